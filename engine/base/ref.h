@@ -1,0 +1,67 @@
+#pragma once
+// Intrusive reference counting. Every engine object that is shared (nodes, actions,
+// textures) derives from Ref and is held through RefPtr. create(...) functions return a
+// RefPtr that is null on failure. There is no manual retain/release in game code.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace eng {
+
+class Ref {
+public:
+    Ref() = default;
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref() = default;
+
+    void retain() { ++m_refs; }
+    void release() {
+        if (--m_refs == 0) delete this;
+    }
+    int32_t referenceCount() const { return m_refs; }
+
+private:
+    int32_t m_refs = 0;
+};
+
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    // Adopts a raw pointer (new or already shared): the count goes up by one.
+    RefPtr(T* p) : m_p(p) { if (m_p) m_p->retain(); }
+    RefPtr(const RefPtr& o) : RefPtr(o.m_p) {}
+    RefPtr(RefPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+    template <class U>
+    RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
+    template <class U>
+    RefPtr(RefPtr<U>&& o) noexcept : m_p(static_cast<T*>(o.detach())) {}
+    ~RefPtr() { if (m_p) m_p->release(); }
+
+    RefPtr& operator=(RefPtr o) noexcept { std::swap(m_p, o.m_p); return *this; }
+
+    T* get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    operator T*() const { return m_p; }
+
+    // Gives up ownership without releasing; for converting moves only.
+    T* detach() { return std::exchange(m_p, nullptr); }
+
+private:
+    T* m_p = nullptr;
+};
+
+// Creates a T with new and its init(args...); null when init returns false.
+template <class T, class... Args>
+RefPtr<T> makeRef(Args&&... args) {
+    RefPtr<T> p(new T());
+    if (!p->init(std::forward<Args>(args)...)) return nullptr;
+    return p;
+}
+
+}  // namespace eng

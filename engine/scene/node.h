@@ -1,0 +1,173 @@
+#pragma once
+// Node: the unit of the scene graph. A parent holds its children (RefPtr); children are
+// drawn and hit-tested in z-order, stable for equal z (order of addition). Transforms are
+// position, anchor (a fraction of the content size), scale x/y, rotation in degrees
+// clockwise, flip x/y. A node is "running" while it is in the running scene's tree; its
+// timers, actions and listeners only tick while it is running and are dropped for good
+// when it is removed from its parent (cleanup).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref.h"
+#include "engine/base/types.h"
+
+namespace eng {
+
+class Action;
+class RenderContext;
+class Scene;
+
+class Node : public Ref {
+public:
+    static RefPtr<Node> create();
+    virtual bool init() { return true; }
+    ~Node() override;
+
+    // --- tree ---
+    void addChild(Node* child);
+    void addChild(Node* child, int z);
+    void addChild(Node* child, int z, int tag);
+    // Removes from the parent; cleanup stops this subtree's actions, timers and listeners.
+    void removeFromParent(bool cleanup = true);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    Node* getChildByTag(int tag) const;
+    // Children in draw order (sorted by z, then by order of addition).
+    const std::vector<RefPtr<Node>>& getChildren() const;
+    int getChildrenCount() const { return static_cast<int>(m_children.size()); }
+    Node* getParent() const { return m_parent; }
+    void reorderChild(Node* child, int z);
+    Scene* getScene() const;
+
+    // --- properties ---
+    void setPosition(Vec2 p) { m_position = p; m_transformDirty = true; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return m_position; }
+    float getPositionX() const { return m_position.x; }
+    float getPositionY() const { return m_position.y; }
+    void setPositionX(float x) { setPosition(x, m_position.y); }
+    void setPositionY(float y) { setPosition(m_position.x, y); }
+    void setAnchorPoint(Vec2 a) { m_anchor = a; m_transformDirty = true; }
+    Vec2 getAnchorPoint() const { return m_anchor; }
+    virtual void setContentSize(Size s) { m_contentSize = s; m_transformDirty = true; }
+    Size getContentSize() const { return m_contentSize; }
+    void setScale(float s) { m_scaleX = m_scaleY = s; m_transformDirty = true; }
+    void setScaleX(float s) { m_scaleX = s; m_transformDirty = true; }
+    void setScaleY(float s) { m_scaleY = s; m_transformDirty = true; }
+    float getScale() const { return m_scaleX; }
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+    void setRotation(float degrees) { m_rotation = degrees; m_transformDirty = true; }
+    float getRotation() const { return m_rotation; }
+    void setFlippedX(bool f) { m_flipX = f; m_transformDirty = true; }
+    void setFlippedY(bool f) { m_flipY = f; m_transformDirty = true; }
+    bool isFlippedX() const { return m_flipX; }
+    bool isFlippedY() const { return m_flipY; }
+    void setVisible(bool v) { m_visible = v; }
+    bool isVisible() const { return m_visible; }
+    // Opacity 0..255 and tint; both multiply into the children's (cascading).
+    void setOpacity(uint8_t o) { m_opacity = o; }
+    uint8_t getOpacity() const { return m_opacity; }
+    void setColor(Color3B c) { m_color = c; }
+    Color3B getColor() const { return m_color; }
+    int getLocalZOrder() const { return m_z; }
+    void setLocalZOrder(int z);
+    int getTag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    const std::string& getName() const { return m_name; }
+    void setName(std::string n) { m_name = std::move(n); }
+
+    // --- transforms ---
+    // Parent space <- node space (content rectangle at origin 0,0).
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    // The content rectangle in the parent's space (axis-aligned bounds).
+    Rect getBoundingBox() const;
+
+    // --- lifecycle ---
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return m_running; }
+    // Stops every action, timer and listener of this node (not of its children).
+    virtual void cleanup();
+
+    // --- scheduling (keyed by this node; see Scheduler) ---
+    using TimerCallback = std::function<void(float dt)>;
+    // Calls update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    // Repeats `cb` every `interval` seconds (0 = every frame), named by `key`.
+    void schedule(TimerCallback cb, float interval, const std::string& key);
+    // Runs `cb` once after `delay` seconds.
+    void scheduleOnce(TimerCallback cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // --- actions (see ActionManager) ---
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    int getNumberOfRunningActions() const;
+
+    // --- drawing ---
+    // Draws this node's own content; `world` is node space -> world (design units).
+    // The default draws nothing; sprites, labels and the like override it.
+    virtual void draw(RenderContext& ctx, const AffineTransform& world) {}
+    // Walks the subtree in z-order: children with z < 0, this node, the rest.
+    virtual void visit(RenderContext& ctx, const AffineTransform& parentWorld,
+                       uint8_t parentOpacity, Color3B parentColor);
+    // The opacity and tint in effect for this node during visit (cascaded).
+    uint8_t displayedOpacity() const { return m_displayedOpacity; }
+    Color3B displayedColor() const { return m_displayedColor; }
+
+    // Increases every time a node is created or destroyed; benchmarks read it.
+    static int liveNodeCount();
+
+protected:
+    Node();
+    void sortChildrenIfNeeded() const;
+
+private:
+    void setParent(Node* p) { m_parent = p; }
+    void detachChild(size_t index, bool cleanup);
+    void cleanupSubtree();
+
+    Node* m_parent = nullptr;  // observer: the parent outlives its link to us
+    mutable std::vector<RefPtr<Node>> m_children;
+    mutable bool m_childrenDirty = false;
+    unsigned m_orderOfArrival = 0;
+
+    Vec2 m_position;
+    Vec2 m_anchor;
+    Size m_contentSize;
+    float m_scaleX = 1, m_scaleY = 1;
+    float m_rotation = 0;
+    bool m_flipX = false, m_flipY = false;
+    bool m_visible = true;
+    uint8_t m_opacity = 255;
+    Color3B m_color;
+    uint8_t m_displayedOpacity = 255;
+    Color3B m_displayedColor;
+    int m_z = 0;
+    int m_tag = -1;
+    std::string m_name;
+    bool m_running = false;
+    mutable bool m_transformDirty = true;
+    mutable AffineTransform m_transform;
+
+    friend class Scene;
+};
+
+inline constexpr int kInvalidTag = -1;
+
+}  // namespace eng
