@@ -9,12 +9,27 @@
 
 namespace eng {
 
+class Ref;
+
+// Registries that hold weak (non-owning) registrations of objects — the scheduler's
+// targets, notification observers, listener owners — are told when such an object dies,
+// so they never call into a dead one. Main thread only.
+using DestructionWatcher = void (*)(void* context, Ref* dying);
+void addDestructionWatcher(void* context, DestructionWatcher fn);
+void removeDestructionWatcher(void* context);
+
+namespace detail {
+void notifyDestroyed(Ref* dying);
+}
+
 class Ref {
 public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() {
+        if (m_watched) detail::notifyDestroyed(this);
+    }
 
     void retain() { ++m_refs; }
     void release() {
@@ -22,8 +37,28 @@ public:
     }
     int32_t referenceCount() const { return m_refs; }
 
+    // Asks that the destruction watchers hear of this object's death (see above).
+    void watchDestruction() { m_watched = true; }
+
 private:
     int32_t m_refs = 0;
+    bool m_watched = false;
+};
+
+// Keeps an object alive for a scope while something calls into it, so a callback that
+// drops the last owner of its own object does not pull it out from under the caller.
+// An object nobody owns yet (count 0) is left alone: holding it would delete it.
+class RefHold {
+public:
+    explicit RefHold(Ref* r) : m_r(r && r->referenceCount() > 0 ? r : nullptr) {
+        if (m_r) m_r->retain();
+    }
+    ~RefHold() { if (m_r) m_r->release(); }
+    RefHold(const RefHold&) = delete;
+    RefHold& operator=(const RefHold&) = delete;
+
+private:
+    Ref* m_r;
 };
 
 template <class T>

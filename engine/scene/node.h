@@ -29,6 +29,9 @@ public:
     void addChild(Node* child);
     void addChild(Node* child, int z);
     void addChild(Node* child, int z, int tag);
+    // addChild(child) keeps the child's z and tag; adding a node that has a parent, or an
+    // ancestor of this node, is refused (logged). A child added to a running node enters.
+    //
     // Removes from the parent; cleanup stops this subtree's actions, timers and listeners.
     void removeFromParent(bool cleanup = true);
     void removeChild(Node* child, bool cleanup = true);
@@ -91,6 +94,8 @@ public:
     Rect getBoundingBox() const;
 
     // --- lifecycle ---
+    // Called when the node joins (leaves) the running scene's tree; they resume (pause)
+    // its timers and actions, then pass on to the children. Overrides must call these.
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return m_running; }
@@ -99,8 +104,9 @@ public:
 
     // --- scheduling (keyed by this node; see Scheduler) ---
     using TimerCallback = std::function<void(float dt)>;
-    // Calls update(dt) every frame.
+    // Calls update(dt) every frame; lower priorities first, equal ones in order of scheduling.
     void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt) {}
     // Repeats `cb` every `interval` seconds (0 = every frame), named by `key`.
@@ -123,14 +129,16 @@ public:
     // Draws this node's own content; `world` is node space -> world (design units).
     // The default draws nothing; sprites, labels and the like override it.
     virtual void draw(RenderContext& ctx, const AffineTransform& world) {}
-    // Walks the subtree in z-order: children with z < 0, this node, the rest.
+    // Walks the subtree in z-order: children with z < 0, this node, the rest. Invisible
+    // nodes are skipped with their subtrees. Neither visit nor draw may change the tree.
     virtual void visit(RenderContext& ctx, const AffineTransform& parentWorld,
                        uint8_t parentOpacity, Color3B parentColor);
     // The opacity and tint in effect for this node during visit (cascaded).
     uint8_t displayedOpacity() const { return m_displayedOpacity; }
     Color3B displayedColor() const { return m_displayedColor; }
 
-    // Increases every time a node is created or destroyed; benchmarks read it.
+    // The number of nodes alive now (up by one per node made, down by one per node
+    // destroyed); tests and benchmarks read it.
     static int liveNodeCount();
 
 protected:
@@ -145,7 +153,7 @@ private:
     Node* m_parent = nullptr;  // observer: the parent outlives its link to us
     mutable std::vector<RefPtr<Node>> m_children;
     mutable bool m_childrenDirty = false;
-    unsigned m_orderOfArrival = 0;
+    uint64_t m_orderOfArrival = 0;
 
     Vec2 m_position;
     Vec2 m_anchor;
@@ -166,6 +174,7 @@ private:
     mutable AffineTransform m_transform;
 
     friend class Scene;
+    friend class Director;
 };
 
 inline constexpr int kInvalidTag = -1;

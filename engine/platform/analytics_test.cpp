@@ -1,0 +1,111 @@
+#include "engine/platform/analytics.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_file = fs::temp_directory_path() / ("reefshot_analytics_" + std::to_string(getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+        fs::remove(m_file);
+        m_clock = std::make_shared<ManualClock>(1'700'000'000.0);
+        m_prevClock = Clock::install(m_clock);
+        resetLogOnce();
+        setLogToStderr(false);
+        m_prevSink = setLogSink([this](const std::string& l) { m_log.push_back(l); });
+    }
+    void TearDown() override {
+        setLogSink(m_prevSink);
+        setLogToStderr(true);
+        Clock::install(m_prevClock);
+        fs::remove(m_file);
+    }
+    std::string contents() const {
+        std::ifstream in(m_file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string allLog() const {
+        std::string all;
+        for (const auto& l : m_log) all += l + "\n";
+        return all;
+    }
+
+    fs::path m_file;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<Clock> m_prevClock;
+    std::vector<std::string> m_log;
+    LogSink m_prevSink;
+};
+
+TEST_F(AnalyticsTest, RecordsTheLifecycleAndEventsWithoutTheAppToken) {
+    Analytics a;
+    ASSERT_TRUE(a.start(m_file, {.appToken = "SeCrEt123456", .environment = "production", .verbose = true}));
+    m_clock->advance(5);
+    EXPECT_TRUE(a.trackEvent("room01"));
+    a.onPause();
+    m_clock->advance(60);
+    a.onResume();
+
+    EXPECT_EQ(contents(),
+              "1700000000 start environment=production\n"
+              "1700000000 resume\n"
+              "1700000005 event room01\n"
+              "1700000005 pause\n"
+              "1700000065 resume\n");
+    EXPECT_EQ(allLog().find("SeCrEt123456"), std::string::npos);
+    EXPECT_NE(allLog().find("room01"), std::string::npos) << "verbose echoes the lines";
+
+    // A restart appends: earlier lines are kept.
+    a.stop();
+    ASSERT_TRUE(a.start(m_file, {.appToken = "SeCrEt123456", .environment = "sandbox"}));
+    EXPECT_NE(contents().find("1700000065 start environment=sandbox\n"), std::string::npos);
+    EXPECT_EQ(contents().find("SeCrEt123456"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, RefusesMalformedTokensAndRecordsNothingBeforeStart) {
+    Analytics a;
+    EXPECT_FALSE(a.trackEvent("room01")) << "not started";
+    const std::vector<std::pair<std::string, std::string>> badStarts = {
+        {"short1234", "production"},      // 9 characters
+        {"abcdefghijklm", "production"},  // 13
+        {"abc def ghij", "production"},   // a blank
+        {"abcdefghijkl", "staging"},      // unknown environment
+    };
+    for (const auto& [token, env] : badStarts) {
+        SCOPED_TRACE(token + " " + env);
+        EXPECT_FALSE(a.start(m_file, {.appToken = token, .environment = env}));
+        EXPECT_FALSE(a.isStarted());
+    }
+    EXPECT_FALSE(fs::exists(m_file));
+    EXPECT_EQ(allLog().find("abcdefghijkl"), std::string::npos);
+
+    ASSERT_TRUE(a.start(m_file, {.appToken = "abcdefghijkl"}));
+    for (const char* bad : {"room1", "room001", "ro om1", "room\n1", ""})
+        EXPECT_FALSE(a.trackEvent(bad)) << bad;
+    EXPECT_EQ(contents().find("event"), std::string::npos);
+    EXPECT_EQ(allLog().find('\n' + std::string("1")), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, UnwritableFileLeavesTheServiceOff) {
+    Analytics a;
+    EXPECT_FALSE(a.start(m_file.parent_path() / "no_such_dir" / "a.log", {.appToken = "abcdefghijkl"}));
+    EXPECT_FALSE(a.isStarted());
+    EXPECT_FALSE(a.trackEvent("room01"));
+}
+
+}  // namespace
+}  // namespace eng

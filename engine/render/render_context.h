@@ -1,0 +1,95 @@
+#pragma once
+// RenderContext: what Node::draw sees. Nodes hand it triangles in world space (design units,
+// y up) with a texture, per-vertex colour (tint and opacity) and a blend mode; the context maps
+// them to pixels and sends them to the backend in batches: consecutive draws that share the
+// texture, the blend mode and the clip rectangle become one geometry call. A texture is
+// uploaded to the device on first use and again whenever its pixels change.
+//
+// Main thread only. A context belongs to one Renderer (see renderer.h), which begins and ends
+// its frames; draws outside a frame are dropped.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/base/types.h"
+#include "engine/render/view_mapping.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class Texture;
+
+enum class BlendMode : uint8_t {
+    Alpha,     // source over destination by the source's alpha
+    Additive,  // source times its alpha added to the destination (glows, sparks)
+};
+
+struct Vertex {
+    Vec2 position;  // world, design units
+    Color4B color;  // multiplies the texture's colour; the colour itself without a texture
+    Vec2 uv;        // texture coordinates 0..1, v down from the picture's top row
+};
+
+// Four corners of a rectangle in the order bottom-left, bottom-right, top-right, top-left.
+struct Quad {
+    Vertex corner[4];
+};
+
+// Texture coordinates of a pixel rectangle (x, y from the top-left) of a texture.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // top-left and bottom-right
+};
+
+// The rectangle `local` of a node, under `world`, coloured `color`, textured with `uv`
+// (u0,v0 at the top-left corner).
+Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Color4B color);
+
+struct RenderStats {
+    int drawCalls = 0;       // geometry calls sent to the device this frame
+    int triangles = 0;       // triangles queued this frame
+    int textureUploads = 0;  // textures sent to the device this frame
+};
+
+class RenderContext {
+public:
+    // `device` is borrowed: the Renderer that owns it keeps it alive longer than the context.
+    explicit RenderContext(SDL_Renderer* device);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    // --- drawing (only between beginFrame and endFrame) ---
+    // Queues triangles, three indices each. A null texture fills with the vertex colours.
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices, BlendMode blend = BlendMode::Alpha);
+    void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend = BlendMode::Alpha);
+    // Restricts later draws to the world rectangle (intersected with the clip in effect)
+    // until the matching popClip.
+    void pushClip(const Rect& world);
+    void popClip();
+    // Sends what is queued to the device.
+    void flush();
+
+    const ViewMapping& view() const;
+    // Figures of the frame in progress (or of the last one after endFrame).
+    const RenderStats& stats() const;
+    // Frames begun since the context was made.
+    uint64_t frameNumber() const;
+
+    // --- for the Renderer ---
+    void beginFrame(const ViewMapping& view);
+    void endFrame();
+    // Drops every device copy of a texture (the device is about to change).
+    void releaseDeviceTextures();
+    // Device copies currently held.
+    int deviceTextureCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace eng

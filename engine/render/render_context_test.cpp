@@ -1,0 +1,254 @@
+#include "engine/render/render_context.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/render_test_util.h"
+#include "engine/render/software_renderer.h"
+
+namespace eng {
+namespace {
+
+using namespace testing_util;
+
+constexpr Size kFrame{64, 48};
+
+class RenderContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = SoftwareRenderer::create(64, 48);
+        ASSERT_TRUE(renderer);
+    }
+    RenderContext& begin(Color4B clear = kBlack) { return renderer->beginFrame(kFrame, clear); }
+    Image end() {
+        renderer->endFrame();
+        return renderer->readPixels();
+    }
+    Quad quad(const AffineTransform& world, Rect r, Color4B c = kWhite) {
+        return makeQuad(world, r, UvRect{}, c);
+    }
+
+    std::unique_ptr<SoftwareRenderer> renderer;
+};
+
+TEST_F(RenderContextTest, SolidQuadLandsWithYUp) {
+    RenderContext& ctx = begin();
+    ctx.drawQuad(nullptr, quad(AffineTransform::identity(), Rect(4, 2, 10, 6), kRed));
+    Image img = end();
+    ASSERT_EQ(img.width, 64);
+    ASSERT_EQ(img.height, 48);
+    EXPECT_TRUE(near(atDesign(img, 4.5f, 2.5f), kRed));    // bottom-left inside
+    EXPECT_TRUE(near(atDesign(img, 13.5f, 7.5f), kRed));   // top-right inside
+    EXPECT_TRUE(near(atDesign(img, 3.5f, 2.5f), kBlack));  // left of it
+    EXPECT_TRUE(near(atDesign(img, 4.5f, 8.5f), kBlack));  // above it
+    EXPECT_TRUE(near(atDesign(img, 4.5f, 1.5f), kBlack));  // below it
+}
+
+// The quadrant texture drawn over (16,8)-(32,24) under transforms: which colour is where.
+TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
+    auto tex = quadrantTexture(8);
+    // Rotation by +90 degrees counter-clockwise about the quad's centre (24, 16).
+    AffineTransform turn{0, 1, -1, 0, 24 + 16, 16 - 24};
+    // Mirror in x about x = 24.
+    AffineTransform mirror{-1, 0, 0, 1, 48, 0};
+    struct Case {
+        const char* name;
+        AffineTransform world;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"identity", AffineTransform::identity(), kRed, kGreen, kBlue, kWhite},
+        {"turned counter-clockwise", turn, kGreen, kWhite, kRed, kBlue},
+        {"mirrored", mirror, kGreen, kRed, kWhite, kBlue},
+    };
+    for (const Case& c : cases) {
+        RenderContext& ctx = begin();
+        ctx.drawQuad(tex, quad(c.world, Rect(16, 8, 16, 16)));
+        Image img = end();
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(near(atDesign(img, 18.5f, 21.5f), c.topLeft));
+        EXPECT_TRUE(near(atDesign(img, 29.5f, 21.5f), c.topRight));
+        EXPECT_TRUE(near(atDesign(img, 18.5f, 10.5f), c.bottomLeft));
+        EXPECT_TRUE(near(atDesign(img, 29.5f, 10.5f), c.bottomRight));
+        EXPECT_TRUE(near(atDesign(img, 15.5f, 16.5f), kBlack));
+    }
+}
+
+TEST_F(RenderContextTest, VertexColourTintsAndFades) {
+    auto tex = solidTexture(4, 4, kWhite);
+    RenderContext& ctx = begin(kBlack);
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 10, 10), {255, 128, 0, 255}));
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(20, 0, 10, 10), {255, 255, 255, 128}));
+    Image img = end();
+    EXPECT_TRUE(near(atDesign(img, 5, 5), {255, 128, 0, 255}));
+    EXPECT_TRUE(near(atDesign(img, 25, 5), {128, 128, 128, 255}));
+}
+
+TEST_F(RenderContextTest, AdditiveBlendAddsToWhatIsThere) {
+    auto tex = solidTexture(4, 4, {0, 100, 0, 255});
+    RenderContext& ctx = begin({100, 0, 0, 255});
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 10, 10)), BlendMode::Additive);
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(20, 0, 10, 10)), BlendMode::Alpha);
+    Image img = end();
+    EXPECT_TRUE(near(atDesign(img, 5, 5), {100, 100, 0, 255}));
+    EXPECT_TRUE(near(atDesign(img, 25, 5), {0, 100, 0, 255}));
+}
+
+TEST_F(RenderContextTest, ConsecutiveDrawsOfOneTextureAreOneCall) {
+    auto a = solidTexture(2, 2, kRed);
+    auto b = solidTexture(2, 2, kBlue);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Texture*, BlendMode>> draws;
+        int calls;
+    } cases[] = {
+        {"a a a", {{a, BlendMode::Alpha}, {a, BlendMode::Alpha}, {a, BlendMode::Alpha}}, 1},
+        {"a b a", {{a, BlendMode::Alpha}, {b, BlendMode::Alpha}, {a, BlendMode::Alpha}}, 3},
+        {"a a b b", {{a, BlendMode::Alpha}, {a, BlendMode::Alpha}, {b, BlendMode::Alpha}, {b, BlendMode::Alpha}}, 2},
+        {"blend changes", {{a, BlendMode::Alpha}, {a, BlendMode::Additive}}, 2},
+        {"solid solid", {{nullptr, BlendMode::Alpha}, {nullptr, BlendMode::Alpha}}, 1},
+    };
+    for (const Case& c : cases) {
+        RenderContext& ctx = begin();
+        float x = 0;
+        for (auto [tex, blend] : c.draws) {
+            ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(x, 0, 4, 4)), blend);
+            x += 5;
+        }
+        end();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ctx.stats().drawCalls, c.calls);
+        EXPECT_EQ(ctx.stats().triangles, 2 * static_cast<int>(c.draws.size()));
+    }
+}
+
+TEST_F(RenderContextTest, BatchedDrawsKeepTheirOrder) {
+    auto tex = solidTexture(2, 2, kWhite);
+    RenderContext& ctx = begin();
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 10, 10), kRed));
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(5, 0, 10, 10), kGreen));
+    Image img = end();
+    EXPECT_EQ(ctx.stats().drawCalls, 1);
+    EXPECT_TRUE(near(atDesign(img, 2, 5), kRed));
+    EXPECT_TRUE(near(atDesign(img, 7, 5), kGreen));  // the later draw covers the earlier
+}
+
+TEST_F(RenderContextTest, ClipsNestAndPop) {
+    RenderContext& ctx = begin();
+    const Quad all = quad(AffineTransform::identity(), Rect(0, 0, 64, 48), kRed);
+    ctx.pushClip(Rect(10, 10, 20, 20));
+    ctx.pushClip(Rect(20, 0, 40, 25));  // intersection: (20,10)-(30,25)
+    ctx.drawQuad(nullptr, all);
+    ctx.popClip();
+    ctx.drawQuad(nullptr, quad(AffineTransform::identity(), Rect(0, 0, 64, 48), kGreen));  // (10,10)-(30,30)
+    ctx.popClip();
+    ctx.pushClip(Rect(40, 40, 0, 5));  // empty: nothing at all
+    ctx.drawQuad(nullptr, all);
+    ctx.popClip();
+    ctx.popClip();  // one pop too many is ignored
+    ctx.drawQuad(nullptr, quad(AffineTransform::identity(), Rect(50, 0, 4, 4), kBlue));
+    Image img = end();
+    EXPECT_TRUE(near(atDesign(img, 5, 5), kBlack));
+    EXPECT_TRUE(near(atDesign(img, 12, 12), kGreen));
+    EXPECT_TRUE(near(atDesign(img, 29.5f, 29.5f), kGreen));
+    EXPECT_TRUE(near(atDesign(img, 30.5f, 29.5f), kBlack));
+    EXPECT_TRUE(near(atDesign(img, 42, 44), kBlack));
+    EXPECT_TRUE(near(atDesign(img, 52, 2), kBlue));
+    EXPECT_EQ(ctx.stats().drawCalls, 3);  // the draw under the empty clip never reached the device
+}
+
+TEST_F(RenderContextTest, ChangedPixelsAreUploadedAgain) {
+    auto tex = solidTexture(2, 2, kRed);
+    RenderContext& ctx = begin();
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 4, 4)));
+    end();
+    EXPECT_EQ(ctx.stats().textureUploads, 1);
+
+    begin();
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 4, 4)));
+    end();
+    EXPECT_EQ(ctx.stats().textureUploads, 0);
+
+    ASSERT_TRUE(tex->updatePixels(std::vector<uint8_t>(16, 255)));
+    begin();
+    ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 4, 4)));
+    Image img = end();
+    EXPECT_EQ(ctx.stats().textureUploads, 1);
+    EXPECT_TRUE(near(atDesign(img, 1, 1), kWhite));
+}
+
+TEST_F(RenderContextTest, DeviceCopiesOfDroppedTexturesAreReleased) {
+    RenderContext& ctx = renderer->context();
+    {
+        auto tex = solidTexture(2, 2, kRed);
+        begin();
+        ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(0, 0, 4, 4)));
+        end();
+        EXPECT_EQ(ctx.deviceTextureCount(), 1);
+    }
+    for (int i = 0; i < 60; ++i) {
+        begin();
+        end();
+    }
+    EXPECT_EQ(ctx.deviceTextureCount(), 0);
+}
+
+TEST_F(RenderContextTest, BrokenMeshesAndDrawsOutsideAFrameDrawNothing) {
+    RenderContext& ctx = renderer->context();
+    Vertex v[3] = {{{0, 0}, kRed, {}}, {{10, 0}, kRed, {}}, {{0, 10}, kRed, {}}};
+    int outOfRange[3] = {0, 1, 3};
+    int negative[3] = {0, -1, 2};
+    ctx.drawTriangles(nullptr, v, std::span<const int>(outOfRange));  // no frame yet
+    begin();
+    ctx.drawTriangles(nullptr, v, std::span<const int>(outOfRange));
+    ctx.drawTriangles(nullptr, v, std::span<const int>(negative));
+    ctx.drawTriangles(nullptr, v, std::span<const int>(negative, 2));
+    Image img = end();
+    EXPECT_EQ(ctx.stats().drawCalls, 0);
+    EXPECT_TRUE(near(atDesign(img, 1, 1), kBlack));
+}
+
+TEST(ViewMappingTest, FitsTheVisibleRectangle) {
+    struct Case {
+        const char* name;
+        Size visible;
+        int w, h;
+        float scale;
+        PixelRect picture;
+    } cases[] = {
+        {"same size", {1024, 768}, 1024, 768, 1.0f, {0, 0, 1024, 768}},
+        {"double", {1024, 768}, 2048, 1536, 2.0f, {0, 0, 2048, 1536}},
+        {"taller window: bars above and below", {1024, 768}, 1024, 968, 1.0f, {0, 100, 1024, 768}},
+        {"wider window: bars left and right", {1024, 768}, 1224, 768, 1.0f, {100, 0, 1024, 768}},
+        {"half", {1024, 600}, 512, 300, 0.5f, {0, 0, 512, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewMapping m(c.visible, c.w, c.h);
+        EXPECT_FLOAT_EQ(m.scale(), c.scale);
+        EXPECT_EQ(m.pictureArea(), c.picture);
+        // The design origin is the picture's bottom-left corner, the top-right its opposite.
+        Vec2 bl = m.toPixels(Vec2(0, 0));
+        Vec2 tr = m.toPixels(Vec2(c.visible.width, c.visible.height));
+        EXPECT_FLOAT_EQ(bl.x, c.picture.x);
+        EXPECT_FLOAT_EQ(bl.y, c.picture.y + c.picture.h);
+        EXPECT_FLOAT_EQ(tr.x, c.picture.x + c.picture.w);
+        EXPECT_FLOAT_EQ(tr.y, c.picture.y);
+        Vec2 back = m.toWorld(m.toPixels(Vec2(100, 200)));
+        EXPECT_NEAR(back.x, 100, 1e-3);
+        EXPECT_NEAR(back.y, 200, 1e-3);
+    }
+}
+
+TEST_F(RenderContextTest, BarsStayClearOfTheScene) {
+    auto wide = SoftwareRenderer::create(80, 48);  // 64 x 48 picture, 8-pixel bars left and right
+    ASSERT_TRUE(wide);
+    RenderContext& ctx = wide->beginFrame(kFrame, kBlack);
+    ctx.drawQuad(nullptr, quad(AffineTransform::identity(), Rect(-20, 0, 200, 48), kRed));
+    wide->endFrame();
+    Image img = wide->readPixels();
+    EXPECT_TRUE(near(img.at(3, 20), kBlack));
+    EXPECT_TRUE(near(img.at(9, 20), kRed));
+    EXPECT_TRUE(near(img.at(76, 20), kBlack));
+}
+
+}  // namespace
+}  // namespace eng

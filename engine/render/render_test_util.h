@@ -1,0 +1,68 @@
+#pragma once
+// Helpers for the pixel tests of the renderer and the widgets: small textures drawn in code
+// and colour comparisons that print well.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+#include "engine/base/types.h"
+#include "engine/render/image.h"
+#include "engine/resource/texture.h"
+
+namespace eng {
+
+inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+
+namespace testing_util {
+
+// A texture of w x h filled by `fill(x, y)` (x, y from the top-left).
+template <class Fill>
+RefPtr<Texture> makeTexture(int w, int h, Fill fill) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = fill(x, y);
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        }
+    return Texture::createFromPixels(w, h, std::move(px), "test");
+}
+
+inline RefPtr<Texture> solidTexture(int w, int h, Color4B c) {
+    return makeTexture(w, h, [c](int, int) { return c; });
+}
+
+// Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+inline RefPtr<Texture> quadrantTexture(int size) {
+    return makeTexture(size, size, [size](int x, int y) {
+        bool right = x >= size / 2, bottom = y >= size / 2;
+        if (!bottom) return right ? Color4B{0, 255, 0, 255} : Color4B{255, 0, 0, 255};
+        return right ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 255, 255};
+    });
+}
+
+inline constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+// Colour equality within `tolerance` per channel (blending rounds).
+inline ::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 2) {
+    auto close = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= tolerance; };
+    if (close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b) && close(got.a, want.a))
+        return ::testing::AssertionSuccess();
+    std::ostringstream os;
+    os << "got " << got << ", want " << want;
+    return ::testing::AssertionFailure() << os.str();
+}
+
+// The pixel of the design point (x, y) in a frame at scale 1 (y up).
+inline Color4B atDesign(const Image& img, float x, float y) {
+    return img.at(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
+}
+
+}  // namespace testing_util
+}  // namespace eng

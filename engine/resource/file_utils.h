@@ -1,0 +1,78 @@
+#pragma once
+// FileUtils: where files come from and where they go.
+//
+// Two directories: the resources directory (what ships with the game, read-only in
+// spirit) and the writable directory (saves, stores, downloads). Both are set by the host;
+// the writable directory defaults to $XDG_DATA_HOME/reefshot, else ~/.local/share/reefshot,
+// and is created when missing. Directory texts always end with "/", so that a file name
+// can be appended directly.
+//
+// Reads return an empty optional on failure and never throw; writes return false.
+// Process-wide; main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Defaults to the current directory until set.
+    void setResourcesDir(std::string_view dir);
+    const std::string& resourcesDir() const { return m_resourcesDir; }
+    // Creates the directory (and its parents) when missing; false when that fails (the
+    // directory is still taken, so later writes fail one by one). An empty `dir` goes back
+    // to the default, chosen on next use.
+    bool setWritableDir(std::string_view dir);
+    // The writable directory as it stands, without choosing or creating one: empty until
+    // it is set or first used.
+    const std::string& writableDirSetting() const { return m_writableDir; }
+    // The writable directory, created on first use when none was set.
+    const std::string& writableDir();
+
+    std::string resourcePath(std::string_view name) const;
+    std::string writablePath(std::string_view name);
+    // An absolute `name` is returned as it is; otherwise the first existing file of the
+    // resources directory and then the writable directory; empty when neither has it.
+    std::string fullPathForFilename(std::string_view name);
+
+    // `path` is absolute, or a name resolved with fullPathForFilename.
+    bool isFileExist(std::string_view path);
+    std::optional<std::vector<uint8_t>> readBytes(std::string_view path);
+    std::optional<std::string> readText(std::string_view path);
+
+    // Replaces `path` as a whole or not at all: the bytes go to a temporary file in the
+    // same directory, which is flushed to disk and renamed over `path`. A new file gets
+    // `mode` less the umask; the target takes the temporary's mode. False when any step
+    // fails; the old file is then untouched.
+    bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
+                         unsigned mode = 0644);
+    bool writeFileAtomic(const std::string& path, std::string_view text, unsigned mode = 0644);
+
+    // One member of a zip archive; nothing (and one log line) when the archive is missing
+    // or damaged or has no such member. `zipPath` resolves as for readBytes.
+    std::optional<std::vector<uint8_t>> readZipMember(std::string_view zipPath,
+                                                      std::string_view member);
+
+    // Creates `dir` and its parents; true when it exists afterwards.
+    static bool createDirectories(const std::string& dir, unsigned mode = 0755);
+    // $XDG_DATA_HOME/reefshot/ when that variable holds an absolute path, else
+    // $HOME/.local/share/reefshot/.
+    static std::string defaultWritableDir();
+    static bool isAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
+private:
+    FileUtils();
+    std::string resolve(std::string_view path);
+
+    std::string m_resourcesDir;
+    std::string m_writableDir;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+// Application: the game's side of the host. The host (window or headless runner) calls it
+// at launch and when the app goes to the background and comes back; the game derives from
+// it. All calls come on the main thread, between frames.
+
+namespace eng {
+
+// What the game asks of the drawing surface.
+struct SurfaceAttributes {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+};
+
+class Application {
+public:
+    virtual ~Application() = default;
+
+    // Asked once before the drawing surface is made.
+    virtual SurfaceAttributes surfaceAttributes() const { return {}; }
+    // Sets up the Director and runs the first scene; false stops the host.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void didEnterBackground() = 0;
+    virtual void willEnterForeground() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,17 @@
+#include "engine/scene/layer.h"
+
+#include "engine/scene/director.h"
+
+namespace eng {
+
+RefPtr<Layer> Layer::create() {
+    RefPtr<Layer> l(new Layer());
+    return l->init() ? l : nullptr;
+}
+
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+}  // namespace eng

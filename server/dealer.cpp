@@ -1,0 +1,99 @@
+#include "server/dealer.h"
+
+#include <algorithm>
+
+namespace server {
+
+Dealer::Dealer(Draw draw) : m_draw(std::move(draw)) {}
+
+const CatchTable& Dealer::deal(int water) {
+    auto table = std::make_shared<CatchTable>();
+    table->water = water;
+    table->thresholds.reserve(kTableSize);
+    if (m_current) {
+        for (int i = m_used; i < kTableUsed; ++i) table->thresholds.push_back(m_current->thresholds[i]);
+    }
+    while (int(table->thresholds.size()) < kTableSize) table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
+
+    // Reports still on their way may use the previous table; older ones are forgotten.
+    const auto previous = m_current;
+    std::erase_if(m_candidates, [&](const Candidate& c) { return c.table != previous; });
+    m_current = table;
+    m_candidates.insert(m_candidates.begin(), Candidate{m_current, 0});
+    if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
+    m_used = 0;
+    m_reportsSinceDeal = 0;
+    return *m_current;
+}
+
+void Dealer::recordShot(int multiplier) {
+    for (auto& [m, n] : m_shots) {
+        if (m == multiplier) {
+            n = std::min(n + 1, kMaxShotsPerMultiplier);
+            return;
+        }
+    }
+    m_shots.emplace_back(multiplier, 1);
+}
+
+bool Dealer::takeShot(int multiplier) {
+    for (auto& [m, n] : m_shots) {
+        if (m == multiplier && n > 0) {
+            --n;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dealer::unusedShots(int multiplier) const {
+    for (const auto& [m, n] : m_shots)
+        if (m == multiplier) return n;
+    return 0;
+}
+
+void Dealer::armSecondWater(int water, int count) {
+    m_secondWater = water;
+    m_secondWaterLeft = std::max(count, 0);
+}
+
+bool Dealer::waterFits(const Candidate& c, int water) const {
+    return water == c.table->water || (m_secondWaterLeft > 0 && water == m_secondWater);
+}
+
+Judgement Dealer::judge(const CatchReport& report, bool payable) {
+    Judgement j;
+    ++m_reportsSinceDeal;
+    if (report.cursor < 0 || report.cursor >= kTableUsed) return j;
+
+    std::vector<Candidate> next;
+    for (const Candidate& c : m_candidates) {
+        if (c.cursor != report.cursor || c.table->thresholds[c.cursor] != report.entry ||
+            !waterFits(c, report.water))
+            continue;
+        j.matched = true;
+        // The client moves to the next entry and wraps after the last one it uses.
+        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
+        if (c.table == m_current) m_used = std::max(m_used, c.cursor + 1);
+        next.push_back(moved);
+        if (!payable) next.push_back(c);
+    }
+    if (!j.matched) return j;
+
+    // Keep the newest table's positions first when there are too many.
+    std::stable_sort(next.begin(), next.end(), [&](const Candidate& a, const Candidate& b) {
+        return (a.table == m_current) > (b.table == m_current);
+    });
+    std::vector<Candidate> unique;
+    for (const Candidate& c : next)
+        if (std::find(unique.begin(), unique.end(), c) == unique.end()) unique.push_back(c);
+    if (int(unique.size()) > kMaxCandidates) unique.resize(kMaxCandidates);
+    m_candidates = std::move(unique);
+
+    if (m_secondWaterLeft > 0 && report.water == m_secondWater) --m_secondWaterLeft;
+    j.backed = takeShot(report.multiplier);
+    j.caught = payable && caught(report.entry, report.water, report.value);
+    return j;
+}
+
+}  // namespace server

@@ -1,0 +1,90 @@
+#pragma once
+// The catch tables of one account and the checks a catch report must pass.
+//
+// The client walks a dealt table entry by entry, one entry per catch attempt, and reports
+// each attempt with the cursor, the entry and the water it used. Because a new table can
+// cross reports still on their way, and because some attempts (the voucher fish) do not
+// move the client's cursor, the dealer keeps a few candidate positions of the client's
+// cursor and accepts a report that matches one of them. A report that matches none was not
+// made with what this server dealt.
+//
+// Every attempt comes from a bullet, so a report must also be backed by a shot at the same
+// multiplier that no earlier report used.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "server/catch_rule.h"
+
+namespace server {
+
+struct CatchTable {
+    std::vector<uint16_t> thresholds;  // kTableSize entries
+    int water = 0;
+};
+
+struct CatchReport {
+    int cursor = 0;
+    int entry = 0;
+    int value = 0;
+    int multiplier = 0;
+    int water = 0;
+};
+
+struct Judgement {
+    bool matched = false;  // the report fits a position of a dealt table
+    bool backed = false;   // an unused shot at the report's multiplier was there
+    bool caught = false;   // the catch rule says caught (only for payable values)
+};
+
+class Dealer {
+public:
+    // Draws one threshold in 0..9999.
+    using Draw = std::function<int()>;
+    static constexpr int kMaxCandidates = 4;
+    static constexpr int kMaxShotsPerMultiplier = 1024;
+
+    explicit Dealer(Draw draw);
+
+    // A new table for a login or a table request. Entries of the current table that no
+    // report has passed come first, so that logging in again does not trade a table for a
+    // fresh one.
+    const CatchTable& deal(int water);
+    // A table request is honoured once the client can have used up the current table.
+    bool tableRequestDue() const { return m_reportsSinceDeal >= kTableUsed; }
+
+    // A bet the server accepted.
+    void recordShot(int multiplier);
+    // Message 20: the next `count` attempts may use `water`.
+    void armSecondWater(int water, int count);
+
+    // Judges one report and moves the candidate positions on. `payable` tells whether the
+    // value is one a fish can have; other reports (the voucher fish) pay nothing and may
+    // or may not have moved the client's cursor.
+    Judgement judge(const CatchReport& report, bool payable);
+
+    int unusedShots(int multiplier) const;
+
+private:
+    struct Candidate {
+        std::shared_ptr<const CatchTable> table;
+        int cursor = 0;
+        bool operator==(const Candidate& o) const { return table == o.table && cursor == o.cursor; }
+    };
+    bool waterFits(const Candidate& c, int water) const;
+    bool takeShot(int multiplier);
+
+    Draw m_draw;
+    std::shared_ptr<const CatchTable> m_current;
+    int m_used = 0;  // entries of the current table that reports have passed
+    int m_reportsSinceDeal = 0;
+    std::vector<Candidate> m_candidates;
+    std::vector<std::pair<int, int>> m_shots;  // multiplier -> unused shots
+    int m_secondWater = 0;
+    int m_secondWaterLeft = 0;
+};
+
+}  // namespace server

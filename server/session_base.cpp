@@ -1,0 +1,14 @@
+#include "server/session_base.h"
+
+#include "server/log.h"
+#include "server/settings.h"
+
+namespace server {
+
+void SessionBase::refuse(const std::string& why) {
+    if (m_closed) return;
+    m_s.log.line("%s refused: %s", m_peer.label().c_str(), why.c_str());
+    if (++m_refusals >= m_s.settings.maxRefusals) m_peer.close("too many refused requests");
+}
+
+}  // namespace server

@@ -1,0 +1,31 @@
+#pragma once
+// What the hall and game sessions share: the peer, the services and the rule that a refused
+// request gets no reply, one log line, and that too many of them close the connection.
+
+#include <memory>
+#include <string>
+
+#include "server/peer.h"
+#include "server/services.h"
+
+namespace server {
+
+class SessionBase : public Session {
+public:
+    void onClosed() override { m_closed = true; }
+
+protected:
+    SessionBase(Services& s, Peer& peer) : m_s(s), m_peer(peer) {}
+
+    void refuse(const std::string& why);
+    void send(uint8_t type, std::span<const uint8_t> payload) {
+        if (!m_closed) m_peer.send(type, payload);
+    }
+
+    Services& m_s;
+    Peer& m_peer;  // valid until onClosed()
+    bool m_closed = false;
+    int m_refusals = 0;
+};
+
+}  // namespace server

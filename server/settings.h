@@ -1,0 +1,101 @@
+#pragma once
+// The operator's settings: economy, limits and storage, read from a `key = value` text file
+// over built-in defaults. README.md lists every key with its default.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// Where a player sits, from the room code of game message 1.
+struct RoomKind {
+    enum Type { Ordinary, Match, Relief } type = Ordinary;
+    int index = 0;  // room number 0..11, or match tier 1..4; 0 for the relief match
+};
+
+// Room code -> room; false for a code no room uses.
+bool roomFromCode(int code, RoomKind& out);
+
+struct IndexRange {
+    int low = 0;   // inclusive multiplier indices into Settings::multipliers
+    int high = 0;
+};
+
+// One row of the match reward table: rank 1, 2, 3, then the bands 4-10, 11-50, 51-100,
+// 101-200.
+using RankRow = std::array<int64_t, 7>;
+
+struct Reward {
+    int64_t coins = 0;
+    int64_t diamonds = 0;
+};
+
+struct Settings {
+    // Catch odds: water per room in 1/100000, multiplier table and the index range per room.
+    std::array<int, 12> roomWater{};
+    std::array<int, 4> matchWater{};
+    int reliefWater = 0;
+    std::vector<int> multipliers;  // 20 bets per shot, index 0..19
+    std::array<IndexRange, 12> roomRange{};
+    std::array<IndexRange, 4> matchRange{};
+    IndexRange reliefRange;
+    int targetRankMin = 0;  // the rank the match field steers the player towards
+    int targetRankMax = 0;
+
+    // Hall rewards.
+    int loginDays = 7;  // the ladder: day d pays d x loginCoins and d x loginDiamonds
+    int64_t loginCoins = 0;
+    int64_t loginDiamonds = 0;
+    int redPacketMin = 0;  // coins, uniform in [min, max]
+    int redPacketMax = 0;
+    int64_t redPacketPeriod = 0;  // seconds between two packets of one account
+    int ratingCoins = 0;
+    Reward vipGift;
+
+    // Game rewards.
+    int onlineClaims = 3;  // claim n pays n x onlineCoins and n x onlineDiamonds
+    int64_t onlineCoins = 0;
+    int64_t onlineDiamonds = 0;
+    int firstMatchCoins = 0;
+    std::array<RankRow, 4> matchCoins{};
+    std::array<RankRow, 4> matchDiamonds{};
+    RankRow reliefCoins{};
+    RankRow reliefDiamonds{};
+    int64_t matchMinSeconds = 0;  // a match report earlier than this after the login pays nothing
+    std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
+    std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
+
+    // The match odds files that are written when the data directory has none.
+    std::array<int, 4> oddsBonusPercent{};
+    std::array<int, 4> oddsBonusSecond{};
+
+    // Connections and storage.
+    int idleTimeout = 0;     // seconds without a frame before a connection is closed
+    int maxFrame = 0;        // largest payload accepted, bytes
+    int maxOutput = 0;       // bytes queued for a peer that does not read before it is dropped
+    int maxRefusals = 0;     // refused requests before a connection is closed
+    int accountsPerConnection = 0;
+    bool syncFull = false;   // SQLite synchronous=FULL (survives power loss) instead of NORMAL
+    unsigned long long passwordOps = 0;  // libsodium argon2id cost
+    std::size_t passwordMemory = 0;      // bytes
+    int hashThreads = 0;
+
+    static Settings defaults();
+
+    // Reads `path` over the defaults. On failure returns false and fills `error` with every
+    // bad line (unknown key, unreadable value, inconsistent table).
+    bool load(const std::string& path, std::string& error);
+    // Applies the text of a settings file; exposed for tests.
+    bool parse(const std::string& text, std::string& error);
+
+    int waterFor(const RoomKind& room) const;
+    IndexRange rangeFor(const RoomKind& room) const;
+    // True when `bet` is one of the multipliers of the room's range.
+    bool multiplierAllowed(const RoomKind& room, int bet) const;
+    // The reward of a final match rank; false for ranks that take no column.
+    bool matchReward(const RoomKind& room, int rank, Reward& out) const;
+};
+
+}  // namespace server

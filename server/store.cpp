@@ -1,0 +1,373 @@
+#include "server/store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+
+namespace server {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  created INTEGER NOT NULL,
+  profile_set INTEGER NOT NULL DEFAULT 0,
+  player_name BLOB NOT NULL DEFAULT '',
+  avatar INTEGER NOT NULL DEFAULT 0,
+  level INTEGER NOT NULL DEFAULT 1,
+  experience INTEGER NOT NULL DEFAULT 0,
+  coins INTEGER NOT NULL DEFAULT 0,
+  diamonds INTEGER NOT NULL DEFAULT 0,
+  scope_grade INTEGER NOT NULL DEFAULT 0,
+  laser_grade INTEGER NOT NULL DEFAULT 0,
+  max_multiplier INTEGER NOT NULL DEFAULT 0,
+  vip INTEGER NOT NULL DEFAULT 0,
+  last_red_packet INTEGER NOT NULL DEFAULT 0,
+  login_claim_day INTEGER NOT NULL DEFAULT 0,
+  login_step INTEGER NOT NULL DEFAULT 0,
+  rating_claimed INTEGER NOT NULL DEFAULT 0,
+  vip_day INTEGER NOT NULL DEFAULT 0,
+  online_day INTEGER NOT NULL DEFAULT 0,
+  online_claims INTEGER NOT NULL DEFAULT 0,
+  mission_day INTEGER NOT NULL DEFAULT 0,
+  missions INTEGER NOT NULL DEFAULT 0,
+  first_match_claimed INTEGER NOT NULL DEFAULT 0,
+  last_rank INTEGER NOT NULL DEFAULT 0,
+  wagered INTEGER NOT NULL DEFAULT 0,
+  credited INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS ledger(
+  id INTEGER PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  at INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  coins INTEGER NOT NULL,
+  diamonds INTEGER NOT NULL,
+  a INTEGER NOT NULL DEFAULT 0,
+  b INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account, kind);
+PRAGMA user_version = 1;
+)sql";
+
+constexpr const char* kColumns =
+    "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
+    "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
+    "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
+    "last_rank, wagered, credited";
+
+std::string text(sqlite3_stmt* s, int col) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+Account readAccount(sqlite3_stmt* s) {
+    Account a;
+    int c = 0;
+    a.id = sqlite3_column_int64(s, c++);
+    a.name = text(s, c++);
+    a.passwordHash = text(s, c++);
+    a.created = sqlite3_column_int64(s, c++);
+    a.profileSet = sqlite3_column_int(s, c++) != 0;
+    a.playerName = text(s, c++);
+    a.avatar = sqlite3_column_int(s, c++);
+    a.level = sqlite3_column_int(s, c++);
+    a.experience = sqlite3_column_int64(s, c++);
+    a.coins = sqlite3_column_int64(s, c++);
+    a.diamonds = sqlite3_column_int64(s, c++);
+    a.scopeGrade = sqlite3_column_int(s, c++);
+    a.laserGrade = sqlite3_column_int(s, c++);
+    a.maxMultiplier = sqlite3_column_int(s, c++);
+    a.vip = sqlite3_column_int(s, c++) != 0;
+    a.lastRedPacket = sqlite3_column_int64(s, c++);
+    a.loginClaimDay = sqlite3_column_int64(s, c++);
+    a.loginStep = sqlite3_column_int(s, c++);
+    a.ratingClaimed = sqlite3_column_int(s, c++) != 0;
+    a.vipDay = sqlite3_column_int64(s, c++);
+    a.onlineDay = sqlite3_column_int64(s, c++);
+    a.onlineClaims = sqlite3_column_int(s, c++);
+    a.missionDay = sqlite3_column_int64(s, c++);
+    a.missions = sqlite3_column_int(s, c++);
+    a.firstMatchClaimed = sqlite3_column_int(s, c++) != 0;
+    a.lastRank = sqlite3_column_int(s, c++);
+    a.wagered = sqlite3_column_int64(s, c++);
+    a.credited = sqlite3_column_int64(s, c++);
+    return a;
+}
+
+// Resets a statement when the scope ends, whatever path leaves it.
+struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+void bindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = "cannot open database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<Store> store(new Store(db));
+    if (!store->init(syncFull)) {
+        error = "cannot prepare database " + path + ": " + store->m_error;
+        return nullptr;
+    }
+    return store;
+}
+
+Store::~Store() {
+    if (m_inBatch) commitNow();
+    for (auto* s : m_statements) sqlite3_finalize(s);
+    sqlite3_close(m_db);
+}
+
+bool Store::exec(const char* sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        m_error = msg ? msg : sqlite3_errmsg(m_db);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* Store::prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        m_error = sqlite3_errmsg(m_db);
+        return nullptr;
+    }
+    m_statements.push_back(s);
+    return s;
+}
+
+bool Store::init(bool syncFull) {
+    sqlite3_busy_timeout(m_db, 5000);
+    if (!exec("PRAGMA journal_mode = WAL;") || !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
+        !exec("PRAGMA foreign_keys = ON;") || !exec(kSchema))
+        return false;
+    const std::string cols = kColumns;
+    m_insertAccount = prepare("INSERT INTO accounts(name, password_hash, created) VALUES(?1, ?2, ?3)");
+    m_selectById = prepare(("SELECT " + cols + " FROM accounts WHERE id = ?1").c_str());
+    m_selectByName = prepare(("SELECT " + cols + " FROM accounts WHERE name = ?1").c_str());
+    m_update = prepare(
+        "UPDATE accounts SET profile_set = ?2, player_name = ?3, avatar = ?4, level = ?5, experience = ?6, "
+        "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
+        "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
+        "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
+        "last_rank = ?23 WHERE id = ?1");
+    m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
+    m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    m_credit = prepare(
+        "UPDATE accounts SET coins = coins + ?2, credited = credited + ?2, "
+        "experience = experience + CASE WHEN ?3 AND level <= 49 THEN ?2 ELSE 0 END WHERE id = ?1");
+    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2 WHERE id = ?1 AND coins >= ?2");
+    m_milestone = prepare("UPDATE accounts SET max_multiplier = 8 WHERE id = ?1 AND max_multiplier < 8 AND coins > ?2");
+    m_totals = prepare("SELECT COUNT(*), COALESCE(SUM(wagered), 0), COALESCE(SUM(credited), 0), "
+                       "(SELECT COUNT(*) FROM ledger) FROM accounts");
+    m_ledgerSum = prepare("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM ledger WHERE account = ?1 AND kind = ?2");
+    for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
+                    m_milestone, m_totals, m_ledgerSum})
+        if (!s) return false;
+    return true;
+}
+
+void Store::afterCommit(std::function<void(bool)> done) {
+    if (!m_inBatch) {
+        done(true);
+        return;
+    }
+    m_waiting.push_back(std::move(done));
+}
+
+bool Store::begin() {
+    if (m_inBatch) return !m_batchFailed;
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    m_inBatch = true;
+    m_batchFailed = false;
+    if (m_schedule) m_schedule([this] { commitNow(); });
+    return true;
+}
+
+bool Store::fail(const char* what) {
+    m_error = std::string(what) + ": " + sqlite3_errmsg(m_db);
+    m_batchFailed = true;
+    return false;
+}
+
+// Ends one change: without a scheduler the batch is committed at once.
+bool Store::finish(bool ok) {
+    if (!m_schedule && m_inBatch) return commitNow() && ok;
+    return ok;
+}
+
+bool Store::commitNow() {
+    if (!m_inBatch) return true;
+    bool ok = !m_batchFailed && exec("COMMIT");
+    if (!ok) exec("ROLLBACK");
+    m_inBatch = false;
+    m_batchFailed = false;
+    auto waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (auto& done : waiting) done(ok);
+    return ok;
+}
+
+bool Store::createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) {
+    if (!begin()) return false;
+    Reset r{m_insertAccount};
+    bindText(m_insertAccount, 1, name);
+    bindText(m_insertAccount, 2, passwordHash);
+    sqlite3_bind_int64(m_insertAccount, 3, now);
+    const int rc = sqlite3_step(m_insertAccount);
+    if (rc == SQLITE_CONSTRAINT) {
+        m_error = "account name taken";
+        return finish(false);  // a taken name does not spoil the batch
+    }
+    if (rc != SQLITE_DONE) return finish(fail("create account"));
+    id = sqlite3_last_insert_rowid(m_db);
+    return finish(true);
+}
+
+std::optional<Account> Store::find(int64_t id) {
+    Reset r{m_selectById};
+    sqlite3_bind_int64(m_selectById, 1, id);
+    if (sqlite3_step(m_selectById) != SQLITE_ROW) return std::nullopt;
+    return readAccount(m_selectById);
+}
+
+std::optional<Account> Store::findByName(const std::string& name) {
+    Reset r{m_selectByName};
+    sqlite3_bind_text(m_selectByName, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(m_selectByName) != SQLITE_ROW) return std::nullopt;
+    return readAccount(m_selectByName);
+}
+
+bool Store::save(const Account& a) {
+    if (!begin()) return false;
+    sqlite3_stmt* s = m_update;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, a.id);
+    sqlite3_bind_int(s, 2, a.profileSet);
+    bindText(s, 3, a.playerName);
+    sqlite3_bind_int(s, 4, a.avatar);
+    sqlite3_bind_int(s, 5, a.level);
+    sqlite3_bind_int64(s, 6, a.experience);
+    sqlite3_bind_int64(s, 7, a.coins);
+    sqlite3_bind_int64(s, 8, a.diamonds);
+    sqlite3_bind_int(s, 9, a.scopeGrade);
+    sqlite3_bind_int(s, 10, a.laserGrade);
+    sqlite3_bind_int(s, 11, a.maxMultiplier);
+    sqlite3_bind_int(s, 12, a.vip);
+    sqlite3_bind_int64(s, 13, a.lastRedPacket);
+    sqlite3_bind_int64(s, 14, a.loginClaimDay);
+    sqlite3_bind_int(s, 15, a.loginStep);
+    sqlite3_bind_int(s, 16, a.ratingClaimed);
+    sqlite3_bind_int64(s, 17, a.vipDay);
+    sqlite3_bind_int64(s, 18, a.onlineDay);
+    sqlite3_bind_int(s, 19, a.onlineClaims);
+    sqlite3_bind_int64(s, 20, a.missionDay);
+    sqlite3_bind_int(s, 21, a.missions);
+    sqlite3_bind_int(s, 22, a.firstMatchClaimed);
+    sqlite3_bind_int(s, 23, a.lastRank);
+    if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
+    return finish(true);
+}
+
+bool Store::pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
+    if (!begin()) return false;
+    {
+        Reset r{m_pay};
+        sqlite3_bind_int64(m_pay, 1, id);
+        sqlite3_bind_int64(m_pay, 2, coins);
+        sqlite3_bind_int64(m_pay, 3, diamonds);
+        if (sqlite3_step(m_pay) != SQLITE_DONE) return finish(fail("pay"));
+    }
+    Reset r{m_ledger};
+    sqlite3_bind_int64(m_ledger, 1, id);
+    sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
+    sqlite3_bind_text(m_ledger, 3, kind, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(m_ledger, 4, coins);
+    sqlite3_bind_int64(m_ledger, 5, diamonds);
+    sqlite3_bind_int64(m_ledger, 6, a);
+    sqlite3_bind_int64(m_ledger, 7, b);
+    if (sqlite3_step(m_ledger) != SQLITE_DONE) return finish(fail("ledger"));
+    return finish(true);
+}
+
+bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience) {
+    if (!begin()) return false;
+    const int64_t coins = int64_t(value) * multiplier;
+    {
+        Reset r{m_credit};
+        sqlite3_bind_int64(m_credit, 1, id);
+        sqlite3_bind_int64(m_credit, 2, coins);
+        sqlite3_bind_int(m_credit, 3, addExperience);
+        if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
+    }
+    Reset r{m_ledger};
+    sqlite3_bind_int64(m_ledger, 1, id);
+    sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
+    sqlite3_bind_text(m_ledger, 3, "catch", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(m_ledger, 4, coins);
+    sqlite3_bind_int64(m_ledger, 5, 0);
+    sqlite3_bind_int64(m_ledger, 6, value);
+    sqlite3_bind_int64(m_ledger, 7, multiplier);
+    if (sqlite3_step(m_ledger) != SQLITE_DONE) return finish(fail("ledger"));
+    return finish(true);
+}
+
+bool Store::takeBet(int64_t id, int bet) {
+    if (!begin()) return false;
+    Reset r{m_bet};
+    sqlite3_bind_int64(m_bet, 1, id);
+    sqlite3_bind_int64(m_bet, 2, bet);
+    if (sqlite3_step(m_bet) != SQLITE_DONE) return finish(fail("bet"));
+    return finish(sqlite3_changes(m_db) == 1);
+}
+
+bool Store::applyCoinMilestone(int64_t id, int64_t coinsAbove) {
+    if (!begin()) return false;
+    Reset r{m_milestone};
+    sqlite3_bind_int64(m_milestone, 1, id);
+    sqlite3_bind_int64(m_milestone, 2, coinsAbove);
+    if (sqlite3_step(m_milestone) != SQLITE_DONE) return finish(fail("milestone"));
+    return finish(true);
+}
+
+BookTotals Store::totals() {
+    BookTotals t;
+    Reset r{m_totals};
+    if (sqlite3_step(m_totals) == SQLITE_ROW) {
+        t.accounts = sqlite3_column_int64(m_totals, 0);
+        t.wagered = sqlite3_column_int64(m_totals, 1);
+        t.credited = sqlite3_column_int64(m_totals, 2);
+        t.ledgerRows = sqlite3_column_int64(m_totals, 3);
+    }
+    return t;
+}
+
+bool Store::ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) {
+    Reset r{m_ledgerSum};
+    sqlite3_bind_int64(m_ledgerSum, 1, id);
+    sqlite3_bind_text(m_ledgerSum, 2, kind, -1, SQLITE_STATIC);
+    if (sqlite3_step(m_ledgerSum) != SQLITE_ROW) return false;
+    coins = sqlite3_column_int64(m_ledgerSum, 0);
+    rows = sqlite3_column_int64(m_ledgerSum, 1);
+    return true;
+}
+
+}  // namespace server

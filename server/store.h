@@ -1,0 +1,134 @@
+#pragma once
+// The server's state in one SQLite database (WAL): accounts with their profile, balances
+// and reward clocks, and a ledger row for every amount the server pays.
+//
+// Writes are grouped: the first change opens a transaction and schedules its commit through
+// the scheduler given to the store (the server posts it behind the frames read in the same
+// turn of its event loop). Replies sent meanwhile are held until the commit (Durability),
+// so nothing that reports a payment leaves before the payment is stored. Without a
+// scheduler every change commits at once. All calls come from one thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/durability.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+struct Account {
+    int64_t id = 0;
+    std::string name;
+    std::string passwordHash;
+    int64_t created = 0;
+    bool profileSet = false;  // the client has uploaded its profile (once per account)
+    std::string playerName;
+    int avatar = 0;
+    int level = 1;
+    int64_t experience = 0;
+    int64_t coins = 0;
+    int64_t diamonds = 0;
+    int scopeGrade = 0;
+    int laserGrade = 0;
+    int maxMultiplier = 0;  // the number of unlocked multipliers, as the client keeps it
+    bool vip = false;
+    int64_t lastRedPacket = 0;  // seconds since the epoch
+    int64_t loginClaimDay = 0;  // local day numbers; 0 = never
+    int loginStep = 0;          // ladder day of the last login claim
+    bool ratingClaimed = false;
+    int64_t vipDay = 0;
+    int64_t onlineDay = 0;
+    int onlineClaims = 0;  // bit n - 1 set: claim n taken on onlineDay
+    int64_t missionDay = 0;
+    int missions = 0;      // bit n - 1 set: mission n paid on missionDay
+    bool firstMatchClaimed = false;
+    int lastRank = 0;
+    int64_t wagered = 0;   // sum of accepted bets
+    int64_t credited = 0;  // sum of catch credits
+};
+
+struct BookTotals {
+    int64_t accounts = 0;
+    int64_t wagered = 0;
+    int64_t credited = 0;
+    int64_t ledgerRows = 0;
+};
+
+class Store : public Durability {
+public:
+    using Scheduler = std::function<void(std::function<void()>)>;
+
+    // Opens or creates the database. Null on failure, with the reason in `error`.
+    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error);
+    ~Store() override;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    void setScheduler(Scheduler schedule) { m_schedule = std::move(schedule); }
+
+    bool pending() const override { return m_inBatch; }
+    void afterCommit(std::function<void(bool)> done) override;
+    // Commits the open batch now; true when nothing failed.
+    bool commitNow();
+
+    // False when the name is taken (or on a storage error; see lastError()).
+    bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id);
+    std::optional<Account> find(int64_t id);
+    std::optional<Account> findByName(const std::string& name);
+    // Writes every changeable field of the account back.
+    bool save(const Account& a);
+
+    // Adds amounts to the balances and writes the ledger row of the payment in the same
+    // transaction. `a` and `b` describe the payment (for a catch: value and multiplier).
+    bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
+    // A catch credit: the coins, the ledger row, the credited sum and (outside matches,
+    // up to level 49) the same amount of experience, as the client adds it.
+    bool creditCatch(int64_t id, int value, int multiplier, bool addExperience);
+    // Takes a bet when the coins cover it; false otherwise.
+    bool takeBet(int64_t id, int bet);
+    // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
+    bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
+
+    BookTotals totals();
+    // Sum of the ledger's coins and its rows for one account and kind.
+    bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows);
+
+    const std::string& lastError() const { return m_error; }
+
+private:
+    explicit Store(sqlite3* db) : m_db(db) {}
+    bool init(bool syncFull);
+    bool exec(const char* sql);
+    sqlite3_stmt* prepare(const char* sql);
+    bool begin();
+    bool finish(bool ok);
+    bool fail(const char* what);
+
+    sqlite3* m_db;
+    std::vector<sqlite3_stmt*> m_statements;
+    Scheduler m_schedule;
+    bool m_inBatch = false;
+    bool m_batchFailed = false;
+    std::vector<std::function<void(bool)>> m_waiting;
+    std::string m_error;
+
+    sqlite3_stmt* m_insertAccount = nullptr;
+    sqlite3_stmt* m_selectById = nullptr;
+    sqlite3_stmt* m_selectByName = nullptr;
+    sqlite3_stmt* m_update = nullptr;
+    sqlite3_stmt* m_pay = nullptr;
+    sqlite3_stmt* m_ledger = nullptr;
+    sqlite3_stmt* m_credit = nullptr;
+    sqlite3_stmt* m_bet = nullptr;
+    sqlite3_stmt* m_milestone = nullptr;
+    sqlite3_stmt* m_totals = nullptr;
+    sqlite3_stmt* m_ledgerSum = nullptr;
+};
+
+}  // namespace server

@@ -1,0 +1,209 @@
+#include "app/game_begin_sound.h"
+
+#include <gtest/gtest.h>
+
+#include "app/game_begin.h"
+#include "engine/audio/recording_audio.h"
+#include "engine/base/random.h"
+#include "hall/game_hall_layer.h"
+#include "host/host_bridge.h"
+
+namespace {
+
+using Kind = eng::AudioRequest::Kind;
+
+// Every test starts from a fresh launch: sound on, musicNum 1, a recording backend.
+class GameBeginSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = eng::Audio::install(m_audio);
+        GameBegin::canPlayMusic = 1;
+        GameBegin::canPlaySound = 1;
+        GameBegin::musicNum = 1;
+        GameHallLayer::hall_bShengyinShow = 1;
+        eng::Random::instance().seed(kSeed);
+    }
+    void TearDown() override { eng::Audio::install(m_previous); }
+
+    // The first draw the game will make after SetUp.
+    static float firstDraw() { return eng::Random(kSeed).uniform01(); }
+
+    static constexpr uint32_t kSeed = 20240601;
+    std::shared_ptr<eng::RecordingAudio> m_audio = std::make_shared<eng::RecordingAudio>();
+    std::shared_ptr<eng::Audio> m_previous;
+};
+
+TEST(MusicTrackFor, ScenesCodesPickTheirTracks) {
+    struct Case {
+        int code;
+        float r;
+        const char* track;  // null: no music
+    };
+    const Case cases[] = {
+        {1, 0.0f, "music/bgmusic4.mp3"},    {1, 0.325f, "music/bgmusic4.mp3"},  // x = 32
+        {1, 0.335f, "music/bgmusic6.mp3"},  {1, 0.655f, "music/bgmusic6.mp3"},  // x = 33, 65
+        {1, 0.665f, "music/bgmusic8.mp3"},  {1, 1.0f, "music/bgmusic8.mp3"},    // x = 66, 100
+        {2, 0.0f, "music/bgmusic1.mp3"},    {2, 0.12f, "music/bgmusic1.mp3"},   // x = 9
+        {2, 0.13f, "music/bgmusic2.mp3"},   {2, 0.25f, "music/bgmusic3.mp3"},   // x = 10, 20
+        {2, 0.38f, "music/bgmusic5.mp3"},   {2, 0.5f, "music/bgmusic9.mp3"},    // x = 30, 40
+        {2, 0.63f, "music/bgmusic10.mp3"},  {2, 0.76f, "music/bgmusic11.mp3"},  // x = 50, 60
+        {2, 0.88f, "music/bgmusic8.mp3"},   {2, 0.999f, "music/bgmusic8.mp3"},  // x = 70, 79
+        {2, 1.0f, nullptr},                                                      // x = 80
+        {4, 0.5f, "music/Match_baoming.mp3"}, {5, 0.5f, "music/Match_loading.mp3"},
+        {6, 0.5f, "music/matchtimeover.mp3"}, {7, 0.5f, "music/yuanzhengbgm.mp3"},
+        {3, 0.5f, nullptr}, {0, 0.5f, nullptr}, {8, 0.5f, nullptr}, {-1, 0.5f, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "code " << c.code << " r " << c.r);
+        const char* got = musicTrackFor(static_cast<signed char>(c.code), c.r);
+        if (c.track)
+            EXPECT_STREQ(got, c.track);
+        else
+            EXPECT_EQ(got, nullptr);
+    }
+}
+
+TEST(ButtonClickFor, FourClicksInQuarters) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "music/button1.mp3"},   {0.245f, "music/button1.mp3"},  // x = 24
+        {0.255f, "music/button2.mp3"}, {0.495f, "music/button2.mp3"},  // x = 25, 49
+        {0.505f, "music/button3.mp3"}, {0.745f, "music/button3.mp3"},  // x = 50, 74
+        {0.755f, "music/button4.mp3"}, {1.0f, "music/button4.mp3"},    // x = 75, 100
+    };
+    for (const auto& [r, click] : cases) EXPECT_STREQ(buttonClickFor(r), click) << r;
+}
+
+TEST_F(GameBeginSoundTest, EffectNamesWithoutAFolderComeFromMusic) {
+    GameBegin::playSound("coin1.mp3");
+    GameBegin::playSound("music/boom.mp3");
+    GameBegin::playSound("effects/net.mp3");
+    EXPECT_EQ(m_audio->playedEffects(),
+              (std::vector<std::string>{"music/coin1.mp3", "music/boom.mp3", "effects/net.mp3"}));
+    for (const auto& r : m_audio->requests()) {
+        EXPECT_FALSE(r.loop);
+        EXPECT_FLOAT_EQ(r.pitch, 1.0f);
+        EXPECT_FLOAT_EQ(r.pan, 0.0f);
+        EXPECT_FLOAT_EQ(r.gain, 1.0f);
+    }
+}
+
+TEST_F(GameBeginSoundTest, ButtonSoundPlaysTheClickOfOneDraw) {
+    float r = firstDraw();
+    GameBegin::buttonSound();
+    EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{buttonClickFor(r)});
+}
+
+TEST_F(GameBeginSoundTest, EffectsOffSilencesEveryEffectButStillDraws) {
+    GameBegin::canPlaySound = 0;
+    GameBegin::playSound("coin1.mp3");
+    GameBegin::playSound("music/boom.mp3");
+    GameBegin::buttonSound();
+    EXPECT_TRUE(m_audio->requests().empty());
+    // The click's draw was made: the next number is the second of the sequence.
+    eng::Random probe(kSeed);
+    probe.uniform01();
+    EXPECT_EQ(eng::Random::instance().uniform01(), probe.uniform01());
+
+    GameBegin::playMusic("music/bgmusic.mp3", 4);
+    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"})
+        << "music has its own switch";
+}
+
+TEST_F(GameBeginSoundTest, EveryCodeLoopsButFiveAndUnknownCodesStartNothing) {
+    struct Case {
+        int code;
+        bool plays;
+        bool loops;
+    };
+    const Case cases[] = {{1, true, true},  {2, true, true},  {3, false, false}, {4, true, true},
+                          {5, true, false}, {6, true, true},  {7, true, true},   {0, false, false},
+                          {9, false, false}, {-3, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_audio->clearRequests();
+        GameBegin::playMusic("", static_cast<signed char>(c.code));
+        EXPECT_EQ(GameBegin::musicNum, c.code) << "the code is remembered either way";
+        const auto& r = m_audio->requests();
+        if (!c.plays) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].kind, Kind::PlayMusic);
+        EXPECT_EQ(r[0].loop, c.loops);
+    }
+}
+
+TEST_F(GameBeginSoundTest, TitleMusicUsesOneDraw) {
+    float r = firstDraw();
+    GameBegin::playMusic("music/bgmusic.mp3", 1);
+    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{musicTrackFor(1, r)});
+}
+
+TEST_F(GameBeginSoundTest, MusicOffIgnoresRequestsAndKeepsTheLastCode) {
+    GameBegin::playMusic("", 4);
+    GameBegin::canPlayMusic = 0;
+    GameBegin::playMusic("", 7);
+    GameBegin::playMusic("", 5);
+    EXPECT_EQ(GameBegin::musicNum, 4);
+    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"});
+
+    GameBegin::stopMusic();
+    EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(m_audio->musicName(), "music/Match_baoming.mp3") << "stopped, still loaded";
+}
+
+TEST_F(GameBeginSoundTest, SoundButtonTurnsEverythingOffAndBackOnWithTheLastCode) {
+    EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_k.png");
+    GameBegin::playMusic("", 7);
+
+    SoundButtonPictures off = SoundButton::toggle();
+    EXPECT_STREQ(off.normal, "hall_menu_shengyin_g.png");
+    EXPECT_STREQ(off.pressed, "hall_menu_shengyin_g_d.png");
+    EXPECT_STREQ(SoundButton::pictures().normal, off.normal);
+    EXPECT_EQ(GameHallLayer::hall_bShengyinShow, 0);
+    EXPECT_EQ(GameBegin::canPlayMusic, 0);
+    EXPECT_EQ(GameBegin::canPlaySound, 0);
+    EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
+
+    GameBegin::playMusic("", 4);  // a screen asks while sound is off
+    GameBegin::buttonSound();
+    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/yuanzhengbgm.mp3"});
+    EXPECT_TRUE(m_audio->playedEffects().empty());
+
+    SoundButtonPictures on = SoundButton::toggle();
+    EXPECT_STREQ(on.normal, "hall_menu_shengyin_k.png");
+    EXPECT_STREQ(on.pressed, "hall_menu_shengyin_k_d.png");
+    EXPECT_EQ(GameHallLayer::hall_bShengyinShow, 1);
+    EXPECT_EQ(GameBegin::canPlayMusic, 1);
+    EXPECT_EQ(GameBegin::canPlaySound, 1);
+    EXPECT_EQ(m_audio->playedMusic(),
+              (std::vector<std::string>{"music/yuanzhengbgm.mp3", "music/yuanzhengbgm.mp3"}))
+        << "code 7 was current when music was last enabled";
+    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+}
+
+TEST_F(GameBeginSoundTest, HostSwitchingSoundOffLeavesTheMusicPlaying) {
+    host::HostBridge bridge;
+    host::HostTargets targets;
+    targets.canPlayMusic = &GameBegin::canPlayMusic;
+    targets.canPlaySound = &GameBegin::canPlaySound;
+    targets.hall_bShengyinShow = &GameHallLayer::hall_bShengyinShow;
+    bridge.setTargets(targets);
+
+    GameBegin::playMusic("", 6);
+    bridge.ReturnYinYue(0);
+    bridge.pump();
+    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+    EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_g.png");
+    GameBegin::playMusic("", 4);
+    EXPECT_EQ(GameBegin::musicNum, 6);
+    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/matchtimeover.mp3"});
+
+    bridge.ReturnYinYue(1);
+    bridge.pump();
+    GameBegin::playSound("coin1.mp3");
+    EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{"music/coin1.mp3"});
+}
+
+}  // namespace

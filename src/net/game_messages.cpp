@@ -1,0 +1,212 @@
+#include "net/game_messages.h"
+
+#include <cassert>
+
+#include "net/wire.h"
+
+namespace net::game {
+namespace {
+
+template <size_t N, class Fill>
+Payload<N> build(Fill fill) {
+    Payload<N> p{};
+    ByteWriter w(p.data(), N);
+    fill(w);
+    assert(w.ok() && w.position() <= N);
+    return p;
+}
+
+Payload<1> one() {
+    return build<1>([](ByteWriter& w) { w.u8(1); });
+}
+
+void readTableInto(ByteReader& r, CatchTable& table) {
+    for (int16_t& t : table) t = r.sbe16();
+}
+
+}  // namespace
+
+uint8_t roomCode(int roomType, bool reliefMatch) {
+    if (roomType <= 80) return static_cast<uint8_t>(roomType + 1);
+    return reliefMatch ? 89 : static_cast<uint8_t>(roomType);
+}
+
+int16_t skillDiamondChange(Skill skill) {
+    switch (skill) {
+        case Skill::Freeze:
+        case Skill::VipCannon:
+            return -50;
+        case Skill::SpeedUp:
+        case Skill::ScopeCannon:
+        case Skill::LaserCannon:
+            return -100;
+    }
+    return 0;
+}
+
+Payload<91> buildLogin(uint8_t code, const Account& account) {
+    return build<91>([&](ByteWriter& w) {
+        w.u8(code).text(account.name, 30).text(account.password, 60);
+    });
+}
+
+Payload<1> buildKeepAlive() { return one(); }
+Payload<1> buildTableRequest() { return one(); }
+Payload<1> buildVipGift() { return one(); }
+Payload<1> buildFirstMatch() { return one(); }
+
+Payload<2> buildShot(int bet) {
+    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(bet)); });
+}
+
+Payload<12> buildCatchReport(const CatchReport& c) {
+    return build<12>([&](ByteWriter& w) {
+        w.be16(static_cast<uint32_t>(c.cursor))
+            .be16(static_cast<uint32_t>(c.entry))
+            .be16(static_cast<uint32_t>(c.fishValue))
+            .be16(static_cast<uint32_t>(c.multiplier))
+            .be32(static_cast<uint32_t>(c.water));
+    });
+}
+
+Payload<8> buildLevelUp(int32_t totalExperience, uint16_t coinReward, uint16_t diamondReward) {
+    return build<8>([&](ByteWriter& w) {
+        w.be32(static_cast<uint32_t>(totalExperience)).be16(coinReward).be16(diamondReward);
+    });
+}
+
+Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
+    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
+}
+
+Payload<2> buildSkill(Skill skill) {
+    return build<2>([&](ByteWriter& w) {
+        w.be16(static_cast<uint32_t>(skillDiamondChange(skill)));
+    });
+}
+
+Payload<6> buildMission(int missionNumber, int coinsPaid, int diamondsPaid) {
+    return build<6>([&](ByteWriter& w) {
+        w.u8(static_cast<uint32_t>(missionNumber))
+            .u8(0)
+            .be16(static_cast<uint32_t>(coinsPaid))
+            .be16(static_cast<uint32_t>(diamondsPaid));
+    });
+}
+
+Payload<1> buildOnlineReward(int claimNumber) {
+    return build<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(claimNumber)); });
+}
+
+Payload<4> buildMatchRank(int32_t rank) {
+    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(rank)); });
+}
+
+bool readLoginReply(const uint8_t* payload, size_t length, LoginReply& out) {
+    ByteReader r(payload, length);
+    LoginReply v;
+    readTableInto(r, v.table);
+    v.water = r.sbe32();
+    v.rank = r.sbe32();
+    v.coins = r.sbe32();
+    v.diamonds = r.sbe32();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readTable(const uint8_t* payload, size_t length, TableRefresh& out) {
+    ByteReader r(payload, length);
+    TableRefresh v;
+    readTableInto(r, v.table);
+    v.water = r.sbe32();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readSecondWater(const uint8_t* payload, size_t length, SecondWater& out) {
+    ByteReader r(payload, length);
+    SecondWater v;
+    v.water = r.sbe32();
+    v.attempts = r.s8();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readCredit(const uint8_t* payload, size_t length, Credit& out) {
+    ByteReader r(payload, length);
+    Credit v;
+    v.a = r.sbe16();
+    v.b = r.sbe16();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readPlayerState(const uint8_t* payload, size_t length, PlayerState& out) {
+    ByteReader r(payload, length);
+    PlayerState v;
+    v.status = r.s8();
+    r.skip(3);
+    v.experience = r.sbe32();
+    v.coins = r.sbe32();
+    v.diamonds = r.sbe32();
+    v.level = r.s8();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readMaxMultiplier(const uint8_t* payload, size_t length, int8_t& maxMultiplierIndex) {
+    ByteReader r(payload, length);
+    const int8_t v = r.s8();
+    if (!r.ok()) return false;
+    maxMultiplierIndex = v;
+    return true;
+}
+
+bool readBalances(const uint8_t* payload, size_t length, Balances& out) {
+    ByteReader r(payload, length);
+    Balances v;
+    v.status = r.s8();
+    r.skip(3);
+    v.coins = r.sbe32();
+    v.diamonds = r.sbe32();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readReward(const uint8_t* payload, size_t length, Reward& out) {
+    ByteReader r(payload, length);
+    Reward v;
+    v.coins = r.be16();
+    v.diamonds = r.be16();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readCoinsReward(const uint8_t* payload, size_t length, uint16_t& coins) {
+    ByteReader r(payload, length);
+    const uint16_t v = r.be16();
+    if (!r.ok()) return false;
+    coins = v;
+    return true;
+}
+
+bool readSetCoins(const uint8_t* payload, size_t length, int32_t& coins) {
+    ByteReader r(payload, length);
+    const int32_t v = r.sbe32();
+    if (!r.ok()) return false;
+    coins = v;
+    return true;
+}
+
+int sendLogin(TcpClientSocket& socket, uint8_t code, const Account& account) {
+    return sendMessage(socket, kLogin, buildLogin(code, account));
+}
+
+}  // namespace net::game

@@ -1,0 +1,149 @@
+#include "net/hall_messages.h"
+
+#include <cassert>
+
+#include "net/wire.h"
+
+namespace net::hall {
+namespace {
+
+constexpr size_t kNameWidth = 30;
+constexpr size_t kPasswordWidth = 60;
+
+template <size_t N, class Fill>
+Payload<N> build(Fill fill) {
+    Payload<N> p{};
+    ByteWriter w(p.data(), N);
+    fill(w);
+    assert(w.ok() && w.position() <= N);
+    return p;
+}
+
+Payload<1> one() {
+    return build<1>([](ByteWriter& w) { w.u8(1); });
+}
+
+}  // namespace
+
+Payload<1> buildNewAccount() { return one(); }
+Payload<1> buildRated() { return one(); }
+Payload<1> buildVipGift() { return one(); }
+
+Payload<90> buildLogin(const Account& account) {
+    return build<90>([&](ByteWriter& w) {
+        w.text(account.name, kNameWidth).text(account.password, kPasswordWidth);
+    });
+}
+
+Payload<72> buildProfileUpload(const ProfileUpload& p) {
+    return build<72>([&](ByteWriter& w) {
+        w.text(p.account, 20)
+            .text(p.playerName, kNameWidth)
+            .u8(static_cast<uint32_t>(p.avatar))
+            .u8(static_cast<uint32_t>(p.level))
+            .be32(static_cast<uint32_t>(p.experience))
+            .be32(static_cast<uint32_t>(p.coins))
+            .be32(static_cast<uint32_t>(p.diamonds))
+            .u8(static_cast<uint32_t>(p.scopeGrade))
+            .u8(static_cast<uint32_t>(p.laserGrade))
+            .u8(static_cast<uint32_t>(p.maxMultiplierIndex))
+            .u8(p.playerVip == 1 ? 2 : 0);  // bytes 68-71 stay reserved zeros
+    });
+}
+
+Payload<31> buildPlayerInfo(std::string_view playerName, int avatar) {
+    return build<31>([&](ByteWriter& w) {
+        w.text(playerName, kNameWidth).u8(static_cast<uint32_t>(avatar));
+    });
+}
+
+Payload<4> buildRedPacketGrab(int64_t nowSeconds) {
+    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(nowSeconds)); });
+}
+
+Payload<1> buildLoginRewardClaim(int loginDay) {
+    return build<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(loginDay)); });
+}
+
+Payload<8> buildCannonUpgrade(int32_t diamondsSpent, SpecialCannon cannon) {
+    return build<8>([&](ByteWriter& w) {
+        w.be32(static_cast<uint32_t>(diamondsSpent)).be32(static_cast<uint32_t>(cannon));
+    });
+}
+
+Payload<4> buildRoomUnlock(int32_t diamondsSpent) {
+    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(diamondsSpent)); });
+}
+
+Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
+    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
+}
+
+bool readAccount(const uint8_t* payload, size_t length, Account& out) {
+    ByteReader r(payload, length);
+    Account a;
+    a.name = r.text(kNameWidth);
+    a.password = r.restAsText();
+    if (!r.ok()) return false;
+    out = std::move(a);
+    return true;
+}
+
+bool readProfileStored(const uint8_t* payload, size_t length) {
+    return payload != nullptr && length >= 8;
+}
+
+bool readLoginReply(const uint8_t* payload, size_t length, LoginReply& out) {
+    ByteReader r(payload, length);
+    LoginReply v;
+    v.playerName = r.text(kNameWidth);
+    v.avatar = r.s8();
+    v.level = r.s8();
+    v.experience = r.sbe32();
+    v.coins = r.sbe32();
+    v.diamonds = r.sbe32();
+    r.skip(4);
+    v.loginDay = r.s8();
+    v.scopeGrade = r.s8();
+    v.laserGrade = r.s8();
+    v.maxMultiplierIndex = r.s8();
+    v.lastRedPacketTime = r.sbe32();
+    if (!r.ok()) return false;
+    out = std::move(v);
+    return true;
+}
+
+bool readMissionCoins(const uint8_t* payload, size_t length, int16_t& coins) {
+    ByteReader r(payload, length);
+    const int16_t v = r.sbe16();
+    if (!r.ok()) return false;
+    coins = v;
+    return true;
+}
+
+bool readRedPacketReply(const uint8_t* payload, size_t length, RedPacketReply& out) {
+    ByteReader r(payload, length);
+    RedPacketReply v;
+    v.coins = r.be16();
+    r.skip(2);
+    v.grabTime = r.sbe32();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+bool readLoginRewardReply(const uint8_t* payload, size_t length, LoginRewardReply& out) {
+    ByteReader r(payload, length);
+    LoginRewardReply v;
+    v.coins = r.sbe16();
+    v.diamonds = r.sbe16();
+    if (!r.ok()) return false;
+    out = v;
+    return true;
+}
+
+int sendLogin(TcpClientSocket& socket, const Account& account) {
+    return sendMessage(socket, kLogin, buildLogin(account));
+}
+
+}  // namespace net::hall

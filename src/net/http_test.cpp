@@ -1,0 +1,207 @@
+// HTTP requests against a local server on loopback.
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "net/connectivity.h"
+#include "net/odds_file.h"
+#include "net/room_package.h"
+#include "net/server_addresses.h"
+
+namespace net {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setLogToStderr(false);
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+        settings.serverHost = "127.0.0.1:" + std::to_string(port);
+        settings.connectivityCheckUrl = "http://127.0.0.1:" + std::to_string(port) + "/check";
+        settings.httpRequestTimeoutS = 5;
+        dir = fs::temp_directory_path() /
+              ("reefshot-net-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        fs::remove_all(dir);
+        eng::setLogToStderr(true);
+    }
+
+    static std::string readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void writeFile(const fs::path& p, const std::string& content) {
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    // Every file left in the writable directory.
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    NetSettings settings;
+    fs::path dir;
+    std::atomic<int> hits{0};
+};
+
+TEST_F(HttpTest, TheAddressAnswerSetsTheFourValues) {
+    server.Get("/selk2/GooglePay/LoginIpAndPort.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1.2.3.4,8001H5.6.7.8,8100G", "text/plain");
+    });
+    ServerAddresses a;
+    ASSERT_TRUE(requestServerAddresses(settings, a));
+    EXPECT_EQ(a.hallIp, "1.2.3.4");
+    EXPECT_EQ(a.hallPort, 8001);
+    EXPECT_EQ(a.gameIp, "5.6.7.8");
+    EXPECT_EQ(a.gamePort, 8100);
+}
+
+TEST_F(HttpTest, AnAddressAnswerWithoutHStillCompletesButLeavesThePorts) {
+    server.Get("/selk2/GooglePay/LoginIpAndPort.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1.2.3.4,8001", "text/plain");
+    });
+    ServerAddresses a{"", 1111, "", 2222};
+    ASSERT_TRUE(requestServerAddresses(settings, a));  // the start-up screen goes on
+    EXPECT_EQ(a.hallPort, 1111);
+    EXPECT_EQ(a.gamePort, 2222);
+}
+
+TEST_F(HttpTest, TheAddressRequestFollowsRedirects) {
+    server.Get("/selk2/GooglePay/LoginIpAndPort.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/elsewhere");
+    });
+    server.Get("/elsewhere", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1.2.3.4,8001H5.6.7.8,8100G", "text/plain");
+    });
+    ServerAddresses a;
+    ASSERT_TRUE(requestServerAddresses(settings, a));
+    EXPECT_EQ(a.gamePort, 8100);
+}
+
+TEST_F(HttpTest, AFailedAddressRequestReportsFailure) {
+    ServerAddresses a;
+    EXPECT_FALSE(requestServerAddresses(settings, a));  // 404: no such endpoint here
+    NetSettings nowhere = settings;
+    nowhere.serverHost = "127.0.0.1:1";
+    EXPECT_FALSE(requestServerAddresses(nowhere, a));
+}
+
+TEST_F(HttpTest, AFailedDownloadLeavesNoHalfPackageAndTheNextOneReplacesTheOld) {
+    const std::string package(4000, 'Z');
+    std::atomic<bool> breakOff{true};
+    server.Get("/selk2/MMpay/scene5.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(package.size(), "application/zip",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (breakOff && offset >= package.size() / 2) return false;
+                                     const size_t n = breakOff ? package.size() / 2 : package.size();
+                                     sink.write(package.data() + offset, n - offset);
+                                     return true;
+                                 });
+    });
+    const fs::path target = dir / "scene5.zip";
+    writeFile(target, std::string(9000, 'o'));  // an older, longer package
+
+    EXPECT_FALSE(downloadRoomPackage(settings, 5, dir.string()));
+    EXPECT_EQ(readFile(target), std::string(9000, 'o'));
+    EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
+
+    breakOff = false;
+    ASSERT_TRUE(downloadRoomPackage(settings, 5, dir.string()));
+    EXPECT_EQ(readFile(target), package);  // replaced from its start, nothing of the old left
+    EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
+}
+
+TEST_F(HttpTest, AMissingPackageIsAFailureAndWritesNothing) {
+    EXPECT_FALSE(downloadRoomPackage(settings, 7, dir.string()));  // 404
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(HttpTest, RoomsWithoutAPackageFailWithoutTraffic) {
+    server.set_pre_routing_handler([&](const httplib::Request&, httplib::Response&) {
+        ++hits;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    for (int room : {3, 13, 0, -1}) EXPECT_FALSE(downloadRoomPackage(settings, room, dir.string())) << room;
+    OddsFile odds;
+    EXPECT_EQ(requestOddsFile(settings, 4, odds), OddsRequest::Failed);
+    EXPECT_EQ(hits, 0);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(HttpTest, AStalledDownloadIsCutOff) {
+    server.Get("/selk2/MMpay/scene4.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "application/zip",
+                                 [](size_t, size_t, httplib::DataSink& sink) {
+                                     // A trickle far below the limit, until the client hangs up.
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                     return sink.write("x", 1);
+                                 });
+    });
+    settings.downloadLowSpeedTimeS = 1;
+    EXPECT_FALSE(downloadRoomPackage(settings, 4, dir.string()));
+    EXPECT_TRUE(files().empty());
+}
+
+std::string oddsText(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i == 68 ? "30" : std::to_string(i % 10) + ".5") + "%";
+    return text;
+}
+
+TEST_F(HttpTest, TheOddsFileOfATier) {
+    std::string body = oddsText(69);
+    server.Get("/selk2/GooglePay/gailv2_5.1.php", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/plain");
+    });
+    OddsFile odds;
+    ASSERT_EQ(requestOddsFile(settings, 2, odds), OddsRequest::Loaded);
+    EXPECT_EQ(odds.shijian, 30);
+    EXPECT_FLOAT_EQ(odds.jiaGailv, 7.5f);
+
+    body = oddsText(50);
+    OddsFile kept = odds;
+    kept.shijian = 99;
+    EXPECT_EQ(requestOddsFile(settings, 2, kept), OddsRequest::Incomplete);
+    EXPECT_EQ(kept.shijian, 99);
+
+    EXPECT_EQ(requestOddsFile(settings, 1, kept), OddsRequest::Failed);  // 404
+    EXPECT_EQ(kept.shijian, 99);
+}
+
+TEST_F(HttpTest, TheConnectivityCheckPostsAndAcceptsAnyReply) {
+    std::string body;
+    server.Post("/check", [&](const httplib::Request& req, httplib::Response& res) {
+        body = req.body;
+        res.status = 500;
+    });
+    EXPECT_TRUE(checkConnectivity(settings));
+    EXPECT_EQ(body, "R = 10");
+    settings.connectivityCheckUrl = "http://127.0.0.1:1/";
+    EXPECT_FALSE(checkConnectivity(settings));
+}
+
+}  // namespace
+}  // namespace net

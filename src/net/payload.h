@@ -1,0 +1,38 @@
+#pragma once
+// What the hall and game message builders and readers share: fixed-size payloads, the
+// account both logins carry, and the sending of a built payload.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "net/tcp_client_socket.h"
+
+namespace net {
+
+// A message payload of exactly N bytes, zero-filled before its fields are written.
+template <size_t N>
+using Payload = std::array<uint8_t, N>;
+
+// The hall account, as the stores hold it. The password is a secret: nothing prints or logs
+// an Account.
+struct Account {
+    std::string name;
+    std::string password;
+};
+
+// The balance pair of hall message 65 and game messages 22 and 65 (signed, big-endian).
+struct CoinsAndDiamonds {
+    int32_t coins = 0;
+    int32_t diamonds = 0;
+};
+bool readCoinsAndDiamonds(const uint8_t* payload, size_t length, CoinsAndDiamonds& out);
+
+// Frames and sends a payload (see TcpClientSocket::SendMsgToSocket for the result).
+template <size_t N>
+int sendMessage(TcpClientSocket& socket, uint8_t type, const Payload<N>& payload) {
+    return socket.SendMsgToSocket(payload.data(), type, static_cast<int>(N));
+}
+
+}  // namespace net

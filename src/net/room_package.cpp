@@ -1,0 +1,64 @@
+#include "net/room_package.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "engine/base/log.h"
+#include "net/http_client.h"
+
+namespace net {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::optional<std::string> roomPackagePath(int room) {
+    if (room < kFirstPackageRoom || room > kLastPackageRoom) return std::nullopt;
+    return "/selk2/MMpay/" + roomPackageFileName(room);
+}
+
+std::string roomPackageFileName(int room) { return "scene" + std::to_string(room) + ".zip"; }
+
+bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir) {
+    const std::optional<std::string> path = roomPackagePath(room);
+    if (!path) return false;
+    const std::filesystem::path target = std::filesystem::path(writableDir) / roomPackageFileName(room);
+    std::filesystem::path partial = target;
+    partial += ".part";
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
+    if (!file) {
+        eng::log("net: cannot write %s", partial.c_str());
+        return false;
+    }
+    HttpRequest request;
+    request.url = serverUrl(settings, *path);
+    request.connectTimeoutS = settings.httpConnectTimeoutS;
+    request.timeoutS = settings.downloadTimeoutS;
+    request.lowSpeedBytesPerS = settings.downloadLowSpeedBytesPerS;
+    request.lowSpeedTimeS = settings.downloadLowSpeedTimeS;
+    std::string error;
+    bool ok = performHttp(request, [&](const char* data, size_t size) {
+        return std::fwrite(data, 1, size, file.get()) == size;
+    }, &error);
+    // A full disk may only show when the last bytes are flushed.
+    if (std::fclose(file.release()) != 0 && ok) {
+        ok = false;
+        error = "could not finish writing the file";
+    }
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(partial, target, ec);
+        if (!ec) return true;
+        error = ec.message();
+    }
+    eng::log("net: download of room %d package failed: %s", room, error.c_str());
+    std::filesystem::remove(partial, ec);
+    return false;
+}
+
+}  // namespace net
