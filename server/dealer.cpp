@@ -9,6 +9,7 @@ Dealer::Dealer(Draw draw) : m_draw(std::move(draw)) {}
 const CatchTable& Dealer::deal(int water) {
     auto table = std::make_shared<CatchTable>();
     table->water = water;
+    table->generation = ++m_generation;
     table->thresholds.reserve(kTableSize);
     if (m_current) {
         for (int i = m_used; i < kTableUsed; ++i) table->thresholds.push_back(m_current->thresholds[i]);
@@ -67,11 +68,13 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     if (report.cursor < 0 || report.cursor >= kTableUsed) return j;
 
     std::vector<Candidate> next;
+    uint64_t matchedGeneration = 0;
     for (const Candidate& c : m_candidates) {
         if (c.cursor != report.cursor || c.table->thresholds[c.cursor] != report.entry ||
             !waterFits(c, report.water))
             continue;
         j.matched = true;
+        matchedGeneration = std::max(matchedGeneration, c.table->generation);
         // The client moves to the next entry and wraps after the last one it uses.
         Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
         if (c.table == m_current) m_used = std::max(m_used, c.cursor + 1);
@@ -79,6 +82,10 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
         if (!payable) next.push_back(c);
     }
     if (!j.matched) return j;
+    // A client still on an older table will move to the newer one when it arrives, so
+    // positions on newer tables than the one just used stay open.
+    for (const Candidate& c : m_candidates)
+        if (c.table->generation > matchedGeneration) next.push_back(c);
 
     // Keep the newest table's positions first when there are too many.
     std::stable_sort(next.begin(), next.end(), [&](const Candidate& a, const Candidate& b) {

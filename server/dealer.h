@@ -24,6 +24,7 @@ namespace server {
 struct CatchTable {
     std::vector<uint16_t> thresholds;  // kTableSize entries
     int water = 0;
+    uint64_t generation = 0;  // later tables have larger numbers
 };
 
 struct CatchReport {
@@ -85,6 +86,7 @@ private:
     std::vector<std::pair<int, int>> m_shots;  // multiplier -> unused shots
     int m_secondWater = 0;
     int m_secondWaterLeft = 0;
+    uint64_t m_generation = 0;
 };
 
 }  // namespace server

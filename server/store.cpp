@@ -107,6 +107,11 @@ struct Reset {
 };
 
 void bindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// Player names are whatever bytes the client sent; they are kept as such.
+void bindBytes(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
@@ -251,7 +256,7 @@ std::optional<Account> Store::find(int64_t id) {
 
 std::optional<Account> Store::findByName(const std::string& name) {
     Reset r{m_selectByName};
-    sqlite3_bind_text(m_selectByName, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    bindText(m_selectByName, 1, name);
     if (sqlite3_step(m_selectByName) != SQLITE_ROW) return std::nullopt;
     return readAccount(m_selectByName);
 }
@@ -262,7 +267,7 @@ bool Store::save(const Account& a) {
     Reset r{s};
     sqlite3_bind_int64(s, 1, a.id);
     sqlite3_bind_int(s, 2, a.profileSet);
-    bindText(s, 3, a.playerName);
+    bindBytes(s, 3, a.playerName);
     sqlite3_bind_int(s, 4, a.avatar);
     sqlite3_bind_int(s, 5, a.level);
     sqlite3_bind_int64(s, 6, a.experience);
@@ -296,6 +301,15 @@ bool Store::pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, i
         sqlite3_bind_int64(m_pay, 3, diamonds);
         if (sqlite3_step(m_pay) != SQLITE_DONE) return finish(fail("pay"));
     }
+    return finish(writeLedger(id, kind, coins, diamonds, a, b));
+}
+
+bool Store::record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
+    if (!begin()) return false;
+    return finish(writeLedger(id, kind, coins, diamonds, a, b));
+}
+
+bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
     Reset r{m_ledger};
     sqlite3_bind_int64(m_ledger, 1, id);
     sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
@@ -304,8 +318,8 @@ bool Store::pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, i
     sqlite3_bind_int64(m_ledger, 5, diamonds);
     sqlite3_bind_int64(m_ledger, 6, a);
     sqlite3_bind_int64(m_ledger, 7, b);
-    if (sqlite3_step(m_ledger) != SQLITE_DONE) return finish(fail("ledger"));
-    return finish(true);
+    if (sqlite3_step(m_ledger) != SQLITE_DONE) return fail("ledger");
+    return true;
 }
 
 bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience) {
@@ -318,25 +332,21 @@ bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperienc
         sqlite3_bind_int(m_credit, 3, addExperience);
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
-    Reset r{m_ledger};
-    sqlite3_bind_int64(m_ledger, 1, id);
-    sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
-    sqlite3_bind_text(m_ledger, 3, "catch", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(m_ledger, 4, coins);
-    sqlite3_bind_int64(m_ledger, 5, 0);
-    sqlite3_bind_int64(m_ledger, 6, value);
-    sqlite3_bind_int64(m_ledger, 7, multiplier);
-    if (sqlite3_step(m_ledger) != SQLITE_DONE) return finish(fail("ledger"));
-    return finish(true);
+    return finish(writeLedger(id, "catch", coins, 0, value, multiplier));
 }
 
-bool Store::takeBet(int64_t id, int bet) {
-    if (!begin()) return false;
+Store::Bet Store::takeBet(int64_t id, int bet) {
+    if (!begin()) return Bet::Failed;
     Reset r{m_bet};
     sqlite3_bind_int64(m_bet, 1, id);
     sqlite3_bind_int64(m_bet, 2, bet);
-    if (sqlite3_step(m_bet) != SQLITE_DONE) return finish(fail("bet"));
-    return finish(sqlite3_changes(m_db) == 1);
+    if (sqlite3_step(m_bet) != SQLITE_DONE) {
+        finish(fail("bet"));
+        return Bet::Failed;
+    }
+    const bool taken = sqlite3_changes(m_db) == 1;
+    if (!finish(true)) return Bet::Failed;
+    return taken ? Bet::Taken : Bet::Short;
 }
 
 bool Store::applyCoinMilestone(int64_t id, int64_t coinsAbove) {

@@ -87,11 +87,14 @@ public:
     // Adds amounts to the balances and writes the ledger row of the payment in the same
     // transaction. `a` and `b` describe the payment (for a catch: value and multiplier).
     bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
+    // A ledger row alone, for a change already written with save() (operator commands).
+    bool record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
     // A catch credit: the coins, the ledger row, the credited sum and (outside matches,
     // up to level 49) the same amount of experience, as the client adds it.
     bool creditCatch(int64_t id, int value, int multiplier, bool addExperience);
-    // Takes a bet when the coins cover it; false otherwise.
-    bool takeBet(int64_t id, int bet);
+    // Takes a bet when the coins cover it.
+    enum class Bet { Taken, Short, Failed };
+    Bet takeBet(int64_t id, int bet);
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
     bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
 
@@ -109,6 +112,7 @@ private:
     bool begin();
     bool finish(bool ok);
     bool fail(const char* what);
+    bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b);
 
     sqlite3* m_db;
     std::vector<sqlite3_stmt*> m_statements;

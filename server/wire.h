@@ -32,7 +32,9 @@ void appendFrame(std::vector<uint8_t>& out, uint8_t type, std::span<const uint8_
 
 class PayloadReader {
 public:
+    // Reads `bytes` in place; they must outlive the reader.
     explicit PayloadReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    explicit PayloadReader(std::vector<uint8_t>&&) = delete;
 
     uint8_t u8();
     int8_t s8() { return static_cast<int8_t>(u8()); }

@@ -1,7 +1,33 @@
-// reefshot: window mode and headless mode.
+// reefshot: the game in a window, or headless from a script.
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/launch.h"
+#include "engine/platform/headless_runner.h"
 
 int main(int argc, char** argv) {
-    std::printf("reefshot: the game is being built; nothing to show yet\n");
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<LaunchOptions> options = parseLaunchOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "reefshot: %s\n%s", error.c_str(), launchUsage());
+        return 2;
+    }
+    GameApp::Hooks hooks;
+    if (!prepareProcess(*options, hooks, error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 1;
+    }
+    GameApp app(std::move(hooks));
+
+    if (options->headless) {
+        eng::HeadlessOptions run;
+        run.scriptPath = options->scriptPath;
+        run.seed = options->seed;
+        return eng::runHeadless(run, app);
+    }
+    std::fprintf(stderr, "reefshot: the window host is not built yet; use --headless --script FILE\n");
+    return 1;
 }

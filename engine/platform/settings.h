@@ -8,10 +8,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "engine/resource/value.h"
 
 namespace eng {
 
@@ -101,22 +101,21 @@ public:
     int64_t getInt(std::string_view key, int64_t fallback = 0) const;
     double getDouble(std::string_view key, double fallback = 0) const;
     bool getBool(std::string_view key, bool fallback = false) const;
-    bool has(std::string_view key) const { return m_values.find(key) != m_values.end(); }
+    bool has(std::string_view key) const { return m_values.contains(key); }
 
     // Overrides one value in memory (headless runs, tests).
-    void setString(std::string key, std::string value) { m_values[std::move(key)] = std::move(value); }
-    void setInt(std::string key, int64_t value) { m_values[std::move(key)] = value; }
-    void setBool(std::string key, bool value) { m_values[std::move(key)] = value; }
-    void clear() { m_values.clear(); }
+    void setString(std::string_view key, std::string value) { m_values.set(key, std::move(value)); }
+    void setInt(std::string_view key, int64_t value) { m_values.set(key, value); }
+    void setBool(std::string_view key, bool value) { m_values.set(key, value); }
+    void clear() { m_values = Value::dict(); }
 
     // The process-wide settings (built-in defaults until loaded).
     static Settings& instance();
 
 private:
-    using Value = std::variant<bool, int64_t, double, std::string>;
     const Value* find(std::string_view key) const;
 
-    std::map<std::string, Value, std::less<>> m_values;
+    Value m_values = Value::dict();
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/device_textures.h"
@@ -15,6 +16,39 @@ constexpr uint64_t kSweepInterval = 60;
 
 SDL_BlendMode sdlBlend(BlendMode b) {
     return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Pixel positions go to the device on a 1/256 grid: a corner that float rounding puts at
+// 15.99999 instead of 16 (a sprite turned 180 degrees) would otherwise cover a column more
+// when SDL copies the rectangle in whole pixels.
+float snap(float v) { return std::nearbyint(v * 256.0f) / 256.0f; }
+
+// SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
+// scaled copy, which can mirror a picture but not turn it: a picture turned a quarter (a
+// sprite at 90 degrees, a frame stored turned in its sheet) would come out mirrored instead.
+// Moving one corner of such a triangle by a hair keeps it on the exact triangle path.
+void keepQuarterTurnsOnTrianglePath(SDL_Vertex* v, const int* idx, size_t count) {
+    for (size_t k = 0; k + 2 < count; k += 3) {
+        SDL_Vertex& a = v[idx[k]];
+        const SDL_Vertex& b = v[idx[k + 1]];
+        const SDL_Vertex& c = v[idx[k + 2]];
+        const bool sharesX = a.position.x == b.position.x || a.position.x == c.position.x ||
+                             b.position.x == c.position.x;
+        const bool sharesY = a.position.y == b.position.y || a.position.y == c.position.y ||
+                             b.position.y == c.position.y;
+        if (!sharesX || !sharesY) continue;
+        const float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+        const float e2x = c.position.x - a.position.x, e2y = c.position.y - a.position.y;
+        const float det = e1x * e2y - e1y * e2x;
+        if (det == 0) continue;
+        const float t1u = b.tex_coord.x - a.tex_coord.x, t1v = b.tex_coord.y - a.tex_coord.y;
+        const float t2u = c.tex_coord.x - a.tex_coord.x, t2v = c.tex_coord.y - a.tex_coord.y;
+        const float dudx = (t1u * e2y - t2u * e1y) / det, dudy = (t2u * e1x - t1u * e2x) / det;
+        const float dvdx = (t1v * e2y - t2v * e1y) / det, dvdy = (t2v * e1x - t1v * e2x) / det;
+        if (std::fabs(dudx) < std::fabs(dudy) && std::fabs(dvdy) < std::fabs(dvdx)) {
+            a.position.x += 1.0f / 256;
+        }
+    }
 }
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
@@ -98,11 +132,15 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
     const int base = static_cast<int>(s.vertices.size());
     for (const Vertex& v : vertices) {
         Vec2 p = s.view.toPixels(v.position);
-        s.vertices.push_back(SDL_Vertex{{p.x, p.y}, {v.color.r, v.color.g, v.color.b, v.color.a},
+        s.vertices.push_back(SDL_Vertex{{snap(p.x), snap(p.y)},
+                                        {v.color.r, v.color.g, v.color.b, v.color.a},
                                         {v.uv.x, v.uv.y}});
     }
     const size_t whole = indices.size() - indices.size() % 3;
     for (size_t k = 0; k < whole; ++k) s.indices.push_back(base + indices[k]);
+    if (device) {
+        keepQuarterTurnsOnTrianglePath(s.vertices.data() + base, indices.data(), whole);
+    }
     s.stats.triangles += static_cast<int>(whole / 3);
 }
 

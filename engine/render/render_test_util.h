@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "engine/base/types.h"
 #include "engine/render/image.h"
+#include "engine/render/software_renderer.h"
+#include "engine/scene/node.h"
 #include "engine/resource/texture.h"
 
 namespace eng {
@@ -62,6 +65,15 @@ inline ::testing::AssertionResult near(Color4B got, Color4B want, int tolerance 
 // The pixel of the design point (x, y) in a frame at scale 1 (y up).
 inline Color4B atDesign(const Image& img, float x, float y) {
     return img.at(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
+}
+
+// Draws `root` (and its subtree) alone into a fresh frame of `renderer` and reads it back.
+inline Image renderNode(Renderer& renderer, Node& root, Color4B clear = kBlack) {
+    const Size visible(static_cast<float>(renderer.pixelWidth()), static_cast<float>(renderer.pixelHeight()));
+    RenderContext& ctx = renderer.beginFrame(visible, clear);
+    root.visit(ctx, AffineTransform::identity(), 255, Color3B::white());
+    renderer.endFrame();
+    return renderer.readPixels();
 }
 
 }  // namespace testing_util

@@ -4,9 +4,14 @@
 //   everything in it when the object goes;
 // - ScopedFileDirs: points FileUtils at a fresh resources and writable directory for the
 //   life of the object and restores the previous ones afterwards;
-// - LogCapture: collects the log lines written while it lives.
+// - LogCapture: collects the log lines written while it lives;
+// - encodePicture: PNG or JPEG bytes of RGBA pixels, for picture fixtures.
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <stdlib.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -96,5 +101,29 @@ private:
     LogSink m_previous;
     std::vector<std::string> m_lines;
 };
+
+// `rgba` holds width * height * 4 bytes, rows top to bottom. Empty on failure.
+inline std::string encodePicture(int width, int height, const uint8_t* rgba, bool png = true) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return {};
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + y * width * 4,
+                    static_cast<size_t>(width) * 4);
+    }
+    std::vector<uint8_t> buf(static_cast<size_t>(width) * static_cast<size_t>(height) * 8 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
+    int rc = png ? IMG_SavePNG_RW(s, rw, 0) : IMG_SaveJPG_RW(s, rw, 0, 95);
+    Sint64 size = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    if (rc != 0 || size <= 0) return {};
+    return std::string(buf.begin(), buf.begin() + size);
+}
+
+// A plain grey picture of the given size.
+inline std::string encodePicture(int width, int height) {
+    std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 128);
+    return encodePicture(width, height, px.data());
+}
 
 }  // namespace eng

@@ -1,9 +1,21 @@
 #include "engine/resource/texture_cache.h"
 
+#include <filesystem>
+
 #include "engine/resource/file_utils.h"
 #include "engine/resource/missing_names.h"
 
 namespace eng {
+namespace {
+
+std::pair<uintmax_t, int64_t> fileStamp(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    auto mtime = std::filesystem::last_write_time(path, ec);
+    return {ec ? 0 : size, static_cast<int64_t>(mtime.time_since_epoch().count())};
+}
+
+}  // namespace
 
 TextureCache& TextureCache::instance() {
     static TextureCache c;
@@ -25,13 +37,22 @@ RefPtr<Texture> TextureCache::addImage(std::string_view name) {
         return nullptr;
     }
     if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
+    auto stamp = fileStamp(full);
+    if (auto bad = m_undecodable.find(full); bad != m_undecodable.end() && bad->second == stamp) {
+        return nullptr;
+    }
     auto bytes = fu.readBytes(full);
     if (!bytes) {
         MissingNames::report("texture", full);
         return nullptr;
     }
     RefPtr<Texture> t = Texture::createFromImage(*bytes, full);
-    if (t) m_textures[full] = t;
+    if (t) {
+        m_textures[full] = t;
+        m_undecodable.erase(full);
+    } else {
+        m_undecodable[full] = stamp;
+    }
     return t;
 }
 
@@ -58,6 +79,9 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& kv) { return kv.second->referenceCount() == 1; });
 }
 
-void TextureCache::removeAll() { m_textures.clear(); }
+void TextureCache::removeAll() {
+    m_textures.clear();
+    m_undecodable.clear();
+}
 
 }  // namespace eng

@@ -38,7 +38,8 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     Node* getChildByTag(int tag) const;
-    // Children in draw order (sorted by z, then by order of addition).
+    // Children in draw order (sorted by z, then by order of addition). The list itself is
+    // re-sorted and changed in place: copy it to walk it while changing z-orders or the tree.
     const std::vector<RefPtr<Node>>& getChildren() const;
     int getChildrenCount() const { return static_cast<int>(m_children.size()); }
     Node* getParent() const { return m_parent; }

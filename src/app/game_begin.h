@@ -20,6 +20,9 @@ public:
     static void playMusic(const std::string& name, signed char code);
     static void stopMusic();
 
+    // --- title screen state (game_begin_state.cpp) ---
+    static unsigned char dengluCheng;  // 1 starts the hall loading steps (start button or host)
+
     // --- save files (game_begin_save.cpp) ---
     // One 32-bit value per file in the writable directory, stored as scrambled decimal text.
     static int getFileData(const std::string& name);

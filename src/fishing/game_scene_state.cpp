@@ -1,6 +1,10 @@
 #include "fishing/game_scene.h"
 
+#include "net/connections.h"
+
 int32_t GameScene::houtaiTime = 0;
 int32_t GameScene::qiantaiTime = 0;
 unsigned char GameScene::isduankai = 0;
 signed char GameScene::cGameType = 0;
+
+net::TcpClientSocket* GameScene::GetGameSocket() { return &net::gameSocket(); }

@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
+#include "engine/store/key_value_store.h"
 
 namespace host {
 namespace {
@@ -22,17 +23,17 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
+        eng::FileUtils::instance().setWritableDir((m_dir / "writable").string());
         eng::setLogToStderr(false);
         HostTargets t;
         t.canPlayMusic = &canPlayMusic;
         t.canPlaySound = &canPlaySound;
         t.hall_bShengyinShow = &hall_bShengyinShow;
         t.hasWifi = &hasWifi;
-        t.setStringForKey = [this](const std::string& k, const std::string& v) { store[k] = v; };
-        t.flush = [] {};
         bridge.setTargets(t);
     }
     void TearDown() override {
+        eng::KeyValueStore::instance().close();
         eng::setLogToStderr(true);
         fs::remove_all(m_dir);
     }
@@ -47,19 +48,19 @@ protected:
     HostBridge bridge;
     unsigned char canPlayMusic = 1, canPlaySound = 1, hall_bShengyinShow = 1;
     int hasWifi = -1;
-    std::map<std::string, std::string> store;
+    static std::string storedDeviceNo() { return eng::KeyValueStore::instance().getString("DeviceNo"); }
+    static void forgetDeviceNo() { eng::KeyValueStore::instance().remove("DeviceNo"); }
 };
 
 TEST_F(DesktopHostTest, ReportsTheSameRandomDeviceNumberAtEveryLaunch) {
     eng::Settings settings;
     launch(settings);
-    ASSERT_EQ(store.count("DeviceNo"), 1u);
-    std::string first = store["DeviceNo"];
+    std::string first = storedDeviceNo();
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}"))) << first;
 
-    store.clear();
+    forgetDeviceNo();
     launch(settings);
-    EXPECT_EQ(store["DeviceNo"], first) << "kept in the writable folder";
+    EXPECT_EQ(storedDeviceNo(), first) << "kept in the writable folder";
 
     std::ifstream machineId("/etc/machine-id");
     std::string raw;
@@ -81,14 +82,14 @@ TEST_F(DesktopHostTest, ADamagedNumberIsReplacedAndAnUnwritableFolderKeepsTheSto
     std::ofstream(m_dir / "device_id") << "not-a-number\n";
     eng::Settings settings;
     launch(settings);
-    EXPECT_TRUE(std::regex_match(store["DeviceNo"], std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(std::regex_match(storedDeviceNo(), std::regex("[0-9a-f]{32}")));
 
-    store = {{"DeviceNo", "before"}};
+    eng::KeyValueStore::instance().setString("DeviceNo", "before");
     DesktopHost nowhere(bridge, settings, m_dir / "missing" / "folder");
     EXPECT_EQ(nowhere.deviceNumber(), "-");
     nowhere.launch();
     bridge.pump();
-    EXPECT_EQ(store["DeviceNo"], "before");
+    EXPECT_EQ(storedDeviceNo(), "before");
 }
 
 TEST_F(DesktopHostTest, SoundSwitchesAtLaunchComeFromTheSettings) {

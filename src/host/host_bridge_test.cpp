@@ -2,21 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/resource/file_utils.h"
+#include "engine/store/key_value_store.h"
 
 namespace host {
 namespace {
 
-// Stand-ins for the screens' statics and the key-value store.
+namespace fs = std::filesystem;
+
+// A writable folder of its own, so that the key-value store starts empty.
+class HostBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("reefshot_bridge_" + std::to_string(getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        eng::FileUtils::instance().setWritableDir(m_dir.string());
+    }
+    void TearDown() override {
+        eng::KeyValueStore::instance().close();
+        fs::remove_all(m_dir);
+    }
+    fs::path m_dir;
+};
+
+// Stand-ins for the screens' statics, and what the store holds under "DeviceNo".
 struct World {
     unsigned char dengluCheng = 0;
     unsigned char canPlayMusic = 1;
     unsigned char canPlaySound = 1;
     unsigned char hall_bShengyinShow = 1;
     int hasWifi = -1;
-    std::vector<std::string> store;  // "DeviceNo=..." and "flush", in order
+    std::string deviceNo = "before";
+
+    // The store's value is read now.
+    World& sync() {
+        deviceNo = eng::KeyValueStore::instance().getString("DeviceNo");
+        return *this;
+    }
 
     HostTargets targets() {
         HostTargets t;
@@ -25,23 +54,19 @@ struct World {
         t.canPlaySound = &canPlaySound;
         t.hall_bShengyinShow = &hall_bShengyinShow;
         t.hasWifi = &hasWifi;
-        t.setStringForKey = [this](const std::string& k, const std::string& v) { store.push_back(k + "=" + v); };
-        t.flush = [this] { store.push_back("flush"); };
         return t;
     }
     bool operator==(const World& o) const {
         return dengluCheng == o.dengluCheng && canPlayMusic == o.canPlayMusic &&
                canPlaySound == o.canPlaySound && hall_bShengyinShow == o.hall_bShengyinShow &&
-               hasWifi == o.hasWifi && store == o.store;
+               hasWifi == o.hasWifi && deviceNo == o.deviceNo;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const World& w) {
-    os << "{denglu " << int(w.dengluCheng) << ", music " << int(w.canPlayMusic) << ", sound "
+    return os << "{denglu " << int(w.dengluCheng) << ", music " << int(w.canPlayMusic) << ", sound "
        << int(w.canPlaySound) << ", button " << int(w.hall_bShengyinShow) << ", wifi " << w.hasWifi
-       << ", store [";
-    for (const auto& s : w.store) os << s << ";";
-    return os << "]}";
+       << ", DeviceNo " << w.deviceNo << "}";
 }
 
 World with(std::function<void(World&)> change) {
@@ -50,7 +75,7 @@ World with(std::function<void(World&)> change) {
     return w;
 }
 
-TEST(HostBridge, EachCallbackHasItsEffectAtTheNextPump) {
+TEST_F(HostBridgeTest, EachCallbackHasItsEffectAtTheNextPump) {
     struct Case {
         const char* what;
         std::function<void(HostBridge&)> call;
@@ -62,7 +87,7 @@ TEST(HostBridge, EachCallbackHasItsEffectAtTheNextPump) {
         {"qiehanSuc", [](HostBridge& b) { b.qiehanSuc("x"); }, World{}},
         {"dengluFail", [](HostBridge& b) { b.dengluFail(); }, World{}},
         {"returnDeviceNo", [](HostBridge& b) { b.returnDeviceNo("a1b2"); },
-         with([](World& w) { w.store = {"DeviceNo=a1b2", "flush"}; })},
+         with([](World& w) { w.deviceNo = "a1b2"; })},
         {"returnDeviceNo failure value", [](HostBridge& b) { b.returnDeviceNo("-"); }, World{}},
         {"returnDeviceNo empty", [](HostBridge& b) { b.returnDeviceNo(""); }, World{}},
         {"returnDeviceNo no text", [](HostBridge& b) { b.returnDeviceNo(nullptr); }, World{}},
@@ -75,18 +100,19 @@ TEST(HostBridge, EachCallbackHasItsEffectAtTheNextPump) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        eng::KeyValueStore::instance().setString("DeviceNo", "before");
         World world;
         HostBridge bridge;
         bridge.setTargets(world.targets());
         c.call(bridge);
-        EXPECT_EQ(world, World{}) << "nothing happens before the frame loop pumps";
+        EXPECT_EQ(world.sync(), World{}) << "nothing happens before the frame loop pumps";
         bridge.pump();
-        EXPECT_EQ(world, c.after);
+        EXPECT_EQ(world.sync(), c.after);
         EXPECT_EQ(bridge.pending(), 0u);
     }
 }
 
-TEST(HostBridge, CallbacksFromOtherThreadsWaitForTheMainThread) {
+TEST_F(HostBridgeTest, CallbacksFromOtherThreadsWaitForTheMainThread) {
     World world;
     HostBridge bridge;
     bridge.setTargets(world.targets());
@@ -100,21 +126,7 @@ TEST(HostBridge, CallbacksFromOtherThreadsWaitForTheMainThread) {
     EXPECT_EQ(world.hasWifi, 99);
 }
 
-TEST(HostBridge, ACallbackArrivingDuringThePumpWaitsForTheNextFrame) {
-    World world;
-    HostBridge bridge;
-    HostTargets t = world.targets();
-    t.flush = [&] { bridge.NoWifi(0); };  // the host answers while the game flushes
-    bridge.setTargets(t);
-    bridge.returnDeviceNo("a1");
-    bridge.pump();
-    EXPECT_EQ(world.hasWifi, -1);
-    EXPECT_EQ(bridge.pending(), 1u);
-    bridge.pump();
-    EXPECT_EQ(world.hasWifi, 0);
-}
-
-TEST(HostBridge, UnboundTargetsChangeNothing) {
+TEST_F(HostBridgeTest, UnboundTargetsChangeNothingButTheStore) {
     HostBridge bridge;
     bridge.dengluSuc("x");
     bridge.returnDeviceNo("a1");
@@ -122,6 +134,7 @@ TEST(HostBridge, UnboundTargetsChangeNothing) {
     bridge.NoWifi(0);
     bridge.pump();
     EXPECT_EQ(bridge.pending(), 0u);
+    EXPECT_EQ(eng::KeyValueStore::instance().getString("DeviceNo"), "a1");
 }
 
 class RecordingActivity : public HostActivity {

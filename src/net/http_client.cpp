@@ -12,16 +12,12 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct SinkState {
-    const BodySink* sink;
-};
-
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
-    const auto* state = static_cast<SinkState*>(user);
     if (n == 0) return 0;
+    const auto& sink = *static_cast<const BodySink*>(user);
     // Returning fewer bytes than delivered makes libcurl abort with a write error.
-    return (*state->sink)(data, n) ? n : 0;
+    return sink(data, n) ? n : 0;
 }
 
 struct CurlDeleter {
@@ -39,12 +35,11 @@ bool performHttp(const HttpRequest& request, const BodySink& sink, std::string* 
     }
     CURL* h = handle.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    SinkState state{&sink};
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<const void*>(&sink));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutS);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, request.timeoutS);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerS);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/resource/test_support.h"
 #include "net/connectivity.h"
 #include "net/odds_file.h"
 #include "net/room_package.h"
@@ -28,17 +29,15 @@ protected:
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() is ignored until the accept loop runs.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         settings.serverHost = "127.0.0.1:" + std::to_string(port);
         settings.connectivityCheckUrl = "http://127.0.0.1:" + std::to_string(port) + "/check";
         settings.httpRequestTimeoutS = 5;
-        dir = fs::temp_directory_path() /
-              ("reefshot-net-" + std::to_string(::getpid()) + "-" + std::to_string(port));
-        fs::create_directories(dir);
     }
     void TearDown() override {
         server.stop();
         thread.join();
-        fs::remove_all(dir);
         eng::setLogToStderr(true);
     }
 
@@ -63,7 +62,8 @@ protected:
     std::thread thread;
     int port = 0;
     NetSettings settings;
-    fs::path dir;
+    eng::TempDir temp;
+    fs::path dir{temp.path()};
     std::atomic<int> hits{0};
 };
 

@@ -22,8 +22,10 @@ void setNonBlocking(int fd) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-// Waits for a non-blocking connect to finish; false on failure or time-out.
-bool finishConnect(int fd, std::chrono::milliseconds timeout) {
+enum class ConnectWait { Connected, Failed, TimedOut };
+
+// Waits for a non-blocking connect to finish.
+ConnectWait finishConnect(int fd, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -32,11 +34,12 @@ bool finishConnect(int fd, std::chrono::milliseconds timeout) {
         pollfd p{fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;  // time-out or poll failure
+        if (r == 0) return ConnectWait::TimedOut;
+        if (r < 0) return ConnectWait::Failed;
         int err = 0;
         socklen_t len = sizeof err;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return false;
-        return err == 0;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return ConnectWait::Failed;
+        return err == 0 ? ConnectWait::Connected : ConnectWait::Failed;
     }
 }
 
@@ -65,12 +68,13 @@ int TcpClientSocket::ConnectServer(const char* address, unsigned short port) {
         r = ::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
-        const bool pending = errno == EINPROGRESS;
-        if (!pending || !finishConnect(fd, m_connectTimeout)) {
-            if (pending) {
-                eng::log("net: %s connect to %s:%u gave no answer within %lld ms", m_name.c_str(),
-                         address, unsigned{port}, static_cast<long long>(m_connectTimeout.count()));
-            }
+        const ConnectWait wait =
+            errno == EINPROGRESS ? finishConnect(fd, m_connectTimeout) : ConnectWait::Failed;
+        if (wait == ConnectWait::TimedOut) {
+            eng::log("net: %s connect to %s:%u gave no answer within %lld ms", m_name.c_str(),
+                     address, unsigned{port}, static_cast<long long>(m_connectTimeout.count()));
+        }
+        if (wait != ConnectWait::Connected) {
             ::close(fd);
             return 0;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/resource/test_support.h"
 #include "net/frame_taker.h"
 #include "net/testing/loopback_peer.h"
 
@@ -17,26 +18,11 @@ using testing::eventually;
 using testing::frameBytes;
 using testing::LoopbackPeer;
 
-// Captures log lines for the duration of a test.
-class LogCapture {
+// Log lines of one test, kept off standard error.
+class QuietLog : public eng::LogCapture {
 public:
-    LogCapture() {
-        eng::setLogToStderr(false);
-        m_previous = eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() {
-        eng::setLogSink(m_previous);
-        eng::setLogToStderr(true);
-    }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    eng::LogSink m_previous;
+    QuietLog() { eng::setLogToStderr(false); }
+    ~QuietLog() { eng::setLogToStderr(true); }
 };
 
 class TcpClientSocketTest : public ::testing::Test {
@@ -141,7 +127,7 @@ TEST_F(TcpClientSocketTest, CleanRecvBufferRemovesExactlyWhatItIsAsked) {
 }
 
 TEST_F(TcpClientSocketTest, AnOversizedFrameClosesTheConnectionAndIsLogged) {
-    LogCapture log;
+    QuietLog log;
     std::vector<uint8_t> header(8);
     writeFrameHeader(header.data(), 77, 8185);  // 8193 bytes can never fit 8192
     peer.send(header);
@@ -152,7 +138,7 @@ TEST_F(TcpClientSocketTest, AnOversizedFrameClosesTheConnectionAndIsLogged) {
     }));
     EXPECT_EQ(client.IsConnect(), 0);
     EXPECT_EQ(client.BufferedBytes(), 0);
-    EXPECT_TRUE(log.contains("type 77 announces 8185 payload bytes"));
+    EXPECT_TRUE(log.anyContains("type 77 announces 8185 payload bytes"));
 }
 
 TEST_F(TcpClientSocketTest, TheLargestFrameThatFitsIsDelivered) {
@@ -203,7 +189,6 @@ TEST_F(TcpClientSocketTest, SendingToAClosedPeerFailsWithoutKillingTheProcess) {
 }
 
 TEST_F(TcpClientSocketTest, ASendThatWouldBlockKeepsTheStreamWhole) {
-    peer.setReceiveBuffer(4096);
     // Numbered frames until the kernel stops taking them and the client holds a backlog.
     std::vector<uint8_t> payload(1000);
     int sent = 0;
@@ -228,7 +213,8 @@ TEST_F(TcpClientSocketTest, ASendThatWouldBlockKeepsTheStreamWhole) {
         const std::vector<uint8_t> more = peer.receive(total - got.size(), 5);
         got.insert(got.end(), more.begin(), more.end());
         return got.size() == total;
-    }, 5000));
+    }, 5000)) << got.size() << " of " << total << " connected " << client.IsConnect()
+               << " pending " << client.PendingSendBytes();
     EXPECT_EQ(client.PendingSendBytes(), 0u);
     for (int i = 0; i < sent; ++i) {
         const uint8_t* f = got.data() + static_cast<size_t>(i) * 1008;
@@ -239,8 +225,7 @@ TEST_F(TcpClientSocketTest, ASendThatWouldBlockKeepsTheStreamWhole) {
 }
 
 TEST_F(TcpClientSocketTest, ABacklogThePeerNeverTakesClosesTheConnection) {
-    LogCapture log;
-    peer.setReceiveBuffer(4096);
+    QuietLog log;
     std::vector<uint8_t> payload(4000, 0x22);
     int result = 1;
     for (int i = 0; i < 100000 && result == 1; ++i) {
@@ -249,7 +234,7 @@ TEST_F(TcpClientSocketTest, ABacklogThePeerNeverTakesClosesTheConnection) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(client.IsConnect(), 0);
     EXPECT_EQ(client.PendingSendBytes(), 0u);
-    EXPECT_TRUE(log.contains("peer has not taken"));
+    EXPECT_TRUE(log.anyContains("peer has not taken"));
 }
 
 TEST_F(TcpClientSocketTest, ReconnectingStartsAFreshStream) {
@@ -294,7 +279,7 @@ TEST(TcpClientSocketConnectTest, ARefusedConnectionFails) {
 }
 
 TEST(TcpClientSocketConnectTest, AnUnansweredConnectGivesUpAtTheTimeOut) {
-    LogCapture log;
+    QuietLog log;
     // A listener whose queue is full drops further connection requests unanswered.
     LoopbackPeer peer(0);
     std::vector<std::unique_ptr<TcpClientSocket>> fillers;
@@ -311,7 +296,7 @@ TEST(TcpClientSocketConnectTest, AnUnansweredConnectGivesUpAtTheTimeOut) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(client.IsConnect(), 0);
     EXPECT_LT(waited, std::chrono::seconds(3));  // not the system's own minute-long give-up
-    EXPECT_TRUE(log.contains("late connect to 127.0.0.1"));
+    EXPECT_TRUE(log.anyContains("late connect to 127.0.0.1"));
 }
 
 }  // namespace

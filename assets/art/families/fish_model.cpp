@@ -57,7 +57,7 @@ class Spine {
     double b = 0.95 - 0.7 * std::clamp(look.bluntness, 0.0, 1.0);
     double peak = std::clamp(look.peak, 0.15, 0.85);
     m_b = b;
-    m_a = b * peak / (1 - peak);
+    m_a = std::max(0.8, b * peak / (1 - peak));  // at least a straight taper towards the tail
     m_norm = std::pow(peak, m_a) * std::pow(1 - peak, m_b);
     m_ped = eel ? 0.55 : 0.16;
   }
@@ -124,15 +124,6 @@ class Spine {
 struct Style {
   double line;  // outline width
 };
-
-void strokeFin(cairo_t* cr, const FishLook& look, const Style& st) {
-  setColor(cr, look.fin);
-  cairo_fill_preserve(cr);
-  setColor(cr, look.outline.withAlpha(0.85));
-  cairo_set_line_width(cr, st.line * 0.8);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
 
 // Thin darker rays fanning from a root over a fin, clipped to the current fin path.
 void finRays(cairo_t* cr, const FishLook& look, const std::vector<std::pair<P, P>>& rays, const Style& st) {
@@ -288,19 +279,27 @@ void drawDorsal(cairo_t* cr, const FishLook& look, const Spine& sp, double phase
 
 void drawPectoral(cairo_t* cr, const FishLook& look, const Spine& sp, double phase, const Style& st) {
   if (look.pectoral <= 0) return;
-  double size = look.pectoral * (sp.up() + sp.down()) * 0.55;
-  P root = sp.at(0.7, 0.25);
-  double a = sp.angle(0.7) + kPi * 0.82 + 0.3 * std::sin(phase * 2);
+  double size = look.pectoral * (sp.up() + sp.down()) * 0.5;
+  P root = sp.at(0.68, 0.3);
+  double a = sp.angle(0.68) + kPi * 0.88 + 0.28 * std::sin(phase * 2);
   auto F = [&](double u, double v) { return root + rotate({u, v}, a); };
   cairo_new_path(cr);
-  moveTo(cr, F(0, -size * 0.18));
-  curveTo(cr, F(size * 0.5, -size * 0.4), F(size * 1.05, -size * 0.25), F(size * 1.1, 0.05 * size));
-  curveTo(cr, F(size * 0.9, size * 0.3), F(size * 0.4, size * 0.25), F(0, size * 0.15));
+  moveTo(cr, F(0, -size * 0.14));
+  curveTo(cr, F(size * 0.45, -size * 0.32), F(size * 0.95, -size * 0.22), F(size * 1.1, 0.08 * size));
+  curveTo(cr, F(size * 0.85, size * 0.22), F(size * 0.4, size * 0.2), F(0, size * 0.12));
   cairo_close_path(cr);
-  setLinear(cr, root.x, root.y, F(size, 0).x, F(size, 0).y, {{0, look.fin.shade(-0.05)}, {1, look.fin.shade(0.3)}});
+  setLinear(cr, root.x, root.y, F(size, 0).x, F(size, 0).y,
+            {{0, look.fin.shade(-0.2).withAlpha(0.95)}, {1, look.fin.shade(0.05).withAlpha(0.8)}});
   cairo_fill_preserve(cr);
   setColor(cr, look.outline.withAlpha(0.8));
   cairo_set_line_width(cr, st.line * 0.7);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, std::max(0.5, st.line * 0.4));
+  setColor(cr, look.fin.shade(-0.45).withAlpha(0.5));
+  for (int k = 0; k < 3; ++k) {
+    moveTo(cr, F(size * 0.1, 0));
+    lineTo(cr, F(size * 0.9, size * (-0.15 + 0.12 * k)));
+  }
   cairo_stroke(cr);
 }
 
@@ -381,6 +380,21 @@ void drawPattern(cairo_t* cr, const FishLook& look, const Spine& sp, Rng& rng) {
         cairo_stroke(cr);
       }
       break;
+    case Pattern::EyePatch: {
+      // A pale patch behind the eye and a pale flank, as on an orca.
+      P c = sp.at(0.78, -0.35);
+      cairo_new_path(cr);
+      ellipse(cr, c.x, c.y, sp.bodyLength() * 0.07, sp.up() * 0.22);
+      setColor(cr, look.patternColor);
+      cairo_fill(cr);
+      std::vector<P> flank;
+      for (int k = 0; k <= 8; ++k) flank.push_back(sp.at(0.25 + 0.35 * k / 8, 0.1 - 0.35 * std::sin(kPi * k / 8)));
+      for (int k = 8; k >= 0; --k) flank.push_back(sp.at(0.25 + 0.35 * k / 8, 1.2));
+      cairo_new_path(cr);
+      smoothPath(cr, flank, true);
+      cairo_fill(cr);
+      break;
+    }
     case Pattern::Dots:
       for (int i = 0; i < n; ++i) {
         double t = 0.12 + 0.66 * (n == 1 ? 0.5 : static_cast<double>(i) / (n - 1));
@@ -442,6 +456,26 @@ void drawCrown(cairo_t* cr, P base, double size, double angle) {
     setColor(cr, Rgba::hex(0xff3050));
     cairo_fill(cr);
   }
+  cairo_restore(cr);
+}
+
+// A small phone-credit card: a ticket with a handset on it.
+void drawVoucher(cairo_t* cr, P c, double size, double angle) {
+  cairo_save(cr);
+  cairo_translate(cr, c.x, c.y);
+  cairo_rotate(cr, angle);
+  double w = size * 1.5, h = size;
+  roundedRect(cr, -w / 2, -h / 2, w, h, h * 0.18);
+  setLinear(cr, 0, -h / 2, 0, h / 2, {{0, Rgba::hex(0xfff6c8)}, {1, Rgba::hex(0xffb020)}});
+  fillOutline(cr, Rgba::hex(0x7a3b00), std::max(1.0, size * 0.08));
+  cairo_new_path(cr);
+  roundedRect(cr, -w * 0.16, -h * 0.36, w * 0.32, h * 0.72, w * 0.06);
+  setColor(cr, Rgba::hex(0x2060c0));
+  cairo_fill(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -w * 0.11, -h * 0.26, w * 0.22, h * 0.42);
+  setColor(cr, Rgba::hex(0xbfe8ff));
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
@@ -586,13 +620,13 @@ void drawSpined(cairo_t* cr, const FishLook& look, double phase, const Style& st
     P base = sp.at(0.92, -0.95);
     double a = sp.angle(0.92);
     P d{std::cos(a), std::sin(a)}, up = sp.upNormal(0.92);
-    double len = look.length * 0.22;
-    P tip = base + up * (len * 0.9) + d * (len * 0.55 + std::sin(phase) * len * 0.08);
+    double len = look.length * 0.18;
+    P tip = base + up * (len * 0.7) + d * (len * 0.6 + std::sin(phase) * len * 0.08);
     cairo_new_path(cr);
     moveTo(cr, base);
     curveTo(cr, base + up * (len * 1.1), tip + up * (len * 0.3), tip);
     setColor(cr, look.outline);
-    cairo_set_line_width(cr, std::max(1.2, look.length * 0.012));
+    cairo_set_line_width(cr, std::max(1.6, look.length * 0.014));
     cairo_stroke(cr);
     glowSpot(cr, tip.x, tip.y, look.length * 0.09, Rgba{1, 1, 0.6, 0.9});
     cairo_arc(cr, tip.x, tip.y, look.length * 0.025, 0, 2 * kPi);
@@ -605,7 +639,7 @@ void drawSpined(cairo_t* cr, const FishLook& look, double phase, const Style& st
       P b = sp.at(t, -0.9), up = sp.upNormal(t);
       double a = sp.angle(t);
       P back{-std::cos(a), -std::sin(a)};
-      double len = sp.up() * (1.0 - 0.25 * k);
+      double len = std::max(sp.up(), look.length * 0.06) * (1.0 - 0.25 * k);
       cairo_new_path(cr);
       moveTo(cr, b + back * (len * 0.15));
       curveTo(cr, b + up * (len * 0.6), b + up * len + back * (len * 0.3), b + up * (len * 1.1) + back * (len * 0.8));
@@ -615,6 +649,7 @@ void drawSpined(cairo_t* cr, const FishLook& look, double phase, const Style& st
       fillOutline(cr, look.outline, st.line * 0.6);
     }
   }
+  if (look.voucher) drawVoucher(cr, sp.at(0.45, 0.05), sp.up() * 1.1, sp.angle(0.45));
   drawEye(cr, look, eye, eyeR, st, look.teeth || look.horns);
   if (look.crown) drawCrown(cr, sp.at(0.8, -1.0), sp.up() * 1.1, sp.angle(0.8));
 }
@@ -688,9 +723,11 @@ void drawRay(cairo_t* cr, const FishLook& look, double phase, const Style& st) {
   }
   if (manta) {
     for (int s = -1; s <= 1; s += 2) {
+      std::vector<P> patch{{tipX + bl * 0.22, s * W * 0.3}, {tipX + bl * 0.05, s * W * 0.62},
+                           {tipX - bl * 0.02, s * W * 0.5}, {tipX + bl * 0.12, s * W * 0.28}};
       cairo_new_path(cr);
-      ellipse(cr, x1 - bl * 0.35, s * W * 0.3, bl * 0.16, W * 0.12);
-      setColor(cr, look.belly.withAlpha(0.75));
+      smoothPath(cr, patch, true);
+      setColor(cr, look.belly.withAlpha(0.55));
       cairo_fill(cr);
     }
   }
@@ -705,9 +742,10 @@ void drawRay(cairo_t* cr, const FishLook& look, double phase, const Style& st) {
   if (manta) {
     for (int s = -1; s <= 1; s += 2) {
       cairo_new_path(cr);
-      moveTo(cr, {x1 - bl * 0.08, s * W * 0.12});
-      curveTo(cr, P{x1 + bl * 0.06, s * W * 0.12}, P{x1 + bl * 0.08, s * W * 0.22}, P{x1 + bl * 0.02 + flap * bl * 0.02, s * W * 0.26});
-      curveTo(cr, P{x1 - bl * 0.02, s * W * 0.3}, P{x1 - bl * 0.08, s * W * 0.26}, P{x1 - bl * 0.1, s * W * 0.22});
+      // Head fins: narrow lobes reaching forward and curling inwards.
+      moveTo(cr, {x1 - bl * 0.1, s * W * 0.2});
+      curveTo(cr, P{x1 + bl * 0.02, s * W * 0.24}, P{x1 + bl * 0.1, s * W * 0.2}, P{x1 + bl * 0.12 + flap * bl * 0.01, s * W * 0.1});
+      curveTo(cr, P{x1 + bl * 0.06, s * W * 0.13}, P{x1 - bl * 0.02, s * W * 0.13}, P{x1 - bl * 0.1, s * W * 0.12});
       cairo_close_path(cr);
       setColor(cr, look.back.shade(-0.1));
       fillOutline(cr, look.outline, st.line * 0.8);
@@ -813,7 +851,7 @@ std::vector<Circle> localCircles(const FishLook& look) {
       for (int i = 0; i < n; ++i) {
         double t = 0.2 + 0.65 * (n == 1 ? 0.6 : static_cast<double>(i) / (n - 1));
         double h = sp.profile(t) * height;
-        P c = sp.at(t, (sp.down() - sp.up()) / (2 * std::max(sp.up(), 1e-6)) * 0);
+        P c = sp.centre(t);  // the middle between the two contours lies below the spine by:
         double r = std::max(3.0, std::min(h * 0.5, bl / n * 0.75));
         out.push_back({c.x, c.y + (sp.down() - sp.up()) * sp.profile(t) / 2, r});
       }

@@ -17,7 +17,7 @@ namespace art {
 enum class Body { Fish, Eel, Ray, Manta, Turtle };
 enum class Tail { Fork, Fan, Lunate, Point, Round };
 enum class Dorsal { None, Low, Tall, Sail, Spiky, Mane };
-enum class Pattern { None, Bands, Stripes, Spots, Scales, Chevrons, Dots };
+enum class Pattern { None, Bands, Stripes, Spots, Scales, Chevrons, Dots, EyePatch };
 
 struct FishLook {
   Body body = Body::Fish;
@@ -58,6 +58,7 @@ struct FishLook {
   bool armour = false;       // plates along the back
   bool backSpikes = false;
   bool glowDots = false;     // luminous dots along the flank
+  bool voucher = false;      // carries a phone-credit card on its flank
   Rgba glow{0, 0, 0, 0};     // aura colour; alpha 0: none
   double glowRadius = 0;     // pixels
   uint32_t seed = 1;

@@ -114,7 +114,9 @@ std::optional<Packing> packRects(const std::vector<std::pair<int, int>>& sizes, 
     int usedWidth = 1;
     for (const Rect& r : places) usedWidth = std::max(usedWidth, r.x + r.w);
     int texW = std::max(1, usedWidth - padding), texH = std::max(1, height - padding);
+    // Least area, with long thin textures (sides more than 2:1) counted as if twice as big.
     long long a = static_cast<long long>(texW) * texH;
+    if (std::max(texW, texH) > 2 * std::min(texW, texH)) a *= 2;
     if (!best || a < bestArea || (a == bestArea && std::max(texW, texH) < std::max(best->width, best->height))) {
       Packing p;
       p.width = texW;

@@ -1,0 +1,177 @@
+// The player's cannon station: the bottom bar, coin and diamond icons, the level plate, the
+// multiplier and side buttons, the unlock hint, the skill buttons, the level-up dialog pieces
+// and the lost-connection picture.
+#include "families/registry.h"
+#include "families/sheets.h"
+#include "toolkit/widgets.h"
+
+#include <cmath>
+
+namespace art {
+
+namespace {
+
+Image iconImage(int size, const IconPainter& paint) {
+  Image img(size, size);
+  Canvas c(img);
+  paint(c, size / 2.0, size / 2.0, size / 2.0 - 2);
+  return img;
+}
+
+Image plusMinus(bool plus) {
+  return roundButton(52, plus ? palette::kGreen : palette::kRed, [plus](cairo_t* cr, double cx, double cy, double r) {
+    for (int pass = 0; pass < 2; ++pass) {
+      setColor(cr, pass == 0 ? Rgba{0, 0, 0, 0.5} : Rgba{1, 1, 1});
+      cairo_set_line_width(cr, r * (pass == 0 ? 0.55 : 0.36));
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_move_to(cr, cx - r * 0.7, cy);
+      cairo_line_to(cr, cx + r * 0.7, cy);
+      if (plus) {
+        cairo_move_to(cr, cx, cy - r * 0.7);
+        cairo_line_to(cr, cx, cy + r * 0.7);
+      }
+      cairo_stroke(cr);
+    }
+  });
+}
+
+Image bottomBar() {
+  Image img(780, 72);
+  Canvas c(img);
+  // A metal console with a notch in the middle where the cannon sits.
+  cairo_move_to(c, 2, 70);
+  cairo_line_to(c, 24, 12);
+  cairo_line_to(c, 300, 12);
+  cairo_curve_to(c, 320, 12, 322, 40, 340, 40);
+  cairo_line_to(c, 440, 40);
+  cairo_curve_to(c, 458, 40, 460, 12, 480, 12);
+  cairo_line_to(c, 756, 12);
+  cairo_line_to(c, 778, 70);
+  cairo_close_path(c);
+  setLinear(c, 0, 12, 0, 70, {{0, Rgba::hex(0x5f8fc0)}, {0.4, Rgba::hex(0x2f5f94)}, {1, Rgba::hex(0x142c4c)}});
+  fillOutline(c, Rgba::hex(0x0a1a30), 3);
+  cairo_move_to(c, 30, 20);
+  cairo_line_to(c, 296, 20);
+  cairo_move_to(c, 484, 20);
+  cairo_line_to(c, 750, 20);
+  setColor(c, Rgba{1, 1, 1, 0.35});
+  cairo_set_line_width(c, 2);
+  cairo_stroke(c);
+  for (double x : {40.0, 290.0, 490.0, 740.0}) {
+    cairo_arc(c, x, 50, 4, 0, 2 * kPi);
+    setRadial(c, x - 1, 49, 0, 4, {{0, Rgba{1, 1, 1}}, {1, Rgba::hex(0x8fa8c0)}});
+    cairo_fill(c);
+  }
+  return img;
+}
+
+Image levelPlate() {
+  Image img(86, 40);
+  Canvas c(img);
+  glossyPanel(c, 2, 2, 82, 36, 14, Rgba::hex(0x7fd0ff), Rgba::hex(0x1f5fa8), Rgba::hex(0x0b2450));
+  TextStyle st;
+  st.size = 18;
+  st.outline = Rgba::hex(0x0b2450);
+  st.outlineWidth = 2;
+  st.bottom = Rgba::hex(0xfff2a8);
+  drawTextCentred(c, "LV", 22, 20, st);
+  return img;
+}
+
+Image hintBox() {
+  Image img(200, 120);
+  Canvas c(img);
+  roundedRect(c, 4, 4, 192, 112, 18);
+  setLinear(c, 0, 4, 0, 116, {{0, Rgba::hex(0x1f4f8a, 0.92)}, {1, Rgba::hex(0x0b2440, 0.92)}});
+  fillOutline(c, Rgba::hex(0xffc83a), 3.5);
+  roundedRect(c, 10, 10, 180, 100, 14);
+  setColor(c, Rgba{1, 1, 1, 0.25});
+  cairo_set_line_width(c, 1.5);
+  cairo_stroke(c);
+  return img;
+}
+
+Image levelUpBackground() {
+  // Nine-slice: plain middle, decorated rim.
+  return panelImage(300, 200, 36, Rgba::hex(0x1f5f9e), Rgba::hex(0xffc83a));
+}
+
+Image reconnectPicture() {
+  Image img(480, 76);
+  Canvas c(img);
+  roundedRect(c, 3, 3, 474, 70, 30);
+  setColor(c, Rgba{0.05, 0.05, 0.1, 0.8});
+  fillOutline(c, palette::kRed, 3);
+  // A broken link icon.
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_save(c);
+    cairo_translate(c, 52 + s * 12, 38 + s * 4);
+    cairo_rotate(c, -0.6);
+    roundedRect(c, -16, -8, 32, 16, 8);
+    setColor(c, palette::kRed);
+    cairo_set_line_width(c, 5);
+    cairo_stroke(c);
+    cairo_restore(c);
+  }
+  TextStyle st;
+  st.size = fitTextSize("Connection lost - reconnecting...", 26, 380, 40);
+  st.bottom = Rgba::hex(0xffd0d0);
+  st.outlineWidth = 2;
+  drawTextCentred(c, "Connection lost - reconnecting...", 270, 38, st);
+  return img;
+}
+
+}  // namespace
+
+void family_station(Workshop& ws) {
+  using namespace palette;
+  auto s1 = [&](const std::string& n, Image img) { ws.addFrame(kGameScene1, n, std::move(img)); };
+  s1("bgbase.png", bottomBar());
+  s1("Lv.png", levelPlate());
+  s1("paoonejia.png", plusMinus(true));
+  s1("paoonejian.png", plusMinus(false));
+  s1("min.png", buttonImage("MIN", 96, 44, kSea));
+  s1("max.png", buttonImage("MAX", 96, 44, kRed));
+  s1("jiesuo.png", buttonImage("UNLOCK", 110, 44, kGreen));
+  s1("renwukuang.png", hintBox());
+
+  s1("dingping.png", roundButton(80, Rgba::hex(0x3f9fe8), [](cairo_t* cr, double x, double y, double r) {
+       drawSnowflake(cr, x, y, r, Rgba::hex(0xe8fbff));
+     }));
+  s1("jiasu.png", roundButton(80, Rgba::hex(0xf0a020), [](cairo_t* cr, double x, double y, double r) {
+       drawLightning(cr, x, y, r, Rgba::hex(0xfff27a));
+     }));
+  s1("fanweiicon.png", roundButton(80, Rgba::hex(0x2eae6a), [](cairo_t* cr, double x, double y, double r) {
+       drawCrosshair(cr, x, y, r, Rgba::hex(0xe8ffe8));
+     }));
+  s1("jiguangicon.png", roundButton(80, Rgba::hex(0xd0402a), [](cairo_t* cr, double x, double y, double r) {
+       glowSpot(cr, x, y, r * 1.1, Rgba::hex(0xffe0a0, 0.8));
+       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+       for (int pass = 0; pass < 2; ++pass) {
+         cairo_move_to(cr, x - r * 0.7, y + r * 0.7);
+         cairo_line_to(cr, x + r * 0.8, y - r * 0.8);
+         setColor(cr, pass ? Rgba{1, 1, 1} : Rgba::hex(0xff3a2a));
+         cairo_set_line_width(cr, r * (pass ? 0.18 : 0.45));
+         cairo_stroke(cr);
+       }
+     }));
+  s1("Vip_jineng1.png", roundButton(80, Rgba::hex(0x9a4de0), [](cairo_t* cr, double x, double y, double r) {
+       TextStyle st;
+       st.size = r * 0.95;
+       st.top = Rgba::hex(0xfff7b0);
+       st.bottom = Rgba::hex(0xffb300);
+       st.outline = Rgba::hex(0x3a1c00);
+       st.outlineWidth = 2;
+       drawTextCentred(cr, "VIP", x, y, st);
+     }));
+
+  // Shared icons and the level-up dialog (the hall uses them too).
+  ws.addFrame(kCommons2, "yubi.png", iconImage(44, [](cairo_t* cr, double x, double y, double r) { drawCoin(cr, x, y, r, true); }));
+  ws.addFrame(kCommons2, "diamond.png", iconImage(44, [](cairo_t* cr, double x, double y, double r) { drawDiamond(cr, x, y, r); }));
+  ws.addFrame(kCommons1, "mission_suc_zuanshi.png",
+              iconImage(72, [](cairo_t* cr, double x, double y, double r) { drawDiamond(cr, x, y, r); }));
+  ws.addFrame(kCommons1, "lvupBG.png", levelUpBackground());
+  ws.addPicture(Place::resources(), "chonglian.png", reconnectPicture());
+}
+
+}  // namespace art

@@ -1,0 +1,113 @@
+#include "gameinfo_builder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <unordered_set>
+
+#include "robot_names.h"
+
+namespace tables {
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool toInt(const std::string& s, int& out) {
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// Index of a key "prefix<number>", or -1.
+int suffixIndex(const std::string& key, const std::string& prefix) {
+    if (key.rfind(prefix, 0) != 0 || key.size() == prefix.size()) return -1;
+    int n = 0;
+    return toInt(key.substr(prefix.size()), n) ? n : -1;
+}
+
+}  // namespace
+
+std::vector<Circle> bodyCircles(int w, int h) {
+    const int r = static_cast<int>(std::lround(0.42 * w));
+    std::vector<Circle> circles;
+    for (double f : {0.25, 0.5, 0.75})
+        circles.push_back({w / 2, static_cast<int>(std::lround(f * h)), std::min(r, h / 3)});
+    return circles;
+}
+
+GameInfoBuild buildGameInfo(const GameInfoSources& sources) {
+    GameInfoBuild out;
+    const auto source = parseTableSource(sources.gameinfo);
+    if (source.error) {
+        out.errors.push_back("gameinfo.txt:" + std::to_string(source.error->line) + ": " +
+                             source.error->message);
+        return out;
+    }
+    out.entries = source.entries;
+
+    const auto sensitive = parseLineList(sources.sensitiveWords);
+    for (size_t i = 0; i < sensitive.size(); ++i)
+        out.entries.emplace_back(expandFamily("minganku%d", static_cast<int>(i)), sensitive[i]);
+
+    const auto partsSource = parseTableSource(sources.nameParts);
+    if (partsSource.error) {
+        out.errors.push_back("name parts:" + std::to_string(partsSource.error->line) + ": " +
+                             partsSource.error->message);
+        return out;
+    }
+    std::map<std::string, std::string> partsByKey(partsSource.entries.begin(), partsSource.entries.end());
+    NameParts parts{words(partsByKey["onsets"]), words(partsByKey["vowels"]), words(partsByKey["codas"])};
+    int seed = 0;
+    if (!toInt(partsByKey["seed"], seed)) out.errors.push_back("name parts: 'seed' must be a number");
+    const auto names = makeRobotNames(parts, kRobotNameCount, static_cast<unsigned>(seed), sensitive);
+    if (static_cast<int>(names.size()) < kRobotNameCount)
+        out.errors.push_back("name parts make only " + std::to_string(names.size()) + " names");
+    for (size_t i = 0; i < names.size(); ++i)
+        out.entries.emplace_back(expandFamily("robotNName%d", static_cast<int>(i) + 1), names[i]);
+
+    // Bodies with a size get their circles; sizes are authored, circles derived.
+    std::map<int, std::pair<int, int>> sizes;  // index -> (w, h), -1 while unknown
+    for (const auto& [key, value] : source.entries) {
+        for (const char* prefix : {"weight", "height"}) {
+            const int index = suffixIndex(key, prefix);
+            if (index < 0) continue;
+            int v = 0;
+            if (!toInt(value, v) || v <= 0) {
+                out.errors.push_back(key + " must be a positive number");
+                continue;
+            }
+            auto& wh = sizes.try_emplace(index, -1, -1).first->second;
+            (prefix[0] == 'w' ? wh.first : wh.second) = v;
+        }
+    }
+    for (const auto& [index, wh] : sizes) {
+        if (wh.first < 0 || wh.second < 0) {
+            out.errors.push_back("body " + std::to_string(index) + " needs both weight and height");
+            continue;
+        }
+        const auto circles = bodyCircles(wh.first, wh.second);
+        const auto k = std::to_string(index);
+        out.entries.emplace_back("QuanNum" + k, std::to_string(circles.size()));
+        for (size_t i = 0; i < circles.size(); ++i) {
+            const auto n = std::to_string(i + 1);
+            out.entries.emplace_back("Dian" + k + "x" + n, std::to_string(circles[i].x));
+            out.entries.emplace_back("Dian" + k + "y" + n, std::to_string(circles[i].y));
+            out.entries.emplace_back("Radius" + k + "_" + n, std::to_string(circles[i].radius));
+        }
+    }
+
+    std::unordered_set<std::string> seen;
+    for (const auto& [key, value] : out.entries) {
+        if (!seen.insert(key).second) out.errors.push_back("key '" + key + "' is given twice");
+        if (value.empty()) out.errors.push_back("key '" + key + "' has no value");
+    }
+    return out;
+}
+
+}  // namespace tables

@@ -1,0 +1,86 @@
+#include "engine/action/ease_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/action/actions.h"
+#include "engine/scene/core_test_support.h"
+
+namespace eng {
+namespace {
+
+using testing_support::CoreTest;
+
+struct CurveCase {
+    const char* what;
+    std::function<RefPtr<EaseAction>(RefPtr<Action>)> make;
+    float t;
+    float expected;
+};
+
+TEST(EaseCurveTest, CurvesHaveTheirShapeAndFixedEnds) {
+    auto expIn = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialIn::create(a)); };
+    auto expOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialOut::create(a)); };
+    auto expInOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialInOut::create(a)); };
+    auto in2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseIn::create(a, 2)); };
+    auto out2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseOut::create(a, 2)); };
+    auto inOut2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseInOut::create(a, 2)); };
+    const CurveCase cases[] = {
+        {"exp in 0", expIn, 0, 0},          {"exp in 0.5", expIn, 0.5f, 0.03125f},
+        {"exp in 1", expIn, 1, 1},          {"exp out 0", expOut, 0, 0},
+        {"exp out 0.5", expOut, 0.5f, 0.96875f}, {"exp out 1", expOut, 1, 1},
+        {"exp in-out 0.25", expInOut, 0.25f, 0.015625f}, {"exp in-out 0.5", expInOut, 0.5f, 0.5f},
+        {"exp in-out 1", expInOut, 1, 1},   {"in 2", in2, 0.5f, 0.25f},
+        {"out 2", out2, 0.25f, 0.5f},       {"in-out 2 first half", inOut2, 0.25f, 0.125f},
+        {"in-out 2 second half", inOut2, 0.75f, 0.875f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<EaseAction> e = c.make(DelayTime::create(1));
+        ASSERT_TRUE(e);
+        EXPECT_NEAR(e->ease(c.t), c.expected, 1e-6);
+    }
+}
+
+TEST(EaseCurveTest, EndlessOrMissingActionsCannotBeEased) {
+    EXPECT_EQ(EaseExponentialOut::create(RepeatForever::create(DelayTime::create(1))), nullptr);
+    EXPECT_EQ(EaseIn::create(nullptr, 2), nullptr);
+}
+
+using EaseTest = CoreTest;
+
+TEST_F(EaseTest, AnEasedActionFollowsTheCurveAndEndsExactly) {
+    Scene* scene = runScene();
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n);
+    n->setScale(0.7f);
+    n->runAction(EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)));
+    frames(1, 0.25f);
+    EXPECT_NEAR(n->getScale(), 0.7f + 0.3f * 0.96875f, 1e-5);
+    frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(n->getScale(), 1.0f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(EaseTest, AnEasedSequenceRunsItsPartsOnTheBentClock) {
+    Scene* scene = runScene();
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n);
+    bool done = false;
+    // Eased in with rate 2, the first half of the clock covers a quarter of the sequence.
+    n->runAction(EaseIn::create(Sequence::create({MoveBy::create(0.5f, {100, 0}),
+                                                  MoveBy::create(0.5f, {0, 100}),
+                                                  CallFunc::create([&] { done = true; })}),
+                                2));
+    frames(1, 0.5f);
+    EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
+    EXPECT_EQ(n->getPositionY(), 0);
+    frames(1, 0.5f);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(n->getPositionX(), 100, 1e-4);
+    EXPECT_NEAR(n->getPositionY(), 100, 1e-4);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,203 @@
+#include "engine/platform/headless_runner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/key_code.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+
+namespace eng {
+namespace {
+
+Vec2 pointOf(const ScriptLine& line) {
+    return {static_cast<float>(*parseNumber(line.args[0])), static_cast<float>(*parseNumber(line.args[1]))};
+}
+
+ScriptCommand touchCommand(const char* usage, TouchPhase phase) {
+    ScriptCommand c;
+    c.minArgs = c.maxArgs = 2;
+    c.usage = usage;
+    c.check = checkNumbers;
+    c.run = [phase](HeadlessRunner& r, const ScriptLine& line, std::string&) {
+        r.touch(phase, pointOf(line));
+        return true;
+    };
+    return c;
+}
+
+ScriptCommand noArgs(std::function<void(HeadlessRunner&)> fn) {
+    ScriptCommand c;
+    c.run = [fn = std::move(fn)](HeadlessRunner& r, const ScriptLine&, std::string&) {
+        fn(r);
+        return true;
+    };
+    return c;
+}
+
+// Puts the process clock back when a run ends, however it ends.
+class ClockSwap {
+public:
+    explicit ClockSwap(std::shared_ptr<Clock> clock) : m_previous(Clock::install(std::move(clock))) {}
+    ~ClockSwap() { Clock::install(m_previous); }
+
+private:
+    std::shared_ptr<Clock> m_previous;
+};
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(Application& app) : m_app(app) { registerBuiltins(); }
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+bool HeadlessRunner::registerCommand(const std::string& name, ScriptCommand command) {
+    if (name.empty() || !command.run) return false;
+    return m_commands.emplace(name, std::move(command)).second;
+}
+
+void HeadlessRunner::registerBuiltins() {
+    ScriptCommand wait;
+    wait.minArgs = wait.maxArgs = 1;
+    wait.usage = "wait FRAMES";
+    wait.check = [](const std::vector<std::string>& a) -> std::string {
+        return parseCount(a[0]) ? "" : "\"" + a[0] + "\" is not a number of frames";
+    };
+    wait.run = [](HeadlessRunner& r, const ScriptLine& line, std::string&) {
+        r.stepFrames(*parseCount(line.args[0]));
+        return true;
+    };
+    registerCommand("wait", std::move(wait));
+
+    ScriptCommand tap = touchCommand("tap X Y", TouchPhase::Began);
+    tap.run = [](HeadlessRunner& r, const ScriptLine& line, std::string&) {
+        Vec2 p = pointOf(line);
+        r.touch(TouchPhase::Began, p);
+        r.stepFrames(1);
+        r.touch(TouchPhase::Ended, p);
+        return true;
+    };
+    registerCommand("tap", std::move(tap));
+    registerCommand("down", touchCommand("down X Y", TouchPhase::Began));
+    registerCommand("move", touchCommand("move X Y", TouchPhase::Moved));
+    registerCommand("up", touchCommand("up X Y", TouchPhase::Ended));
+
+    ScriptCommand key;
+    key.minArgs = key.maxArgs = 1;
+    key.usage = "key NAME";
+    key.check = [](const std::vector<std::string>& a) -> std::string {
+        return keyCodeFromName(a[0]) ? "" : "unknown key \"" + a[0] + "\"";
+    };
+    key.run = [](HeadlessRunner&, const ScriptLine& line, std::string&) {
+        KeyCode code = *keyCodeFromName(line.args[0]);
+        EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+        events.dispatchKey(code, true);
+        events.dispatchKey(code, false);
+        return true;
+    };
+    registerCommand("key", std::move(key));
+
+    ScriptCommand text;
+    text.minArgs = text.maxArgs = 1;
+    text.usage = "text \"...\"";
+    text.run = [this](HeadlessRunner&, const ScriptLine& line, std::string&) {
+        if (!m_textSink || !m_textSink(line.args[0]))
+            log("headless: line %d: no text input takes the text; dropped", line.number);
+        return true;
+    };
+    registerCommand("text", std::move(text));
+
+    registerCommand("background", noArgs([](HeadlessRunner& r) { r.app().didEnterBackground(); }));
+    registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.app().willEnterForeground(); }));
+    registerCommand("quit", noArgs([](HeadlessRunner& r) { r.requestQuit(); }));
+
+    ScriptCommand logLine;
+    logLine.style = ArgStyle::RestOfLine;
+    logLine.usage = "log TEXT";
+    logLine.run = [](HeadlessRunner&, const ScriptLine& line, std::string&) {
+        log("%s", line.args[0].c_str());
+        return true;
+    };
+    registerCommand("log", std::move(logLine));
+}
+
+bool HeadlessRunner::finished() const { return m_quit || Director::getInstance()->isEndRequested(); }
+
+void HeadlessRunner::stepFrames(int64_t n) {
+    Director* director = Director::getInstance();
+    for (int64_t i = 0; i < n && !finished(); ++i) {
+        if (m_clock) m_clock->advance(m_frameSeconds);
+        director->mainLoop(m_frameSeconds);
+        ++m_framesRun;
+        if (m_afterFrame) m_afterFrame(*this);
+    }
+}
+
+void HeadlessRunner::touch(TouchPhase phase, Vec2 location) {
+    Director::getInstance()->getEventDispatcher().dispatchTouch(phase, 0, location);
+}
+
+int HeadlessRunner::fail(int status, std::string message) {
+    m_lastError = std::move(message);
+    log("headless: %s", m_lastError.c_str());
+    return status;
+}
+
+int HeadlessRunner::runScript(std::string_view script, const std::string& name) {
+    m_lastError.clear();
+    m_quit = false;
+    m_framesRun = 0;
+    ParsedScript parsed = parseScript(script, m_commands);
+    if (!parsed.ok()) return fail(kHeadlessBadScript, name + " " + parsed.error->describe());
+
+    m_clock = std::make_shared<ManualClock>();
+    ClockSwap swap(m_clock);
+    Random::instance().seed(m_seed);
+    Director::getInstance()->setFrameSize(m_frameSize.width, m_frameSize.height);
+
+    int status = kHeadlessOk;
+    if (!m_app.applicationDidFinishLaunching()) {
+        status = fail(kHeadlessFailed, "the application did not finish launching");
+    } else {
+        for (const ScriptLine& line : parsed.lines) {
+            if (finished()) break;
+            std::string error;
+            if (!m_commands.at(line.command).run(*this, line, error)) {
+                status = fail(kHeadlessFailed, name + " line " + std::to_string(line.number) + ": " +
+                                                   (error.empty() ? "failed" : error) + " (" + line.text + ")");
+                break;
+            }
+        }
+    }
+    m_clock = nullptr;
+    return status;
+}
+
+int HeadlessRunner::runFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(kHeadlessBadScript, "cannot read script " + path);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return runScript(buf.str(), path);
+}
+
+int runHeadless(const HeadlessOptions& options, Application& app) {
+    HeadlessRunner runner(app);
+    for (const auto& [name, command] : options.commands) {
+        if (!runner.registerCommand(name, command)) {
+            log("headless: command \"%s\" is already taken", name.c_str());
+            return kHeadlessFailed;
+        }
+    }
+    runner.setSeed(options.seed);
+    runner.setFrameSize(options.frameSize);
+    if (options.textSink) runner.setTextSink(options.textSink);
+    if (options.afterFrame) runner.setAfterFrame(options.afterFrame);
+    return runner.runFile(options.scriptPath);
+}
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#pragma once
+// Shared by the engine-core tests: a fresh Director per test, frame stepping, and a
+// stand-in drawing context.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+// The core library does not link the renderer, and visit only passes the context on to
+// draw, so the core tests can stand in an empty one.
+class RenderContext {};
+
+namespace testing_support {
+
+inline constexpr float kFrame = 1.0f / 60;
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance()->reset(); }
+    void TearDown() override { Director::getInstance()->reset(); }
+
+    Director& director() { return *Director::getInstance(); }
+
+    void frames(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) director().mainLoop(dt);
+    }
+
+    // A running scene, entered by one frame.
+    Scene* runScene() {
+        RefPtr<Scene> s = Scene::create();
+        director().runWithScene(s);
+        frames(1);
+        return director().getRunningScene();
+    }
+};
+
+// A node that records its draws into a shared log, with the cascaded opacity it saw.
+class DrawProbe : public Node {
+public:
+    static RefPtr<DrawProbe> create(std::string name, std::vector<std::string>* out) {
+        RefPtr<DrawProbe> p(new DrawProbe());
+        p->setName(std::move(name));
+        p->m_out = out;
+        return p;
+    }
+    void draw(RenderContext&, const AffineTransform& world) override {
+        m_out->push_back(getName());
+        lastWorld = world;
+    }
+    AffineTransform lastWorld;
+
+private:
+    std::vector<std::string>* m_out = nullptr;
+};
+
+}  // namespace testing_support
+}  // namespace eng

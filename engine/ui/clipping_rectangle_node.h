@@ -1,0 +1,34 @@
+#pragma once
+// ClippingRectangleNode: its children are drawn only inside a rectangle of its own space.
+// The clip is the rectangle's axis-aligned bounds on the screen (a turned clipping node
+// clips to the box around the turned rectangle). Clips nest: inside another clip, the
+// intersection applies.
+
+#include "engine/scene/node.h"
+
+namespace eng {
+
+class ClippingRectangleNode : public Node {
+public:
+    static RefPtr<ClippingRectangleNode> create(const Rect& region = {});
+
+    void setClippingRegion(const Rect& region) { m_region = region; }
+    const Rect& getClippingRegion() const { return m_region; }
+    void setClippingEnabled(bool on) { m_enabled = on; }
+    bool isClippingEnabled() const { return m_enabled; }
+
+    void visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
+               Color3B parentColor) override;
+
+protected:
+    ClippingRectangleNode() = default;
+
+private:
+    Rect m_region;
+    bool m_enabled = true;
+};
+
+// The axis-aligned bounds of `local` under `t`.
+Rect transformedBounds(const AffineTransform& t, const Rect& local);
+
+}  // namespace eng

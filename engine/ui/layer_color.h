@@ -1,0 +1,22 @@
+#pragma once
+// LayerColor: a layer filled with one colour (dimming backdrops, panels). Its colour and
+// opacity are the node's, so fades and tints apply to it.
+
+#include "engine/base/types.h"
+#include "engine/scene/layer.h"
+
+namespace eng {
+
+class LayerColor : public Layer {
+public:
+    // Covers the visible area.
+    static RefPtr<LayerColor> create(Color4B color);
+    static RefPtr<LayerColor> create(Color4B color, float width, float height);
+
+    void draw(RenderContext& ctx, const AffineTransform& world) override;
+
+protected:
+    LayerColor() = default;
+};
+
+}  // namespace eng

@@ -1,0 +1,333 @@
+#include "server/game_session.h"
+
+#include <algorithm>
+
+#include "server/account_actions.h"
+#include "server/catch_rule.h"
+#include "server/dealer.h"
+#include "server/game_registry.h"
+#include "server/log.h"
+#include "server/passwords.h"
+#include "server/protocol.h"
+#include "server/rewards.h"
+#include "server/store.h"
+
+namespace server {
+
+GameSession::~GameSession() = default;
+
+void GameSession::onFrame(const Frame& frame) {
+    PayloadReader r(frame.payload);
+    switch (frame.type) {
+    case game::Login: login(r); break;
+    case game::KeepAlive: break;
+    case game::Bet: bet(r); break;
+    case game::CatchReport: catchReport(r); break;
+    case game::TableRequest: tableRequest(); break;
+    case game::LevelUp: levelUp(r); break;
+    case game::SpendUnlock: spendUnlock(r); break;
+    case game::Skill: skill(r); break;
+    case game::Mission: mission(r); break;
+    case game::OnlineReward: onlineReward(r); break;
+    case game::VipGift: vipGift(); break;
+    case game::FirstMatch: firstMatch(); break;
+    case game::MatchRank: matchRank(r); break;
+    default: refuse("message " + std::to_string(frame.type) + " is not handled"); break;
+    }
+}
+
+void GameSession::onClosed() {
+    SessionBase::onClosed();
+    if (m_account) m_s.games.detach(m_account, this, m_s.now());
+}
+
+bool GameSession::playing(const char* request) {
+    if (m_account != 0) return true;
+    refuse(std::string(request) + " before login");
+    return false;
+}
+
+std::optional<Account> GameSession::loggedIn(const char* request) {
+    if (!playing(request)) return std::nullopt;
+    auto a = m_s.store.find(m_account);
+    if (!a) refuse(std::string(request) + " for an account that no longer exists");
+    return a;
+}
+
+void GameSession::login(PayloadReader& r) {
+    const int code = r.u8();
+    const std::string name = r.text(30);
+    std::string password = r.text(60);
+    if (!r.ok()) return refuse("login with an unterminated text field");
+    RoomKind room;
+    if (!roomFromCode(code, room)) return refuse("login to unknown room code " + std::to_string(code));
+    const auto a = m_s.store.findByName(name);
+    if (!a) return refuse("login to unknown account \"" + printable(name) + "\"");
+    m_peer.pause();
+    std::weak_ptr<GameSession> self = shared_from_this();
+    const int64_t id = a->id;
+    m_s.passwords.verify(id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
+        auto me = self.lock();
+        if (!me || me->m_closed) return;
+        me->m_peer.resume();
+        const auto fresh = me->m_s.store.find(id);
+        if (!fresh) return;
+        if (!ok) return me->refuse("wrong password for account " + fresh->name);
+        me->startPlay(*fresh, room);
+    });
+}
+
+void GameSession::startPlay(const Account& a, const RoomKind& room) {
+    if (m_account != a.id) {
+        if (m_account) m_s.games.detach(m_account, this, m_s.now());
+        std::shared_ptr<GameSession> replaced;
+        m_dealer = m_s.games.attach(a.id, shared_from_this(), replaced);
+        if (replaced) replaced->closeFor("replaced by a new login of " + a.name);
+    }
+    m_account = a.id;
+    m_accountName = a.name;
+    m_room = room;
+    m_matchOpen = room.type != RoomKind::Ordinary;
+    m_matchStart = m_s.now();
+    m_s.log.line("%s login %s room %d", m_peer.label().c_str(), a.name.c_str(),
+                 room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89);
+    sendTable(game::LoginReply, &a);
+}
+
+// Deals a table and sends it: as the login reply (with rank and balances) or as a table.
+void GameSession::sendTable(uint8_t type, const Account* a) {
+    const CatchTable& t = m_dealer->deal(m_s.settings.waterFor(m_room));
+    PayloadWriter w(a ? 1216 : 1204);
+    for (uint16_t th : t.thresholds) w.u16(th);
+    w.s32(t.water);
+    if (a) {
+        const int span = m_s.settings.targetRankMax - m_s.settings.targetRankMin + 1;
+        const int rank = m_s.settings.targetRankMin + static_cast<int>(m_s.below(static_cast<uint32_t>(span)));
+        w.s32(rank).s32(clampToInt32(a->coins)).s32(clampToInt32(a->diamonds));
+    }
+    send(type, w.bytes());
+}
+
+void GameSession::coinMilestone() {
+    // The client unlocks multiplier 8 by itself when the coins pass these marks in the first
+    // two rooms; the stored profile follows so that the next login reply agrees.
+    if (m_room.type != RoomKind::Ordinary || m_room.index > 1) return;
+    m_s.store.applyCoinMilestone(m_account, m_room.index == 0 ? 10000 : 200000);
+}
+
+void GameSession::bet(PayloadReader& r) {
+    const int amount = r.u16();
+    if (!playing("bet")) return;
+    if (!m_s.settings.multiplierAllowed(m_room, amount))
+        return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
+    switch (m_s.store.takeBet(m_account, amount)) {
+    case Store::Bet::Taken: break;
+    case Store::Bet::Short:
+        return refuse("bet of " + std::to_string(amount) + " above the stored coins of " + m_accountName);
+    case Store::Bet::Failed:
+        m_s.log.line("%s error: cannot take a bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+        return;
+    }
+    m_dealer->recordShot(amount);
+    coinMilestone();
+}
+
+void GameSession::catchReport(PayloadReader& r) {
+    CatchReport report;
+    report.cursor = r.s16();
+    report.entry = r.u16();
+    report.value = r.s16();
+    report.multiplier = r.s16();
+    report.water = r.s32();
+    if (!playing("catch report")) return;
+    const bool payable = isPayableValue(report.value);
+    const Judgement j = m_dealer->judge(report, payable);
+    if (!j.matched)
+        return refuse("catch report (cursor " + std::to_string(report.cursor) + ", entry " +
+                      std::to_string(report.entry) + ", water " + std::to_string(report.water) +
+                      ") does not match the dealt table; nothing credited");
+    if (!payable) return;  // the voucher fish and other fish that pay nothing
+    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
+        return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
+                      " that this room does not use; nothing credited");
+    if (!j.backed)
+        return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
+                      " without an unused shot; nothing credited");
+    if (!j.caught) return;
+    if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary)) {
+        m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+        return;
+    }
+    coinMilestone();
+    PayloadWriter w(4);
+    w.s16(static_cast<int16_t>(report.value)).s16(static_cast<int16_t>(report.multiplier));
+    send(game::Credit, w.bytes());
+}
+
+void GameSession::tableRequest() {
+    if (!playing("table request")) return;
+    if (!m_dealer->tableRequestDue()) return refuse("table request before the current table can be used up");
+    sendTable(game::Table, nullptr);
+}
+
+void GameSession::levelUp(PayloadReader& r) {
+    const int32_t experience = r.s32();
+    const int coins = r.u16();
+    const int diamonds = r.u16();
+    auto a = loggedIn("level-up");
+    if (!a) return;
+    if (experience > a->experience)
+        return refuse("level-up with " + std::to_string(experience) + " experience while " +
+                      std::to_string(a->experience) + " are stored");
+    const int level = levelForExperience(experience);
+    if (level <= a->level)
+        return refuse("level-up to level " + std::to_string(level) + " from level " + std::to_string(a->level));
+    const LevelUpPay due = levelUpPay(a->level, level);
+    if (due.coins != coins || due.diamonds != diamonds)
+        return refuse("level-up paying " + std::to_string(coins) + " coins and " + std::to_string(diamonds) +
+                      " diamonds instead of " + std::to_string(due.coins) + " and " + std::to_string(due.diamonds));
+    a->level = level;
+    if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    if (auto why = pay(m_s, *a, "level_up", coins, diamonds, level); !why.empty()) refuse(why);
+}
+
+void GameSession::spendUnlock(PayloadReader& r) {
+    const int16_t change = r.s16();
+    auto a = loggedIn("multiplier unlock");
+    if (!a) return;
+    if (auto why = unlockMultiplier(m_s, *a, change); !why.empty()) refuse(why);
+}
+
+void GameSession::skill(PayloadReader& r) {
+    const int16_t change = r.s16();
+    auto a = loggedIn("skill");
+    if (!a) return;
+    const auto& prices = m_s.settings.skillPrices;
+    if (std::find(prices.begin(), prices.end(), -int(change)) == prices.end())
+        return refuse("skill costing " + std::to_string(-int(change)) + " diamonds is not a skill price");
+    if (auto why = spendDiamonds(m_s, *a, -int64_t(change), "skill"); !why.empty()) refuse(why);
+}
+
+void GameSession::mission(PayloadReader& r) {
+    const int n = r.u8();
+    r.skip(1);
+    const int coins = r.u16();
+    const int diamonds = r.u16();
+    auto a = loggedIn("mission");
+    if (!a) return;
+    if (n < 1 || n > 3) return refuse("mission " + std::to_string(n) + " does not exist");
+    const Reward& due = m_s.settings.missions[n - 1];
+    if (due.coins != coins || due.diamonds != diamonds)
+        return refuse("mission " + std::to_string(n) + " paying " + std::to_string(coins) + " coins and " +
+                      std::to_string(diamonds) + " diamonds instead of " + std::to_string(due.coins) + " and " +
+                      std::to_string(due.diamonds));
+    const int64_t today = localDay(m_s.now());
+    if (a->missionDay != today) {
+        a->missionDay = today;
+        a->missions = 0;
+    }
+    if (a->missions & (1 << (n - 1))) return refuse("mission " + std::to_string(n) + " already paid today");
+    a->missions |= 1 << (n - 1);
+    if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    if (auto why = pay(m_s, *a, "mission", coins, diamonds, n); !why.empty()) refuse(why);
+}
+
+void GameSession::onlineReward(PayloadReader& r) {
+    const int n = r.u8();
+    auto a = loggedIn("online reward");
+    if (!a) return;
+    if (n < 1 || n > m_s.settings.onlineClaims) return refuse("online reward claim " + std::to_string(n) + " does not exist");
+    const int64_t today = localDay(m_s.now());
+    if (a->onlineDay != today) {
+        a->onlineDay = today;
+        a->onlineClaims = 0;
+    }
+    if (a->onlineClaims & (1 << (n - 1))) return refuse("online reward claim " + std::to_string(n) + " already paid today");
+    a->onlineClaims |= 1 << (n - 1);
+    const int64_t coins = n * m_s.settings.onlineCoins;
+    const int64_t diamonds = n * m_s.settings.onlineDiamonds;
+    if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    if (auto why = pay(m_s, *a, "online_reward", coins, diamonds, n); !why.empty()) return refuse(why);
+    PayloadWriter w(4);
+    w.u16(static_cast<uint16_t>(coins)).u16(static_cast<uint16_t>(diamonds));
+    send(game::OnlineRewardPaid, w.bytes());
+}
+
+void GameSession::vipGift() {
+    auto a = loggedIn("VIP gift");
+    if (!a) return;
+    Reward paid;
+    if (auto why = claimVipGift(m_s, *a, paid); !why.empty()) return refuse(why);
+    PayloadWriter w(8);
+    w.s32(clampToInt32(paid.coins)).s32(clampToInt32(paid.diamonds));
+    send(game::VipGiftPaid, w.bytes());
+}
+
+void GameSession::firstMatch() {
+    auto a = loggedIn("first-match reward");
+    if (!a) return;
+    if (a->firstMatchClaimed) return refuse("first-match reward already paid to " + a->name);
+    a->firstMatchClaimed = true;
+    if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    if (auto why = pay(m_s, *a, "first_match", m_s.settings.firstMatchCoins, 0); !why.empty()) return refuse(why);
+    PayloadWriter w(2);
+    w.u16(static_cast<uint16_t>(m_s.settings.firstMatchCoins));
+    send(game::FirstMatchPaid, w.bytes());
+}
+
+void GameSession::matchRank(PayloadReader& r) {
+    const int32_t rank = r.s32();
+    auto a = loggedIn("match rank");
+    if (!a) return;
+    if (m_room.type == RoomKind::Ordinary) return refuse("match rank reported outside a match");
+    if (!m_matchOpen) return refuse("second match rank for one match");
+    const int64_t elapsed = m_s.now() - m_matchStart;
+    if (elapsed < m_s.settings.matchMinSeconds)
+        return refuse("match rank " + std::to_string(elapsed) + " s after the match began");
+    m_matchOpen = false;
+    a->lastRank = rank;
+    if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    Reward reward;
+    if (m_s.settings.matchReward(m_room, rank, reward) && (reward.coins || reward.diamonds)) {
+        if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, rank); !why.empty()) refuse(why);
+    }
+}
+
+void GameSession::pushProfile(const Account& a) {
+    PayloadWriter w(17);
+    w.s8(0).skip(3).s32(clampToInt32(a.experience)).s32(clampToInt32(a.coins)).s32(clampToInt32(a.diamonds));
+    w.s8(static_cast<int8_t>(a.level));
+    send(game::SetProfile, w.bytes());
+}
+
+void GameSession::pushMaxMultiplier(int value) {
+    const uint8_t b[1] = {static_cast<uint8_t>(value)};
+    send(game::SetMaxMultiplier, b);
+}
+
+void GameSession::pushBalance(const Account& a) {
+    PayloadWriter w(12);
+    w.s8(0).skip(3).s32(clampToInt32(a.coins)).s32(clampToInt32(a.diamonds));
+    send(game::SetBalance, w.bytes());
+}
+
+void GameSession::pushSecondWater(int water, int count) {
+    if (m_dealer) m_dealer->armSecondWater(water, count);
+    PayloadWriter w(5);
+    w.s32(water).s8(static_cast<int8_t>(count));
+    send(game::SecondWater, w.bytes());
+}
+
+void GameSession::pushAddBalance(int64_t coins, int64_t diamonds) {
+    PayloadWriter w(8);
+    w.s32(clampToInt32(coins)).s32(clampToInt32(diamonds));
+    send(game::AddBalance, w.bytes());
+}
+
+void GameSession::pushCoins(int64_t coins) {
+    PayloadWriter w(4);
+    w.s32(clampToInt32(coins));
+    send(game::SetCoins, w.bytes());
+}
+
+}  // namespace server

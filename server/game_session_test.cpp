@@ -1,0 +1,298 @@
+#include "server/game_session.h"
+
+#include "server/fake_peer.h"
+#include "server/protocol.h"
+
+namespace server {
+namespace {
+
+using testing_support::FakePeer;
+using testing_support::SessionFixture;
+
+class GameSessionTest : public SessionFixture {
+protected:
+    GameSessionTest() : session(std::make_shared<GameSession>(*services, peer)) {}
+    ~GameSessionTest() override {
+        session->onClosed();
+    }
+
+    void send(uint8_t type, const std::vector<uint8_t>& payload) { session->onFrame(frame(type, payload)); }
+
+    static std::vector<uint8_t> loginPayload(int room, const std::string& name, const std::string& password) {
+        PayloadWriter w(91);
+        w.u8(static_cast<uint8_t>(room)).text(name, 30).text(password, 60);
+        return w.bytes();
+    }
+    // Logs in to a room and keeps the dealt thresholds.
+    void login(const Account& a, int room = 1) {
+        send(game::Login, loginPayload(room, a.name, "pw"));
+        const auto reply = peer.take(game::LoginReply);
+        ASSERT_EQ(reply.size(), 1216u);
+        PayloadReader r(reply);
+        table.clear();
+        for (int i = 0; i < 600; ++i) table.push_back(r.u16());
+        water = r.s32();
+    }
+    void bet(int amount) {
+        PayloadWriter w(2);
+        w.u16(static_cast<uint16_t>(amount));
+        send(game::Bet, w.bytes());
+    }
+    void report(int cursor, int entry, int value, int multiplier, int reportWater) {
+        PayloadWriter w(12);
+        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
+        w.s16(static_cast<int16_t>(multiplier)).s32(reportWater);
+        send(game::CatchReport, w.bytes());
+    }
+    // The next attempt as the client makes it.
+    void attempt(int value, int multiplier) {
+        report(cursor, table[cursor], value, multiplier, water);
+        cursor = cursor + 1 == 590 ? 0 : cursor + 1;
+    }
+
+    FakePeer peer;
+    std::shared_ptr<GameSession> session;
+    std::vector<int> table;
+    int water = 0;
+    int cursor = 0;
+};
+
+TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
+    nextThreshold = 1234;
+    nextRandom = 7;
+    const Account a = makeAccount("alice", "pw", 5000);
+    send(game::Login, loginPayload(5, a.name, "pw"));
+    const auto reply = peer.take(game::LoginReply);
+    ASSERT_EQ(reply.size(), 1216u);
+    PayloadReader r(reply);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(r.u16(), 1234) << i;
+    EXPECT_EQ(r.s32(), settings.roomWater[4]);
+    EXPECT_EQ(r.s32(), settings.targetRankMin + 7);
+    EXPECT_EQ(r.s32(), 5000);
+    EXPECT_EQ(r.s32(), 100);
+}
+
+TEST_F(GameSessionTest, LoginIsRefusedForBadRoomsAndPasswords) {
+    const Account a = makeAccount("alice", "pw", 5000);
+    send(game::Login, loginPayload(13, a.name, "pw"));
+    send(game::Login, loginPayload(1, a.name, "nope"));
+    bet(1);
+    EXPECT_TRUE(peer.sent.empty());
+    EXPECT_EQ(reload(a).coins, 5000);
+}
+
+TEST_F(GameSessionTest, RealCatchesAreCreditedAndForgedOnesAreNot) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);  // room 0: multipliers 1, 2, 5, 10; every threshold 0 catches
+
+    bet(10);
+    attempt(20, 10);
+    const auto credit = peer.take(game::Credit);
+    PayloadReader c(credit);
+    EXPECT_EQ(c.s16(), 20);
+    EXPECT_EQ(c.s16(), 10);
+    EXPECT_EQ(reload(a).coins, 1000 - 10 + 200);
+
+    struct Case {
+        const char* name;
+        int cursorShift, entry, value, multiplier, water;
+        bool withShot;
+    };
+    // Forged reports come with a bet each, so that only the forgery can be refused; the
+    // one without a shot comes first, while no unused shot is left over.
+    const Case forged[] = {
+        {"no shot was fired", 0, -1, 20, 10, -1, false},
+        {"entry the server did not deal", 0, 777, 20, 10, -1, true},
+        {"cursor skipped ahead", 3, -1, 20, 10, -1, true},
+        {"water of its own", 0, -1, 20, 10, 0, true},
+        {"multiplier of another room", 0, -1, 20, 100, -1, true},
+    };
+    for (const auto& f : forged) {
+        if (f.withShot) bet(10);
+        const int64_t before = reload(a).coins;
+        const int at = cursor + f.cursorShift;
+        report(at, f.entry < 0 ? table[at] : f.entry, f.value, f.multiplier, f.water < 0 ? water : f.water);
+        EXPECT_TRUE(peer.sent.empty()) << f.name;
+        EXPECT_EQ(reload(a).coins, before) << f.name;
+        if (f.cursorShift == 0 && f.entry < 0 && f.water < 0) cursor = cursor + 1;  // the position was used
+    }
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(a.id, "catch", coins, rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(coins, 200);
+}
+
+TEST_F(GameSessionTest, AMissIsNotCredited) {
+    nextThreshold = 9999;
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    bet(10);
+    attempt(2, 10);
+    EXPECT_TRUE(peer.sent.empty());
+    EXPECT_EQ(reload(a).coins, 990);
+}
+
+TEST_F(GameSessionTest, BetsMustBeARoomMultiplierCoveredByTheCoins) {
+    const Account a = makeAccount("alice", "pw", 7);
+    login(a);
+    bet(3);   // not a multiplier
+    bet(20);  // not in room 0
+    bet(10);  // more than stored
+    EXPECT_EQ(reload(a).coins, 7);
+    bet(5);
+    EXPECT_EQ(reload(a).coins, 2);
+    EXPECT_EQ(reload(a).wagered, 5);
+}
+
+TEST_F(GameSessionTest, NewTablesOnlyOnceTheTableIsUsed) {
+    const Account a = makeAccount("alice", "pw", 100000);
+    login(a);
+    send(game::TableRequest, {1});
+    EXPECT_TRUE(peer.sent.empty());
+    for (int i = 0; i < 590; ++i) {
+        bet(1);
+        attempt(2, 1);
+    }
+    peer.sent.clear();  // the credits
+    send(game::TableRequest, {1});
+    const auto fresh = peer.take(game::Table);
+    EXPECT_EQ(fresh.size(), 1204u);
+}
+
+TEST_F(GameSessionTest, EveryRewardIsRefusedTheSecondTime) {
+    struct Case {
+        const char* name;
+        uint8_t request;
+        std::vector<uint8_t> payload;
+        uint8_t reply;
+        int64_t coins, diamonds;
+    };
+    const Case cases[] = {
+        {"online claim 2", game::OnlineReward, {2}, game::OnlineRewardPaid, 200, 20},
+        {"VIP gift", game::VipGift, {1}, game::VipGiftPaid, 5000, 50},
+        {"first match", game::FirstMatch, {1}, game::FirstMatchPaid, 2000, 0},
+    };
+    const Account a = makeAccount("alice", "pw", 0, true);
+    login(a, 90);
+    for (const auto& c : cases) {
+        const Account before = reload(a);
+        send(c.request, c.payload);
+        ASSERT_EQ(peer.sent.size(), 1u) << c.name;
+        EXPECT_EQ(peer.sent[0].type, c.reply) << c.name;
+        peer.sent.clear();
+        send(c.request, c.payload);
+        EXPECT_TRUE(peer.sent.empty()) << c.name;
+        EXPECT_EQ(reload(a).coins - before.coins, c.coins) << c.name;
+        EXPECT_EQ(reload(a).diamonds - before.diamonds, c.diamonds) << c.name;
+    }
+    // The VIP gift is one a day for the hall and the scene together; a new day brings it back.
+    now += 86400;
+    send(game::VipGift, {1});
+    peer.take(game::VipGiftPaid);
+    send(game::OnlineReward, {4});  // only three claims a day
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
+    settings.matchMinSeconds = 290;
+    const Account a = makeAccount("alice", "pw", 0);
+    login(a, 91);  // tier 2
+    const std::vector<uint8_t> rank1 = {0, 0, 0, 1};
+    now += 100;
+    send(game::MatchRank, rank1);  // far too early for a match of 4:59
+    EXPECT_EQ(reload(a).coins, 0);
+    now += 200;
+    send(game::MatchRank, rank1);
+    EXPECT_EQ(reload(a).coins, 200000);
+    EXPECT_EQ(reload(a).diamonds, 100 + 1500);
+    EXPECT_EQ(reload(a).lastRank, 1);
+    send(game::MatchRank, rank1);
+    EXPECT_EQ(reload(a).coins, 200000);
+
+    // Continuing logs in again: a new match, a new report.
+    login(a, 91);
+    now += 300;
+    send(game::MatchRank, {0, 0, 0, 201});  // beyond the table: stored, unpaid
+    EXPECT_EQ(reload(a).coins, 200000);
+    EXPECT_EQ(reload(a).lastRank, 201);
+    EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
+}
+
+TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    // Ten catches of 10 coins give 100 experience: level 2 pays 50 coins and 5 diamonds.
+    for (int i = 0; i < 10; ++i) {
+        bet(1);
+        attempt(10, 1);
+    }
+    peer.sent.clear();
+    EXPECT_EQ(reload(a).experience, 100);
+    const int64_t coins = reload(a).coins;
+
+    struct Case {
+        const char* name;
+        uint8_t type;
+        std::vector<uint8_t> payload;
+        int64_t coins, diamonds;
+    };
+    const Case cases[] = {
+        {"level-up above the stored experience", game::LevelUp, {0, 0, 0, 200, 0, 50, 0, 5}, 0, 0},
+        {"level-up paying too much", game::LevelUp, {0, 0, 0, 100, 0, 99, 0, 5}, 0, 0},
+        {"level-up", game::LevelUp, {0, 0, 0, 100, 0, 50, 0, 5}, 50, 5},
+        {"the same level-up again", game::LevelUp, {0, 0, 0, 100, 0, 50, 0, 5}, 0, 0},
+        {"mission 2", game::Mission, {2, 0, 0x01, 0xF4, 0, 0}, 500, 0},
+        {"mission 2 again", game::Mission, {2, 0, 0x01, 0xF4, 0, 0}, 0, 0},
+        {"mission 3 with a made-up payout", game::Mission, {3, 0, 0x7F, 0xFF, 0, 0}, 0, 0},
+        {"skill at a skill price", game::Skill, {0xFF, 0xCE}, 0, -50},
+        {"skill at no price", game::Skill, {0xFF, 0xFF}, 0, 0},
+        {"multiplier unlock", game::SpendUnlock, {0xFF, 0xF6}, 0, -10},
+    };
+    int64_t expectCoins = coins, expectDiamonds = reload(a).diamonds;
+    for (const auto& c : cases) {
+        send(c.type, c.payload);
+        expectCoins += c.coins;
+        expectDiamonds += c.diamonds;
+        EXPECT_EQ(reload(a).coins, expectCoins) << c.name;
+        EXPECT_EQ(reload(a).diamonds, expectDiamonds) << c.name;
+    }
+    EXPECT_EQ(reload(a).level, 2);
+    EXPECT_EQ(reload(a).maxMultiplier, 1);
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    bet(10);  // a bullet still flying when the client reconnects
+    FakePeer otherPeer;
+    auto other = std::make_shared<GameSession>(*services, otherPeer);
+    other->onFrame(frame(game::Login, loginPayload(1, a.name, "pw")));
+    EXPECT_TRUE(peer.closed);
+    session->onClosed();
+    const auto reply = otherPeer.take(game::LoginReply);
+    PayloadReader r(reply);
+    const int entry = r.u16();
+    PayloadWriter w(12);
+    w.s16(0).u16(static_cast<uint16_t>(entry)).s16(2).s16(10).s32(settings.roomWater[0]);
+    other->onFrame(frame(game::CatchReport, w.bytes()));
+    otherPeer.take(game::Credit);
+    other->onClosed();
+}
+
+TEST_F(GameSessionTest, OperatorSecondWaterIsAcceptedForItsAttempts) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    session->pushSecondWater(500, 1);
+    const auto msg = peer.take(game::SecondWater);
+    EXPECT_EQ(msg, (std::vector<uint8_t>{0, 0, 1, 0xF4, 1}));
+    bet(1);
+    report(0, table[0], 2, 1, 500);
+    peer.take(game::Credit);
+    bet(1);
+    report(1, table[1], 2, 1, 500);  // the one attempt is used up
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+}  // namespace
+}  // namespace server

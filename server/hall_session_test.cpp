@@ -1,0 +1,227 @@
+#include "server/hall_session.h"
+
+#include "server/fake_peer.h"
+#include "server/protocol.h"
+
+namespace server {
+namespace {
+
+using testing_support::SessionFixture;
+
+class HallSessionTest : public SessionFixture {
+protected:
+    HallSessionTest() : session(std::make_shared<HallSession>(*services, peer)) {}
+
+    void send(uint8_t type, const std::vector<uint8_t>& payload) { session->onFrame(frame(type, payload)); }
+
+    std::vector<uint8_t> loginPayload(const std::string& name, const std::string& password) {
+        PayloadWriter w(90);
+        w.text(name, 30).text(password, 60);
+        return w.bytes();
+    }
+    // Logs in and drops the login reply.
+    void login(const Account& a, const std::string& password) {
+        send(hall::Login, loginPayload(a.name, password));
+        peer.take(hall::LoginReply);
+    }
+
+    testing_support::FakePeer peer;
+    std::shared_ptr<HallSession> session;
+};
+
+TEST_F(HallSessionTest, StartUpExchangeCreatesUploadsAndLogsIn) {
+    send(hall::NewAccount, {1});
+    const auto madeBytes = peer.take(hall::AccountMade);
+    PayloadReader made(madeBytes);
+    const std::string name = made.text(30);
+    const std::string password = made.text(60);
+    ASSERT_TRUE(made.ok());
+    EXPECT_LE(name.size(), 19u);  // fits the profile's 20-byte field
+    EXPECT_GE(password.size(), 32u);
+    EXPECT_FALSE(peer.paused);
+    const auto stored = store->findByName(name);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->passwordHash.find(password), std::string::npos);
+
+    PayloadWriter profile(72);
+    profile.text(name, 20).text("Nemo", 30).u8(3).u8(7).s32(1234).s32(50000).s32(77).u8(3).u8(1).u8(9).u8(2);
+    send(hall::Profile, profile.bytes());
+    EXPECT_EQ(peer.take(hall::ProfileStored).size(), 8u);
+
+    send(hall::Login, loginPayload(name, password));
+    const auto replyBytes = peer.take(hall::LoginReply);
+    PayloadReader reply(replyBytes);
+    EXPECT_EQ(reply.text(30), "Nemo");
+    EXPECT_EQ(reply.s8(), 3);   // avatar
+    EXPECT_EQ(reply.s8(), 7);   // level
+    EXPECT_EQ(reply.s32(), 1234);
+    EXPECT_EQ(reply.s32(), 50000);
+    EXPECT_EQ(reply.s32(), 77);
+    reply.skip(4);
+    EXPECT_EQ(reply.s8(), 1);   // login day 1 may be claimed
+    EXPECT_EQ(reply.s8(), 3);   // scope grade
+    EXPECT_EQ(reply.s8(), 1);   // laser grade
+    EXPECT_EQ(reply.s8(), 9);   // unlocked multipliers
+    EXPECT_EQ(reply.s32(), 0);  // no red packet yet
+    EXPECT_TRUE(reply.ok());
+    EXPECT_TRUE(store->findByName(name)->vip);
+}
+
+TEST_F(HallSessionTest, ProfileUploadOnlyForTheOwnFreshAccount) {
+    const Account other = makeAccount("someoneelse", "pw", 10);
+    send(hall::NewAccount, {1});
+    const auto madeBytes = peer.take(hall::AccountMade);
+    PayloadReader made(madeBytes);
+    const std::string name = made.text(30);
+
+    PayloadWriter foreign(72);
+    foreign.text(other.name, 20).text("Thief", 30).skip(6).s32(99999999);
+    send(hall::Profile, foreign.bytes());
+    EXPECT_TRUE(peer.sent.empty());
+    EXPECT_EQ(reload(other).coins, 10);
+
+    PayloadWriter own(72);
+    own.text(name, 20).text("Nemo", 30).skip(6).s32(100);
+    send(hall::Profile, own.bytes());
+    peer.take(hall::ProfileStored);
+    PayloadWriter again(72);
+    again.text(name, 20).text("Nemo", 30).skip(6).s32(99999999);
+    send(hall::Profile, again.bytes());
+    EXPECT_TRUE(peer.sent.empty());
+    EXPECT_EQ(store->findByName(name)->coins, 100);
+}
+
+TEST_F(HallSessionTest, WrongPasswordGetsNoReply) {
+    const Account a = makeAccount("alice", "right", 10);
+    send(hall::Login, loginPayload(a.name, "wrong"));
+    EXPECT_TRUE(peer.sent.empty());
+    send(hall::Login, loginPayload("nobody", "right"));
+    EXPECT_TRUE(peer.sent.empty());
+    send(hall::LoginReward, {1});  // still not logged in
+    EXPECT_TRUE(peer.sent.empty());
+    EXPECT_EQ(reload(a).coins, 10);
+    EXPECT_FALSE(peer.paused);
+}
+
+TEST_F(HallSessionTest, EveryRewardIsRefusedTheSecondTime) {
+    struct Case {
+        const char* name;
+        uint8_t request;
+        std::vector<uint8_t> payload;
+        uint8_t reply;
+        int64_t coins, diamonds;
+    };
+    nextRandom = 5;  // red packet of min + 5
+    const Case cases[] = {
+        {"login reward", hall::LoginReward, {1}, hall::LoginRewardPaid, 100, 10},
+        {"red packet", hall::RedPacket, {0, 0, 0, 0}, hall::RedPacketPaid, 105, 0},
+        {"rating", hall::Rating, {1}, hall::RatingPaid, 1000, 0},
+        {"VIP gift", hall::VipGift, {1}, hall::VipGiftPaid, 5000, 50},
+    };
+    const Account a = makeAccount("alice", "pw", 0, true);
+    login(a, "pw");
+    for (const auto& c : cases) {
+        const Account before = reload(a);
+        send(c.request, c.payload);
+        ASSERT_EQ(peer.sent.size(), 1u) << c.name;
+        EXPECT_EQ(peer.sent[0].type, c.reply) << c.name;
+        peer.sent.clear();
+        EXPECT_EQ(reload(a).coins - before.coins, c.coins) << c.name;
+        EXPECT_EQ(reload(a).diamonds - before.diamonds, c.diamonds) << c.name;
+
+        send(c.request, c.payload);
+        EXPECT_TRUE(peer.sent.empty()) << c.name;
+        EXPECT_EQ(reload(a).coins - before.coins, c.coins) << c.name << " paid twice";
+    }
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(a.id, "red_packet", coins, rows));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(HallSessionTest, RewardPayloadsCarryTheAmounts) {
+    const Account a = makeAccount("alice", "pw", 0);
+    login(a, "pw");
+    send(hall::RedPacket, {0, 0, 0, 1});
+    const auto packetBytes = peer.take(hall::RedPacketPaid);
+    PayloadReader packet(packetBytes);
+    EXPECT_EQ(packet.u16(), 100);  // red_packet.min with the fixed random number 0
+    packet.skip(2);
+    EXPECT_EQ(packet.u32(), uint32_t(now));  // the server's time of the packet
+
+    // The next packet waits for the period; then it is paid again.
+    now += settings.redPacketPeriod - 1;
+    send(hall::RedPacket, {0, 0, 0, 1});
+    EXPECT_TRUE(peer.sent.empty());
+    now += 1;
+    send(hall::RedPacket, {0, 0, 0, 1});
+    peer.take(hall::RedPacketPaid);
+}
+
+TEST_F(HallSessionTest, LoginLadderDayComesFromTheServer) {
+    const Account a = makeAccount("alice", "pw", 0);
+    login(a, "pw");
+    send(hall::LoginReward, {3});  // not the due day
+    EXPECT_TRUE(peer.sent.empty());
+    send(hall::LoginReward, {1});
+    const auto paidBytes = peer.take(hall::LoginRewardPaid);
+    PayloadReader paid(paidBytes);
+    EXPECT_EQ(paid.s16(), 100);
+    EXPECT_EQ(paid.s16(), 10);
+
+    now += 86400;
+    send(hall::Login, loginPayload(a.name, "pw"));
+    const auto reply = peer.take(hall::LoginReply);
+    EXPECT_EQ(reply.at(48), 2);  // the next day of the ladder
+    send(hall::LoginReward, {2});
+    const auto secondBytes = peer.take(hall::LoginRewardPaid);
+    PayloadReader second(secondBytes);
+    EXPECT_EQ(second.s16(), 200);
+    EXPECT_EQ(second.s16(), 20);
+}
+
+TEST_F(HallSessionTest, SpendingIsTakenFromTheStoredDiamonds) {
+    const Account a = makeAccount("alice", "pw", 0);  // 100 diamonds
+    login(a, "pw");
+    PayloadWriter upgrade(8);
+    upgrade.s32(30).s32(1);
+    send(hall::SpendUpgrade, upgrade.bytes());
+    PayloadWriter unlock(2);
+    unlock.s16(-20);
+    send(hall::SpendUnlock, unlock.bytes());
+    PayloadWriter room(4);
+    room.s32(40);
+    send(hall::SpendRoom, room.bytes());
+    Account after = reload(a);
+    EXPECT_EQ(after.diamonds, 10);
+    EXPECT_EQ(after.scopeGrade, 1);
+    EXPECT_EQ(after.maxMultiplier, 1);
+
+    struct Case {
+        const char* name;
+        uint8_t type;
+        std::vector<uint8_t> payload;
+    };
+    const Case refused[] = {
+        {"more than stored", hall::SpendRoom, {0, 0, 0, 11}},
+        {"negative spending", hall::SpendRoom, {0xFF, 0xFF, 0xFF, 0xF0}},
+        {"unlock that adds diamonds", hall::SpendUnlock, {0, 5}},
+        {"unknown cannon", hall::SpendUpgrade, {0, 0, 0, 1, 0, 0, 0, 3}},
+    };
+    for (const auto& c : refused) {
+        send(c.type, c.payload);
+        after = reload(a);
+        EXPECT_EQ(after.diamonds, 10) << c.name;
+        EXPECT_EQ(after.maxMultiplier, 1) << c.name;
+    }
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+TEST_F(HallSessionTest, TooManyRefusalsCloseTheConnection) {
+    settings.maxRefusals = 3;
+    for (int i = 0; i < 3; ++i) send(hall::Rating, {1});
+    EXPECT_TRUE(peer.closed);
+    EXPECT_EQ(peer.closeReason, "too many refused requests");
+}
+
+}  // namespace
+}  // namespace server

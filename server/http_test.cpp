@@ -1,0 +1,83 @@
+// The HTTP endpoints of the real reefshot-server, with cpp-httplib's client.
+
+#include <httplib.h>
+
+#include "server/running_server.h"
+
+namespace server {
+namespace {
+
+using testing_support::RunningServer;
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("reefshot_http_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data" / "packages");
+        package.assign(200 * 1024, '\0');
+        for (std::size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>(i * 7);
+        std::ofstream(dir / "data" / "packages" / "scene5.zip", std::ios::binary) << package;
+        server.start(dir / "data");
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.httpPort);
+    }
+    void TearDown() override {
+        server.stop(SIGKILL);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+    std::string package;
+    RunningServer server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(HttpTest, AddressReplyNamesTheListeningPorts) {
+    const auto res = client->Get("/selk2/GooglePay/LoginIpAndPort.php");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "127.0.0.1," + std::to_string(server.hallPort) + "H127.0.0.1," +
+                             std::to_string(server.gamePort) + "G");
+}
+
+TEST_F(HttpTest, RoomPackagesAreServedWholeAndMissingOnesAre404) {
+    const auto res = client->Get("/selk2/MMpay/scene5.zip");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, package);
+
+    for (const char* path : {"/selk2/MMpay/scene6.zip", "/selk2/MMpay/scene3.zip", "/selk2/MMpay/scene13.zip",
+                             "/selk2/MMpay/../data/reefshot.db", "/selk2/MMpay/scene5.zip.bak", "/"}) {
+        const auto missing = client->Get(path);
+        ASSERT_TRUE(missing) << path;
+        EXPECT_EQ(missing->status, 404) << path;
+    }
+    EXPECT_TRUE(server.logged("room package " + (dir / "data" / "packages" / "scene6.zip").string() + " is missing"));
+}
+
+TEST_F(HttpTest, OddsFilesHave69Numbers) {
+    for (int tier = 0; tier < 4; ++tier) {
+        const auto res = client->Get("/selk2/GooglePay/gailv" + std::to_string(tier) + "_5.1.php");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(std::count(res->body.begin(), res->body.end(), '%'), 69) << res->body;
+    }
+    // An operator's broken file is not handed to clients.
+    std::ofstream(dir / "data" / "odds" / "gailv2_5.1.txt", std::ios::trunc) << "1%2%";
+    const auto broken = client->Get("/selk2/GooglePay/gailv2_5.1.php");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 500);
+    EXPECT_TRUE(server.logged("is unusable: only 2 of 69 numbers"));
+    EXPECT_EQ(client->Get("/selk2/GooglePay/gailv4_5.1.php")->status, 404);
+}
+
+TEST_F(HttpTest, ConnectivityCheckAnswersAnyPost) {
+    for (const char* path : {"/", "/anything/at/all"}) {
+        const auto res = client->Post(path, "R = 10", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 200) << path;
+    }
+}
+
+}  // namespace
+}  // namespace server

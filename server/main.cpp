@@ -1,0 +1,38 @@
+// reefshot-server: the hall server, the game server and the HTTP endpoints in one process.
+
+#include <iostream>
+
+#include "server/admin_client.h"
+#include "server/log.h"
+#include "server/options.h"
+#include "server/server.h"
+#include "server/settings.h"
+
+int main(int argc, char** argv) {
+    server::Options options;
+    std::string error;
+    bool help = false;
+    if (!server::parseOptions(argc, argv, options, error, help)) {
+        std::cerr << error;
+        return 2;
+    }
+    if (help) {
+        std::cout << server::usage();
+        return 0;
+    }
+    if (options.adminCommand) return server::runAdminCommand(options);
+
+    server::Settings settings = server::Settings::defaults();
+    if (!options.settings.empty() && !settings.load(options.settings, error)) {
+        std::cerr << error;
+        return 2;
+    }
+    server::Log log;
+    server::Server s(options, settings, log);
+    if (!s.start(error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    s.run();
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "server/options.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+
+namespace server {
+namespace {
+
+bool port(const std::string& s, int& out) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || v < 0 || v > 65535) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: reefshot-server [--data DIR] [--bind ADDR] [--hall-port N] [--game-port N] [--http-port N]\n"
+           "                       [--admin-port N] [--advertise HOST] [--packages DIR] [--settings FILE]\n"
+           "       reefshot-server admin [--data DIR] [--admin-port N] COMMAND [ARGS...]\n"
+           "Ports 0 pick free ones. See server/README.md.\n";
+}
+
+bool isDottedIpv4(const std::string& s) {
+    in_addr a{};
+    return inet_pton(AF_INET, s.c_str(), &a) == 1;
+}
+
+bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool& help) {
+    help = false;
+    int i = 1;
+    if (i < argc && std::string(argv[i]) == "admin") {
+        out.adminCommand = true;
+        ++i;
+    }
+    bool adminPortGiven = false;
+    for (; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            help = true;
+            return true;
+        }
+        if (out.adminCommand && flag.rfind("--", 0) != 0) {
+            out.adminWords.assign(argv + i, argv + argc);
+            break;
+        }
+        if (i + 1 >= argc) {
+            error = flag + " needs a value\n" + usage();
+            return false;
+        }
+        const std::string value = argv[++i];
+        bool ok = true;
+        if (flag == "--data") out.data = value;
+        else if (flag == "--bind") out.bind = value;
+        else if (flag == "--hall-port") ok = port(value, out.hallPort);
+        else if (flag == "--game-port") ok = port(value, out.gamePort);
+        else if (flag == "--http-port") ok = port(value, out.httpPort);
+        else if (flag == "--admin-port") ok = port(value, out.adminPort), adminPortGiven = true;
+        else if (flag == "--advertise") out.advertise = value;
+        else if (flag == "--packages") out.packages = value;
+        else if (flag == "--settings") out.settings = value;
+        else {
+            error = "unknown flag " + flag + "\n" + usage();
+            return false;
+        }
+        if (!ok) {
+            error = flag + " needs a port number 0..65535\n" + usage();
+            return false;
+        }
+    }
+    if (out.adminCommand) {
+        if (out.adminWords.empty()) {
+            error = "admin needs a command\n" + usage();
+            return false;
+        }
+        if (!adminPortGiven) out.adminPort = -1;  // read DATA/admin.port
+        return true;
+    }
+    if (!isDottedIpv4(out.bind)) {
+        error = "--bind needs a dotted IPv4 address, not \"" + out.bind + "\"\n";
+        return false;
+    }
+    if (out.advertise.empty()) {
+        if (out.bind == "0.0.0.0") {
+            error = "--advertise is needed when binding to 0.0.0.0: clients must be told a real address\n";
+            return false;
+        }
+        out.advertise = out.bind;
+    }
+    if (!isDottedIpv4(out.advertise)) {
+        // The client connects to the advertised text without a name lookup.
+        error = "--advertise needs a dotted IPv4 address, not \"" + out.advertise + "\"\n";
+        return false;
+    }
+    if (out.packages.empty()) out.packages = out.data + "/packages";
+    return true;
+}
+
+}  // namespace server

@@ -1,0 +1,259 @@
+// The real reefshot-server over loopback, driven by a hand-written client.
+
+#include <cstdio>
+
+#include "server/catch_rule.h"
+#include "server/protocol.h"
+#include "server/running_server.h"
+
+namespace server {
+namespace {
+
+using testing_support::RunningServer;
+using testing_support::TestClient;
+
+struct Credentials {
+    std::string name;
+    std::string password;
+};
+
+struct Play {
+    std::vector<int> table;
+    int water = 0;
+    int coins = 0;
+    int diamonds = 0;
+};
+
+class ProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("reefshot_protocol_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        server.start(dir / "data");
+    }
+    void TearDown() override {
+        server.stop(SIGKILL);
+        std::filesystem::remove_all(dir);
+    }
+
+    static std::vector<uint8_t> login82(const Credentials& c) {
+        PayloadWriter w(90);
+        w.text(c.name, 30).text(c.password, 60);
+        return w.bytes();
+    }
+    static std::vector<uint8_t> login1(int room, const Credentials& c) {
+        PayloadWriter w(91);
+        w.u8(static_cast<uint8_t>(room)).text(c.name, 30).text(c.password, 60);
+        return w.bytes();
+    }
+
+    // The start-up exchange of the client: new account, profile upload, login.
+    Credentials startUp(TestClient& hall, int coins) {
+        hall.send(hall::NewAccount, {1});
+        const auto made = hall.expect(hall::AccountMade);
+        PayloadReader r(made);
+        Credentials c{r.text(30), r.text(60)};
+        EXPECT_TRUE(r.ok());
+        PayloadWriter p(72);
+        p.text(c.name, 20).text("Nemo", 30).u8(2).u8(1).s32(0).s32(coins).s32(40).u8(0).u8(0).u8(4).u8(0);
+        hall.send(hall::Profile, p.bytes());
+        hall.expect(hall::ProfileStored);
+        hall.send(hall::Login, login82(c));
+        const auto reply = hall.expect(hall::LoginReply);
+        EXPECT_GE(reply.size(), 56u);
+        return c;
+    }
+
+    Play enter(TestClient& game, const Credentials& c, int room = 1) {
+        game.send(game::Login, login1(room, c));
+        const auto reply = game.expect(game::LoginReply);
+        Play p;
+        PayloadReader r(reply);
+        for (int i = 0; i < 600; ++i) p.table.push_back(r.u16());
+        p.water = r.s32();
+        r.s32();
+        p.coins = r.s32();
+        p.diamonds = r.s32();
+        EXPECT_TRUE(r.ok());
+        return p;
+    }
+
+    static std::vector<uint8_t> bet(int amount) {
+        PayloadWriter w(2);
+        w.u16(static_cast<uint16_t>(amount));
+        return w.bytes();
+    }
+    static std::vector<uint8_t> report(int cursor, int entry, int value, int multiplier, int water) {
+        PayloadWriter w(12);
+        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
+        w.s16(static_cast<int16_t>(multiplier)).s32(water);
+        return w.bytes();
+    }
+
+    // Fires `shots` shots at fish of value 2 with multiplier 10, as the client does, and
+    // returns the coins credited.
+    int64_t fish(TestClient& game, const Play& p, int shots, int& cursor) {
+        int64_t credited = 0;
+        int expected = 0;
+        for (int i = 0; i < shots; ++i) {
+            game.send(game::Bet, bet(10));
+            game.send(game::CatchReport, report(cursor, p.table[cursor], 2, 10, p.water));
+            if (caught(p.table[cursor], p.water, 2)) ++expected;
+            ++cursor;
+        }
+        for (int i = 0; i < expected; ++i) {
+            const auto c = game.expect(game::Credit);
+            PayloadReader r(c);
+            credited += r.s16() * r.s16();
+        }
+        EXPECT_FALSE(game.receive(200)) << "more credits than catches";
+        return credited;
+    }
+
+    std::filesystem::path dir;
+    RunningServer server;
+};
+
+TEST_F(ProtocolTest, StartUpExchangeAndWrongPassword) {
+    TestClient hall(server.hallPort);
+    ASSERT_TRUE(hall.connected);
+    const Credentials c = startUp(hall, 12345);
+    EXPECT_LE(c.name.size(), 19u);
+
+    TestClient other(server.hallPort);
+    other.send(hall::Login, login82({c.name, c.password + "x"}));
+    EXPECT_FALSE(other.receive(500));
+    EXPECT_TRUE(server.logged("refused: wrong password for account " + c.name));
+    other.send(hall::Login, login82(c));
+    const auto reply = other.expect(hall::LoginReply);
+    PayloadReader r(reply);
+    EXPECT_EQ(r.text(30), "Nemo");
+    r.skip(6);
+    EXPECT_EQ(r.s32(), 12345);
+    EXPECT_EQ(r.s32(), 40);
+
+    // The password is never written to the log.
+    for (const auto& line : server.lines()) EXPECT_EQ(line.find(c.password), std::string::npos) << line;
+}
+
+TEST_F(ProtocolTest, CatchesAreCreditedOnlyForWhatTheServerDealt) {
+    TestClient hall(server.hallPort);
+    const Credentials c = startUp(hall, 100000);
+    TestClient game(server.gamePort);
+    const Play p = enter(game, c);
+    ASSERT_EQ(p.coins, 100000);
+
+    // Forged: an entry the server did not deal, as if the fish were caught with it.
+    game.send(game::Bet, bet(10));
+    game.send(game::CatchReport, report(0, 0, 2, 10, p.water));
+    if (p.table[0] != 0) {
+        EXPECT_FALSE(game.receive(300));
+        EXPECT_TRUE(server.logged("does not match the dealt table; nothing credited"));
+    }
+    int cursor = p.table[0] != 0 ? 0 : 1;
+    const int64_t credited = fish(game, p, 40, cursor);
+    EXPECT_GT(credited, 0);
+
+    // The books: the next login reply carries bets and credits.
+    const Play again = enter(game, c);
+    EXPECT_EQ(again.coins, 100000 - 10 * (41 - (p.table[0] == 0 ? 1 : 0)) + credited);
+}
+
+TEST_F(ProtocolTest, BalanceSurvivesRestartsAndAKill) {
+    TestClient hall(server.hallPort);
+    const Credentials c = startUp(hall, 100000);
+    int64_t expected = 100000;
+    {
+        TestClient game(server.gamePort);
+        const Play p = enter(game, c);
+        int cursor = 0;
+        expected += fish(game, p, 30, cursor) - 300;
+    }
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    server.start(dir / "data");
+    {
+        TestClient game(server.gamePort);
+        const Play p = enter(game, c);
+        EXPECT_EQ(p.coins, expected);
+        int cursor = 0;
+        expected += fish(game, p, 30, cursor) - 300;
+    }
+    // Every credit received before the kill is on disk.
+    server.stop(SIGKILL);
+    server.start(dir / "data");
+    TestClient game(server.gamePort);
+    EXPECT_EQ(enter(game, c).coins, expected);
+}
+
+TEST_F(ProtocolTest, MalformedFramesCloseOnlyThatConnection) {
+    struct Case {
+        const char* name;
+        int port;
+        std::vector<uint8_t> bytes;
+        bool shutdownAfter;
+        const char* logged;
+    };
+    const std::vector<uint8_t> truncated = {game::Bet, 0, 0, 0, 0, 0, 0, 2, 0x00};
+    const Case cases[] = {
+        {"bad length", server.gamePort, {game::Bet, 0, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5}, false, "message 3 with 5 bytes"},
+        {"unknown type", server.hallPort, {200, 0, 0, 0, 0, 0, 0, 1, 1}, false, "unknown message type 200"},
+        {"larger than the limit", server.gamePort, {game::Login, 0, 0, 0, 0x40, 0, 0, 0}, false, "larger than the limit"},
+        {"truncated payload", server.gamePort, truncated, true, "truncated frame"},
+    };
+    TestClient bystander(server.hallPort);
+    for (const auto& c : cases) {
+        TestClient bad(c.port);
+        bad.sendRaw(c.bytes);
+        if (c.shutdownAfter) bad.shutdownWrite();
+        EXPECT_TRUE(bad.closedByPeer()) << c.name;
+        EXPECT_TRUE(server.logged(c.logged)) << c.name;
+    }
+    startUp(bystander, 1);  // the other connection is still served
+}
+
+TEST_F(ProtocolTest, IdleConnectionsAreClosed) {
+    server.stop(SIGKILL);
+    server.start(dir / "data", std::string(testing_support::kFastSettings) + "idle_timeout = 1\n");
+    TestClient quiet(server.gamePort);
+    EXPECT_TRUE(quiet.closedByPeer(4000));
+    EXPECT_TRUE(server.logged("closed: idle for more than 1 s"));
+}
+
+TEST_F(ProtocolTest, OperatorCommandsReachTheStoreAndThePlayer) {
+    TestClient hall(server.hallPort);
+    const Credentials c = startUp(hall, 500);
+    TestClient game(server.gamePort);
+    enter(game, c);
+
+    const std::string command = testing_support::serverBinary() + " admin --data " + (dir / "data").string() +
+                                " give " + c.name + " 250 -5 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_TRUE(p);
+    char out[256] = {};
+    const std::size_t n = fread(out, 1, sizeof out - 1, p);
+    EXPECT_EQ(pclose(p), 0) << std::string(out, n);
+    EXPECT_EQ(std::string(out, n), "ok sent\n");
+
+    const auto pushed = game.expect(game::AddBalance);
+    EXPECT_EQ(pushed, (std::vector<uint8_t>{0, 0, 0, 250, 0xFF, 0xFF, 0xFF, 0xFB}));
+    const Play again = enter(game, c);
+    EXPECT_EQ(again.coins, 750);
+    EXPECT_EQ(again.diamonds, 35);
+
+    // Without the token nothing is done, and bad tokens end the connection.
+    TestClient admin(server.adminPort);
+    admin.sendLine("give " + c.name + " 1000000 0");
+    EXPECT_EQ(admin.readLine(), "error: auth first");
+    for (int i = 0; i < 3; ++i) {
+        admin.sendLine("auth 0123456789abcdef0123456789abcdef0123456789abcdef");
+        EXPECT_EQ(admin.readLine(), "error: bad token");
+    }
+    EXPECT_TRUE(admin.closedByPeer());
+    EXPECT_EQ(enter(game, c).coins, 750);
+}
+
+}  // namespace
+}  // namespace server

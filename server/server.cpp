@@ -1,0 +1,217 @@
+#include "server/server.h"
+
+#include <asio/post.hpp>
+#include <sodium.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "server/admin.h"
+#include "server/connection.h"
+#include "server/game_registry.h"
+#include "server/game_session.h"
+#include "server/hall_session.h"
+#include "server/http_server.h"
+#include "server/log.h"
+#include "server/odds_files.h"
+#include "server/passwords.h"
+#include "server/protocol.h"
+#include "server/services.h"
+#include "server/store.h"
+
+namespace server {
+namespace {
+
+constexpr int64_t kKeepDealerSeconds = 3600;
+
+// Every connection needs a descriptor: take all the process may have.
+void raiseDescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
+}
+
+bool listen(asio::ip::tcp::acceptor& a, const std::string& address, int port, const char* what, std::string& error) {
+    asio::error_code ec;
+    const asio::ip::tcp::endpoint ep(asio::ip::make_address(address, ec), static_cast<unsigned short>(port));
+    if (!ec) a.open(ep.protocol(), ec);
+    if (!ec) a.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) a.bind(ep, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = std::string("cannot listen for ") + what + " on " + address + ":" + std::to_string(port) + ": " +
+                ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Server::Server(Options options, Settings settings, Log& log)
+    : m_options(std::move(options)),
+      m_settings(std::move(settings)),
+      m_log(log),
+      m_hallRules(hallRules(static_cast<uint32_t>(m_settings.maxFrame))),
+      m_gameRules(gameRules(static_cast<uint32_t>(m_settings.maxFrame))),
+      m_signals(m_io, SIGTERM, SIGINT),
+      m_sweepTimer(m_io),
+      m_hall(m_io),
+      m_game(m_io),
+      m_admin(m_io) {}
+
+Server::~Server() {
+    if (m_http) m_http->stop();
+    m_connections.clear();
+    m_passwords.reset();  // joins the hashing threads before the event loop goes
+}
+
+bool Server::start(std::string& error) {
+    raiseDescriptorLimit();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(m_options.data, ec);
+    if (ec) {
+        error = "cannot create data directory " + m_options.data + ": " + ec.message();
+        return false;
+    }
+    fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
+
+    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error);
+    if (!m_store) return false;
+    m_store->setScheduler([this](std::function<void()> commit) { asio::post(m_io, std::move(commit)); });
+
+    std::string token;
+    if (!loadOrCreateToken((fs::path(m_options.data) / "admin.token").string(), token, error)) return false;
+    const std::string oddsDir = (fs::path(m_options.data) / "odds").string();
+    if (!ensureOddsFiles(oddsDir, m_settings, error)) return false;
+
+    m_passwords = std::make_unique<Passwords>(m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
+                                              [this](std::function<void()> f) { asio::post(m_io, std::move(f)); });
+    m_games = std::make_unique<GameRegistry>([] { return static_cast<int>(randombytes_uniform(10000)); });
+    m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games,
+                                  [] { return static_cast<int64_t>(std::time(nullptr)); },
+                                  [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});
+    m_adminCommands = std::make_unique<Admin>(*m_services, token, [this] { return status(); });
+
+    if (!listen(m_hall, m_options.bind, m_options.hallPort, "hall", error) ||
+        !listen(m_game, m_options.bind, m_options.gamePort, "game", error) ||
+        !listen(m_admin, "127.0.0.1", m_options.adminPort, "admin", error))
+        return false;
+    const int hallPort = m_hall.local_endpoint().port();
+    const int gamePort = m_game.local_endpoint().port();
+    const int adminPort = m_admin.local_endpoint().port();
+
+    m_http = std::make_unique<HttpServer>(HttpConfig{m_options.advertise, hallPort, gamePort, m_options.packages, oddsDir},
+                                          m_log);
+    int httpPort = 0;
+    if (!m_http->bind(m_options.bind, m_options.httpPort, httpPort, error)) return false;
+
+    std::ofstream((fs::path(m_options.data) / "admin.port").string(), std::ios::trunc) << adminPort << "\n";
+
+    m_log.raw("listening hall " + m_options.bind + ":" + std::to_string(hallPort));
+    m_log.raw("listening game " + m_options.bind + ":" + std::to_string(gamePort));
+    m_log.raw("listening http " + m_options.bind + ":" + std::to_string(httpPort));
+    m_log.raw("listening admin 127.0.0.1:" + std::to_string(adminPort));
+    m_http->start();
+
+    accept(m_hall, Protocol::Hall);
+    accept(m_game, Protocol::Game);
+    acceptAdmin();
+    m_signals.async_wait([this](asio::error_code ec, int sig) {
+        if (!ec) {
+            m_log.line("signal %d: shutting down", sig);
+            stop();
+        }
+    });
+    sweep();
+    return true;
+}
+
+void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
+    acceptor.async_accept([this, &acceptor, protocol](asio::error_code ec, asio::ip::tcp::socket socket) {
+        if (m_stopping) return;
+        if (ec) {
+            // Out of descriptors or a reset before accept: report it and try again shortly.
+            m_log.line("%s accept error: %s", protocol == Protocol::Hall ? "hall" : "game", ec.message().c_str());
+            auto retry = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(100));
+            retry->async_wait([this, &acceptor, protocol, retry](asio::error_code) {
+                if (!m_stopping) accept(acceptor, protocol);
+            });
+            return;
+        }
+        auto c = std::make_shared<Connection>(std::move(socket), protocol == Protocol::Hall ? "hall" : "game",
+                                              protocol == Protocol::Hall ? m_hallRules : m_gameRules,
+                                              static_cast<std::size_t>(m_settings.maxOutput), *m_store, m_log,
+                                              [this](Connection* gone) { m_connections.erase(gone); });
+        m_connections.emplace(c.get(), c);
+        if (protocol == Protocol::Hall)
+            c->start([this](Peer& p) { return std::make_shared<HallSession>(*m_services, p); });
+        else
+            c->start([this](Peer& p) { return std::make_shared<GameSession>(*m_services, p); });
+        accept(acceptor, protocol);
+    });
+}
+
+void Server::acceptAdmin() {
+    m_admin.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
+        if (m_stopping) return;
+        if (!ec) {
+            auto c = std::make_shared<AdminConnection>(std::move(socket), *m_adminCommands, m_log);
+            std::erase_if(m_adminConnections, [](const auto& w) { return w.expired(); });
+            m_adminConnections.push_back(c);
+            c->start();
+        }
+        acceptAdmin();
+    });
+}
+
+void Server::sweep() {
+    const auto now = Connection::Clock::now();
+    const auto idle = std::chrono::seconds(m_settings.idleTimeout);
+    std::vector<std::shared_ptr<Connection>> stale;
+    for (const auto& [raw, c] : m_connections)
+        if (now - c->lastActivity() > idle) stale.push_back(c);
+    for (const auto& c : stale) c->close("idle for more than " + std::to_string(m_settings.idleTimeout) + " s");
+    m_games->forget(m_services->now(), kKeepDealerSeconds);
+
+    m_sweepTimer.expires_after(std::chrono::seconds(1));
+    m_sweepTimer.async_wait([this](asio::error_code ec) {
+        if (!ec && !m_stopping) sweep();
+    });
+}
+
+std::string Server::status() const {
+    return "connections=" + std::to_string(m_connections.size()) + " playing=" + std::to_string(m_games->onlineCount());
+}
+
+void Server::run() {
+    m_io.run();
+    m_store->commitNow();
+    m_log.line("stopped");
+}
+
+void Server::stop() {
+    if (m_stopping) return;
+    m_stopping = true;
+    asio::error_code ec;
+    m_hall.close(ec);
+    m_game.close(ec);
+    m_admin.close(ec);
+    m_signals.cancel(ec);
+    m_sweepTimer.cancel();
+    std::vector<std::shared_ptr<Connection>> all;
+    for (const auto& [raw, c] : m_connections) all.push_back(c);
+    for (const auto& c : all) c->close("server shutting down");
+    for (const auto& w : m_adminConnections)
+        if (auto c = w.lock()) c->close("server shutting down");
+    m_store->commitNow();
+    if (m_http) m_http->stop();
+}
+
+}  // namespace server

@@ -1,0 +1,95 @@
+#include "server/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace server {
+namespace {
+
+TEST(Settings, FileOverridesDefaults) {
+    Settings s = Settings::defaults();
+    std::string error;
+    ASSERT_TRUE(s.parse("# comment\n\nwater.room.3 = 4200\nrange.relief = 0-1\nred_packet.max = 50\n"
+                        "red_packet.min = 10\nmultipliers = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n"
+                        "sync = full\n",
+                        error))
+        << error;
+    EXPECT_EQ(s.roomWater[3], 4200);
+    EXPECT_EQ(s.reliefRange.low, 0);
+    EXPECT_EQ(s.reliefRange.high, 1);
+    EXPECT_EQ(s.redPacketMax, 50);
+    EXPECT_EQ(s.multipliers[19], 20);
+    EXPECT_TRUE(s.syncFull);
+    EXPECT_EQ(s.roomWater[0], Settings::defaults().roomWater[0]);
+}
+
+TEST(Settings, BadLinesAreAllReportedAndChangeNothing) {
+    Settings s = Settings::defaults();
+    std::string error;
+    EXPECT_FALSE(s.parse("water.room.0 = 5\nwater.room.1 = lots\nno.such.key = 1\nmultipliers = 1,2\n"
+                         "range.room.0 = 5-2\njust text\nred_packet.min = 900\nred_packet.max = 800\n",
+                         error));
+    for (const char* part : {"line 2: water.room.1", "line 3: unknown key", "line 4: multipliers", "line 5: range.room.0",
+                             "line 6: expected KEY = VALUE", "red_packet.min is above red_packet.max"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in\n" << error;
+    EXPECT_EQ(s.roomWater[0], Settings::defaults().roomWater[0]);  // the good line is not applied either
+}
+
+TEST(Settings, RoomCodes) {
+    struct Case {
+        int code;
+        bool known;
+        RoomKind::Type type;
+        int index;
+    };
+    const Case cases[] = {{1, true, RoomKind::Ordinary, 0},  {12, true, RoomKind::Ordinary, 11},
+                          {90, true, RoomKind::Match, 1},    {93, true, RoomKind::Match, 4},
+                          {89, true, RoomKind::Relief, 0},   {0, false, {}, 0},
+                          {13, false, {}, 0},                {94, false, {}, 0}};
+    for (const auto& c : cases) {
+        RoomKind r;
+        ASSERT_EQ(roomFromCode(c.code, r), c.known) << c.code;
+        if (!c.known) continue;
+        EXPECT_EQ(r.type, c.type) << c.code;
+        EXPECT_EQ(r.index, c.index) << c.code;
+    }
+}
+
+TEST(Settings, MatchRewardColumnsByRank) {
+    const Settings s = Settings::defaults();
+    const RoomKind tier2{RoomKind::Match, 2};
+    struct Case {
+        int rank;
+        bool paid;
+        int64_t coins, diamonds;
+    };
+    const Case cases[] = {{1, true, 200000, 1500}, {2, true, 150000, 2000}, {3, true, 100000, 1000},
+                          {4, true, 80000, 800},   {10, true, 80000, 800},  {11, true, 25000, 250},
+                          {100, true, 15000, 150}, {200, true, 10000, 100}, {201, false, 0, 0},
+                          {0, false, 0, 0}};
+    for (const auto& c : cases) {
+        Reward r;
+        ASSERT_EQ(s.matchReward(tier2, c.rank, r), c.paid) << c.rank;
+        if (!c.paid) continue;
+        EXPECT_EQ(r.coins, c.coins) << c.rank;
+        EXPECT_EQ(r.diamonds, c.diamonds) << c.rank;
+    }
+    Reward relief;
+    ASSERT_TRUE(s.matchReward({RoomKind::Relief, 0}, 1, relief));
+    EXPECT_EQ(relief.coins, 500);
+    Reward none;
+    EXPECT_FALSE(s.matchReward({RoomKind::Ordinary, 3}, 1, none));
+}
+
+TEST(Settings, MultipliersAreCheckedAgainstTheRoomRange) {
+    const Settings s = Settings::defaults();
+    const RoomKind room0{RoomKind::Ordinary, 0};  // indices 0..3: 1, 2, 5, 10
+    EXPECT_TRUE(s.multiplierAllowed(room0, 1));
+    EXPECT_TRUE(s.multiplierAllowed(room0, 10));
+    EXPECT_FALSE(s.multiplierAllowed(room0, 20));
+    EXPECT_FALSE(s.multiplierAllowed(room0, 3));
+    EXPECT_TRUE(s.multiplierAllowed({RoomKind::Relief, 0}, 5));
+    EXPECT_FALSE(s.multiplierAllowed({RoomKind::Relief, 0}, 1));
+}
+
+}  // namespace
+}  // namespace server

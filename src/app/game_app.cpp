@@ -1,0 +1,62 @@
+#include "app/game_app.h"
+
+#include "engine/audio/audio.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "fishing/game_scene.h"
+#include "hall/game_hall_layer.h"
+
+namespace {
+int32_t nowSeconds() { return static_cast<int32_t>(eng::Clock::instance().nowSeconds()); }
+}  // namespace
+
+eng::SurfaceAttributes GameApp::surfaceAttributes() const {
+    // RGBA 8-8-8-8 with a 24-bit depth and an 8-bit stencil buffer.
+    return eng::SurfaceAttributes{};
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    // The host has made the view (titled kViewTitle) before it calls us.
+    if (m_hooks.startAnalytics) m_hooks.startAnalytics();
+
+    GameScene::houtaiTime = nowSeconds();
+    GameScene::qiantaiTime = GameScene::houtaiTime;
+
+    eng::Director* director = eng::Director::getInstance();
+    // There is no frame-statistics display to turn off in this engine.
+    director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    director->setAnimationInterval(1.0 / 60);
+
+    if (m_hooks.firstScene) {
+        eng::RefPtr<eng::Scene> scene = m_hooks.firstScene();
+        if (!scene) return false;
+        director->runWithScene(scene);
+    }
+    return true;
+}
+
+void GameApp::didEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    if (m_hooks.pauseAnalytics) m_hooks.pauseAnalytics();
+    if (GameScene::cGameType == 1) GameScene::houtaiTime = nowSeconds();
+    eng::Audio::instance().pauseBackgroundMusic();
+}
+
+void GameApp::willEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    if (GameScene::cGameType == 1) {
+        GameScene::qiantaiTime = nowSeconds();
+        // Exactly the limit away still counts as connected.
+        if (static_cast<int64_t>(GameScene::qiantaiTime) >
+            static_cast<int64_t>(GameScene::houtaiTime) + kMatchAwayLimitSeconds) {
+            GameScene::isduankai = 1;
+        }
+    }
+    if (GameHallLayer::binGame) {
+        eng::Audio::instance().resumeBackgroundMusic();
+        if (m_hooks.restoreGameLink) m_hooks.restoreGameLink();
+    } else if (m_hooks.restoreHallLink) {
+        // Outside the fishing scene the music stays paused.
+        m_hooks.restoreHallLink();
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// GameApp: the single application object. The host (window or headless runner) calls it at
+// launch and when the app goes to the background and returns. At launch it fixes the design
+// resolution and frame rate, starts the analytics service and runs the first screen; on
+// return from the background it repairs what the pause broke: the music, the server link of
+// the screen in use, and the match clock.
+
+#include <functional>
+
+#include "engine/scene/application.h"
+#include "engine/scene/scene.h"
+
+class GameApp : public eng::Application {
+public:
+    // How the application reaches what lies outside it. Every hook may be left empty.
+    struct Hooks {
+        std::function<void()> startAnalytics;  // configure and start (sends the resume notice)
+        std::function<void()> pauseAnalytics;
+        std::function<void()> restoreHallLink;  // back in the foreground outside the fishing scene
+        std::function<void()> restoreGameLink;  // back in the foreground in the fishing scene
+        std::function<eng::RefPtr<eng::Scene>()> firstScene;
+    };
+
+    explicit GameApp(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+    static constexpr const char* kViewTitle = "My Game";
+    // A match left in the background longer than this counts as a broken connection.
+    static constexpr int kMatchAwayLimitSeconds = 600;
+
+    eng::SurfaceAttributes surfaceAttributes() const override;
+    bool applicationDidFinishLaunching() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+
+private:
+    Hooks m_hooks;
+};

@@ -1,0 +1,132 @@
+#include "app/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/recording_audio.h"
+#include "engine/base/clock.h"
+#include "engine/scene/director.h"
+#include "fishing/game_scene.h"
+#include "hall/game_hall_layer.h"
+
+namespace {
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = std::make_shared<eng::ManualClock>(1'800'000'000.0);
+        previousClock = eng::Clock::install(clock);
+        audio = std::make_shared<eng::RecordingAudio>();
+        previousAudio = eng::Audio::install(audio);
+        eng::Director::getInstance()->reset();
+        GameScene::cGameType = 0;
+        GameScene::isduankai = 0;
+        GameHallLayer::binGame = 0;
+    }
+    void TearDown() override {
+        eng::Clock::install(previousClock);
+        eng::Audio::install(previousAudio);
+        GameScene::cGameType = 0;
+        GameScene::isduankai = 0;
+        GameHallLayer::binGame = 0;
+    }
+
+    GameApp makeApp() {
+        GameApp::Hooks hooks;
+        hooks.restoreHallLink = [this] { ++hallRestores; };
+        hooks.restoreGameLink = [this] { ++gameRestores; };
+        hooks.startAnalytics = [this] { ++analyticsStarts; };
+        hooks.pauseAnalytics = [this] { ++analyticsPauses; };
+        hooks.firstScene = [] { return eng::Scene::create(); };
+        return GameApp(std::move(hooks));
+    }
+
+    std::shared_ptr<eng::ManualClock> clock;
+    std::shared_ptr<eng::Clock> previousClock;
+    std::shared_ptr<eng::RecordingAudio> audio;
+    std::shared_ptr<eng::Audio> previousAudio;
+    int hallRestores = 0, gameRestores = 0, analyticsStarts = 0, analyticsPauses = 0;
+};
+
+TEST_F(GameAppTest, LaunchSetsDesignPolicyClocksAndFirstScene) {
+    GameApp app = makeApp();
+    eng::Director::getInstance()->setFrameSize(2048, 1536);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(analyticsStarts, 1);
+    EXPECT_EQ(GameScene::houtaiTime, 1'800'000'000);
+    EXPECT_EQ(GameScene::qiantaiTime, 1'800'000'000);
+    auto* director = eng::Director::getInstance();
+    EXPECT_FLOAT_EQ(director->getVisibleSize().width, 1024);
+    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 768);
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+}
+
+TEST_F(GameAppTest, LaunchFailsWhenTheFirstSceneCannotBeBuilt) {
+    GameApp::Hooks hooks;
+    hooks.firstScene = [] { return eng::RefPtr<eng::Scene>(); };
+    GameApp app(std::move(hooks));
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+}
+
+// How long a game stays in the background, and whether the match link counts as broken.
+struct AwayCase {
+    signed char gameType;
+    double secondsAway;
+    unsigned char expectBroken;
+};
+
+class MatchAwayTest : public GameAppTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(MatchAwayTest, OnlyAMatchLeftLongerThanTheLimitIsBroken) {
+    const AwayCase c = GetParam();
+    GameApp app = makeApp();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GameScene::cGameType = c.gameType;
+    app.didEnterBackground();
+    clock->advance(c.secondsAway);
+    app.willEnterForeground();
+    EXPECT_EQ(GameScene::isduankai, c.expectBroken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchAwayTest,
+                         ::testing::Values(AwayCase{1, 601, 1}, AwayCase{1, 600, 0},
+                                           AwayCase{1, 10, 0}, AwayCase{0, 3600, 0}));
+
+TEST_F(GameAppTest, BackgroundStopsTheFrameLoopAndPausesMusic) {
+    GameApp app = makeApp();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    audio->playBackgroundMusic("music/bgmusic4.mp3", true);
+    app.didEnterBackground();
+    EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(audio->musicPaused());
+    EXPECT_EQ(analyticsPauses, 1);
+    app.willEnterForeground();
+    EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+}
+
+TEST_F(GameAppTest, ReturningOutsideTheFishingSceneKeepsMusicPausedAndRepairsTheHallLink) {
+    GameApp app = makeApp();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    audio->playBackgroundMusic("music/bgmusic4.mp3", true);
+    app.didEnterBackground();
+    app.willEnterForeground();
+    EXPECT_TRUE(audio->musicPaused());
+    EXPECT_EQ(hallRestores, 1);
+    EXPECT_EQ(gameRestores, 0);
+}
+
+TEST_F(GameAppTest, ReturningToTheFishingSceneResumesMusicAndRepairsTheGameLink) {
+    GameApp app = makeApp();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GameHallLayer::binGame = 1;
+    audio->playBackgroundMusic("music/bgmusic1.mp3", true);
+    app.didEnterBackground();
+    app.willEnterForeground();
+    EXPECT_FALSE(audio->musicPaused());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(gameRestores, 1);
+    EXPECT_EQ(hallRestores, 0);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "app/game_begin.h"
+
+unsigned char GameBegin::dengluCheng = 0;

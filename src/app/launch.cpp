@@ -1,0 +1,178 @@
+#include "app/launch.h"
+
+#include <charconv>
+#include <memory>
+
+#include "app/logo_layer.h"
+#include "app/startup_screen.h"
+#include "engine/audio/recording_audio.h"
+#include "engine/audio/sdl_mixer_audio.h"
+#include "engine/base/log.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/settings.h"
+#include "engine/resource/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scheduler.h"
+#include "fishing/game_scene.h"
+#include "hall/game_hall_layer.h"
+#include "host/desktop_host.h"
+#include "host/host_bridge.h"
+#include "net/connections.h"
+#include "net/game_messages.h"
+#include "net/net_settings.h"
+#include "net/stored_account.h"
+#include "app/game_begin.h"
+
+#ifndef REEFSHOT_DEFAULT_RESOURCES
+#define REEFSHOT_DEFAULT_RESOURCES "data/resources"
+#endif
+
+namespace {
+
+bool parseNumber(const std::string& text, uint32_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<uint16_t> parsePort(const std::string& text) {
+    uint32_t port = 0;
+    if (!parseNumber(text, port) || port > 65535) return std::nullopt;
+    return static_cast<uint16_t>(port);
+}
+
+net::NetSettings netSettingsFrom(const eng::Settings& s) {
+    namespace k = eng::settings;
+    net::NetSettings n;
+    n.serverHost = s.get(k::kServerHost) + ":" + std::to_string(s.get(k::kServerPort));
+    n.connectivityCheckUrl = s.get(k::kConnectivityCheckUrl);
+    n.tcpConnectTimeoutMs = s.get(k::kConnectTimeoutSeconds) * 1000;
+    n.httpConnectTimeoutS = s.get(k::kConnectTimeoutSeconds);
+    n.httpRequestTimeoutS = s.get(k::kRequestTimeoutSeconds);
+    n.downloadLowSpeedBytesPerS = s.get(k::kDownloadLowSpeedBytesPerSecond);
+    n.downloadLowSpeedTimeS = s.get(k::kDownloadLowSpeedSeconds);
+    return n;
+}
+
+// Applies the host's queued callbacks once per frame, on the main thread.
+class HostPump : public eng::Ref {
+public:
+    void start() {
+        eng::Director::getInstance()->getScheduler().scheduleUpdate(
+            this, 0, [](float) { host::HostBridge::instance().pump(); }, false);
+    }
+};
+
+void restoreHallLink() {
+    auto port = parsePort(LogoLayer::gHPortStr);
+    if (LogoLayer::gHIpStr.empty() || !port) return;  // no address learnt yet
+    net::restoreHallLink(net::hallSocket(), LogoLayer::gHIpStr, *port);
+}
+
+void restoreGameLink() {
+    auto port = parsePort(LogoLayer::gGPortStr);
+    if (LogoLayer::gGIpStr.empty() || !port) return;
+    net::restoreGameLink(net::gameSocket(), LogoLayer::gGIpStr, *port,
+                         net::game::roomCode(GameHallLayer::RoomType, GameHallLayer::bJiuji != 0));
+}
+
+}  // namespace
+
+const char* launchUsage() {
+    return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
+           "                [--resources DIR] [--settings FILE] [--gallery]\n";
+}
+
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
+                                                std::string& error) {
+    LaunchOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string seed;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--gallery") o.gallery = true;
+        else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
+        else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
+        else if (a == "--resources") { if (!value(o.resourcesDir)) return std::nullopt; }
+        else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
+        else if (a == "--seed") {
+            if (!value(seed)) return std::nullopt;
+            if (!parseNumber(seed, o.seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + seed + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.scriptPath.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (!o.headless && !o.scriptPath.empty()) {
+        error = "--script is for headless runs (add --headless)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    files.setResourcesDir(options.resourcesDir.empty() ? REEFSHOT_DEFAULT_RESOURCES
+                                                       : options.resourcesDir);
+    if (!files.setWritableDir(options.writableDir)) {
+        error = "cannot create the writable directory " + options.writableDir;
+        return false;
+    }
+    const std::string writable = files.writableDir();
+
+    eng::Settings& settings = eng::Settings::instance();
+    const std::string settingsPath =
+        options.settingsPath.empty() ? writable + "settings.plist" : options.settingsPath;
+    if (settings.load(settingsPath) == eng::Settings::LoadResult::Missing &&
+        !options.settingsPath.empty()) {
+        eng::log("settings: %s not found; using the built-in defaults", settingsPath.c_str());
+    }
+    net::applySettings(netSettingsFrom(settings));
+
+    // Sound: the device in a window, the recording backend headless (same requests).
+    if (options.headless) {
+        eng::Audio::install(std::make_shared<eng::RecordingAudio>(eng::resourceResolver()));
+    } else {
+        eng::Audio::install(eng::openDeviceAudio(eng::resourceResolver()));
+    }
+
+    host::HostBridge& bridge = host::HostBridge::instance();
+    bridge.setTargets({&GameBegin::dengluCheng, &GameBegin::canPlayMusic, &GameBegin::canPlaySound,
+                       &GameHallLayer::hall_bShengyinShow, nullptr});
+    auto desktop = std::make_shared<host::DesktopHost>(bridge, settings, writable);
+    bridge.setActivity(desktop);
+
+    const bool gallery = options.gallery;
+    hooks.startAnalytics = [writable, desktop] {
+        eng::Analytics::Config config;
+        config.appToken = eng::Settings::instance().get(eng::settings::kAnalyticsAppToken);
+        config.environment = eng::Settings::instance().get(eng::settings::kAnalyticsEnvironment);
+        config.verbose = true;
+        eng::Analytics::instance().start(writable + "analytics.log", config);
+        // The host reports the device number and the sound switches at launch; the pump
+        // applies them from the first frame on.
+        desktop->launch();
+        static eng::RefPtr<HostPump> pump(new HostPump());
+        pump->start();
+    };
+    hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
+    hooks.restoreHallLink = restoreHallLink;
+    hooks.restoreGameLink = restoreGameLink;
+    hooks.firstScene = [gallery] { return createStartupScreen(); };
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What main() does before it hands the application to a host: reads the command line,
+// points the file utilities at the resources and the writable directory, loads the
+// settings, and wires the network, the host bridge, the analytics service and the sound
+// backend into the GameApp hooks. Headless and window runs go through the same steps.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+
+struct LaunchOptions {
+    bool headless = false;
+    bool gallery = false;
+    std::string scriptPath;
+    uint32_t seed = 0;
+    std::string writableDir;   // empty: the default of FileUtils
+    std::string resourcesDir;  // empty: the build's product data
+    std::string settingsPath;  // empty: "settings.plist" in the writable directory
+};
+
+// Parses argv. On a bad command line returns nothing and puts the reason in `error`.
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
+                                                std::string& error);
+
+// The usage text printed for a bad command line.
+const char* launchUsage();
+
+// Sets up the process for a run (directories, settings, network, host, sound) and returns
+// the hooks the application object needs. False when the writable directory cannot be made.
+bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error);

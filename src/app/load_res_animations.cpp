@@ -1,0 +1,136 @@
+// LoadRes: the room sprite sheets and the animations (and, until the loading screen has a
+// file of its own, the definitions of its process-wide values).
+#include "app/load_res.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/static_data.h"
+#include "engine/base/log.h"
+#include "engine/resource/animation_cache.h"
+#include "engine/resource/file_utils.h"
+#include "engine/resource/sprite_frame_cache.h"
+
+int LoadRes::RoomType = 0;
+int LoadRes::hasWifi = -1;
+unsigned char LoadRes::bFirtDingPing = 0;
+unsigned char LoadRes::bFirstJiaSu = 0;
+unsigned char LoadRes::bFirstFanWei = 0;
+unsigned char LoadRes::bFirstJiGuang = 0;
+
+namespace {
+
+constexpr int kFishKinds = 24;            // kinds with per-room swimming animations
+constexpr float kFastFishDelay = 0.015f;  // the "dfish" animations
+
+// Fish sprite-sheet pairs per room package, by room number.
+constexpr int kSheetCounts[] = {0, 1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 3, 1, 1, 1, 1};
+
+struct FixedAnimation {
+    const char* name;
+    const char* frameFormat;  // one %d: the frame number
+    int first, last;
+    float delay;
+};
+
+constexpr FixedAnimation kFirstGroup[] = {
+    {"coinkq", "coin_%d.png", 1, 6, 0.05f},
+    {"meirenyu", "bs_meirenyu%d.png", 1, 2, 0.5f},
+    {"paoTexiao", "paoframe%d.png", 1, 7, 0.05f},
+    {"shuibo", "wave_frame_%d.png", 1, 32, 0.1f},
+    {"fish_animation_ship", "ship%d.png", 1, 8, 0.2f},
+    {"jineng_g", "jineng_%d.png", 1, 10, 0.08f},
+};
+
+constexpr FixedAnimation kSecondGroup[] = {
+    {"qiongshen", "qiongshen%d.png", 1, 2, 0.4f},
+    {"fanweioneani", "fanweipaoframe%d.png", 1, 3, 0.07f},
+    {"jiguanganione", "jiguangtwoframe%d.png", 1, 3, 0.02f},
+    {"jiguanganitwo", "jiguangtwoframe1%d.png", 1, 3, 0.06f},
+    {"jiguanganithree", "jiguangthreeframe%d.png", 1, 4, 0.05f},
+    {"jb_", "jb_%d.png", 1, 9, 0.05f},
+    {"yb_", "yb_%d.png", 1, 9, 0.05f},
+    {"JiGuangFrameTwo", "JiGuangFrame%d.png", 1, 4, 0.05f},
+    {"JiGuangFrameThree", "JiGuangFrame1%d.png", 1, 5, 0.07f},
+    {"baozaframe", "quan%d.png", 0, 19, 0.035f},
+    {"panziguang", "panziguang%d.png", 1, 10, 0.07f},
+    {"bulletComb0", "Comp 1_000%d.png", 5, 28, 0.035f},
+    {"bulletComb1", "Comp 2_000%d.png", 5, 28, 0.035f},
+    {"bulletComb2", "Comp 3_000%d.png", 5, 28, 0.03f},
+    {"bulletComb3", "Comp 4_000%d.png", 5, 27, 0.035f},
+};
+
+std::string format(const char* fmt, int a) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, fmt, a);
+    return buf;
+}
+
+std::string format(const char* fmt, int a, int b) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+// Stores an animation under `name` unless the cache already has one of that name.
+void buildOnce(const std::string& name, const std::vector<std::string>& frames, float delay) {
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    if (cache.has(name)) return;
+    cache.add(name, eng::Animation::create(frames, delay));
+}
+
+template <size_t N>
+void buildGroup(const FixedAnimation (&group)[N]) {
+    for (const FixedAnimation& a : group) {
+        if (eng::AnimationCache::instance().has(a.name)) continue;
+        std::vector<std::string> frames;
+        for (int i = a.first; i <= a.last; ++i) frames.push_back(format(a.frameFormat, i));
+        buildOnce(a.name, frames, a.delay);
+    }
+}
+
+}  // namespace
+
+int LoadRes::roomSheetCount(int room) {
+    if (room < 1 || room >= static_cast<int>(std::size(kSheetCounts))) return 0;
+    return kSheetCounts[room];
+}
+
+void LoadRes::addResource(int N) {
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    if (N >= 4 && N <= 12) {
+        for (int k = 1; k <= roomSheetCount(N); ++k) {
+            frames.addSheet(fu.writablePath(format("scene%dfishlist%d.plist", N, k)));
+        }
+    } else if (N >= 91 && N <= 94) {
+        frames.addSheet(fu.resourcePath(format("BSscene/BSscene%dfishlist1.plist", N == 94 ? 4 : N - 89)));
+    } else if (N <= 3) {
+        frames.addSheet(fu.resourcePath(format("BSscene/BSscene%dfishlist1.plist", N + 1)));
+    }
+}
+
+void LoadRes::loadAnimate() {
+    StaticData* table = StaticData::sharedStaticData();
+    const float delay = table->floatFromKey("fish_frame_delay");
+    for (int i = 0; i < kFishKinds; ++i) {
+        const int n = table->intFromKey(format("fish_%d_num", i));
+        if (n <= 0) {
+            // An empty animation in the cache would stop a later, correct build of the name.
+            eng::logOnce(format("fish-frames-%d", i) + table->getStaticDataPath(),
+                         "fish kind %d has no frame count in %s; its animations are not built", i,
+                         table->getStaticDataPath().c_str());
+            continue;
+        }
+        std::vector<std::string> names;
+        for (int j = 0; j < n; ++j) names.push_back(format("fish_%d_%d.png", i, j));
+        buildOnce(format("fish_animation_%d_%d", RoomType, i), names, delay);
+        buildOnce(format("dfish_animation_%d", i), names, kFastFishDelay);
+    }
+}
+
+void LoadRes::loadFirstAnimations() { buildGroup(kFirstGroup); }
+
+void LoadRes::loadSecondAnimations() { buildGroup(kSecondGroup); }

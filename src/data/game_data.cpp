@@ -1,0 +1,62 @@
+#include "data/game_data.h"
+
+#include "data/table_value.h"
+#include "engine/base/log.h"
+#include "engine/resource/file_utils.h"
+#include "engine/resource/plist.h"
+
+namespace {
+
+eng::RefPtr<GameData>& slot() {
+    static eng::RefPtr<GameData> table;
+    return table;
+}
+
+}  // namespace
+
+GameData* GameData::sharedGameData() {
+    eng::RefPtr<GameData>& table = slot();
+    if (!table) {
+        installShippedTable();
+        eng::RefPtr<GameData> t(new GameData());
+        t->m_path = eng::FileUtils::instance().writablePath(kFileName);
+        t->m_dict = eng::readPlistDict(t->m_path);
+        table = t;
+    }
+    return table.get();
+}
+
+bool GameData::installShippedTable() {
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    std::string shipped = fu.resourcePath(kFileName);
+    std::string target = fu.writablePath(kFileName);
+    if (!fu.isFileExist(shipped)) return false;
+    auto bytes = fu.readBytes(shipped);
+    if (!bytes) return false;
+    if (fu.isFileExist(target)) {
+        auto shippedTable = eng::parsePlist(*bytes);
+        if (!shippedTable || !shippedTable->isDict()) {
+            eng::logOnce("gameinfo-shipped-damaged", "shipped configuration table is damaged: %s",
+                         shipped.c_str());
+            return false;
+        }
+        eng::Value current = eng::readPlistDict(target);
+        int have = data::tableInt(current[kVersionKey]);
+        int ship = data::tableInt((*shippedTable)[kVersionKey]);
+        if (current.size() > 0 && have >= ship) return false;
+    }
+    if (!fu.writeFileAtomic(target, *bytes)) {
+        eng::logOnce("gameinfo-install", "configuration table cannot be installed: %s", target.c_str());
+        return false;
+    }
+    eng::log("configuration table installed: %s", target.c_str());
+    return true;
+}
+
+void GameData::purge() { slot() = nullptr; }
+
+std::string GameData::stringFromKey(const std::string& key) const {
+    return data::tableString(m_dict[key]);
+}
+
+int GameData::intFromKey(const std::string& key) const { return data::tableInt(m_dict[key]); }

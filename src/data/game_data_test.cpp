@@ -1,0 +1,171 @@
+#include "data/game_data.h"
+
+#include <gtest/gtest.h>
+
+#include "data/static_data.h"
+#include "data/table_value.h"
+#include "engine/resource/plist.h"
+#include "engine/resource/test_support.h"
+#include "hall/game_hall_layer.h"
+
+namespace {
+
+using eng::Value;
+
+class TablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::purge();
+        StaticData::purge();
+        GameHallLayer::RoomType = 0;
+    }
+    void TearDown() override {
+        GameData::purge();
+        StaticData::purge();
+        GameHallLayer::RoomType = 0;
+    }
+    void writeTable(const std::string& path, const Value& v) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(eng::writePlist(path, v));
+    }
+    eng::ScopedFileDirs dirs;
+};
+
+TEST(TableValue, ConvertsTextAsTheCLibraryWould) {
+    struct Case {
+        Value v;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    } cases[] = {
+        {Value("12"), 12, 12.0f, "12"},
+        {Value("  -7"), -7, -7.0f, "  -7"},
+        {Value("+3"), 3, 3.0f, "+3"},
+        {Value("12abc"), 12, 12.0f, "12abc"},
+        {Value("abc"), 0, 0.0f, "abc"},
+        {Value("0.035"), 0, 0.035f, "0.035"},
+        {Value(""), 0, 0.0f, ""},
+        {Value("99999999999"), 2147483647, 99999999999.0f, "99999999999"},
+        {Value(5), 5, 5.0f, "5"},
+        {Value(2.5), 2, 2.5f, "2.5"},
+        {Value(), 0, 0.0f, ""},
+        {Value::dict(), 0, 0.0f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asString);
+        EXPECT_EQ(data::tableInt(c.v), c.asInt);
+        EXPECT_FLOAT_EQ(data::tableFloat(c.v), c.asFloat);
+        EXPECT_EQ(data::tableString(c.v), c.asString);
+    }
+}
+
+TEST_F(TablesTest, GameDataReadsTheWritableTable) {
+    writeTable(dirs.writable.file("gameinfo.plist"),
+               Value::dict({{"tips1", "Aim well"}, {"bljs_rate_3", "50"}, {"bad", "abc"}}));
+    GameData* gd = GameData::sharedGameData();
+    EXPECT_EQ(gd, GameData::sharedGameData());
+    EXPECT_EQ(gd->getGameDataPath(), dirs.writable.file("gameinfo.plist"));
+    EXPECT_EQ(gd->stringFromKey("tips1"), "Aim well");
+    EXPECT_EQ(gd->intFromKey("bljs_rate_3"), 50);
+    EXPECT_EQ(gd->intFromKey("bad"), 0);
+    EXPECT_EQ(gd->intFromKey("absent"), 0);
+    EXPECT_EQ(gd->stringFromKey("absent"), "");
+}
+
+TEST_F(TablesTest, GameDataWithoutAnyFileIsEmpty) {
+    GameData* gd = GameData::sharedGameData();
+    EXPECT_EQ(gd->stringFromKey("tips1"), "");
+    EXPECT_EQ(gd->intFromKey("bljs_rate_0"), 0);
+}
+
+TEST_F(TablesTest, ShippedTableIsInstalledWhenDue) {
+    struct Case {
+        const char* what;
+        int shippedVersion;
+        std::string writable;  // empty: no file; "damaged": garbage; else a version number
+        bool copied;
+    } cases[] = {
+        {"first start", 3, "", true},
+        {"shipped newer", 4, "3", true},
+        {"same version", 3, "3", false},
+        {"writable newer", 2, "3", false},
+        {"writable damaged", 1, "damaged", true},
+        {"writable without version", 1, "none", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameData::purge();
+        eng::ScopedFileDirs local;
+        writeTable(local.resources.file("gameinfo.plist"),
+                   Value::dict({{"tableVersion", std::to_string(c.shippedVersion)}, {"who", "shipped"}}));
+        std::string target = local.writable.file("gameinfo.plist");
+        if (c.writable == "damaged") {
+            local.writable.write("gameinfo.plist", "<plist><dict>");
+        } else if (c.writable == "none") {
+            writeTable(target, Value::dict({{"who", "writable"}}));
+        } else if (!c.writable.empty()) {
+            writeTable(target, Value::dict({{"tableVersion", c.writable}, {"who", "writable"}}));
+        }
+        EXPECT_EQ(GameData::sharedGameData()->stringFromKey("who"), c.copied ? "shipped" : "writable");
+    }
+}
+
+TEST_F(TablesTest, StaticDataFileByRoom) {
+    const std::string r = dirs.resources.path(), w = dirs.writable.path();
+    struct Case {
+        int room;
+        std::string path;
+    } cases[] = {
+        {0, r + "BSscene/BSscene2fishinfo.plist"},
+        {2, r + "BSscene/BSscene4fishinfo.plist"},
+        {3, w + "scene4fishinfo.plist"},
+        {4, w + "scene5fishinfo.plist"},
+        {11, w + "scene12fishinfo.plist"},
+        {90, r + "BSscene/BSscene2fishinfo.plist"},
+        {92, r + "BSscene/BSscene4fishinfo.plist"},
+        {93, r + "BSscene/BSscene4fishinfo.plist"},
+        {12, ""},
+        {89, ""},
+        {94, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        GameHallLayer::RoomType = c.room;
+        EXPECT_EQ(StaticData::sharedStaticData()->getStaticDataPath(), c.path);
+        EXPECT_EQ(StaticData::roomread, c.room);
+    }
+}
+
+TEST_F(TablesTest, StaticDataFollowsTheRoomAndDoesNotRereadForTheSameRoom) {
+    writeTable(dirs.writable.file("scene5fishinfo.plist"), Value::dict({{"fish_0_num", "10"}}));
+    writeTable(dirs.writable.file("scene6fishinfo.plist"),
+               Value::dict({{"fish_0_num", "12"}, {"fish_frame_delay", "0.08"}}));
+    GameHallLayer::RoomType = 4;
+    StaticData* first = StaticData::sharedStaticData();
+    EXPECT_EQ(first->intFromKey("fish_0_num"), 10);
+    // Changing the file does not matter while the room stays.
+    writeTable(dirs.writable.file("scene5fishinfo.plist"), Value::dict({{"fish_0_num", "99"}}));
+    EXPECT_EQ(StaticData::sharedStaticData(), first);
+    EXPECT_EQ(StaticData::sharedStaticData()->intFromKey("fish_0_num"), 10);
+
+    GameHallLayer::RoomType = 5;
+    StaticData* second = StaticData::sharedStaticData();
+    EXPECT_EQ(second->getStaticDataPath(), dirs.writable.file("scene6fishinfo.plist"));
+    EXPECT_EQ(second->intFromKey("fish_0_num"), 12);
+    EXPECT_FLOAT_EQ(second->floatFromKey("fish_frame_delay"), 0.08f);
+    EXPECT_EQ(second->intFromKey("absent"), 0);
+    EXPECT_FLOAT_EQ(second->floatFromKey("absent"), 0.0f);
+}
+
+TEST_F(TablesTest, Room93ReadsTheTableOfRoom92) {
+    writeTable(dirs.resources.file("BSscene/BSscene4fishinfo.plist"), Value::dict({{"QuanNum3", "2"}}));
+    GameHallLayer::RoomType = 92;
+    EXPECT_EQ(StaticData::sharedStaticData()->intFromKey("QuanNum3"), 2);
+    GameHallLayer::RoomType = 93;
+    StaticData* t = StaticData::sharedStaticData();
+    EXPECT_EQ(StaticData::roomread, 93);
+    EXPECT_EQ(t->intFromKey("QuanNum3"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "data/save_file.h"
+
+#include <climits>
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/resource/file_utils.h"
+
+namespace data {
+namespace {
+
+constexpr size_t kMaxLine = 99;
+
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool store(const std::string& file, int32_t value) {
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    if (fu.writeFileAtomic(fu.writablePath(file), encodeSaveValue(value))) return true;
+    eng::logOnce("save-write:" + file, "save file cannot be written, old value kept: %s",
+                 file.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::string selectSaveFile(std::string_view name) {
+    std::string chosen;
+    for (const char* file : kSaveFiles) {
+        if (std::string_view(file).find(name) != std::string_view::npos) chosen = file;
+    }
+    return chosen;
+}
+
+int32_t saveFileDefault(std::string_view fileName) {
+    if (fileName == kGameMoney) return 200;
+    if (fileName == kGamePlayerlv) return 1;
+    return 0;
+}
+
+std::string encodeSaveValue(int32_t value) {
+    std::string text = value == 0 ? "/" : std::to_string(value);
+    for (char& c : text) c = static_cast<char>(static_cast<unsigned char>(c) + kSaveOffset);
+    return text;
+}
+
+int32_t decodeSaveText(std::string_view stored) {
+    // One line as fgets would take it: up to the first line break, at most 99 characters.
+    std::string line;
+    for (char c : stored.substr(0, kMaxLine)) {
+        line += c;
+        if (c == '\n') break;
+    }
+    for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) - kSaveOffset);
+    // atoi, without its undefined overflow: the value saturates at the 32-bit limits.
+    size_t i = 0;
+    while (i < line.size() && isCSpace(line[i])) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    int64_t v = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        v = v * 10 + (line[i] - '0');
+        if (v > int64_t{INT32_MAX} + 1) v = int64_t{INT32_MAX} + 1;
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+int32_t readSaveFile(std::string_view name) {
+    std::string file = selectSaveFile(name);
+    if (file.empty()) file = std::string(name);
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    std::string path = fu.writablePath(file);
+    if (auto bytes = fu.readBytes(path)) {
+        return decodeSaveText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    int32_t def = saveFileDefault(file);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) {
+        // Overwriting a file that is there but cannot be read now would lose its value.
+        eng::logOnce("save-read:" + file, "save file cannot be read, default used: %s", file.c_str());
+        return def;
+    }
+    store(file, def);
+    return def;
+}
+
+bool writeSaveFile(std::string_view name, int32_t value) {
+    std::string file = selectSaveFile(name);
+    if (file.empty()) return false;
+    return store(file, value);
+}
+
+}  // namespace data
