@@ -1,5 +1,5 @@
-// Fuzzes the property-list reader: any bytes give a value or nothing, never a fault, and
-// whatever was read writes and reads back the same in both formats.
+// Fuzzes the property-list reader: any bytes give a value or nothing, never a fault;
+// whatever was read writes in both formats, and the binary form reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!v) return 0;
     for (eng::PlistFormat f : {eng::PlistFormat::Xml, eng::PlistFormat::Binary}) {
         auto bytes = eng::plistBytes(*v, f);
-        (void)eng::parsePlist(bytes);
+        auto back = eng::parsePlist(bytes);
+        if (f == eng::PlistFormat::Binary && (!back || !(*back == *v))) std::abort();
     }
     return 0;
 }

@@ -211,7 +211,10 @@ void Scheduler::update(float dt) {
         Entry& e = *m_timers[i];
         if (e.dead || e.paused) continue;
         e.elapsed += dt;
-        if (e.elapsed < e.interval) continue;
+        // A float sum of frame times falls a hair short of a whole interval (60 steps of
+        // 1/60 make 0.99999994): within kTimerEpsilon counts as reached, so a 1 s ticker at
+        // 60 fps fires every 60 frames, not every 61.
+        if (e.elapsed + kTimerEpsilon < e.interval) continue;
         float elapsed = e.elapsed;
         e.elapsed = 0;
         RefHold hold(e.target);

@@ -7,7 +7,8 @@
 //      scheduling (the action manager runs at kSystemPriority, before everything else);
 //   2. timers, in order of scheduling.
 // Timer accounting: a timer adds each frame's dt to its elapsed time; when the elapsed time
-// reaches its interval (>=) it fires once, with the elapsed time as its dt, and restarts
+// reaches its interval (>=, to within kTimerEpsilon, so that float frame times that add up
+// to a whole interval count as reaching it) it fires once, with the elapsed time as its dt, and restarts
 // from 0. It fires at most once per frame and the part of the elapsed time beyond the
 // interval is dropped, so a 1 s timer at 0.3 s frames fires every 4 frames with dt 1.2.
 // An interval of 0 fires every frame. A one-shot timer fires once, when its delay is
@@ -27,6 +28,11 @@
 #include <vector>
 
 #include "engine/base/ref.h"
+
+namespace eng {
+// How close an elapsed time may fall short of an interval and still count as reaching it.
+inline constexpr float kTimerEpsilon = 1e-6f;
+}  // namespace eng
 
 namespace eng {
 

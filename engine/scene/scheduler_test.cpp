@@ -27,7 +27,8 @@ struct FireCase {
     float firstDt;
 };
 
-// The accounting: dt adds up in a float; the timer fires when the sum reaches the interval,
+// The accounting: dt adds up in a float; the timer fires when the sum reaches the interval
+// (to within a microsecond),
 // gets the sum as its dt, and starts again from 0 (what is beyond the interval is dropped).
 TEST(SchedulerTest, TimersFireWhenTheGatheredTimeReachesTheirInterval) {
     const FireCase cases[] = {
@@ -35,8 +36,9 @@ TEST(SchedulerTest, TimersFireWhenTheGatheredTimeReachesTheirInterval) {
         {"remainder dropped", false, 1.0f, 0.3f, 9, {4, 8}, 1.2f},
         {"every frame", false, 0.0f, 0.25f, 3, {1, 2, 3}, 0.25f},
         {"half second at 60 fps", false, 0.5f, 1.0f / 60, 61, {30, 60}, 0.5000002f},
-        // 60 float steps of 1/60 come to just under 1: a 1 s ticker runs every 61 frames.
-        {"one second at 60 fps", false, 1.0f, 1.0f / 60, 122, {61, 122}, 1.0166664f},
+        // 60 float steps of 1/60 come to just under 1; that still counts as a whole second.
+        {"one second at 60 fps", false, 1.0f, 1.0f / 60, 122, {60, 120}, 1.0f},
+        {"one second at 50 fps", false, 1.0f, 1.0f / 50, 101, {50, 100}, 1.0f},
         {"one-shot", true, 0.5f, 0.25f, 6, {2}, 0.5f},
         {"one-shot without delay", true, 0.0f, 0.25f, 3, {1}, 0.25f},
     };

@@ -116,11 +116,12 @@ TEST_F(MenuTest, PressedImageShowsWhileTheFingerIsDown) {
 
 TEST_F(MenuTest, AnItemMayRemoveItsMenuFromItsCallback) {
     RefPtr<Menu> menu = Menu::create();
+    Menu* raw = menu.get();
     int calls = 0;
     auto item = MenuItemSprite::create(Sprite::createWithTexture(solidTexture(40, 20, kRed)), nullptr,
                                        [&](Ref*) {
                                            ++calls;
-                                           menu->removeFromParent();
+                                           raw->removeFromParent();
                                        });
     item->setPosition(100, 100);
     menu->addChild(item);
