@@ -7,6 +7,8 @@
 namespace server {
 namespace {
 
+constexpr int kCheckpointPeriodMs = 1000;
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts(
   id INTEGER PRIMARY KEY,
@@ -130,11 +132,17 @@ std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::
         error = "cannot prepare database " + path + ": " + store->m_error;
         return nullptr;
     }
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(path, kCheckpointPeriodMs);
+    if (!store->m_checkpointer->ok()) {
+        error = "cannot open database " + path + " for checkpoints";
+        return nullptr;
+    }
     return store;
 }
 
 Store::~Store() {
     if (m_inBatch) commitNow();
+    m_checkpointer.reset();
     for (auto* s : m_statements) sqlite3_finalize(s);
     sqlite3_close(m_db);
 }
@@ -161,7 +169,8 @@ sqlite3_stmt* Store::prepare(const char* sql) {
 
 bool Store::init(bool syncFull) {
     sqlite3_busy_timeout(m_db, 5000);
-    if (!exec("PRAGMA journal_mode = WAL;") || !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
+    // Checkpoints run on their own thread (WalCheckpointer), never inside a commit.
+    if (!exec("PRAGMA journal_mode = WAL;") || !exec("PRAGMA wal_autocheckpoint = 0;") || !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
         !exec("PRAGMA foreign_keys = ON;") || !exec(kSchema))
         return false;
     const std::string cols = kColumns;

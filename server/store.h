@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/durability.h"
+#include "server/wal_checkpointer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -115,6 +116,7 @@ private:
     bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b);
 
     sqlite3* m_db;
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
     std::vector<sqlite3_stmt*> m_statements;
     Scheduler m_schedule;
     bool m_inBatch = false;
