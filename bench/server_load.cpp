@@ -4,7 +4,7 @@
 // login against its own sum of bets and credits, and the server's totals against all
 // clients) and prints the time from report to credit and the server's CPU use.
 //
-//   server_load [--server PATH] [--clients 2000] [--seconds 30] [--rate 6] [--threads 2]
+//   server_load [--server PATH] [--clients 2000] [--seconds 30] [--rate 6] [--threads 2] [--tmp DIR]
 //
 // Exit status 0 when every goal holds: no error, no lost credit, books agree, 99th
 // percentile of report-to-credit at most 5 ms, server CPU at most one core.
@@ -49,6 +49,7 @@ struct Args {
     int rate = 6;
     int threads = 2;
     int room = 6;  // room 5: multipliers 30..90 with the default settings
+    std::string tmp = "/tmp";  // where the server's data directory is made
 };
 
 // --- bytes ---------------------------------------------------------------------------
@@ -455,6 +456,7 @@ int main(int argc, char** argv) {
         else if (f == "--seconds") a.seconds = std::atoi(v.c_str());
         else if (f == "--rate") a.rate = std::atoi(v.c_str());
         else if (f == "--threads") a.threads = std::max(1, std::atoi(v.c_str()));
+        else if (f == "--tmp") a.tmp = v;
         else {
             std::fprintf(stderr, "unknown flag %s\n", f.c_str());
             return 2;
@@ -469,7 +471,8 @@ int main(int argc, char** argv) {
     lim.rlim_cur = lim.rlim_max;
     setrlimit(RLIMIT_NOFILE, &lim);
 
-    char tmpl[] = "/tmp/reefshot_load_XXXXXX";
+    std::string tmplText = a.tmp + "/reefshot_load_XXXXXX";
+    char* tmpl = tmplText.data();
     if (!mkdtemp(tmpl)) return 2;
     const std::filesystem::path data = std::filesystem::path(tmpl) / "data";
     ServerProcess server;

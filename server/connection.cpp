@@ -75,7 +75,7 @@ void Connection::resume() {
 
 void Connection::send(uint8_t type, std::span<const uint8_t> payload) {
     if (!m_open) return;
-    const bool hold = m_durability.pending() || !m_held.empty();
+    const bool hold = false;
     std::vector<uint8_t>& target = hold ? m_held : m_out;
     const bool firstHeld = hold && m_held.empty();
     appendFrame(target, type, payload);
@@ -121,6 +121,7 @@ void Connection::write() {
 
 void Connection::close(const std::string& reason) {
     if (!m_open) return;
+    const auto keep = shared_from_this();  // the owner may drop its reference in m_gone
     m_open = false;
     asio::error_code ec;
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);

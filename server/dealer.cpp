@@ -19,11 +19,15 @@ const CatchTable& Dealer::deal(int water) {
     // Reports still on their way may use the previous table; older ones are forgotten.
     const auto previous = m_current;
     std::erase_if(m_candidates, [&](const Candidate& c) { return c.table != previous; });
-    m_current = table;
-    m_candidates.insert(m_candidates.begin(), Candidate{m_current, 0});
+    std::vector<Candidate> fresh{Candidate{table, 0}};
+    for (const Candidate& c : m_candidates)
+        if (c.cursor != 0 && std::find(fresh.begin(), fresh.end(), Candidate{table, c.cursor}) == fresh.end())
+            fresh.push_back(Candidate{table, c.cursor});
+    m_candidates.insert(m_candidates.begin(), fresh.begin(), fresh.end());
     if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
+    m_current = table;
     m_used = 0;
-    m_reportsSinceDeal = 0;
+    m_wrapped = false;
     return *m_current;
 }
 
@@ -64,7 +68,6 @@ bool Dealer::waterFits(const Candidate& c, int water) const {
 
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
     Judgement j;
-    ++m_reportsSinceDeal;
     if (report.cursor < 0 || report.cursor >= kTableUsed) return j;
 
     std::vector<Candidate> next;
@@ -77,7 +80,10 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
         // The client moves to the next entry and wraps after the last one it uses.
         Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
-        if (c.table == m_current) m_used = std::max(m_used, c.cursor + 1);
+        if (c.table == m_current) {
+            m_used = std::max(m_used, c.cursor + 1);
+            if (c.cursor + 1 == kTableUsed) m_wrapped = true;
+        }
         next.push_back(moved);
         if (!payable) next.push_back(c);
     }

@@ -52,10 +52,11 @@ public:
 
     // A new table for a login or a table request. Entries of the current table that no
     // report has passed come first, so that logging in again does not trade a table for a
-    // fresh one.
+    // fresh one. A client that keeps its cursor over a new table (the loading screen does
+    // not reset it) is expected at that cursor as well as at 0.
     const CatchTable& deal(int water);
-    // A table request is honoured once the client can have used up the current table.
-    bool tableRequestDue() const { return m_reportsSinceDeal >= kTableUsed; }
+    // A table request is honoured once the client has walked past the last entry it uses.
+    bool tableRequestDue() const { return m_wrapped; }
 
     // A bet the server accepted.
     void recordShot(int multiplier);
@@ -81,7 +82,7 @@ private:
     Draw m_draw;
     std::shared_ptr<const CatchTable> m_current;
     int m_used = 0;  // entries of the current table that reports have passed
-    int m_reportsSinceDeal = 0;
+    bool m_wrapped = false;  // a report has used the current table's last entry
     std::vector<Candidate> m_candidates;
     std::vector<std::pair<int, int>> m_shots;  // multiplier -> unused shots
     int m_secondWater = 0;

@@ -101,6 +101,18 @@ TEST_F(DealerTest, AnAttemptThatPaysNothingMayOrMayNotMoveTheCursor) {
     EXPECT_TRUE(dealer.judge(at(t, 2), true).matched);
 }
 
+TEST_F(DealerTest, AClientThatKeepsItsCursorOverANewTableIsFollowed) {
+    const CatchTable first = dealer.deal(3000);
+    for (int i = 0; i < 137; ++i) dealer.judge(at(first, i), true);
+    // The next room's table arrives on a screen that leaves the cursor at 137 ...
+    const CatchTable second = dealer.deal(3000);
+    EXPECT_TRUE(dealer.judge(at(second, 137), true).matched);
+    EXPECT_TRUE(dealer.judge(at(second, 138), true).matched);
+    // ... and it runs off the end early, asks for a table, and gets one.
+    for (int i = 139; i < kTableUsed; ++i) ASSERT_TRUE(dealer.judge(at(second, i), true).matched) << i;
+    EXPECT_TRUE(dealer.tableRequestDue());
+}
+
 TEST_F(DealerTest, SecondWaterServesTheArmedNumberOfAttempts) {
     const CatchTable t = dealer.deal(3000);
     dealer.armSecondWater(500, 2);

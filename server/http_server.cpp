@@ -37,11 +37,6 @@ HttpServer::~HttpServer() {
     stop();
 }
 
-void HttpServer::setPorts(int hallPort, int gamePort) {
-    m_config.hallPort = hallPort;
-    m_config.gamePort = gamePort;
-}
-
 void HttpServer::routes() {
     httplib::Server& s = *m_server;
     s.set_payload_max_length(kMaxBody);

@@ -33,8 +33,6 @@ public:
 
     // Binds and listens; `port` 0 picks a free one, returned in `bound`.
     bool bind(const std::string& address, int port, int& bound, std::string& error);
-    // Sets the advertised ports once the TCP listeners know theirs; before start().
-    void setPorts(int hallPort, int gamePort);
     void start();
     void stop();
 

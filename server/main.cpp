@@ -1,5 +1,6 @@
 // reefshot-server: the hall server, the game server and the HTTP endpoints in one process.
 
+#include <csignal>
 #include <iostream>
 
 #include "server/admin_client.h"
@@ -9,6 +10,8 @@
 #include "server/settings.h"
 
 int main(int argc, char** argv) {
+    // A log reader that goes away must not take the server with it.
+    std::signal(SIGPIPE, SIG_IGN);
     server::Options options;
     std::string error;
     bool help = false;

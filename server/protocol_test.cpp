@@ -1,6 +1,8 @@
 // The real reefshot-server over loopback, driven by a hand-written client.
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "server/catch_rule.h"
 #include "server/protocol.h"
@@ -186,6 +188,51 @@ TEST_F(ProtocolTest, BalanceSurvivesRestartsAndAKill) {
     server.start(dir / "data");
     TestClient game(server.gamePort);
     EXPECT_EQ(enter(game, c).coins, expected);
+}
+
+TEST_F(ProtocolTest, AKillUnderLoadLosesNoCreditAlreadySent) {
+    TestClient hall(server.hallPort);
+    const Credentials c = startUp(hall, 100000);
+    TestClient game(server.gamePort);
+    const Play p = enter(game, c);
+
+    // Shots keep coming while credits are read; the server is killed in the middle.
+    std::atomic<int> sent{0};
+    std::atomic<bool> stop{false};
+    std::thread shooter([&] {
+        for (int i = 0; i < 590 && !stop; ++i) {
+            game.send(game::Bet, bet(10));
+            game.send(game::CatchReport, report(i, p.table[i], 2, 10, p.water));
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    int64_t received = 0;
+    int credits = 0;
+    while (auto f = game.receive(2000)) {
+        if (f->type != game::Credit) continue;
+        PayloadReader r(f->payload);
+        received += r.s16() * r.s16();
+        if (++credits == 60) server.stop(SIGKILL);
+    }
+    stop = true;
+    shooter.join();
+    ASSERT_GE(credits, 60);
+    ASSERT_LT(sent.load(), 590) << "the kill came after the last shot";
+
+    server.start(dir / "data");
+    std::string token;
+    std::getline(std::ifstream(dir / "data" / "admin.token"), token);
+    TestClient admin(server.adminPort);
+    admin.sendLine("auth " + token);
+    ASSERT_EQ(admin.readLine(), "ok");
+    admin.sendLine("show " + c.name);
+    const std::string shown = admin.readLine();
+    const auto at = shown.find(" credited=");
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_GE(std::stoll(shown.substr(at + 10)), received) << shown;
+    TestClient again(server.gamePort);
+    EXPECT_GE(enter(again, c).coins, 100000 - 10 * int64_t(sent) + received);
 }
 
 TEST_F(ProtocolTest, MalformedFramesCloseOnlyThatConnection) {

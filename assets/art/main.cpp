@@ -195,7 +195,12 @@ int contact(const Args& args) {
     Image tex = Image::adopt(cairo_image_surface_create_from_png((plistPath.parent_path() / texName).c_str()));
     if (tex.empty()) continue;
     for (const std::string& name : dictKeys(frames)) {
-      if (!match.empty() && name.find(match) == std::string::npos) continue;
+      if (!match.empty()) {
+        bool any = false;
+        std::stringstream alternatives(match);
+        for (std::string m; std::getline(alternatives, m, '|');) any = any || name.find(m) != std::string::npos;
+        if (!any) continue;
+      }
       plist_t f = dictItem(frames, name);
       auto geti = [&](const char* k) {
         uint64_t v = 0;

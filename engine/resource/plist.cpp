@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/resource/binary_plist.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/missing_names.h"
 
@@ -84,11 +85,19 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             if (!it) return out;
             std::optional<Value> result = out;
             for (;;) {
-                char* rawKey = nullptr;
+                // The key is fetched from the value's sibling, after checking its type:
+                // libplist asserts (aborts) on a damaged binary list whose key is not a text.
                 plist_t item = nullptr;
-                plist_dict_next_item(node, it, &rawKey, &item);
-                CString key(rawKey);
+                plist_dict_next_item(node, it, nullptr, &item);
                 if (!item) break;
+                plist_t keyNode = plist_dict_item_get_key(item);
+                if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY) {
+                    result.reset();
+                    break;
+                }
+                char* rawKey = nullptr;
+                plist_get_key_val(keyNode, &rawKey);
+                CString key(rawKey);
                 auto v = fromNode(item, depth + 1);
                 if (!v) {
                     result.reset();
@@ -135,10 +144,11 @@ plist_t toNode(const Value& v) {
 }  // namespace
 
 std::optional<Value> parsePlist(std::span<const uint8_t> bytes) {
+    if (looksLikeBinaryPlist(bytes)) return parseBinaryPlist(bytes);
     if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_xml(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                   &root);
     if (!root) return std::nullopt;
     PlistPtr owner(root);
     return fromNode(root, 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Property lists (XML and binary) to and from Value trees, through libplist.
+// Property lists (XML and binary) to and from Value trees. libplist reads XML and writes
+// both formats; binary lists are read by binary_plist.h.
 //
 // Dates read as reals (seconds since 2001-01-01, the property-list epoch); null values
 // are left out when writing, because property lists have no null.

@@ -81,22 +81,27 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(std::string_view member) co
     zip_stat_t st;
     zip_stat_init(&st);
     std::vector<uint8_t> out;
-    // The declared size is only a hint: a damaged header must not make us allocate a lot.
+    // The declared size is only a hint (a damaged header must not make us allocate a lot):
+    // read straight into a buffer of that size, then on in chunks if there is more.
+    size_t expected = 0;
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE) && st.size <= (64u << 20)) {
-        out.reserve(static_cast<size_t>(st.size));
+        expected = static_cast<size_t>(st.size);
     }
-    uint8_t buf[65536];
+    out.resize(expected);
+    size_t filled = 0;
     bool ok = true;
     for (;;) {
-        zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (filled == out.size()) out.resize(filled + 65536);
+        zip_int64_t n = zip_fread(f, out.data() + filled, out.size() - filled);
         if (n < 0) {
             ok = false;
             break;
         }
         if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
+        filled += static_cast<size_t>(n);
     }
+    out.resize(filled);
     if (!ok) {
         logOnce("zip-member-bad:" + m_name + ":" + name, "zip member is damaged: %s in %s (%s)",
                 name.c_str(), m_name.c_str(), zip_file_strerror(f));

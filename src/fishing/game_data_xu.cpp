@@ -32,15 +32,65 @@ constexpr const char* kGroupPrefix = "group/group0-";
 
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// atof / atoi of the number buffer, which holds only digits, "." and "-"; text without a
-// leading number is 0.
-float toFloat(const std::string& s) {
+// The characters of one number as the parser collects them (digits, "." and "-"). Kept
+// inline: this runs for every character of every path file.
+class NumberBuffer {
+public:
+    void push(char c) {
+        if (m_size < sizeof m_chars) {
+            m_chars[m_size] = c;
+        } else {
+            if (m_long.empty()) m_long.assign(m_chars, m_size);
+            m_long += c;
+        }
+        ++m_size;
+    }
+    void clear() {
+        m_size = 0;
+        m_long.clear();
+    }
+    std::string_view view() const {
+        return m_size <= sizeof m_chars ? std::string_view(m_chars, m_size) : std::string_view(m_long);
+    }
+
+private:
+    char m_chars[32];
+    size_t m_size = 0;
+    std::string m_long;
+};
+
+// atof of the buffer: the leading number, 0 when there is none. Short decimals (the only
+// kind path files hold) are converted exactly in double and rounded once to float; the
+// rest go through from_chars.
+float toFloat(std::string_view s) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && s[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, ++fraction) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+        }
+    }
+    if (digits == 0) return 0.0f;
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits <= 15) {
+        double v = static_cast<double>(mantissa) / kPow10[fraction];
+        return static_cast<float>(negative ? -v : v);
+    }
     float v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() ? v : 0.0f;
 }
 
-int32_t toInt(const std::string& s) {
+// atoi of the buffer, 0 when there is no leading number or it does not fit.
+int32_t toInt(std::string_view s) {
     int32_t v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() ? v : 0;
@@ -56,12 +106,16 @@ std::unique_ptr<eng::ZipArchive> openArchive() {
 
 // Reads one path file; nothing when it is missing, empty or cannot be read (which ends
 // its series).
-bool readMember(const eng::ZipArchive& zip, const std::string& name, std::string* text) {
+bool readMember(const eng::ZipArchive& zip, const std::string& name, std::vector<uint8_t>* bytes) {
     if (!zip.has(name)) return false;
-    auto bytes = zip.read(name);  // a damaged member is logged by the reader
-    if (!bytes || bytes->empty()) return false;
-    text->assign(bytes->begin(), bytes->end());
+    auto read = zip.read(name);  // a damaged member is logged by the reader
+    if (!read || read->empty()) return false;
+    *bytes = std::move(*read);
     return true;
+}
+
+std::string_view asText(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 void reportDamage(const std::string& name, const LocusParse& parsed) {
@@ -86,7 +140,7 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
     locusInfo path;
     bool inBraces = false;
     bool open = false;  // something of the current path has been read
-    std::string number;
+    NumberBuffer number;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (isCSpace(c)) {
@@ -99,33 +153,33 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
             break;
         }
         if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-            number += c;
+            number.push(c);
             open = true;
             continue;
         }
         switch (c) {
             case ',':
                 if (inBraces) {
-                    path.minCount = toInt(number);
+                    path.minCount = toInt(number.view());
                 } else {
-                    sample.x = toFloat(number) * sx;
+                    sample.x = toFloat(number.view()) * sx;
                 }
                 break;
-            case ')': sample.y = toFloat(number) * sy; break;
+            case ')': sample.y = toFloat(number.view()) * sy; break;
             case ']':
-                sample.angle = toFloat(number);
+                sample.angle = toFloat(number.view());
                 path.points.push_back(sample);
                 sample = pointFlag();
                 break;
             case '{': inBraces = true; open = true; continue;  // the number buffer is kept
             case '}':
-                path.maxCount = toInt(number);
+                path.maxCount = toInt(number.view());
                 path.isCreate = false;
                 break;
-            case '|': path.fishKinds.push_back(toInt(number)); break;
+            case '|': path.fishKinds.push_back(toInt(number.view())); break;
             case 'N':
             case 'E':
-                path.interval = toFloat(number);
+                path.interval = toFloat(number.view());
                 if (group) path.elapsed = path.interval;
                 out.paths.push_back(std::move(path));
                 path = locusInfo();
@@ -201,12 +255,12 @@ void GameDataXu::loadSeries(EnumFishType type) {
     const eng::Size visible = visibleSize();
     const bool small = type <= FishTypeLarge;
     int nextId[3] = {0, 0, 0};  // small files: one counter per map; otherwise only [0]
-    std::string text;
+    std::vector<uint8_t> text;
     for (const char* prefix : {kFamilies[type].series1, kFamilies[type].series2}) {
         for (int n = 0;; ++n) {
             std::string name = std::string(prefix) + std::to_string(n) + ".txt";
             if (!readMember(*zip, name, &text)) break;
-            LocusParse parsed = parseLocusFile(text, visible, false);
+            LocusParse parsed = parseLocusFile(asText(text), visible, false);
             reportDamage(name, parsed);
             for (locusInfo& path : parsed.paths) {
                 int map = small ? classifySmallPath(path.fishKinds) : 0;
@@ -225,11 +279,11 @@ void GameDataXu::loadFirstGroupData(EnumGroupType type) {
     if (!zip) return;
     const eng::Size visible = visibleSize();
     int nextId = 0;
-    std::string text;
+    std::vector<uint8_t> text;
     for (int n = 0;; ++n) {
         std::string name = std::string(kGroupPrefix) + std::to_string(n) + ".txt";
         if (!readMember(*zip, name, &text)) break;
-        LocusParse parsed = parseLocusFile(text, visible, true);
+        LocusParse parsed = parseLocusFile(asText(text), visible, true);
         reportDamage(name, parsed);
         for (locusInfo& path : parsed.paths) m_groups.emplace(nextId++, std::move(path));
     }

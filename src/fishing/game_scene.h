@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Fish;
+
 namespace net {
 class TcpClientSocket;
 }
@@ -18,4 +20,13 @@ public:
     static int32_t qiantaiTime;      // when it last came back during a match
     static unsigned char isduankai;  // the match connection is to be treated as broken
     static signed char cGameType;    // 0 ordinary room, 1 match
+
+    // Appearance numbers (64 to 85) of the small and the big boss: they pick the boss
+    // pictures and the collision table entries. A spawner that sends a boss sets both to
+    // 85; a tide draws them.
+    static int SmallBossId;
+    static int BigBossId;
+    // The fish each robot seat (0 to 3) aims at, or null. Observers: the spawners clear an
+    // entry when they remove its fish.
+    static Fish* ShootFish[4];
 };

@@ -127,7 +127,8 @@ void family_banners(Workshop& ws) {
   ws.addFrame(kGameScene3, "mianfeifont.png", glowCaption("FREE!", 40, Rgba{1, 1, 1}, Rgba::hex(0x7dff7a), kGreen));
   ws.addFrame(kGameScene1, "renwujiesuo.png", captionImage("UNLOCK!", 24, Rgba{1, 1, 1}, Rgba::hex(0xffe27a)));
   ws.addFrame(kCommons1, "lvupjiesuo.png", ribbonTitle("NEW CANNON!", 30, Rgba::hex(0x2a7fd0), Rgba{1, 1, 1}, Rgba::hex(0xbfefff)));
-  ws.addFrame(kCommons1, "loadsmall.png", captionImage("LOADING...", 40, Rgba{1, 1, 1}, Rgba::hex(0x9fefff), kSeaDark));
+  ws.addPicture(Place::resources(), "loadsmall.png",
+                captionImage("LOADING...", 40, Rgba{1, 1, 1}, Rgba::hex(0x9fefff), kSeaDark));
 
   // Skill captions and the grade badges of the scope and laser buttons.
   const std::pair<const char*, const char*> captions[] = {{"dingpingfont.png", "FREEZE"}, {"jiasufont.png", "SPEED"},

@@ -114,7 +114,7 @@ Image skillFrame(int i) {
     cairo_save(c);
     cairo_arc(c, cx, cx, r, 0, 2 * kPi);
     cairo_clip(c);
-    double x = -30 + i * 17.0;
+    double x = -44 + i * 13.0;
     cairo_move_to(c, x, 92);
     cairo_line_to(c, x + 18, 92);
     cairo_line_to(c, x + 48, 0);

@@ -362,6 +362,6 @@ FishLook bossLook(int kind) {
   return bossBase(kind);
 }
 
-int bossFrameCount(int) { return 6; }
+int bossFrameCount(int) { return 8; }
 
 }  // namespace art

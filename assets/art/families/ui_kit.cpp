@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace art::ui {
 
@@ -122,7 +123,7 @@ Image roundButton(int d, const Palette& p, const IconFn& icon) {
     ellipse(cr, c, c - r * 0.45, r * 0.62, r * 0.32);
     setLinear(cr, 0, c - r * 0.8, 0, c - r * 0.1, {{0, Rgba{1, 1, 1, 0.6}}, {1, Rgba{1, 1, 1, 0.02}}});
     cairo_fill(cr);
-    if (icon) icon(cr, c, c, r * 1.15);
+    if (icon) icon(cr, c, c - d * 0.01, d * 0.62);
   });
 }
 
@@ -640,37 +641,61 @@ void redPacket(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void chest(cairo_t* cr, double cx, double cy, double s, int richness) {
-  double w = s * 0.84, h = s * 0.42, x = cx - w / 2, y = cy - s * 0.02;
-  Rgba wood = Rgba::hex(0x9a5a24), band = richness >= 3 ? Rgba::hex(0xffd84a) : richness == 2 ? Rgba::hex(0xd8e2ee) : Rgba::hex(0xc88a4a);
-  // Coins spilling over the open lid.
-  if (richness >= 1) {
-    ellipse(cr, cx, y + s * 0.02, w * 0.46, s * 0.12);
-    setRadial(cr, cx, y, 0, w * 0.5, {{0, Rgba::hex(0xfff2a0)}, {1, Rgba::hex(0xe0a020)}});
-    cairo_fill(cr);
-    for (int i = 0; i < 3 + richness * 2; ++i) {
-      double t = (i + 0.5) / (3 + richness * 2);
-      coin(cr, x + w * (0.12 + 0.76 * t), y - s * (0.04 + 0.06 * std::sin(t * kPi) * richness), s * 0.17);
-    }
-    if (richness >= 2) diamond(cr, cx + w * 0.2, y - s * 0.16, s * 0.22);
-    if (richness >= 3) diamond(cr, cx - w * 0.22, y - s * 0.14, s * 0.2);
+  double w = s * 0.84, h = s * 0.4, x = cx - w / 2, y = cy;
+  Rgba wood = Rgba::hex(0x9a5a24);
+  Rgba band = richness >= 3 ? Rgba::hex(0xffd84a) : richness == 2 ? Rgba::hex(0xd8e2ee) : Rgba::hex(0xc88a4a);
+  double lw = std::max(1.0, s * 0.03);
+  // The open lid, tilted back: its dark inside faces us.
+  cairo_move_to(cr, x + w * 0.02, y);
+  cairo_line_to(cr, x + w * 0.1, y - s * 0.34);
+  cairo_line_to(cr, x + w * 0.9, y - s * 0.34);
+  cairo_line_to(cr, x + w * 0.98, y);
+  cairo_close_path(cr);
+  setLinear(cr, 0, y - s * 0.34, 0, y, {{0, wood.shade(-0.1)}, {1, wood.shade(-0.6)}});
+  fillOutline(cr, Rgba::hex(0x3a1a04), lw);
+  cairo_move_to(cr, x + w * 0.1, y - s * 0.34);
+  cairo_line_to(cr, x + w * 0.9, y - s * 0.34);
+  setColor(cr, band);
+  cairo_set_line_width(cr, s * 0.05);
+  cairo_stroke(cr);
+  // Treasure heaped over the rim.
+  double heap = s * (0.05 + 0.05 * richness);
+  cairo_move_to(cr, x + w * 0.05, y + s * 0.04);
+  cairo_curve_to(cr, x + w * 0.2, y - heap, x + w * 0.8, y - heap, x + w * 0.95, y + s * 0.04);
+  cairo_close_path(cr);
+  setLinear(cr, 0, y - heap, 0, y, {{0, Rgba::hex(0xfff6b0)}, {1, Rgba::hex(0xe09a18)}});
+  cairo_fill(cr);
+  glowSpot(cr, cx, y - heap * 0.5, w * 0.45, Rgba::hex(0xfff2a0, 0.35 + 0.15 * richness));
+  int coins = 3 + richness * 2;
+  for (int i = 0; i < coins; ++i) {
+    double t = (i + 0.5) / coins;
+    coin(cr, x + w * (0.14 + 0.72 * t), y - heap * 0.55 * std::sin(t * kPi) - s * 0.01, s * 0.15);
   }
-  // Open lid behind.
-  roundedRect(cr, x + w * 0.04, y - s * 0.4, w * 0.92, s * 0.3, s * 0.08);
-  setLinear(cr, 0, y - s * 0.4, 0, y - s * 0.1, {{0, wood.shade(0.15)}, {1, wood.shade(-0.35)}});
-  fillOutline(cr, Rgba::hex(0x3a1a04), std::max(1.0, s * 0.03));
-  // Box.
+  if (richness >= 2) diamond(cr, cx + w * 0.16, y - heap * 0.9, s * 0.2);
+  if (richness >= 3) {
+    diamond(cr, cx - w * 0.2, y - heap * 0.75, s * 0.18);
+    crown(cr, cx, y - heap * 1.1, s * 0.22);
+  }
+  // The box.
   roundedRect(cr, x, y, w, h, s * 0.05);
   setLinear(cr, 0, y, 0, y + h, {{0, wood.shade(0.1)}, {1, wood.shade(-0.45)}});
-  fillOutline(cr, Rgba::hex(0x3a1a04), std::max(1.0, s * 0.035));
-  for (double bx : {x + w * 0.18, x + w * 0.82 - s * 0.08}) {
-    cairo_rectangle(cr, bx, y, s * 0.08, h);
-    setColor(cr, band);
-    fillOutline(cr, band.shade(-0.6), std::max(1.0, s * 0.02));
+  fillOutline(cr, Rgba::hex(0x3a1a04), lw * 1.2);
+  for (int plank = 1; plank <= 2; ++plank) {
+    cairo_move_to(cr, x + s * 0.02, y + h * plank / 3.0);
+    cairo_line_to(cr, x + w - s * 0.02, y + h * plank / 3.0);
   }
-  roundedRect(cr, cx - s * 0.08, y + s * 0.06, s * 0.16, s * 0.16, s * 0.03);
-  setColor(cr, band);
-  fillOutline(cr, band.shade(-0.6), std::max(1.0, s * 0.02));
-  circle(cr, cx, y + s * 0.13, s * 0.025);
+  setColor(cr, wood.shade(-0.55).withAlpha(0.6));
+  cairo_set_line_width(cr, lw * 0.8);
+  cairo_stroke(cr);
+  for (double bx : {x + w * 0.16, x + w * 0.84 - s * 0.08}) {
+    cairo_rectangle(cr, bx, y, s * 0.08, h);
+    setLinear(cr, bx, 0, bx + s * 0.08, 0, {{0, band.shade(0.3)}, {1, band.shade(-0.3)}});
+    fillOutline(cr, band.shade(-0.6), lw * 0.7);
+  }
+  roundedRect(cr, cx - s * 0.08, y + s * 0.05, s * 0.16, s * 0.17, s * 0.03);
+  setLinear(cr, 0, y + s * 0.05, 0, y + s * 0.22, {{0, band.shade(0.3)}, {1, band.shade(-0.3)}});
+  fillOutline(cr, band.shade(-0.6), lw * 0.7);
+  circle(cr, cx, y + s * 0.12, s * 0.025);
   setColor(cr, Rgba::hex(0x2a1404));
   cairo_fill(cr);
 }
@@ -818,6 +843,175 @@ void clockIcon(cairo_t* cr, double cx, double cy, double s) {
   setColor(cr, Rgba::hex(0x1a2a40));
   cairo_set_line_width(cr, std::max(1.0, s * 0.06));
   cairo_stroke(cr);
+}
+
+// ---- reef scenery ----------------------------------------------------------------------
+
+namespace {
+
+void coralBranch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, double width, const Rgba& color, int depth) {
+  double ex = x + std::cos(ang) * len, ey = y + std::sin(ang) * len;
+  double mx = (x + ex) / 2 + rng.range(-len, len) * 0.15, my = (y + ey) / 2;
+  cairo_move_to(cr, x, y);
+  cairo_curve_to(cr, mx, my, mx, my, ex, ey);
+  setColor(cr, color.shade(-0.55));
+  cairo_set_line_width(cr, width + 3);
+  cairo_stroke_preserve(cr);
+  setColor(cr, color.shade(-0.08 * depth));
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+  if (depth <= 1) {
+    circle(cr, ex, ey, width * 0.62);
+    setColor(cr, color.shade(0.45));
+    cairo_fill(cr);
+    return;
+  }
+  int kids = 2 + rng.below(2);
+  for (int k = 0; k < kids; ++k) {
+    double a = ang + (k - (kids - 1) / 2.0) * 0.55 + rng.range(-0.15, 0.15);
+    coralBranch(cr, rng, ex, ey, a, len * rng.range(0.62, 0.8), width * 0.72, color, depth - 1);
+  }
+}
+
+}  // namespace
+
+void branchCoral(cairo_t* cr, Rng& rng, double x, double y, double size, const Rgba& color) {
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  coralBranch(cr, rng, x, y, -kPi / 2 + rng.range(-0.2, 0.2), size * 0.4, size * 0.13, color, 4);
+  cairo_restore(cr);
+}
+
+void seaFan(cairo_t* cr, Rng& rng, double x, double y, double size, const Rgba& color) {
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // The fan's outline, filled faintly, then its ribs and a few cross links.
+  cairo_move_to(cr, x, y);
+  cairo_arc(cr, x, y - size * 0.1, size * 0.9, kPi * 1.12, kPi * 1.88);
+  cairo_close_path(cr);
+  setRadial(cr, x, y, size * 0.2, size, {{0, color.withAlpha(0.15)}, {1, color.withAlpha(0.45)}});
+  cairo_fill(cr);
+  for (int i = 0; i <= 10; ++i) {
+    double a = kPi * (1.14 + 0.72 * i / 10.0) + rng.range(-0.03, 0.03);
+    double len = size * rng.range(0.78, 0.92);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + std::cos(a) * len * 0.3, y - size * 0.25, x + std::cos(a) * len * 0.7, y - size * 0.1 + std::sin(a) * len * 0.7,
+                   x + std::cos(a) * len, y - size * 0.1 + std::sin(a) * len);
+  }
+  for (double k : {0.45, 0.7}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y - size * 0.1, size * k, kPi * 1.16, kPi * 1.84);
+  }
+  setColor(cr, color.shade(-0.5));
+  cairo_set_line_width(cr, std::max(1.5, size * 0.035));
+  cairo_stroke_preserve(cr);
+  setColor(cr, color);
+  cairo_set_line_width(cr, std::max(1.0, size * 0.02));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void anemone(cairo_t* cr, double x, double y, double size, const Rgba& color) {
+  int n = 11;
+  for (int i = 0; i < n; ++i) {
+    double a = kPi * (1.1 + 0.8 * i / (n - 1));
+    double tx = x + std::cos(a) * size * 0.55, ty = y - size * 0.35 + std::sin(a) * size * 0.55;
+    cairo_move_to(cr, x + std::cos(a) * size * 0.15, y - size * 0.3);
+    cairo_curve_to(cr, x + std::cos(a) * size * 0.3, y - size * 0.6, tx - std::cos(a) * size * 0.1, ty, tx, ty);
+    setColor(cr, color.shade(-0.5));
+    cairo_set_line_width(cr, size * 0.11);
+    cairo_stroke_preserve(cr);
+    setColor(cr, color);
+    cairo_set_line_width(cr, size * 0.07);
+    cairo_stroke(cr);
+    circle(cr, tx, ty, size * 0.045);
+    setColor(cr, color.shade(0.6));
+    cairo_fill(cr);
+  }
+  cairo_move_to(cr, x - size * 0.2, y);
+  cairo_curve_to(cr, x - size * 0.22, y - size * 0.2, x - size * 0.18, y - size * 0.32, x, y - size * 0.32);
+  cairo_curve_to(cr, x + size * 0.18, y - size * 0.32, x + size * 0.22, y - size * 0.2, x + size * 0.2, y);
+  cairo_close_path(cr);
+  setLinear(cr, 0, y - size * 0.32, 0, y, {{0, color.shade(-0.1)}, {1, color.shade(-0.5)}});
+  fillOutline(cr, color.shade(-0.65), std::max(1.0, size * 0.025));
+}
+
+void kelp(cairo_t* cr, double x, double y, double height, double sway, const Rgba& color) {
+  std::vector<std::pair<double, double>> mid;
+  for (int i = 0; i <= 16; ++i) {
+    double t = i / 16.0;
+    mid.emplace_back(x + sway * std::sin(t * 3.2) * t * 30, y - t * height);
+  }
+  auto widthAt = [&](double t) { return std::max(1.0, height * 0.055 * (1 - 0.6 * t)); };
+  cairo_new_path(cr);
+  for (size_t i = 0; i < mid.size(); ++i) cairo_line_to(cr, mid[i].first - widthAt(i / 16.0), mid[i].second);
+  for (size_t i = mid.size(); i-- > 0;) cairo_line_to(cr, mid[i].first + widthAt(i / 16.0), mid[i].second);
+  cairo_close_path(cr);
+  setLinear(cr, x - height * 0.05, 0, x + height * 0.05, 0, {{0, color.shade(0.2)}, {1, color.shade(-0.3)}});
+  fillOutline(cr, color.shade(-0.6), 1.5);
+  for (int i = 3; i < 16; i += 3) {
+    double side = (i / 3) % 2 ? 1 : -1;
+    auto [px, py] = mid[static_cast<size_t>(i)];
+    ellipse(cr, px + side * height * 0.07, py, height * 0.07, height * 0.028);
+    setColor(cr, color.shade(0.1));
+    fillOutline(cr, color.shade(-0.6), 1.2);
+  }
+}
+
+void brainCoral(cairo_t* cr, double x, double y, double size, const Rgba& color) {
+  cairo_move_to(cr, x - size * 0.5, y);
+  cairo_curve_to(cr, x - size * 0.5, y - size * 0.55, x + size * 0.5, y - size * 0.55, x + size * 0.5, y);
+  cairo_close_path(cr);
+  setRadial(cr, x - size * 0.15, y - size * 0.35, size * 0.05, size * 0.6, {{0, color.shade(0.35)}, {1, color.shade(-0.35)}});
+  fillOutline(cr, color.shade(-0.65), std::max(1.0, size * 0.03));
+  for (int i = 1; i <= 3; ++i) {
+    double k = i / 4.0;
+    cairo_move_to(cr, x - size * 0.5 * (1 - k * 0.3), y - size * 0.04);
+    for (int j = 0; j <= 12; ++j) {
+      double t = j / 12.0;
+      double px = x - size * 0.45 + size * 0.9 * t;
+      double py = y - size * 0.42 * k * std::sin(t * kPi) - size * 0.03 * std::sin(j * 2.1);
+      cairo_line_to(cr, px, py);
+    }
+  }
+  setColor(cr, color.shade(-0.5).withAlpha(0.7));
+  cairo_set_line_width(cr, std::max(1.0, size * 0.025));
+  cairo_stroke(cr);
+}
+
+void starfish(cairo_t* cr, double x, double y, double size, double turn, const Rgba& color) {
+  star(cr, x, y, size * 0.5, size * 0.2, 5, turn);
+  setRadial(cr, x - size * 0.1, y - size * 0.1, 0, size * 0.5, {{0, color.shade(0.4)}, {1, color.shade(-0.2)}});
+  fillOutline(cr, color.shade(-0.6), std::max(1.0, size * 0.05));
+  for (int i = 0; i < 5; ++i) {
+    double a = turn - kPi / 2 + i * 2 * kPi / 5;
+    for (double k : {0.18, 0.3}) {
+      circle(cr, x + std::cos(a) * size * k, y + std::sin(a) * size * k, size * 0.03);
+      setColor(cr, color.shade(0.6));
+      cairo_fill(cr);
+    }
+  }
+}
+
+void rock(cairo_t* cr, Rng& rng, double x, double y, double rx, double ry, const Rgba& color) {
+  cairo_move_to(cr, x - rx, y);
+  cairo_curve_to(cr, x - rx * 1.02, y - ry * 0.7, x - rx * 0.5, y - ry, x - rx * 0.05, y - ry);
+  cairo_curve_to(cr, x + rx * 0.55, y - ry * 1.02, x + rx, y - ry * 0.5, x + rx, y);
+  cairo_close_path(cr);
+  setLinear(cr, x - rx * 0.6, y - ry, x + rx * 0.6, y, {{0, color.shade(0.35)}, {0.55, color.shade(-0.2)}, {1, color.shade(-0.6)}});
+  fillOutline(cr, color.shade(-0.8), 2.5);
+  // Lit top edge and a few pits.
+  cairo_move_to(cr, x - rx * 0.8, y - ry * 0.62);
+  cairo_curve_to(cr, x - rx * 0.5, y - ry * 0.95, x + rx * 0.1, y - ry * 0.98, x + rx * 0.45, y - ry * 0.85);
+  setColor(cr, Rgba{1, 1, 1, 0.18});
+  cairo_set_line_width(cr, std::max(2.0, ry * 0.06));
+  cairo_stroke(cr);
+  for (int i = 0; i < 5; ++i) {
+    double px = x + rng.range(-rx * 0.6, rx * 0.6), py = y - ry * rng.range(0.15, 0.7);
+    ellipse(cr, px, py, rx * rng.range(0.04, 0.09), ry * rng.range(0.03, 0.06));
+    setColor(cr, color.shade(-0.55).withAlpha(0.6));
+    cairo_fill(cr);
+  }
 }
 
 }  // namespace art::ui

@@ -125,4 +125,14 @@ void swords(cairo_t* cr, double cx, double cy, double s);
 void cannonIcon(cairo_t* cr, double cx, double cy, double s, const Palette& p);
 void clockIcon(cairo_t* cr, double cx, double cy, double s);
 
+// ---- reef scenery (standing on the point x, y; growing upwards) ------------------------
+void branchCoral(cairo_t* cr, Rng& rng, double x, double y, double size, const Rgba& color);
+void seaFan(cairo_t* cr, Rng& rng, double x, double y, double size, const Rgba& color);
+void anemone(cairo_t* cr, double x, double y, double size, const Rgba& color);
+void kelp(cairo_t* cr, double x, double y, double height, double sway, const Rgba& color);
+void brainCoral(cairo_t* cr, double x, double y, double size, const Rgba& color);
+void starfish(cairo_t* cr, double x, double y, double size, double turn, const Rgba& color = Rgba::hex(0xff7a3a));
+// A rounded rock of half-width rx and height ry, its base on y.
+void rock(cairo_t* cr, Rng& rng, double x, double y, double rx, double ry, const Rgba& color = Rgba::hex(0x46606e));
+
 }  // namespace art::ui

@@ -65,9 +65,24 @@ void Workshop::addPicture(const Place& place, const std::string& path, const Ima
     return;
   }
   addBytes(place, path, bytes);
+  if (jpeg && !m_options.preview.empty()) {
+    std::string flat = (place.room ? "room" + std::to_string(place.room) + "_" : std::string()) + path;
+    std::replace(flat.begin(), flat.end(), '/', '_');
+    WriteResult r = writeBytes(m_options.preview / (flat + ".png"), encodePng(image));
+    if (!r) fail(r.error);
+  }
 }
 
 void Workshop::addBytes(const Place& place, const std::string& path, const std::string& bytes) {
+  // Two families writing one name would leave whichever came last: refuse it instead.
+  std::string key = pathOf(place, path).string();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_written.emplace(key, path).second) {
+      m_errors.push_back(path + " is written twice");
+      return;
+    }
+  }
   WriteResult r = writeBytes(pathOf(place, path), bytes);
   if (!r) fail(r.error);
 }
@@ -109,7 +124,10 @@ std::map<SheetRef, std::vector<std::string>> Workshop::sheetFrames() const {
 void Workshop::writeSheet(const SheetRef& ref, std::vector<SheetFrame>& frames) {
   std::set<std::string> seen;
   for (const SheetFrame& f : frames) {
-    if (!seen.insert(f.name).second) fail(ref.plist + ": frame " + f.name + " added twice");
+    if (!seen.insert(f.name).second) {
+      fail(ref.plist + ": frame " + f.name + " added twice");
+      return;
+    }
   }
   std::optional<BuiltSheet> sheet = buildSheet(frames, m_options.maxSheetSide);
   if (!sheet) {
@@ -143,6 +161,17 @@ bool Workshop::finish() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     sheets.swap(m_sheets);
+  }
+  // The shared sheets are all loaded together, so one frame name must not appear in two of
+  // them (the later sheet would silently replace the frame). Room fish sheets are exempt:
+  // every room names its fish the same way and only one room is loaded at a time.
+  std::map<std::string, std::string> owner;
+  for (const auto& [ref, frames] : sheets) {
+    if (ref.place.room != 0 || ref.plist.starts_with("BSscene/")) continue;
+    for (const SheetFrame& f : frames) {
+      auto [it, fresh] = owner.emplace(f.name, ref.plist);
+      if (!fresh && it->second != ref.plist) fail("frame " + f.name + " is in both " + it->second + " and " + ref.plist);
+    }
   }
   // Largest sheets first so that two threads end at about the same time.
   std::vector<std::pair<long long, SheetRef>> order;

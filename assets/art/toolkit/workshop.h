@@ -79,6 +79,7 @@ class Workshop {
   int m_running = 0;
   std::map<SheetRef, std::vector<SheetFrame>> m_sheets;
   std::map<std::string, std::string> m_gameInfo;
+  std::map<std::string, std::string> m_written;  // output path -> who wrote it (a second write is an error)
   std::vector<std::string> m_errors;
 };
 

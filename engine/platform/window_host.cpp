@@ -1,0 +1,156 @@
+#include "engine/platform/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/platform/window_input.h"
+#include "engine/render/window_renderer.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/ui/text_input.h"
+
+namespace eng {
+namespace {
+
+// A frame longer than this (a debugger stop, a dragged window) counts as this long.
+constexpr double kLongestFrame = 0.25;
+
+std::string g_title;
+SDL_Window* g_window = nullptr;
+
+class SdlVideo {
+public:
+    SdlVideo() : m_ok(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    ~SdlVideo() {
+        if (m_ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
+
+// Background and foreground, each told once per change.
+class Presence {
+public:
+    explicit Presence(Application& app) : m_app(app) {}
+    void away() {
+        if (m_away) return;
+        m_away = true;
+        Director::getInstance()->getEventDispatcher().cancelAllTouches();
+        m_app.didEnterBackground();
+    }
+    void back() {
+        if (!m_away) return;
+        m_away = false;
+        m_app.willEnterForeground();
+    }
+    bool isAway() const { return m_away; }
+
+private:
+    Application& m_app;
+    bool m_away = false;
+};
+
+}  // namespace
+
+void setWindowTitle(const std::string& title) {
+    g_title = title;
+    if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+int runWindow(const WindowOptions& options, Application& app) {
+    SdlVideo video;
+    if (!video.ok()) {
+        log("window: no video (%s)", SDL_GetError());
+        return kWindowFailed;
+    }
+    if (g_title.empty()) g_title = options.title;
+    SDL_Window* window = SDL_CreateWindow(g_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(options.width, 1), std::max(options.height, 1),
+                                          SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        log("window: cannot open a window (%s)", SDL_GetError());
+        return kWindowFailed;
+    }
+    g_window = window;
+    std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window);
+    if (!renderer) {
+        g_window = nullptr;
+        SDL_DestroyWindow(window);
+        return kWindowFailed;
+    }
+
+    Director* director = Director::getInstance();
+    director->setFrameSize(static_cast<float>(renderer->pixelWidth()), static_cast<float>(renderer->pixelHeight()));
+    if (options.seed) Random::instance().seed(*options.seed);
+    SDL_StartTextInput();
+
+    int status = kWindowOk;
+    if (!app.applicationDidFinishLaunching()) {
+        log("window: the application did not finish launching");
+        status = kWindowFailed;
+    }
+
+    Presence presence(app);
+    WindowInput input(window);
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    uint64_t frame = 0;
+    while (status == kWindowOk && !director->isEndRequested()) {
+        SDL_Event e;
+        // In the background nothing moves: wait for events instead of spinning.
+        const bool got = presence.isAway() ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
+        if (got) {
+            do {
+                if (e.type == SDL_QUIT) director->end();
+                if (e.type == SDL_WINDOWEVENT) {
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE: director->end(); break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_FOCUS_LOST: presence.away(); break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: presence.back(); break;
+                        default: break;
+                    }
+                }
+                input.handle(e, ViewMapping(director->getVisibleSize(), renderer->pixelWidth(), renderer->pixelHeight()));
+            } while (SDL_PollEvent(&e) == 1);
+        }
+        if (director->isEndRequested()) break;
+        if (presence.isAway()) {
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double passed = static_cast<double>(now - last) / static_cast<double>(ticksPerSecond);
+        const double interval = director->getAnimationInterval();
+        if (options.fixedStep <= 0 && passed < interval) {
+            SDL_Delay(static_cast<Uint32>(std::max(0.0, (interval - passed) * 1000.0 - 1.0)));
+            continue;
+        }
+        last = now;
+        const float dt = options.fixedStep > 0 ? options.fixedStep : static_cast<float>(std::min(passed, kLongestFrame));
+        director->mainLoop(dt);
+        ++frame;
+
+        director->drawScene(renderer->beginFrame(director->getVisibleSize()));
+        renderer->endFrame();
+        if (options.afterFrame) options.afterFrame(*renderer, frame);
+        if (options.maxFrames > 0 && frame >= options.maxFrames) break;
+    }
+
+    SDL_StopTextInput();
+    renderer.reset();
+    g_window = nullptr;
+    SDL_DestroyWindow(window);
+    return status;
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// The desktop host: an SDL window running the game.
+//
+// The window opens at 1024 x 768 and can be resized; the picture keeps the visible area the
+// game was launched with and fits it to the window with the whole 1024-unit width shown (bars
+// above and below, or left and right, when the window's shape differs). Input:
+//   mouse (left button)          one finger: touch down, move, up
+//   Escape                       the back key; Enter, Backspace, arrows and the like as keys
+//   typed text                   the focused edit box
+//   minimised or focus lost      the application goes to the background
+//   restored or focus regained   it comes back to the foreground
+//   window closed                the Director's end, which ends the run
+// Every frame runs the Director for the time that passed (or a fixed step), then draws.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class Application;
+class Renderer;
+
+struct WindowOptions {
+    std::string title = "reefshot";
+    int width = 1024, height = 768;
+    // Frames to run before stopping by itself; 0 runs until the window closes or the game ends.
+    uint64_t maxFrames = 0;
+    // Seconds each frame advances the game by; 0 uses the time that really passed. A fixed
+    // step with a seed repeats a run frame for frame, as the headless runner does.
+    float fixedStep = 0;
+    std::optional<uint32_t> seed;
+    // Called after each frame is drawn and shown, with the frame's number from 1.
+    std::function<void(Renderer& renderer, uint64_t frame)> afterFrame;
+};
+
+inline constexpr int kWindowOk = 0;
+inline constexpr int kWindowFailed = 1;  // no window, or the application did not launch
+
+// Opens the window, launches `app` and runs frames until the end; returns a process status.
+int runWindow(const WindowOptions& options, Application& app);
+
+// Sets the title of the window (also before it exists: the next window takes it).
+void setWindowTitle(const std::string& title);
+
+}  // namespace eng

@@ -1,0 +1,183 @@
+#include "engine/platform/window_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/event/event_dispatcher.h"
+#include "engine/event/event_listener.h"
+#include "engine/platform/window_input.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/layer_color.h"
+
+namespace eng {
+namespace {
+
+// Records what the host tells the game, and what reaches the scene.
+class ProbeApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director* d = Director::getInstance();
+        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+        RefPtr<Scene> s = Scene::create();
+        band = LayerColor::create({0, 200, 0, 255}, 300, 200);
+        band->setPosition(100, 100);
+        s->addChild(band);
+        d->runWithScene(s);
+        return launches++ == 0 || true;
+    }
+    void didEnterBackground() override { log.push_back("background"); }
+    void willEnterForeground() override { log.push_back("foreground"); }
+    RefPtr<LayerColor> band;
+    std::vector<std::string> log;
+    int launches = 0;
+};
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    }
+    void TearDown() override {
+        app.band = nullptr;
+        Director::getInstance()->reset();
+    }
+    static void pushWindowEvent(Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        SDL_PushEvent(&e);
+    }
+    ProbeApp app;
+};
+
+TEST_F(WindowHostTest, TheWindowShowsTheScreenshotsPicture) {
+    WindowOptions o;
+    o.maxFrames = 3;
+    o.fixedStep = 1.0f / 60;
+    Image shown, captured;
+    o.afterFrame = [&](Renderer& r, uint64_t frame) {
+        if (frame != 3) return;
+        shown = r.readPixels();
+        captured = captureFrame();
+    };
+    ASSERT_EQ(runWindow(o, app), kWindowOk);
+    ASSERT_EQ(shown.width, 1024);
+    ASSERT_EQ(shown.height, 768);
+    ASSERT_EQ(captured.width, 1024);
+    ASSERT_EQ(captured.height, 768);
+    EXPECT_EQ(shown.at(150, 768 - 150), (Color4B{0, 200, 0, 255}));
+    EXPECT_TRUE(shown.rgba == captured.rgba);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheRun) {
+    WindowOptions o;
+    o.maxFrames = 600;
+    o.fixedStep = 1.0f / 60;
+    uint64_t last = 0;
+    o.afterFrame = [&](Renderer&, uint64_t frame) {
+        last = frame;
+        if (frame == 5) pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    };
+    EXPECT_EQ(runWindow(o, app), kWindowOk);
+    EXPECT_EQ(last, 5u);
+    EXPECT_TRUE(Director::getInstance()->isEndRequested());
+}
+
+TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
+    WindowOptions o;
+    o.maxFrames = 10;
+    o.fixedStep = 1.0f / 60;
+    o.afterFrame = [&](Renderer&, uint64_t frame) {
+        if (frame == 2) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    };
+    EXPECT_EQ(runWindow(o, app), kWindowOk);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+}
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        RefPtr<Scene> s = Scene::create();
+        Director::getInstance()->runWithScene(s);
+        Director::getInstance()->mainLoop(1.0f / 60);
+        auto node = Node::create();
+        Director::getInstance()->getRunningScene()->addChild(node);
+        auto touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](const Touch& t) {
+            seen.push_back("down " + where(t));
+            return true;
+        };
+        touch->onTouchMoved = [this](const Touch& t) { seen.push_back("move " + where(t)); };
+        touch->onTouchEnded = [this](const Touch& t) { seen.push_back("up " + where(t)); };
+        auto keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](KeyCode k) { seen.push_back("press " + std::string(keyCodeName(k))); };
+        keys->onKeyReleased = [this](KeyCode k) { seen.push_back("release " + std::string(keyCodeName(k))); };
+        EventDispatcher& ev = Director::getInstance()->getEventDispatcher();
+        ev.addEventListenerWithSceneGraphPriority(touch, node);
+        ev.addEventListenerWithSceneGraphPriority(keys, node);
+    }
+    void TearDown() override { Director::getInstance()->reset(); }
+    static std::string where(const Touch& t) {
+        return std::to_string(static_cast<int>(t.getLocation().x)) + "," +
+               std::to_string(static_cast<int>(t.getLocation().y));
+    }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+        }
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat;
+        return e;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(WindowInputTest, TheLeftButtonIsOneFingerInDesignUnits) {
+    WindowInput input(nullptr);
+    // A 1024 x 968 frame showing 1024 x 768: 100-pixel bars above and below.
+    const ViewMapping view(Size(1024, 768), 1024, 968);
+    for (const SDL_Event& e : {mouse(SDL_MOUSEMOTION, 5, 5),  // no finger down: nothing
+                               mouse(SDL_MOUSEBUTTONDOWN, 10, 867), mouse(SDL_MOUSEMOTION, 20, 667),
+                               mouse(SDL_MOUSEBUTTONDOWN, 30, 30, SDL_BUTTON_RIGHT),
+                               mouse(SDL_MOUSEBUTTONUP, 30, 100), mouse(SDL_MOUSEMOTION, 40, 40)}) {
+        input.handle(e, view);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 10,0", "move 20,200", "up 30,767"}));
+}
+
+TEST_F(WindowInputTest, KeysMapAndABackKeyHeldDownIsOne) {
+    WindowInput input(nullptr);
+    const ViewMapping view(Size(1024, 768), 1024, 768);
+    for (const SDL_Event& e : {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true),
+                               key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE, true),
+                               key(SDL_KEYDOWN, SDLK_KP_ENTER), key(SDL_KEYDOWN, SDLK_F7)}) {
+        input.handle(e, view);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"press back", "release back", "press backspace", "press enter"}));
+}
+
+}  // namespace
+}  // namespace eng

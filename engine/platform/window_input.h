@@ -1,0 +1,36 @@
+#pragma once
+// Turns the window's SDL input events into the engine's: the left mouse button is one finger
+// (touch id 0), keys become key codes (Escape is the back key), typed text goes to the
+// focused edit box. Window and quit events are the host's business and are ignored here.
+
+#include <optional>
+
+#include "engine/event/key_code.h"
+#include "engine/render/view_mapping.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace eng {
+
+// The engine key for an SDL key code (SDL_Keycode), if it has one.
+std::optional<KeyCode> keyCodeForSdl(int sdlKey);
+
+class WindowInput {
+public:
+    // `window` (borrowed; may be null) tells how window points relate to frame pixels;
+    // without it pointer positions are taken as pixels.
+    explicit WindowInput(SDL_Window* window) : m_window(window) {}
+
+    // `view` maps frame pixels to design units for this frame.
+    void handle(const SDL_Event& e, const ViewMapping& view);
+    bool isFingerDown() const { return m_down; }
+
+private:
+    Vec2 toDesign(int x, int y, const ViewMapping& view) const;
+
+    SDL_Window* m_window;
+    bool m_down = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#pragma once
+// EditBox: a box of one line (or several) of typed text with a placeholder shown while it is
+// empty. A tap on the box starts editing: typed text (TextInput, fed by the host) goes in at
+// the end, Backspace takes the last character away. Editing ends with Enter (single-line
+// boxes), a touch outside the box, or closeKeyboard(); the delegate then hears
+// editBoxEditingDidEnd and editBoxReturn, the return notice, in that order.
+//
+// The maximum length counts characters (UTF-8 code points), not bytes; text beyond it is cut
+// off, whether typed or set. The anchor starts at the centre.
+
+#include <string>
+#include <string_view>
+
+#include "engine/event/event_listener.h"
+#include "engine/scene/node.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layer_color.h"
+#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/text_input.h"
+
+namespace eng {
+
+class EditBox;
+
+enum class EditBoxInputMode { Any, SingleLine };
+enum class EditBoxReturnType { Default, Done, Send, Search, Go };
+
+class EditBoxDelegate {
+public:
+    virtual ~EditBoxDelegate() = default;
+    virtual void editBoxEditingDidBegin(EditBox* box) {}
+    virtual void editBoxEditingDidEnd(EditBox* box) {}
+    virtual void editBoxTextChanged(EditBox* box, const std::string& text) {}
+    // Editing is over; the text is what the player entered.
+    virtual void editBoxReturn(EditBox* box) = 0;
+};
+
+class EditBox : public Node, public TextInputReceiver {
+public:
+    // `background` (may be null) is stretched to the box.
+    static RefPtr<EditBox> create(Size size, Scale9Sprite* background = nullptr);
+    static RefPtr<EditBox> create(Size size, const std::string& backgroundFile);
+    ~EditBox() override;
+
+    // Cut to the maximum length; no notice is sent.
+    void setText(const std::string& text);
+    const std::string& getText() const { return m_text; }
+    void setPlaceHolder(const std::string& text);
+    const std::string& getPlaceHolder() const { return m_placeholder; }
+    void setFont(const std::string& fontName, float size);
+    void setFontColor(Color3B c);
+    void setPlaceholderFontColor(Color3B c);
+    // 0 or less: no limit.
+    void setMaxLength(int characters);
+    int getMaxLength() const { return m_maxLength; }
+    void setInputMode(EditBoxInputMode m) { m_mode = m; }
+    EditBoxInputMode getInputMode() const { return m_mode; }
+    void setReturnType(EditBoxReturnType t) { m_returnType = t; }
+    EditBoxReturnType getReturnType() const { return m_returnType; }
+    // Observer: the delegate must outlive the box or be cleared first.
+    void setDelegate(EditBoxDelegate* d) { m_delegate = d; }
+    EditBoxDelegate* getDelegate() const { return m_delegate; }
+
+    // As a tap on the box / as the end of editing (with the notices).
+    void openKeyboard();
+    void closeKeyboard();
+    bool isEditing() const { return m_editing; }
+
+    // TextInputReceiver: typed text arrives here while editing.
+    void insertText(std::string_view utf8) override;
+    void deleteBackward();
+
+    void onExit() override;
+
+protected:
+    EditBox() = default;
+
+private:
+    bool initBox(Size size, Scale9Sprite* background);
+    void changeText(std::string text);
+    void refresh();
+    std::string limited(std::string text) const;
+
+    RefPtr<Scale9Sprite> m_background;
+    RefPtr<Label> m_label;
+    RefPtr<LayerColor> m_caret;
+    RefPtr<EventListenerTouchOneByOne> m_touch;
+    RefPtr<EventListenerKeyboard> m_keys;
+    EditBoxDelegate* m_delegate = nullptr;
+    std::string m_text, m_placeholder;
+    Color3B m_fontColor{255, 255, 255}, m_placeholderColor{170, 170, 170};
+    int m_maxLength = 0;
+    EditBoxInputMode m_mode = EditBoxInputMode::SingleLine;
+    EditBoxReturnType m_returnType = EditBoxReturnType::Default;
+    bool m_editing = false;
+};
+
+// UTF-8 helpers: the number of code points, and the text cut to its first `n` code points.
+size_t utf8Length(std::string_view s);
+std::string utf8Prefix(std::string_view s, size_t n);
+
+}  // namespace eng
