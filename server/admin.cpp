@@ -182,9 +182,12 @@ void AdminConnection::readLine() {
         const bool wasAuthed = self->m_authed;
         auto reply = std::make_shared<std::string>(self->m_admin.execute(line, self->m_authed) + "\n");
         const std::string first = line.substr(0, line.find(' '));
-        if (first == "auth" && !self->m_authed) {
-            self->m_log.line("%s error: bad token", self->m_label.c_str());
-            ++self->m_badTokens;
+        if (first == "auth") {
+            // The line holds the token: it is never logged.
+            if (!self->m_authed || reply->rfind("ok", 0) != 0) {
+                self->m_log.line("%s error: bad token", self->m_label.c_str());
+                ++self->m_badTokens;
+            }
         } else if (wasAuthed && first != "show" && first != "stats" && first != "help") {
             self->m_log.line("%s %s -> %s", self->m_label.c_str(), printable(line, 200).c_str(),
                              printable(*reply, 200).c_str());

@@ -75,7 +75,7 @@ void Connection::resume() {
 
 void Connection::send(uint8_t type, std::span<const uint8_t> payload) {
     if (!m_open) return;
-    const bool hold = false;
+    const bool hold = m_durability.pending() || !m_held.empty();
     std::vector<uint8_t>& target = hold ? m_held : m_out;
     const bool firstHeld = hold && m_held.empty();
     appendFrame(target, type, payload);

@@ -280,6 +280,24 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
     other->onClosed();
 }
 
+TEST_F(GameSessionTest, OperatorMessagesHaveTheGamesLayouts) {
+    Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    a.experience = 0x01020304;
+    a.coins = -2;
+    a.diamonds = 70000;
+    a.level = 12;
+    session->pushProfile(a);
+    EXPECT_EQ(peer.take(game::SetProfile), (std::vector<uint8_t>{0, 0, 0, 0, 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFE, 0, 1,
+                                                                  0x11, 0x70, 12}));
+    session->pushBalance(a);
+    EXPECT_EQ(peer.take(game::SetBalance), (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 1, 0x11, 0x70}));
+    session->pushMaxMultiplier(9);
+    EXPECT_EQ(peer.take(game::SetMaxMultiplier), (std::vector<uint8_t>{9}));
+    session->pushCoins(5'000'000'000);  // beyond the field: the largest it can carry
+    EXPECT_EQ(peer.take(game::SetCoins), (std::vector<uint8_t>{0x7F, 0xFF, 0xFF, 0xFF}));
+}
+
 TEST_F(GameSessionTest, OperatorSecondWaterIsAcceptedForItsAttempts) {
     const Account a = makeAccount("alice", "pw", 1000);
     login(a);

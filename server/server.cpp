@@ -75,12 +75,15 @@ bool Server::start(std::string& error) {
     raiseDescriptorLimit();
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(m_options.data, ec);
-    if (ec) {
-        error = "cannot create data directory " + m_options.data + ": " + ec.message();
-        return false;
+    if (!fs::exists(m_options.data, ec)) {
+        // A directory the server makes is its own: accounts and the admin token live there.
+        fs::create_directories(m_options.data, ec);
+        if (ec) {
+            error = "cannot create data directory " + m_options.data + ": " + ec.message();
+            return false;
+        }
+        fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
-    fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
 
     m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error);
     if (!m_store) return false;
@@ -112,7 +115,12 @@ bool Server::start(std::string& error) {
     int httpPort = 0;
     if (!m_http->bind(m_options.bind, m_options.httpPort, httpPort, error)) return false;
 
-    std::ofstream((fs::path(m_options.data) / "admin.port").string(), std::ios::trunc) << adminPort << "\n";
+    std::ofstream portFile((fs::path(m_options.data) / "admin.port").string(), std::ios::trunc);
+    if (!(portFile << adminPort << "\n")) {
+        error = "cannot write " + (fs::path(m_options.data) / "admin.port").string();
+        return false;
+    }
+    portFile.close();
 
     m_log.raw("listening hall " + m_options.bind + ":" + std::to_string(hallPort));
     m_log.raw("listening game " + m_options.bind + ":" + std::to_string(gamePort));
