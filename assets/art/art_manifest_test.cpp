@@ -174,7 +174,9 @@ TEST(GeneratedArt, BossFramesAgreeWithTheGameinfoKeysTheyNeed) {
     ASSERT_GE(n, 2) << "kind " << kind;
     for (int i = 1; i <= n; ++i) EXPECT_TRUE(frames.count(fmt("fish_%d_0 (%d).png", kind, i))) << kind << " frame " << i;
     EXPECT_FALSE(frames.count(fmt("fish_%d_0 (%d).png", kind, n + 1))) << kind;
-    if (kind >= 24) EXPECT_GE(number(fmt("QuanNum%d", kind + 40)), 1) << "appearance " << kind + 40;
+    if (kind >= 24) {
+      EXPECT_GE(number(fmt("QuanNum%d", kind + 40)), 1) << "appearance " << kind + 40;
+    }
   }
 }
 

@@ -87,6 +87,7 @@ int generate(const Args& args) {
   opt.resources = args.get("resources");
   opt.packageSources = args.get("package-sources");
   opt.preview = args.get("preview");
+  opt.verbose = true;
   opt.threads = args.get("threads").empty() ? 2 : std::max(1, std::atoi(args.get("threads").c_str()));
   Workshop ws(opt);
   std::set<std::string> only;

@@ -16,7 +16,8 @@ using Mono = std::vector<float>;
 
 struct Stereo {
     Mono left, right;
-    explicit Stereo(size_t n = 0) : left(n, 0.f), right(n, 0.f) {}
+    Stereo() = default;
+    explicit Stereo(size_t n) : left(n, 0.f), right(n, 0.f) {}
     size_t size() const { return left.size(); }
 };
 

@@ -128,9 +128,11 @@ Mono fishDeath(double fromHz, double toHz, int pops, Rng& rng) {
 
 Mono explosion(double seconds, Rng& rng) {
     Mono out = rumble(seconds, 4200, 160, seconds * 0.35, rng);
-    put(out, glide(seconds * 0.8, 85, 32, seconds * 0.3), 0, 1.4f);
-    put(out, noiseSweep(0.08, 3000, 1500, 0.7, 0.02, rng), 0, 0.8f);
-    softClip(out, 1.6f);
+    put(out, glide(seconds * 0.8, 85, 32, seconds * 0.3, 0.008), 0, 1.4f);
+    put(out, noiseSweep(0.08, 3000, 1500, 0.7, 0.02, rng), 0, 0.5f);
+    softClip(out, 1.3f);
+    // A blast swells over a few milliseconds; a harder edge only makes the encoder overshoot.
+    for (size_t i = 0; i < samplesOf(0.01) && i < out.size(); ++i) out[i] *= static_cast<float>(i) / samplesOf(0.01);
     return out;
 }
 
@@ -263,7 +265,7 @@ std::vector<EffectRecipe> makeRecipes() {
         put(m, note(Voice::Bell, 96, 0.6, 0.9f, g), 0.6);
         return m;
     });
-    add("matchoverkq4.mp3", 0.9f, [](Rng& g) {
+    add("matchoverkq4.mp3", 0.85f, [](Rng& g) {
         Mono m = chord(Voice::Brass, {58, 62, 65, 70}, 0.25, 0.9f, 0.0, g);
         put(m, chord(Voice::Brass, {60, 64, 67, 72}, 0.9, 1.0f, 0.0, g), 0.3);
         put(m, renderDrum(Drum::Kick, 1.0f, g), 0.3);
@@ -322,7 +324,7 @@ std::vector<EffectRecipe> makeRecipes() {
         put(m, splash(0.3, 1800, 700, 0.08, g), 0.12, 0.6f);
         return m;
     });
-    add("boom.mp3", 0.9f, [](Rng& g) { return explosion(1.4, g); });
+    add("boom.mp3", 0.75f, [](Rng& g) { return explosion(1.4, g); });
     add("changecannon.mp3", 0.65f, [](Rng& g) {
         Mono m = renderDrum(Drum::Rim, 0.9f, g);
         Mono servo(samplesOf(0.22));
@@ -381,7 +383,7 @@ std::vector<EffectRecipe> makeRecipes() {
         put(m, chord(Voice::Bell, {79, 84, 88, 91}, 0.6, 0.7f, 0.0, g), 0.48, 0.8f);
         return m;
     });
-    add("Bigdie01.mp3", 0.9f, [](Rng& g) {
+    add("Bigdie01.mp3", 0.85f, [](Rng& g) {
         Mono m = explosion(1.6, g);
         put(m, chord(Voice::Brass, {55, 59, 62, 67}, 0.3, 0.9f, 0.0, g), 0.35, 0.7f);
         put(m, chord(Voice::Brass, {60, 64, 67, 72}, 1.0, 1.0f, 0.0, g), 0.7, 0.8f);

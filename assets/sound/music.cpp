@@ -98,7 +98,7 @@ void perform(const Score& score, double bpm, uint32_t seed, size_t period, int c
     for (const auto& n : score.notes) {
         const Mix mix = mixOf(n.part);
         const Mono& sound = cache.voice(n.voice, n.pitch, n.length * secondsPerBeat, n.velocity);
-        const float pan = mix.pan * ((alternate++ % 2) ? 1.f : -1.f) * (n.part == Part::Melody ? 0.f : 1.f);
+        const float pan = mix.pan * (alternate++ % 2 ? 1.f : -1.f);
         const size_t at = samplesOf(n.beat * secondsPerBeat);
         for (int c = 0; c < copies; ++c) buses.add(sound, at + c * period, mix, loudness(n.voice), pan);
     }
@@ -136,12 +136,14 @@ Stereo finish(Buses& buses, double bpm, size_t from, size_t count) {
 
 }  // namespace
 
-Stereo renderLoop(const TrackSpec& spec) {
+Stereo renderLoop(const TrackSpec& spec) { return renderPeriods(spec, 2); }
+
+Stereo renderPeriods(const TrackSpec& spec, int periods) {
     const Score score = compose(spec);
     const size_t period = samplesOf(score.beats * 60.0 / spec.bpm);
-    Buses buses(2 * period);
-    perform(score, spec.bpm, spec.seed, period, 2, buses);
-    return finish(buses, spec.bpm, period, period);
+    Buses buses(periods * period);
+    perform(score, spec.bpm, spec.seed, period, periods, buses);
+    return finish(buses, spec.bpm, (periods - 1) * period, period);
 }
 
 Stereo renderOnce(const Score& score, double bpm, uint32_t seed) {

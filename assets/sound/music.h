@@ -10,6 +10,10 @@ namespace sound {
 // and the second pass is kept).
 Stereo renderLoop(const TrackSpec& spec);
 
+// The last of `periods` passes of the loop through the effects (renderLoop uses two; a third
+// changes nothing once every tail has wrapped round).
+Stereo renderPeriods(const TrackSpec& spec, int periods);
+
 // Plays `score` once, with its tail, through the same instruments and effects.
 Stereo renderOnce(const Score& score, double bpm, uint32_t seed);
 

@@ -57,7 +57,7 @@ std::map<std::string, std::string> loadTable(const std::string& path) {
     return table;
 }
 
-class GameInfoTest : public ::testing::Test {
+class GameInfoPlistTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { table = loadTable(kResources + "/gameinfo.plist"); }
     void SetUp() override { ASSERT_FALSE(table.empty()) << "no table in " << kResources << " (build tables_data)"; }
@@ -82,7 +82,7 @@ protected:
 
 bool isWholeNumber(const std::string& s) { return std::regex_match(s, std::regex("-?[0-9]+")); }
 
-TEST_F(GameInfoTest, HoldsEveryKeyTheGameReads) {
+TEST_F(GameInfoPlistTest, HoldsEveryKeyTheGameReads) {
     std::istringstream manifest(readFile(kManifest));
     int keys = 0;
     for (std::string key; std::getline(manifest, key);) {
@@ -96,7 +96,7 @@ TEST_F(GameInfoTest, HoldsEveryKeyTheGameReads) {
     EXPECT_GT(keys, 3000) << "manifest not found at " << kManifest;
 }
 
-TEST_F(GameInfoTest, NumbersAreWholeNumbers) {
+TEST_F(GameInfoPlistTest, NumbersAreWholeNumbers) {
     const std::regex numeric(
         "tableVersion|bljs_.*|fwp_.*|jgp_.*|boss_.*|hall_boss_.*|QuanNum.*|Dian.*|Radius.*|weight.*|height.*|"
         "bs_room_[0-9]_(zdbeilv|zgbeilv|dengji|jinbi|jinbi1|jiangli_jb_[0-9]|jiangli_zs_[0-9])");
@@ -110,7 +110,7 @@ TEST_F(GameInfoTest, NumbersAreWholeNumbers) {
     EXPECT_GE(number("tableVersion"), 1);
 }
 
-TEST_F(GameInfoTest, MultipliersFitTheMessagesAndRise) {
+TEST_F(GameInfoPlistTest, MultipliersFitTheMessagesAndRise) {
     const auto rate = family("bljs_rate_%d", 1, 20), level = family("bljs_dj_%d", 1, 20),
                price = family("bljs_zuanshi_%d", 1, 20);
     for (int e = 0; e < 20; ++e) {
@@ -141,7 +141,7 @@ TEST_F(GameInfoTest, MultipliersFitTheMessagesAndRise) {
     EXPECT_EQ(rate[3], 10);
 }
 
-TEST_F(GameInfoTest, RoomsFormAProgression) {
+TEST_F(GameInfoPlistTest, RoomsFormAProgression) {
     const auto low = family("boss_low_odd_%d", 1, 12), high = family("boss_high_%d", 1, 12),
                level = family("boss_low_level_%d", 1, 12), price = family("boss_diamond_num_%d", 1, 12);
     std::set<long> accepted;
@@ -166,7 +166,7 @@ TEST_F(GameInfoTest, RoomsFormAProgression) {
     EXPECT_EQ(high[11], 20);
 }
 
-TEST_F(GameInfoTest, MatchTiersHoldTheirRobots) {
+TEST_F(GameInfoPlistTest, MatchTiersHoldTheirRobots) {
     // The multiplier indices the robots and the player start with in each tier, and the
     // robots' floor after a multiplier change (the tier's lowest entry used as an index).
     struct Tier {
@@ -204,7 +204,7 @@ TEST_F(GameInfoTest, MatchTiersHoldTheirRobots) {
             }
 }
 
-TEST_F(GameInfoTest, SkillsCoolDownLongerThanTheyLast) {
+TEST_F(GameInfoPlistTest, SkillsCoolDownLongerThanTheyLast) {
     for (int g = 1; g <= 5; ++g) {
         const auto i = std::to_string(g);
         EXPECT_GT(number("fwp_time_" + i), 0);
@@ -226,7 +226,7 @@ TEST_F(GameInfoTest, SkillsCoolDownLongerThanTheyLast) {
 
 // Which conversions the readers fill in, in order ('d' a number, 's' a text). "mission_2" is
 // filled with one number by the mission panel and with two by the rating reward: one at most.
-TEST_F(GameInfoTest, FormatTextsMatchWhatTheReaderFillsIn) {
+TEST_F(GameInfoPlistTest, FormatTextsMatchWhatTheReaderFillsIn) {
     const std::map<std::string, std::string> args{
         {"gamehall_level_low", "d"},  {"gamehall_zuanshi_xiaohao", "d"}, {"gamehall_yubi_low", "d"},
         {"gamehall_beilv_low", "d"},  {"ZaiXianLingJiang", "dd"},       {"login_yubi", "dd"},
@@ -254,7 +254,7 @@ TEST_F(GameInfoTest, FormatTextsMatchWhatTheReaderFillsIn) {
     }
 }
 
-TEST_F(GameInfoTest, DialogLinesAreNeverEmpty) {
+TEST_F(GameInfoPlistTest, DialogLinesAreNeverEmpty) {
     for (const auto& [key, value] : table) {
         if (value.find('#') == std::string::npos) continue;
         std::string piece;
@@ -272,7 +272,7 @@ TEST_F(GameInfoTest, DialogLinesAreNeverEmpty) {
     EXPECT_EQ(std::count(labels.begin(), labels.end(), '#'), 3) << "one label per row";
 }
 
-TEST_F(GameInfoTest, RobotNamesAreDistinctPronounceableAndClean) {
+TEST_F(GameInfoPlistTest, RobotNamesAreDistinctPronounceableAndClean) {
     std::set<std::string> names;
     std::vector<std::string> words;
     for (int i = 0; i <= 312; ++i) words.push_back(text("minganku" + std::to_string(i)));
@@ -288,7 +288,7 @@ TEST_F(GameInfoTest, RobotNamesAreDistinctPronounceableAndClean) {
     EXPECT_EQ(names.size(), static_cast<size_t>(tables::kRobotNameCount));
 }
 
-TEST_F(GameInfoTest, SensitiveWordsAreAllRead) {
+TEST_F(GameInfoPlistTest, SensitiveWordsAreAllRead) {
     std::set<std::string> distinct;
     for (int i = 0; i <= 312; ++i) {
         const auto w = text("minganku" + std::to_string(i));
@@ -299,7 +299,7 @@ TEST_F(GameInfoTest, SensitiveWordsAreAllRead) {
     EXPECT_FALSE(table.count("minganku313")) << "the profile screen stops at 312: the rest is never read";
 }
 
-TEST_F(GameInfoTest, BossCirclesLieInsideTheirBodies) {
+TEST_F(GameInfoPlistTest, BossCirclesLieInsideTheirBodies) {
     for (int a = 64; a <= 85; ++a) {
         const auto k = std::to_string(a);
         const long w = number("weight" + k), h = number("height" + k), n = number("QuanNum" + k);
@@ -318,7 +318,7 @@ TEST_F(GameInfoTest, BossCirclesLieInsideTheirBodies) {
 
 // With the boss sprite sheets generated, the table's frame counts and body sizes must
 // match the drawn boss and hall fish.
-TEST_F(GameInfoTest, BossFiguresMatchTheDrawnFrames) {
+TEST_F(GameInfoPlistTest, BossFiguresMatchTheDrawnFrames) {
     std::map<std::string, std::pair<long, long>> frames;  // name -> (sourceW, sourceH)
     for (const char* sheet : {"/boss/bossfishlist1.plist", "/boss/bossfishlist2.plist"}) {
         const auto xml = readFile(kResources + sheet);

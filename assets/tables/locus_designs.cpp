@@ -150,11 +150,16 @@ const std::vector<Template>& everyShape() {
     return shapes;
 }
 
-}  // namespace
+// How the paths of one family are split into files.
+struct FamilyPlan {
+    std::string series1;  // entry prefix of series 1, e.g. "small/small"
+    std::string series2;  // entry prefix of series 2 (the same paths swum backwards)
+    size_t pathsPerFile = 4;
+};
 
 std::vector<Locus> smallFilePaths() {
     Draw d(101);
-    const Style small{88, 140, 70, 570}, medium{70, 170, 90, 550}, large{56, 220, 120, 520};
+    const Style small{88, 125, 70, 570}, medium{70, 150, 90, 550}, large{60, 190, 120, 520};
     const auto& shapes = everyShape();
     std::vector<Locus> paths;
     // Interleaved small, medium and large paths; the game sorts them into three maps by kind.
@@ -176,7 +181,7 @@ std::vector<Locus> smallFilePaths() {
 
 std::vector<Locus> bigPaths() {
     Draw d(202);
-    const Style big{46, 220, 130, 510};
+    const Style big{50, 190, 130, 510};
     const std::vector<std::vector<int>> kinds{{20, 21}, {20, 22}, {21, 22, 23}, {20, 23},
                                               {20, 21, 22}, {22, 23}, {20}, {21, 23}};
     const std::vector<Template> shapes{crossing, wave, loop, diagonal, crossing, uTurn, wave, crossing};
@@ -187,7 +192,7 @@ std::vector<Locus> bigPaths() {
 
 std::vector<Locus> bossPaths() {
     Draw d(303);
-    const Style boss{34, 260, 170, 470};
+    const Style boss{38, 225, 170, 470};
     const std::vector<std::vector<int>> kinds{{24}, {25}, {24, 25}, {24}, {25}, {24, 25}};
     const std::vector<Template> shapes{crossing, wave, crossing, diagonal, uTurn, wave};
     std::vector<Locus> paths;
@@ -197,7 +202,7 @@ std::vector<Locus> bossPaths() {
 
 std::vector<Locus> specialPaths() {
     Draw d(404);
-    const Style special{64, 230, 170, 470};
+    const Style special{64, 200, 170, 470};
     const std::vector<std::vector<int>> kinds{{6, 7, 8},   {8, 9, 10},  {10, 11, 12}, {12, 13, 14},
                                               {7, 9, 11},  {9, 10},     {13, 14},     {11, 12, 13}};
     const std::vector<Template> shapes{crossing, wave, diagonal, zigzag, crossing, uTurn, wave, loop};
@@ -208,7 +213,7 @@ std::vector<Locus> specialPaths() {
 
 std::vector<Locus> doublePaths() {
     Draw d(505);
-    const Style style{72, 140, 80, 560};
+    const Style style{72, 120, 80, 560};
     std::vector<Locus> paths;
     for (int i = 0; i < 6; ++i)
         paths.push_back(make(d, everyShape()[(i * 3) % everyShape().size()], style,
@@ -218,7 +223,7 @@ std::vector<Locus> doublePaths() {
 
 std::vector<Locus> changePaths() {
     Draw d(606);
-    const Style train{96, 130, 70, 570};
+    const Style train{96, 120, 70, 570};
     const std::vector<std::vector<int>> kinds{{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5},
                                               {4, 5, 6}, {5, 6, 7}, {0, 2, 4}, {1, 3, 5}};
     const std::vector<Template> shapes{wave, loop, uTurn, zigzag, dive, wave, loop, rise};
@@ -230,7 +235,7 @@ std::vector<Locus> changePaths() {
 std::vector<Locus> welfarePaths() {
     Draw d(707);
     // The group rides 150 units to each side of the path: keep to the middle band.
-    const Style welfare{50, 260, 240, 400};
+    const Style welfare{55, 230, 240, 400};
     const std::vector<std::vector<int>> kinds{{4, 5, 6}, {6, 7, 8}, {8, 9, 10}, {10, 11, 12}, {5, 7, 9}, {9, 11, 13}};
     const std::vector<Template> shapes{crossing, wave, crossing, diagonal, wave, crossing};
     std::vector<Locus> paths;
@@ -278,6 +283,8 @@ std::vector<Locus> tidePaths() {
         tide.push_back(std::move(p));
     return tide;
 }
+
+}  // namespace
 
 std::vector<LocusFile> designAllLocusFiles() {
     std::vector<LocusFile> files;

@@ -79,7 +79,8 @@ int runWindow(const WindowOptions& options, Application& app) {
         return kWindowFailed;
     }
     g_window = window;
-    std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window);
+    const WindowDrawing way = options.exactPixels ? WindowDrawing::Exact : WindowDrawing::Accelerated;
+    std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, way);
     if (!renderer) {
         g_window = nullptr;
         SDL_DestroyWindow(window);
@@ -140,9 +141,14 @@ int runWindow(const WindowOptions& options, Application& app) {
         director->mainLoop(dt);
         ++frame;
 
+        if (renderer->isStale()) {
+            // The window was resized: a frame of the new size (the old one stays on failure).
+            if (auto fresh = WindowRenderer::create(window, way)) renderer = std::move(fresh);
+        }
         director->drawScene(renderer->beginFrame(director->getVisibleSize()));
-        renderer->endFrame();
+        renderer->finishFrame();
         if (options.afterFrame) options.afterFrame(*renderer, frame);
+        renderer->show();
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
     }
 

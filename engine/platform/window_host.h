@@ -11,6 +11,8 @@
 //   restored or focus regained   it comes back to the foreground
 //   window closed                the Director's end, which ends the run
 // Every frame runs the Director for the time that passed (or a fixed step), then draws.
+// Drawing is accelerated when the system can (see WindowRenderer); `exactPixels` draws every
+// frame exactly as a headless screenshot shows it instead, at a lower frame rate.
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +30,13 @@ struct WindowOptions {
     // Frames to run before stopping by itself; 0 runs until the window closes or the game ends.
     uint64_t maxFrames = 0;
     // Seconds each frame advances the game by; 0 uses the time that really passed. A fixed
-    // step with a seed repeats a run frame for frame, as the headless runner does.
+    // step with a seed repeats a run frame for frame, as the headless runner does; its frames
+    // follow each other without waiting.
     float fixedStep = 0;
     std::optional<uint32_t> seed;
-    // Called after each frame is drawn and shown, with the frame's number from 1.
+    bool exactPixels = false;
+    // Called after each frame is drawn, before it is shown (so the renderer can read it back),
+    // with the frame's number from 1.
     std::function<void(Renderer& renderer, uint64_t frame)> afterFrame;
 };
 

@@ -27,13 +27,12 @@ public:
         band->setPosition(100, 100);
         s->addChild(band);
         d->runWithScene(s);
-        return launches++ == 0 || true;
+        return true;
     }
     void didEnterBackground() override { log.push_back("background"); }
     void willEnterForeground() override { log.push_back("foreground"); }
     RefPtr<LayerColor> band;
     std::vector<std::string> log;
-    int launches = 0;
 };
 
 class WindowHostTest : public ::testing::Test {
@@ -55,8 +54,9 @@ protected:
     ProbeApp app;
 };
 
-TEST_F(WindowHostTest, TheWindowShowsTheScreenshotsPicture) {
+TEST_F(WindowHostTest, TheExactWindowShowsTheScreenshotsPicture) {
     WindowOptions o;
+    o.exactPixels = true;
     o.maxFrames = 3;
     o.fixedStep = 1.0f / 60;
     Image shown, captured;

@@ -25,8 +25,33 @@ RenderContext& Renderer::beginFrame(Size visible, Color4B clear) {
 }
 
 void Renderer::endFrame() {
-    m_context->endFrame();
+    finishFrame();
     present();
+}
+
+void Renderer::finishFrame() {
+    m_context->endFrame();
+    SDL_RenderFlush(m_device);
+}
+
+bool Renderer::makeMemoryFrame(int width, int height, SDL_Renderer*& device, SDL_Surface*& frame) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        log("renderer: no frame of %d x %d", width, height);
+        return false;
+    }
+    frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!frame) {
+        log("renderer: %s", SDL_GetError());
+        return false;
+    }
+    device = SDL_CreateSoftwareRenderer(frame);
+    if (!device) {
+        log("renderer: %s", SDL_GetError());
+        SDL_FreeSurface(frame);
+        frame = nullptr;
+        return false;
+    }
+    return true;
 }
 
 Image Renderer::readPixels() const {
@@ -40,6 +65,7 @@ Image Renderer::readPixels() const {
         log("renderer: cannot read the frame (%s)", SDL_GetError());
         return {};
     }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // a frame is opaque
     return image;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The renderer interface: one frame after another, drawn through a RenderContext, then shown
-// (a window) or kept (memory). Both backends draw with SDL's software renderer, so the same
-// frame gives the same pixels in a window and in memory:
-//   SoftwareRenderer (software_renderer.h): a picture in memory, for headless runs and tests;
-//   WindowRenderer (window_renderer.h): an SDL window.
+// The renderer interface: one frame after another, drawn through a RenderContext (textured
+// triangles through SDL's geometry call), then shown (a window) or kept (memory):
+//   SoftwareRenderer (software_renderer.h): SDL's software renderer on a frame in memory, for
+//     headless runs, screenshots and tests;
+//   WindowRenderer (window_renderer.h): an SDL window, drawn by the system's accelerated
+//     renderer, or exactly as the SoftwareRenderer draws and then copied onto the window.
 
 #include <memory>
 
@@ -26,11 +27,16 @@ public:
     // 0,0), fitted to the frame's pixels; the frame is cleared to `clear` first (and so are
     // the bars, if the frame's aspect differs). Returns the context to draw with.
     RenderContext& beginFrame(Size visible, Color4B clear = {0, 0, 0, 255});
-    // Sends the queued draws and shows the frame.
+    // Sends the queued draws and shows the frame: finishFrame, then show.
     void endFrame();
+    // Sends the queued draws; the frame can then be read, before it is shown.
+    void finishFrame();
+    // Shows the finished frame (nothing for a frame in memory). A shown frame cannot be
+    // read back reliably on every device.
+    void show() { present(); }
     RenderContext& context() { return *m_context; }
 
-    // The frame drawn last (after endFrame) or so far (during a frame), RGBA.
+    // The frame drawn so far (during a frame) or last finished, RGBA, opaque.
     // An empty image when the device cannot be read.
     Image readPixels() const;
     // The frame's size in pixels.
@@ -43,6 +49,12 @@ protected:
     explicit Renderer(SDL_Renderer* device, SDL_Surface* target = nullptr);
     virtual void present() {}
     SDL_Renderer* device() const { return m_device; }
+    // The surface the device draws into, when the renderer owns one.
+    SDL_Surface* target() const { return m_target; }
+    // A frame in memory (32-bit RGB, one format for every frame so that blending rounds the
+    // same way everywhere) and SDL's software renderer drawing into it; false (logged) when
+    // either cannot be made.
+    static bool makeMemoryFrame(int width, int height, SDL_Renderer*& device, SDL_Surface*& frame);
 
 private:
     SDL_Renderer* m_device;

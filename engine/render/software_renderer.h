@@ -1,6 +1,6 @@
 #pragma once
-// The in-memory backend: SDL's software renderer drawing into a surface of its own. Needs no
-// display; headless runs and pixel tests use it.
+// The in-memory backend: SDL's software renderer drawing into a frame of its own. Needs no
+// display; headless runs, screenshots and pixel tests use it.
 
 #include <memory>
 

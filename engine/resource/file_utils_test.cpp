@@ -23,10 +23,8 @@ void writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(z, nullptr);
     for (const auto& [name, content] : members) {
-        // libzip copies the buffer at close only, so keep it alive: use a heap copy it frees.
-        char* copy = static_cast<char*>(std::malloc(content.size() + 1));
-        std::memcpy(copy, content.data(), content.size());
-        zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
+        // libzip reads the buffer at close, while `members` is still alive.
+        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
         ASSERT_NE(src, nullptr);
         ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
     }

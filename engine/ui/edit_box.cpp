@@ -9,7 +9,7 @@
 namespace eng {
 namespace {
 
-constexpr float kPadding = 6;
+constexpr float kPadding = 10;
 constexpr float kCaretBlinkSeconds = 0.5f;
 const char* const kCaretTimer = "editbox.caret";
 

@@ -37,7 +37,11 @@ bool Slider::initWithSprites(Sprite* track, Sprite* fill, Sprite* knob) {
     m_listener->setSwallowTouches(true);
     m_listener->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
     m_listener->onTouchMoved = [this](const Touch& t) { setValue(valueAt(t.getLocation())); };
-    m_listener->onTouchEnded = [this](const Touch& t) { setValue(valueAt(t.getLocation())); };
+    m_listener->onTouchEnded = [this](const Touch& t) {
+        m_tracking = false;
+        setValue(valueAt(t.getLocation()));
+    };
+    m_listener->onTouchCancelled = [this](const Touch&) { m_tracking = false; };
     Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
     layout();
     return true;
@@ -87,6 +91,7 @@ float Slider::valueAt(Vec2 world) const {
 bool Slider::onTouchBegan(const Touch& t) {
     if (!m_enabled || !isShownInTree(this)) return false;
     if (!containsWorldPoint(this, t.getLocation()) && !containsWorldPoint(m_knob, t.getLocation())) return false;
+    m_tracking = true;
     setValue(valueAt(t.getLocation()));
     return true;
 }

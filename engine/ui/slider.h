@@ -35,6 +35,8 @@ public:
     void setEnabled(bool on) { m_enabled = on; }
     bool isEnabled() const { return m_enabled; }
     void setCallback(Callback cb) { m_callback = std::move(cb); }
+    // True while a finger drags the slider.
+    bool isTracking() const { return m_tracking; }
 
     Sprite* getTrack() const { return m_track.get(); }
     ProgressTimer* getFill() const { return m_fill.get(); }
@@ -56,6 +58,7 @@ private:
     Callback m_callback;
     float m_min = 0, m_max = 1, m_value = 0;
     bool m_enabled = true;
+    bool m_tracking = false;
 };
 
 }  // namespace eng

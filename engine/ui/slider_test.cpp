@@ -29,12 +29,14 @@ TEST_F(SliderTest, DraggingSetsTheValueFromTheFinger) {
     std::vector<float> seen;
     s->setCallback([&](Slider*, float v) { seen.push_back(v); });
     down(250, 100);
+    EXPECT_TRUE(s->isTracking());
     EXPECT_FLOAT_EQ(s->getValue(), 25);
     move(350, 103);
     EXPECT_FLOAT_EQ(s->getValue(), 75);
     move(900, 100);  // beyond the end: the maximum
     EXPECT_FLOAT_EQ(s->getValue(), 100);
     up(100, 100);
+    EXPECT_FALSE(s->isTracking());
     EXPECT_FLOAT_EQ(s->getValue(), 0);
     EXPECT_EQ(seen, (std::vector<float>{25, 75, 100, 0}));
     EXPECT_FLOAT_EQ(s->getKnob()->getPositionX(), 0);

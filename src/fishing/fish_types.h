@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// A path family; also selects a spawner.
-enum EnumFishType {
+// A path family; also selects a spawner. (A fixed underlying type: any int read from a
+// message or a table is a valid value, checked where it is used.)
+enum EnumFishType : int {
     FishTypeSmall = 0,    // paths whose kinds are mostly 0 to 7
     FishTypeMedium = 1,   // mostly 8 to 14
     FishTypeLarge = 2,    // mostly 15 to 19
@@ -19,7 +20,7 @@ enum EnumFishType {
 inline constexpr int kFishTypeCount = 9;
 
 // Formation groups; only the first is in use.
-enum EnumGroupType {
+enum EnumGroupType : int {
     GroupTypeFirst = 0,
 };
 

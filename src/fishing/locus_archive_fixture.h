@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,14 +20,8 @@ inline bool writeArchive(const std::string& path, const std::vector<Member>& mem
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
     for (const auto& [name, content] : members) {
-        // libzip reads the buffer at close; give it a heap copy that it frees.
-        char* copy = static_cast<char*>(std::malloc(content.size() + 1));
-        if (!copy) {
-            zip_discard(z);
-            return false;
-        }
-        std::memcpy(copy, content.data(), content.size());
-        zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
+        // libzip reads the buffer at close, while `members` is still alive.
+        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
         if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE) < 0) {
             if (src) zip_source_free(src);
             zip_discard(z);

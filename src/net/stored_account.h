@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "data/stored_keys.h"
 #include "net/payload.h"
 #include "net/tcp_client_socket.h"
 
 namespace net {
 
-inline constexpr const char* kAccountNameKey = "UserName";
-inline constexpr const char* kAccountPasswordKey = "UserPassWard";
+inline constexpr const char* kAccountNameKey = data::kUserName;
+inline constexpr const char* kAccountPasswordKey = data::kUserPassWard;
 
 // The stored account; empty texts when none was stored. A password left in the clear
 // key-value store by an earlier installation is moved into the credential store the first

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace art {
 
@@ -88,13 +89,62 @@ void fanCoral(cairo_t* cr, double x, double y, double r, const Rgba& color) {
   cairo_stroke(cr);
 }
 
+// An irregular boulder: a lumpy outline, light from above, a few cracks.
 void rock(cairo_t* cr, Rng& rng, double x, double y, double w, double h, const Rgba& color) {
-  cairo_move_to(cr, x - w / 2, y);
-  cairo_curve_to(cr, x - w / 2, y - h * rng.range(0.6, 1.0), x - w * 0.2, y - h, x, y - h);
-  cairo_curve_to(cr, x + w * 0.3, y - h, x + w / 2, y - h * rng.range(0.5, 0.9), x + w / 2, y);
+  std::vector<std::pair<double, double>> pts;
+  const int n = 9;
+  for (int i = 0; i <= n; ++i) {
+    double a = kPi + kPi * i / n;  // left, over the top, to the right
+    double k = i == 0 || i == n ? 1.0 : rng.range(0.78, 1.0);
+    pts.emplace_back(x + std::cos(a) * w / 2 * k, y + std::sin(a) * h * k);
+  }
+  cairo_move_to(cr, pts[0].first, y + 2);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    auto [px, py] = pts[i];
+    if (i == 0) cairo_line_to(cr, px, py);
+    else {
+      auto [qx, qy] = pts[i - 1];
+      cairo_curve_to(cr, qx + (px - qx) * 0.3, qy - h * 0.06, px - (px - qx) * 0.3, py - h * 0.06, px, py);
+    }
+  }
+  cairo_line_to(cr, pts.back().first, y + 2);
   cairo_close_path(cr);
-  setLinear(cr, x - w / 2, y - h, x + w / 2, y, {{0, color.shade(0.2)}, {1, color.shade(-0.45)}});
-  fillOutline(cr, color.shade(-0.6), 2);
+  cairo_path_t* path = cairo_copy_path(cr);
+  setLinear(cr, x - w * 0.3, y - h, x + w * 0.3, y, {{0, color.shade(0.25)}, {0.6, color}, {1, color.shade(-0.5)}});
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_append_path(cr, path);
+  cairo_clip(cr);
+  setColor(cr, color.shade(-0.45).withAlpha(0.6));
+  cairo_set_line_width(cr, 1.5);
+  for (int k = 0; k < 3; ++k) {
+    double cx = x + rng.range(-w * 0.3, w * 0.3), cy = y - rng.range(h * 0.2, h * 0.8);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + rng.range(-12, 12), cy + rng.range(6, 16));
+    cairo_line_to(cr, cx + rng.range(-12, 12), cy + rng.range(16, 28));
+  }
+  cairo_stroke(cr);
+  ellipse(cr, x - w * 0.12, y - h * 0.78, w * 0.22, h * 0.12);
+  setColor(cr, Rgba{1, 1, 1, 0.12});
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_append_path(cr, path);
+  setColor(cr, color.shade(-0.7));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_path_destroy(path);
+}
+
+// Low-contrast shapes of the far reef along the horizon, for depth.
+void farReef(cairo_t* cr, Rng& rng, double y, const Rgba& color) {
+  for (int i = 0; i < 9; ++i) {
+    double x = rng.range(0, kW);
+    if (i % 3 == 0) {
+      seaweed(cr, x, y + 30, rng.range(90, 170), rng.range(-20, 20), color);
+    } else {
+      branchCoral(cr, rng, x, y + 20, rng.range(18, 28), -kPi / 2 + rng.range(-0.2, 0.2), 3, color);
+    }
+  }
 }
 
 void starfish(cairo_t* cr, double x, double y, double r, const Rgba& color) {
@@ -298,6 +348,7 @@ Image roomBackground(int room) {
   }
   // Far ridge and floor.
   Rgba far = mix(t.deep, t.water, 0.45).withAlpha(0.9);
+  farReef(c, rng, 560, mix(t.deep, t.water, 0.6).withAlpha(0.55));
   ridge(c, rng, 560, 40, 6, far, t.deep);
   Rgba sand = Rgba::hex(0xd8c08a);
   if (room == 5 || room == 11) sand = mix(t.deep, Rgba::hex(0x404060), 0.5);

@@ -140,7 +140,7 @@ FishLook baseLook(int kind) {
       break;
     case 18:  // moray eel
       f.body = Body::Eel; f.length = 170; f.depth = 0.1; f.bluntness = 0.55; f.tail = Tail::Point; f.dorsalHeight = 0.6;
-      f.teeth = true; f.pectoral = 0; f.analFin = 0; f.swim = 0.05; f.eyeSize = 1.2;
+      f.teeth = true; f.pectoral = 0; f.analFin = 0; f.swim = 0.04; f.eyeSize = 1.2;
       paint(f, 75, 0.6, 0.7, 70, 0.75);
       f.pattern = Pattern::Spots; f.patternCount = 26; f.patternSize = 0.14; f.patternColor = hsv(60, 0.5, 0.25, 0.7);
       break;
@@ -225,7 +225,15 @@ FishLook baseLook(int kind) {
   return f;
 }
 
-FishLook themedLook(FishLook f, const RoomTheme& t) {
+// The golden whale and the voucher fish are gold in every room (their titles say so); the
+// other kinds take the room's colours.
+bool keepsItsGold(int kind) { return kind == 22 || kind == 46; }
+
+FishLook themedLook(FishLook f, RoomTheme t, int kind) {
+  if (keepsItsGold(kind)) {
+    t.hue = 0;
+    t.tint.a = 0;
+  }
   for (Rgba* c : {&f.back, &f.side, &f.belly, &f.fin, &f.patternColor, &f.eye}) *c = themed(*c, t);
   f.outline = themed(f.outline, t);
   if (t.glowing && f.pattern == Pattern::None) {
@@ -340,7 +348,7 @@ const std::vector<int>& bossSheetKinds() {
 const RoomTheme& roomTheme(int room) { return themes()[static_cast<size_t>(std::clamp(room, 1, 12) - 1)]; }
 
 FishLook kindLook(int kind, int room) {
-  FishLook f = themedLook(baseLook(kind), roomTheme(room));
+  FishLook f = themedLook(baseLook(kind), roomTheme(room), kind);
   f.seed += static_cast<uint32_t>(room) * 31u;
   return f;
 }

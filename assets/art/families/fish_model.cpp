@@ -223,12 +223,7 @@ void drawContourFin(cairo_t* cr, const FishLook& look, const Spine& sp, double t
   }
   cairo_new_path(cr);
   moveTo(cr, sp.at(t1, side * 0.7));
-  if (spiky) {
-    for (auto it = tips.rbegin(); it != tips.rend(); ++it) lineTo(cr, *it);
-  } else {
-    std::vector<P> rev(tips.rbegin(), tips.rend());
-    for (const P& p : rev) lineTo(cr, p);
-  }
+  for (auto it = tips.rbegin(); it != tips.rend(); ++it) lineTo(cr, *it);
   lineTo(cr, sp.at(t0, side * 0.7));
   for (int i = 1; i < 8; ++i) lineTo(cr, sp.at(t0 + (t1 - t0) * i / 8, side * 0.7));
   cairo_close_path(cr);

@@ -15,14 +15,20 @@ uint32_t alphaAt(const Image& img, double x, double yUp) {
   return img.row(py)[px] >> 24;
 }
 
-// Share of a circle's area that lies on visible pixels of the frame.
-double coverage(const Image& img, const Circle& c) {
+// Share of a circle's area that some frame of the swim cycle covers (the game keeps one set
+// of circles for the whole cycle).
+double coverage(const std::vector<Image>& frames, const Circle& c) {
   int in = 0, on = 0;
   for (double dy = -c.r; dy <= c.r; dy += 1)
     for (double dx = -c.r; dx <= c.r; dx += 1) {
       if (dx * dx + dy * dy > c.r * c.r) continue;
       ++in;
-      if (alphaAt(img, c.x + dx, c.y + dy) > 0) ++on;
+      for (const Image& img : frames) {
+        if (alphaAt(img, c.x + dx, c.y + dy) > 0) {
+          ++on;
+          break;
+        }
+      }
     }
   return in ? static_cast<double>(on) / in : 0;
 }
@@ -50,8 +56,10 @@ TEST(FishModel, CollisionCirclesLieOnTheDrawnBody) {
       EXPECT_GT(circle.r, 0) << c.what;
       EXPECT_GE(circle.x - circle.r, -1) << c.what;
       EXPECT_LE(circle.x + circle.r, f.width + 1) << c.what;
-      EXPECT_GT(alphaAt(f.frames[0], circle.x, circle.y), 0u) << c.what << ": centre off the body";
-      EXPECT_GT(coverage(f.frames[0], circle), 0.8) << c.what << ": circle mostly off the body";
+      int onBody = 0;
+      for (const Image& img : f.frames) onBody += alphaAt(img, circle.x, circle.y) > 0;
+      EXPECT_GE(onBody * 2, c.frames) << c.what << ": centre off the body in most frames";
+      EXPECT_GT(coverage(f.frames, circle), 0.85) << c.what << ": circle reaches beyond the body";
     }
   }
 }
@@ -65,10 +73,11 @@ TEST(FishModel, FramesShareOneSizeFaceUpAndBeatTheirTail) {
       EXPECT_EQ(img.height(), f.height) << c.what;
     }
     // Long fish are taller than wide: the nose points up the frame.
-    if (c.look.body == Body::Fish || c.look.body == Body::Eel) {
-      if (c.look.depth < 0.5) EXPECT_GT(f.height, f.width) << c.what;
+    bool slim = (c.look.body == Body::Fish || c.look.body == Body::Eel) && c.look.depth < 0.5;
+    if (slim) {
+      EXPECT_GT(f.height, f.width) << c.what;
     }
-    // The bottom rows (tail end) change between frames; the top rows (head) barely.
+    // The swim cycle moves: for fish the bottom rows (the tail end), for the others anywhere.
     auto rowsDiffer = [&](const Image& a, const Image& b, int y0, int y1) {
       a.flush();
       b.flush();
@@ -77,10 +86,11 @@ TEST(FishModel, FramesShareOneSizeFaceUpAndBeatTheirTail) {
         for (int x = 0; x < a.width(); ++x) diff += ((a.row(y)[x] >> 24) != (b.row(y)[x] >> 24));
       return static_cast<double>(diff) / ((y1 - y0) * a.width());
     };
-    const Image& a = f.frames[0];
-    const Image& b = f.frames[static_cast<size_t>(c.frames / 2)];
-    int h = a.height();
-    EXPECT_GT(rowsDiffer(a, b, h * 3 / 4, h), 0.02) << c.what << ": no visible tail beat";
+    int h = f.height;
+    int from = slim ? h * 3 / 4 : 0;
+    double most = 0;
+    for (const Image& b : f.frames) most = std::max(most, rowsDiffer(f.frames[0], b, from, h));
+    EXPECT_GT(most, 0.02) << c.what << ": no visible swimming";
   }
 }
 

@@ -114,8 +114,12 @@ void bottomSlots(Workshop& ws) {
          giftBox(cr, x, y + s * 0.05, s * 0.95);
        }, "Silver", kSilver, 2},
       {"hall_jineng", "Upgrade", kBlue, [](cairo_t* cr, double x, double y, double s) {
-         cannonIcon(cr, x - s * 0.1, y, s * 0.9, kGold);
-         arrowLeft(cr, x + s * 0.28, y - s * 0.05, s * 0.45, kGreen);
+         cannonIcon(cr, x - s * 0.1, y, s * 0.9, kSilver);
+         cairo_save(cr);
+         cairo_translate(cr, x + s * 0.3, y - s * 0.05);
+         cairo_rotate(cr, kPi / 2);
+         arrowLeft(cr, 0, 0, s * 0.5, kGreen);
+         cairo_restore(cr);
        }, "Gold", kGold, 3},
       {"hall_tiaozhan", "Challenge", kRed, [](cairo_t* cr, double x, double y, double s) {
          swords(cr, x, y, s * 0.95);

@@ -1,5 +1,7 @@
 #include "families/ui_kit.h"
 
+#include "toolkit/widgets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -313,33 +315,9 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, const Rgba& color) {
 
 // ---- icons ---------------------------------------------------------------------------
 
-void coin(cairo_t* cr, double cx, double cy, double s) {
-  double r = s * 0.46;
-  circle(cr, cx, cy + r * 0.08, r);
-  setColor(cr, Rgba::hex(0x8a4a06));
-  cairo_fill(cr);
-  circle(cr, cx, cy, r);
-  setRadial(cr, cx - r * 0.35, cy - r * 0.35, 0, r * 1.4, {{0, Rgba::hex(0xfffbd0)}, {0.45, Rgba::hex(0xffcc33)}, {1, Rgba::hex(0xc67a0a)}});
-  fillOutline(cr, Rgba::hex(0x7a4004), std::max(1.0, s * 0.04));
-  circle(cr, cx, cy, r * 0.74);
-  setColor(cr, Rgba::hex(0xb8700c, 0.8));
-  cairo_set_line_width(cr, std::max(1.0, s * 0.04));
-  cairo_stroke(cr);
-  // A little fish stamped on the face.
-  double f = r * 0.5;
-  cairo_move_to(cr, cx - f * 0.9, cy);
-  cairo_curve_to(cr, cx - f * 0.4, cy - f * 0.75, cx + f * 0.5, cy - f * 0.6, cx + f * 0.75, cy);
-  cairo_curve_to(cr, cx + f * 0.5, cy + f * 0.6, cx - f * 0.4, cy + f * 0.75, cx - f * 0.9, cy);
-  cairo_move_to(cr, cx + f * 0.6, cy);
-  cairo_line_to(cr, cx + f * 1.1, cy - f * 0.5);
-  cairo_line_to(cr, cx + f * 1.1, cy + f * 0.5);
-  cairo_close_path(cr);
-  setColor(cr, Rgba::hex(0xc07a0c));
-  cairo_fill(cr);
-  ellipse(cr, cx - r * 0.35, cy - r * 0.45, r * 0.28, r * 0.14);
-  setColor(cr, Rgba{1, 1, 1, 0.7});
-  cairo_fill(cr);
-}
+// Coins and diamonds are those of the shared icons, so that they match "yubi.png" and
+// "diamond.png" beside them.
+void coin(cairo_t* cr, double cx, double cy, double s) { drawCoin(cr, cx, cy, s * 0.46, true); }
 
 void coinPile(cairo_t* cr, double cx, double cy, double s) {
   double c = s * 0.42;
@@ -353,35 +331,7 @@ void coinPile(cairo_t* cr, double cx, double cy, double s) {
   coin(cr, cx - s * 0.06, cy - s * 0.16, c * 0.95);
 }
 
-void diamond(cairo_t* cr, double cx, double cy, double s) {
-  double w = s * 0.46, top = cy - s * 0.3, mid = cy - s * 0.1, bot = cy + s * 0.42;
-  double tw = w * 0.55;
-  // Outline shape.
-  cairo_move_to(cr, cx - tw, top);
-  cairo_line_to(cr, cx + tw, top);
-  cairo_line_to(cr, cx + w, mid);
-  cairo_line_to(cr, cx, bot);
-  cairo_line_to(cr, cx - w, mid);
-  cairo_close_path(cr);
-  setLinear(cr, cx - w, top, cx + w, bot, {{0, Rgba::hex(0xc8ffff)}, {0.5, Rgba::hex(0x33b8ff)}, {1, Rgba::hex(0x1a4fd0)}});
-  fillOutline(cr, Rgba::hex(0x0a2a70), std::max(1.0, s * 0.035));
-  // Facets.
-  auto facet = [&](std::initializer_list<std::pair<double, double>> pts, const Rgba& c) {
-    bool first = true;
-    for (auto [x, y] : pts) {
-      if (first) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
-      first = false;
-    }
-    cairo_close_path(cr);
-    setColor(cr, c);
-    cairo_fill(cr);
-  };
-  facet({{cx - tw, top}, {cx + tw, top}, {cx + tw * 0.5, mid}, {cx - tw * 0.5, mid}}, Rgba{1, 1, 1, 0.45});
-  facet({{cx - w, mid}, {cx - tw * 0.5, mid}, {cx, bot}}, Rgba::hex(0x7ae0ff, 0.55));
-  facet({{cx + w, mid}, {cx + tw * 0.5, mid}, {cx, bot}}, Rgba::hex(0x0a3aa0, 0.4));
-  facet({{cx - tw, top}, {cx - tw * 0.5, mid}, {cx - w, mid}}, Rgba{1, 1, 1, 0.3});
-  sparkle(cr, cx - tw * 0.4, top + s * 0.05, s * 0.14, Rgba{1, 1, 1, 0.95});
-}
+void diamond(cairo_t* cr, double cx, double cy, double s) { drawDiamond(cr, cx, cy, s * 0.48); }
 
 void diamondPile(cairo_t* cr, double cx, double cy, double s) {
   diamond(cr, cx - s * 0.22, cy + s * 0.12, s * 0.55);
@@ -819,16 +769,39 @@ void swords(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void cannonIcon(cairo_t* cr, double cx, double cy, double s, const Palette& p) {
-  // Barrel pointing up, on a round base.
-  roundedRect(cr, cx - s * 0.12, cy - s * 0.46, s * 0.24, s * 0.6, s * 0.06);
-  setLinear(cr, cx - s * 0.12, 0, cx + s * 0.12, 0, {{0, p.bottom}, {0.4, p.top}, {1, p.rim}});
-  fillOutline(cr, p.rim.shade(-0.4), std::max(1.0, s * 0.03));
-  roundedRect(cr, cx - s * 0.16, cy - s * 0.48, s * 0.32, s * 0.1, s * 0.04);
-  setLinear(cr, cx - s * 0.16, 0, cx + s * 0.16, 0, {{0, p.bottom}, {0.4, p.top}, {1, p.rim}});
-  fillOutline(cr, p.rim.shade(-0.4), std::max(1.0, s * 0.03));
-  ellipse(cr, cx, cy + s * 0.24, s * 0.36, s * 0.2);
-  setRadial(cr, cx - s * 0.1, cy + s * 0.18, 0, s * 0.4, {{0, Rgba::hex(0xfff0a0)}, {1, Rgba::hex(0xb07010)}});
-  fillOutline(cr, Rgba::hex(0x4a2a04), std::max(1.0, s * 0.03));
+  double lw = std::max(1.0, s * 0.03);
+  auto metal = [&](double x0, double x1) {
+    setLinear(cr, x0, 0, x1, 0, {{0, p.bottom.shade(-0.2)}, {0.35, p.top}, {0.7, p.bottom}, {1, p.rim}});
+  };
+  // Barrel: wide at the breech, a ring at the muzzle, two bands.
+  cairo_move_to(cr, cx - s * 0.2, cy + s * 0.1);
+  cairo_line_to(cr, cx - s * 0.13, cy - s * 0.36);
+  cairo_line_to(cr, cx + s * 0.13, cy - s * 0.36);
+  cairo_line_to(cr, cx + s * 0.2, cy + s * 0.1);
+  cairo_close_path(cr);
+  metal(cx - s * 0.2, cx + s * 0.2);
+  fillOutline(cr, p.rim.shade(-0.5), lw);
+  for (double y : {cy - s * 0.2, cy - s * 0.04}) {
+    double hw = s * (0.15 + (y - (cy - s * 0.36)) / (s * 0.46) * 0.07);
+    roundedRect(cr, cx - hw - s * 0.02, y - s * 0.03, 2 * hw + s * 0.04, s * 0.06, s * 0.02);
+    setColor(cr, Rgba::hex(0xffd84a));
+    fillOutline(cr, Rgba::hex(0x6a3e06), lw * 0.7);
+  }
+  roundedRect(cr, cx - s * 0.18, cy - s * 0.46, s * 0.36, s * 0.12, s * 0.05);
+  metal(cx - s * 0.18, cx + s * 0.18);
+  fillOutline(cr, p.rim.shade(-0.5), lw);
+  ellipse(cr, cx, cy - s * 0.44, s * 0.11, s * 0.035);
+  setColor(cr, Rgba::hex(0x10141a));
+  cairo_fill(cr);
+  // Turret dome.
+  cairo_move_to(cr, cx - s * 0.4, cy + s * 0.42);
+  cairo_curve_to(cr, cx - s * 0.4, cy + s * 0.02, cx + s * 0.4, cy + s * 0.02, cx + s * 0.4, cy + s * 0.42);
+  cairo_close_path(cr);
+  setRadial(cr, cx - s * 0.1, cy + s * 0.12, 0, s * 0.45, {{0, Rgba::hex(0xfff0a0)}, {0.6, Rgba::hex(0xe0a020)}, {1, Rgba::hex(0x8a5206)}});
+  fillOutline(cr, Rgba::hex(0x4a2a04), lw);
+  circle(cr, cx, cy + s * 0.28, s * 0.07);
+  setColor(cr, Rgba::hex(0x3ad0ff));
+  fillOutline(cr, Rgba::hex(0x0a2a60), lw * 0.7);
 }
 
 void clockIcon(cairo_t* cr, double cx, double cy, double s) {

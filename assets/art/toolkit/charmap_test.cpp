@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace art {
 namespace {
 
@@ -35,11 +37,12 @@ TEST_F(CharMapTest, GlyphsFillTheirCellsAndStayInside) {
       cell.markDirty();
       Rect ink = opaqueBounds(cell);
       EXPECT_GT(ink.w * ink.h, c.w * c.h / 10) << "glyph " << i << " in " << c.w << "x" << c.h;
-      // Each cell clips its glyph; a glyph too big for the cell would show as ink cut at an edge.
-      EXPECT_GE(ink.x, 1) << "glyph " << i;
-      EXPECT_LE(ink.x + ink.w, c.w - 1) << "glyph " << i;
-      EXPECT_GE(ink.y, 1) << "glyph " << i;
-      EXPECT_LE(ink.y + ink.h, c.h - 1) << "glyph " << i;
+      // Each cell clips its glyph. A glyph that ends inside the cell fades out over its last
+      // pixel; one cut by the cell's edge keeps solid ink there.
+      uint32_t edge = 0;
+      for (int y = 0; y < c.h; ++y) edge = std::max({edge, cell.row(y)[0] >> 24, cell.row(y)[c.w - 1] >> 24});
+      for (int x = 0; x < c.w; ++x) edge = std::max({edge, cell.row(0)[x] >> 24, cell.row(c.h - 1)[x] >> 24});
+      EXPECT_LT(edge, 160u) << "glyph " << i << " in " << c.w << "x" << c.h << " is cut by its cell";
     }
   }
 }

@@ -23,13 +23,15 @@ struct ThreadFont {
   FT_Face face = nullptr;
   cairo_font_face_t* cairoFace = nullptr;
   std::string path;
+  bool tried = false;
 
   // Never released: cairo's font caches may hold the face until the process ends, and a
-  // generator run has only a couple of threads.
+  // generator run has only a couple of threads and one font.
   cairo_font_face_t* get(const std::string& wanted) {
-    if (cairoFace && path == wanted) return cairoFace;
-    if (cairoFace || path == wanted) return cairoFace;  // one font per thread and run
+    if (tried && path == wanted) return cairoFace;  // loaded once, or failed once
+    tried = true;
     path = wanted;
+    cairoFace = nullptr;  // an earlier face stays alive: cairo's caches may still use it
     if (FT_Init_FreeType(&library) != 0) return nullptr;
     if (FT_New_Face(library, wanted.c_str(), 0, &face) != 0) {
       face = nullptr;

@@ -152,7 +152,8 @@ void Workshop::writeSheet(const SheetRef& ref, std::vector<SheetFrame>& frames) 
     WriteResult r = writeBytes(m_options.preview / (name + ".png"), encodePng(view));
     if (!r) fail(r.error);
   }
-  std::printf("  %-44s %3zu frames  %4d x %4d\n", (ref.place.room ? "scene" + std::to_string(ref.place.room) + ".zip:" : std::string()).append(ref.plist).c_str(),
+  if (m_options.verbose)
+    std::printf("  %-44s %3zu frames  %4d x %4d\n", (ref.place.room ? "scene" + std::to_string(ref.place.room) + ".zip:" : std::string()).append(ref.plist).c_str(),
               frames.size(), sheet->texture.width(), sheet->texture.height());
 }
 

@@ -40,6 +40,7 @@ struct WorkshopOptions {
   fs::path preview;          // when set, sheets are also written over a dark backdrop here
   int threads = 2;
   int maxSheetSide = 4096;
+  bool verbose = false;      // print a line per sheet
 };
 
 class Workshop {

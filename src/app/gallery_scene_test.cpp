@@ -1,0 +1,71 @@
+#include "app/gallery_scene.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/window_screenshot.h"
+#include "engine/resource/test_support.h"
+#include "engine/scene/application.h"
+#include "engine/scene/director.h"
+
+namespace {
+
+class GalleryApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        eng::Director* d = eng::Director::getInstance();
+        d->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+        auto scene = createGalleryScene();
+        if (!scene) return false;
+        d->runWithScene(scene);
+        return true;
+    }
+    void didEnterBackground() override {}
+    void willEnterForeground() override {}
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GalleryTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Director::getInstance()->reset(); }
+    void TearDown() override { eng::Director::getInstance()->reset(); }
+    int run(const std::string& script) {
+        eng::Director::getInstance()->reset();
+        eng::HeadlessOptions o;
+        o.scriptPath = dir.write("gallery.txt", script);
+        o.seed = 3;
+        eng::addWindowParts(o);
+        GalleryApp app;
+        return eng::runHeadless(o, app);
+    }
+    eng::TempDir dir;
+};
+
+TEST_F(GalleryTest, RunsHeadlessAndItsPicturesMoveTheSameWayEveryRun) {
+    const std::string a = dir.file("a.png"), b = dir.file("b.png"), again = dir.file("again.png");
+    const std::string script = "wait 30\nscreenshot " + a +
+                               "\ntap 80 450\ndown 560 440\nmove 500 440\nup 480 440\n"
+                               "tap 860 455\ntext \"reef\"\nkey enter\nwait 30\nscreenshot " + b + "\n";
+    ASSERT_EQ(run(script), eng::kHeadlessOk);
+    ASSERT_EQ(run("wait 30\nscreenshot " + again + "\n"), eng::kHeadlessOk);
+
+    SDL_Surface* shot = IMG_Load(a.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1024);
+    EXPECT_EQ(shot->h, 768);
+    SDL_FreeSurface(shot);
+    const std::string first = readAll(a);
+    EXPECT_GT(first.size(), 20000u);  // a full picture, not a blank one
+    EXPECT_EQ(first, readAll(again));  // same seed, same frame: the same pixels
+    EXPECT_NE(first, readAll(b));      // and it moves
+}
+
+}  // namespace

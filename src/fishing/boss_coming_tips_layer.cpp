@@ -1,0 +1,54 @@
+#include "fishing/boss_coming_tips_layer.h"
+
+#include "engine/action/actions.h"
+#include "engine/base/log.h"
+#include "engine/resource/animation_cache.h"
+#include "engine/scene/director.h"
+#include "engine/ui/sprite.h"
+#include "fishing/boss_fish.h"
+#include "fishing/fish_value.h"
+
+eng::RefPtr<BossComingTipsLayer> BossComingTipsLayer::create(int kind) {
+    eng::RefPtr<BossComingTipsLayer> layer(new BossComingTipsLayer());
+    if (!layer->init(kind)) return nullptr;
+    return layer;
+}
+
+bool BossComingTipsLayer::init(int kind) {
+    if (!Layer::init()) return false;
+    runAction(eng::Sequence::create({eng::DelayTime::create(kShowSeconds), eng::RemoveSelf::create()}));
+    if (kind != kSmallBossKind && kind != kBigBossKind) return true;
+
+    using eng::Sprite;
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const float y = vs.height / 2;
+
+    eng::RefPtr<Sprite> strip = Sprite::createWithSpriteFrameName("fontbgkq.png");
+    strip->setPosition(vs.width / 2, y);
+    addChild(strip);
+
+    eng::RefPtr<Sprite> light = Sprite::createWithSpriteFrameName("bossbgguangkq.png");
+    light->setPosition(vs.width / 2, y);
+    addChild(light);
+    light->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        {eng::FadeOut::create(kLightFadeSeconds), eng::FadeIn::create(kLightFadeSeconds)})));
+
+    eng::RefPtr<Sprite> title = Sprite::createWithSpriteFrameName(kind == kSmallBossKind ? "smallfontkq.png" : "bigfontkq.png");
+    title->setPosition(vs.width * 0.6f, y);
+    title->setScale(0.9f);
+    addChild(title);
+
+    const std::string name = BossFish::animationName(BossFish::appearanceOf(kind));
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    eng::Animation* swim = cache.has(name) ? cache.get(name) : nullptr;
+    if (!swim || swim->frameNames().empty()) {
+        eng::logOnce("boss-banner:" + name, "boss banner: no animation %s; the banner shows no boss", name.c_str());
+        return true;
+    }
+    eng::RefPtr<Sprite> boss = Sprite::createWithSpriteFrameName(swim->frameNames().front());
+    boss->setPosition(vs.width * 0.185f, y);
+    addChild(boss);
+    if (auto animate = eng::Animate::create(swim->frameNames(), swim->delayPerUnit()))
+        boss->runAction(eng::RepeatForever::create(animate));
+    return true;
+}
