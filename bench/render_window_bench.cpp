@@ -1,5 +1,6 @@
 // The window backend drawing 1,500 textured sprites that turn, scale and fade into a 1024 x 768
-// SDL window, presenting every frame. Goal: at least 60 frames per second under Xvfb
+// SDL window, showing every frame, both ways: accelerated (the default) and exact. Goal: at
+// least 60 frames per second under Xvfb
 // (xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/render_window_bench). Without a
 // display the benchmark reports an error and measures nothing.
 #include <SDL.h>
@@ -17,15 +18,15 @@ namespace {
 constexpr int kSprites = 1500;
 constexpr int kPicture = 48;
 
-void BM_WindowSprites(benchmark::State& state) {
+void BM_WindowSprites(benchmark::State& state, eng::WindowDrawing way) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no display");
         return;
     }
     SDL_Window* window = SDL_CreateWindow("render bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, 0);
-    auto renderer = window ? eng::WindowRenderer::create(window) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no window");
+    auto renderer = window ? eng::WindowRenderer::create(window, way) : nullptr;
+    if (!renderer || renderer->way() != way) {
+        state.SkipWithError(renderer ? "no accelerated drawing here" : "no window");
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
@@ -64,6 +65,9 @@ void BM_WindowSprites(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_WindowSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowSprites, accelerated, eng::WindowDrawing::Accelerated)
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowSprites, exact, eng::WindowDrawing::Exact)
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -4,13 +4,16 @@
 //
 // OUT_DIR receives one MP3 per sound ("coin1.mp3", "bgmusic1.mp3", ...); --wav also writes
 // 16-bit WAV copies for listening and measuring (sox WAV_DIR/coin1.wav -n stat); --only makes
-// one sound. Two worker threads; exit status 0 when every file was written.
+// one sound. Two worker threads; exit status 0 when every file was written. A full run also
+// removes MP3 files of OUT_DIR that are no longer in the catalogue.
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +93,17 @@ int main(int argc, char** argv) {
     std::thread helper(work);
     work();
     helper.join();
+    if (only.empty() && failures == 0) {
+        // The folder is ours: a sound that left the catalogue leaves the folder too.
+        std::set<std::string> names;
+        for (const auto& f : files) names.insert(f.name);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(outDir, ec)) {
+            const auto name = entry.path().filename().string();
+            const auto ext = entry.path().extension();
+            if ((ext == ".mp3" || ext == ".tmp") && !names.count(name)) std::filesystem::remove(entry.path(), ec);
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("sound_gen: %zu sounds in %.1f s -> %s\n", only.empty() ? files.size() : size_t(1), seconds, outDir.c_str());
     return failures == 0 ? 0 : 1;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <unordered_set>
 
@@ -41,39 +43,65 @@ std::vector<Circle> bodyCircles(int w, int h) {
     return circles;
 }
 
-GameInfoBuild buildGameInfo(const GameInfoSources& sources) {
-    GameInfoBuild out;
-    const auto source = parseTableSource(sources.gameinfo);
-    if (source.error) {
-        out.errors.push_back("gameinfo.txt:" + std::to_string(source.error->line) + ": " +
-                             source.error->message);
-        return out;
+namespace {
+
+// The art generator's keys, sorted by what they replace.
+struct ArtFigures {
+    std::map<std::string, std::string> counts;  // "hall_boss_%d_num"
+    std::set<int> bodies;                       // appearance numbers with their own body
+    std::vector<Entry> bodyKeys;                // sizes and circles of those bodies
+};
+
+ArtFigures sortArtFigures(const std::vector<Entry>& figures, std::vector<std::string>& errors) {
+    ArtFigures art;
+    const std::regex count("hall_boss_[0-9]+_num");
+    const std::regex body("(QuanNum|weight|height)([0-9]+)|Dian([0-9]+)[xy][0-9]+|Radius([0-9]+)_[0-9]+");
+    std::vector<int> owners;
+    for (const auto& [key, value] : figures) {
+        std::smatch m;
+        if (std::regex_match(key, count)) {
+            art.counts[key] = value;
+        } else if (std::regex_match(key, m, body)) {
+            const int index = std::stoi(m[2].matched ? m[2].str() : m[3].matched ? m[3].str() : m[4].str());
+            if (m[1] == "QuanNum") art.bodies.insert(index);
+            art.bodyKeys.emplace_back(key, value);
+            owners.push_back(index);
+        } else {
+            errors.push_back("the art figures hold an unexpected key '" + key + "'");
+        }
     }
-    out.entries = source.entries;
+    for (size_t i = 0; i < owners.size(); ++i)
+        if (!art.bodies.count(owners[i]))
+            errors.push_back("the art figures give '" + art.bodyKeys[i].first + "' without QuanNum" + std::to_string(owners[i]));
+    return art;
+}
 
-    const auto sensitive = parseLineList(sources.sensitiveWords);
-    for (size_t i = 0; i < sensitive.size(); ++i)
-        out.entries.emplace_back(expandFamily("minganku%d", static_cast<int>(i)), sensitive[i]);
+bool replacedByArt(const ArtFigures& art, const std::string& key) {
+    return art.bodies.count(suffixIndex(key, "weight")) || art.bodies.count(suffixIndex(key, "height"));
+}
 
-    const auto partsSource = parseTableSource(sources.nameParts);
+void appendRobotNames(const std::string& partsText, const std::vector<std::string>& avoid, GameInfoBuild& out) {
+    const auto partsSource = parseTableSource(partsText);
     if (partsSource.error) {
-        out.errors.push_back("name parts:" + std::to_string(partsSource.error->line) + ": " +
-                             partsSource.error->message);
-        return out;
+        out.errors.push_back("name parts:" + std::to_string(partsSource.error->line) + ": " + partsSource.error->message);
+        return;
     }
-    std::map<std::string, std::string> partsByKey(partsSource.entries.begin(), partsSource.entries.end());
-    NameParts parts{words(partsByKey["onsets"]), words(partsByKey["vowels"]), words(partsByKey["codas"])};
+    std::map<std::string, std::string> byKey(partsSource.entries.begin(), partsSource.entries.end());
+    const NameParts parts{words(byKey["onsets"]), words(byKey["vowels"]), words(byKey["codas"])};
     int seed = 0;
-    if (!toInt(partsByKey["seed"], seed)) out.errors.push_back("name parts: 'seed' must be a number");
-    const auto names = makeRobotNames(parts, kRobotNameCount, static_cast<unsigned>(seed), sensitive);
+    if (!toInt(byKey["seed"], seed)) out.errors.push_back("name parts: 'seed' must be a number");
+    const auto names = makeRobotNames(parts, kRobotNameCount, static_cast<unsigned>(seed), avoid);
     if (static_cast<int>(names.size()) < kRobotNameCount)
         out.errors.push_back("name parts make only " + std::to_string(names.size()) + " names");
     for (size_t i = 0; i < names.size(); ++i)
         out.entries.emplace_back(expandFamily("robotNName%d", static_cast<int>(i) + 1), names[i]);
+}
 
-    // Bodies with a size get their circles; sizes are authored, circles derived.
+// Circles for every stand-in body, from its "weight%d" and "height%d".
+void appendStandInCircles(const std::vector<Entry>& source, const ArtFigures& art, GameInfoBuild& out) {
     std::map<int, std::pair<int, int>> sizes;  // index -> (w, h), -1 while unknown
-    for (const auto& [key, value] : source.entries) {
+    for (const auto& [key, value] : source) {
+        if (replacedByArt(art, key)) continue;
         for (const char* prefix : {"weight", "height"}) {
             const int index = suffixIndex(key, prefix);
             if (index < 0) continue;
@@ -101,6 +129,34 @@ GameInfoBuild buildGameInfo(const GameInfoSources& sources) {
             out.entries.emplace_back("Radius" + k + "_" + n, std::to_string(circles[i].radius));
         }
     }
+}
+
+}  // namespace
+
+GameInfoBuild buildGameInfo(const GameInfoSources& sources) {
+    GameInfoBuild out;
+    const auto source = parseTableSource(sources.gameinfo);
+    if (source.error) {
+        out.errors.push_back("gameinfo.txt:" + std::to_string(source.error->line) + ": " + source.error->message);
+        return out;
+    }
+    ArtFigures art = sortArtFigures(sources.artFigures, out.errors);
+    for (const auto& [key, value] : source.entries) {
+        if (auto it = art.counts.find(key); it != art.counts.end()) {
+            out.entries.emplace_back(key, it->second);
+            art.counts.erase(it);
+        } else if (!replacedByArt(art, key)) {
+            out.entries.emplace_back(key, value);
+        }
+    }
+    out.entries.insert(out.entries.end(), art.counts.begin(), art.counts.end());
+
+    const auto sensitive = parseLineList(sources.sensitiveWords);
+    for (size_t i = 0; i < sensitive.size(); ++i)
+        out.entries.emplace_back(expandFamily("minganku%d", static_cast<int>(i)), sensitive[i]);
+    appendRobotNames(sources.nameParts, sensitive, out);
+    appendStandInCircles(source.entries, art, out);
+    out.entries.insert(out.entries.end(), art.bodyKeys.begin(), art.bodyKeys.end());
 
     std::unordered_set<std::string> seen;
     for (const auto& [key, value] : out.entries) {

@@ -3,6 +3,10 @@
 // gameinfo.txt, the sensitive words as "minganku%d" (from 0), the robot names as
 // "robotNName%d" (from 1) and the collision circles of every body that gameinfo.txt gives a
 // size ("weight%d" and "height%d").
+//
+// The figures that follow drawn pictures (the frame counts "hall_boss_%d_num" and the boss
+// bodies and circles by appearance number) come from the art generator when it supplies
+// them; gameinfo.txt holds stand-ins for a build without the art.
 
 #include <string>
 #include <vector>
@@ -17,6 +21,10 @@ struct GameInfoSources {
     std::string gameinfo;        // gameinfo.txt
     std::string sensitiveWords;  // one word per line
     std::string nameParts;       // "onsets", "vowels", "codas" (space-separated) and "seed"
+    // Keys written by the art generator: "hall_boss_%d_num" replaces the stand-in of the same
+    // key; a body with "QuanNum%d" replaces the stand-in body of that number (its size and
+    // its circles). Other keys are refused.
+    std::vector<Entry> artFigures;
 };
 
 struct GameInfoBuild {

@@ -259,7 +259,11 @@ TEST_F(GameInfoPlistTest, DialogLinesAreNeverEmpty) {
         if (value.find('#') == std::string::npos) continue;
         std::string piece;
         std::istringstream pieces(value + "#");
-        while (std::getline(pieces, piece, '#')) EXPECT_FALSE(piece.empty()) << key << " = '" << value << "'";
+        while (std::getline(pieces, piece, '#')) {
+            EXPECT_FALSE(piece.empty()) << key << " = '" << value << "'";
+            // A dialog's panel is 400 units wide and its lines are set at size 30.
+            EXPECT_LE(piece.size(), 26u) << key << ": '" << piece << "' overflows the dialog";
+        }
     }
     // The help panel draws pieces 0, 2 and 3 of its second block from a digit atlas.
     const auto help = text("help_callUs1");

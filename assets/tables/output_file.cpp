@@ -1,11 +1,7 @@
 #include "output_file.h"
 
-#include <plist/plist.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace tables {
 
@@ -24,18 +20,6 @@ std::string writeFileAtomically(const std::string& path, std::string_view bytes)
     fs::rename(temp, target, ec);
     if (ec) return "cannot rename " + temp.string() + ": " + ec.message();
     return {};
-}
-
-std::string plistXmlOfStrings(const std::vector<Entry>& entries) {
-    std::unique_ptr<void, void (*)(plist_t)> dict(plist_new_dict(), plist_free);
-    for (const auto& [key, value] : entries)
-        plist_dict_set_item(dict.get(), key.c_str(), plist_new_string(value.c_str()));
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(dict.get(), &xml, &length);
-    std::string out(xml ? xml : "", length);
-    plist_to_xml_free(xml);
-    return out;
 }
 
 }  // namespace tables

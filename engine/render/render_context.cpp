@@ -169,6 +169,17 @@ void RenderContext::flush() { m_impl->flush(); }
 
 const ViewMapping& RenderContext::view() const { return m_impl->view; }
 
+AffineTransform RenderContext::snapToPixels(const AffineTransform& world) const {
+    if (world.b != 0 || world.c != 0) return world;
+    const ViewMapping& v = m_impl->view;
+    const Vec2 p = v.toPixels(Vec2(world.tx, world.ty));
+    const Vec2 snapped = v.toWorld(Vec2(std::round(p.x), std::round(p.y)));
+    AffineTransform t = world;
+    t.tx = snapped.x;
+    t.ty = snapped.y;
+    return t;
+}
+
 const RenderStats& RenderContext::stats() const { return m_impl->stats; }
 
 uint64_t RenderContext::frameNumber() const { return m_impl->frames; }

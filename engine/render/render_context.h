@@ -73,6 +73,10 @@ public:
     void flush();
 
     const ViewMapping& view() const;
+    // `world` moved by less than a pixel so that the node's origin falls on a pixel corner,
+    // when it neither turns nor skews (`world` as it is otherwise). Text and panels drawn
+    // through it stay crisp: their texels land on pixels instead of between them.
+    AffineTransform snapToPixels(const AffineTransform& world) const;
     // Figures of the frame in progress (or of the last one after endFrame).
     const RenderStats& stats() const;
     // Frames begun since the context was made.

@@ -123,7 +123,7 @@ void Label::rebuild() {
 void Label::draw(RenderContext& ctx, const AffineTransform& world) {
     if (!m_texture || displayedOpacity() == 0) return;
     Color3B c = displayedColor();
-    ctx.drawQuad(m_texture, makeQuad(world, m_textRect, UvRect{}, {c.r, c.g, c.b, displayedOpacity()}));
+    ctx.drawQuad(m_texture, makeQuad(ctx.snapToPixels(world), m_textRect, UvRect{}, {c.r, c.g, c.b, displayedOpacity()}));
 }
 
 }  // namespace eng

@@ -50,17 +50,18 @@ void LabelAtlas::draw(RenderContext& ctx, const AffineTransform& world) {
     const Color3B c3 = displayedColor();
     const Color4B color{c3.r, c3.g, c3.b, displayedOpacity()};
 
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(m_text.size() * 4);
-    indices.reserve(m_text.size() * 6);
+    std::vector<Vertex>& vertices = m_vertices;
+    std::vector<int>& indices = m_indices;
+    vertices.clear();
+    indices.clear();
     const float w = static_cast<float>(m_itemWidth), h = static_cast<float>(m_itemHeight);
+    const AffineTransform snapped = ctx.snapToPixels(world);
     for (size_t i = 0; i < m_text.size(); ++i) {
         const int cell = static_cast<int>(static_cast<unsigned char>(m_text[i])) - m_startChar;
         if (cell < 0 || cell >= cells) continue;
         const float u = static_cast<float>((cell % columns) * m_itemWidth);
         const float v = static_cast<float>((cell / columns) * m_itemHeight);
-        Quad q = makeQuad(world, Rect(w * static_cast<float>(i), 0, w, h),
+        Quad q = makeQuad(snapped, Rect(w * static_cast<float>(i), 0, w, h),
                           UvRect{u / tw, v / th, (u + w) / tw, (v + h) / th}, color);
         const int base = static_cast<int>(vertices.size());
         for (const Vertex& vx : q.corner) vertices.push_back(vx);

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <vector>
+
+#include "engine/render/render_context.h"
 #include "engine/resource/texture.h"
 #include "engine/scene/node.h"
 
@@ -36,6 +39,8 @@ private:
     std::string m_text;
     int m_itemWidth = 0, m_itemHeight = 0;
     unsigned char m_startChar = '0';
+    std::vector<Vertex> m_vertices;  // draw scratch
+    std::vector<int> m_indices;
 };
 
 }  // namespace eng

@@ -90,6 +90,7 @@ void Scale9Sprite::draw(RenderContext& ctx, const AffineTransform& world) {
 
     const Color3B c3 = displayedColor();
     const Color4B color{c3.r, c3.g, c3.b, displayedOpacity()};
+    const AffineTransform snapped = ctx.snapToPixels(world);
     Vertex vertices[9 * 4];
     int indices[9 * 6];
     int nv = 0, ni = 0;
@@ -108,7 +109,7 @@ void Scale9Sprite::draw(RenderContext& ctx, const AffineTransform& world) {
             const Vec2 srcCorner[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             for (int k = 0; k < 4; ++k) {
                 const Vec2 p{mapX(srcCorner[k].x), mapY(srcCorner[k].y)};
-                vertices[nv + k] = {world.apply(p), color, map.uvAt(srcCorner[k])};
+                vertices[nv + k] = {snapped.apply(p), color, map.uvAt(srcCorner[k])};
             }
             for (int k : {0, 1, 2, 0, 2, 3}) indices[ni++] = nv + k;
             nv += 4;

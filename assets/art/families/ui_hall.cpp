@@ -134,9 +134,9 @@ void bottomSlots(Workshop& ws) {
     ws.addFrame(hall(), stem + "3.png", squeezed(own, 0.22));
     ws.addFrame(hall(), stem + "4.png", squeezed(selected, 0.22));
     ws.addFrame(hall(), stem + "5.png", squeezed(selected, 0.62));
-    ws.addFrame(hall(), stem + "6.png", std::move(selected));
-    ws.addFrame(hall(), stem + "_a.png", std::move(tier));
-    ws.addFrame(hall(), stem + "1.png", std::move(own));
+    addButton(ws, hall(), stem + "6.png", std::move(selected));
+    addButton(ws, hall(), stem + "_a.png", std::move(tier));
+    addButton(ws, hall(), stem + "1.png", std::move(own));
   }
   ws.addFrame(hall(), "hall_dibu_bg.png", render(1024, 112, [](cairo_t* cr) {
     cairo_move_to(cr, 0, 112);
@@ -249,7 +249,8 @@ void featureButtons(Workshop& ws) {
       drawFitted(cr, caption, 52, 100, 100, 26, captionStyle(20, p.rim));
     });
   };
-  addButton(ws, hall(), "HB_anniu.png", labelled(kRed, "Lucky", [](cairo_t* cr, double x, double y, double s) { redPacket(cr, x, y, s); }));
+  // The red packet's countdown box sits just below it, so this button carries no caption.
+  addButton(ws, hall(), "HB_anniu.png", roundButton(96, kRed, [](cairo_t* cr, double x, double y, double s) { redPacket(cr, x, y, s); }));
   ws.addFrame(hall(), "HB_timek.png", render(110, 30, [](cairo_t* cr) { drawInset(cr, 1, 1, 108, 28, 12, Rgba::hex(0x3a0608, 0.9), Rgba::hex(0xffd86a)); }));
   addButton(ws, hall(), "helpme.png", labelled(kTeal, "Rescue", [](cairo_t* cr, double x, double y, double s) { lifebuoy(cr, x, y, s); }));
   addButton(ws, hall(), "Vip_icon.png", labelled(kGrey, "VIP", [](cairo_t* cr, double x, double y, double s) { crown(cr, x, y, s); }));

@@ -354,7 +354,7 @@ void cards(Workshop& ws) {
     look.radius = 30;
     drawPanel(cr, 0, 0, 300, 92, look);
   }));
-  ws.addFrame(hall(), "hall_room_anniu.png", button(210, 72, "", kGreen));
+  addButton(ws, hall(), "hall_room_anniu.png", button(210, 72, "", kGreen));
   ws.addFrame(hall(), "hall_room_jryc.png", captionImage("Enter", captionStyle(34, kGreen.rim)));
   for (int i = 1; i <= 8; ++i) ws.addFrame(hall(), numbered("lock_dh_%d.png", i), lockFrame(i));
   for (int i = 1; i <= 12; ++i) ws.addFrame(hall(), numbered("hall_shuicao_%d.png", i), weedFrame(i));

@@ -361,13 +361,15 @@ void settingsButtons(Workshop& ws) {
   const int d = 84;
   for (int i = 1; i <= 3; ++i) {
     double turn = (i - 1) * kPi / 12;
-    ws.addFrame(kCommons1, numbered("hall_menu_shezhi_%d.png", i), roundButton(d, kBlue, [turn](cairo_t* cr, double x, double y, double s) {
+    Image b = roundButton(d, kBlue, [turn](cairo_t* cr, double x, double y, double s) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
       cairo_rotate(cr, turn);
       gear(cr, 0, 0, s);
       cairo_restore(cr);
-    }));
+    });
+    if (i == 1) addButton(ws, kCommons1, numbered("hall_menu_shezhi_%d.png", i), std::move(b));
+    else ws.addFrame(kCommons1, numbered("hall_menu_shezhi_%d.png", i), std::move(b));
   }
   addButton(ws, kCommons1, "hall_menu_shengyin_k.png",
             roundButton(d, kTeal, [](cairo_t* cr, double x, double y, double s) { speaker(cr, x, y, s, true); }));

@@ -1,0 +1,232 @@
+#pragma once
+// The real reefshot-server binary, run for a test on loopback: a data directory of the
+// test's choosing, ephemeral ports (or given ones, so that a restart comes back where the
+// game expects it), its log lines collected as they are printed.
+//
+// Header-only: the tests folder builds only its *_test.cpp files.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "net/net_settings.h"
+
+extern char** environ;
+
+namespace e2e {
+
+inline std::string serverBinary() {
+#ifdef REEFSHOT_SERVER_BINARY
+    return REEFSHOT_SERVER_BINARY;
+#else
+    const char* build = std::getenv("REEFSHOT_BUILD");
+    return std::string(build ? build : ".") + "/server/reefshot-server";
+#endif
+}
+
+struct ServerPorts {
+    uint16_t hall = 0;
+    uint16_t game = 0;
+    uint16_t http = 0;
+    uint16_t admin = 0;
+};
+
+// The cheapest password hash the server accepts: a login then costs microseconds instead of
+// the tens of milliseconds of the production cost, which keeps the suite fast.
+inline constexpr const char* kFastSettings = "password.ops = 1\npassword.memory_kib = 8\n";
+
+class ReferenceServer {
+public:
+    explicit ReferenceServer(std::filesystem::path dataDir) : m_data(std::move(dataDir)) {}
+    ~ReferenceServer() { stop(SIGKILL); }
+    ReferenceServer(const ReferenceServer&) = delete;
+    ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+    // Starts the binary on the data directory and waits until it has printed its four
+    // listening lines. A port of 0 lets the server pick a free one. False (with error())
+    // when the binary cannot be started or stops before listening.
+    bool start(const ServerPorts& wanted = {}, const std::string& settings = kFastSettings) {
+        stop(SIGKILL);
+        std::filesystem::create_directories(m_data);
+        const std::filesystem::path settingsFile = m_data.parent_path() / (m_data.filename().string() + ".settings");
+        std::ofstream(settingsFile) << settings;
+
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return fail("cannot make a pipe");
+        const std::string binary = serverBinary();
+        const std::vector<std::string> args = {
+            binary,         "--data",        m_data.string(),  "--hall-port", std::to_string(wanted.hall),
+            "--game-port",  std::to_string(wanted.game),        "--http-port", std::to_string(wanted.http),
+            "--admin-port", std::to_string(wanted.admin),       "--settings",  settingsFile.string()};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            ::close(out[0]);
+            m_pid = -1;
+            return fail("cannot start " + binary + ": " + std::strerror(rc));
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_ports = {};
+            m_eof = false;
+            m_startLine = m_lines.size();
+        }
+        m_out = out[0];
+        m_reader = std::thread([this] { drain(); });
+
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_ports.admin != 0 || m_eof; });
+        if (m_ports.admin == 0 || m_ports.hall == 0 || m_ports.game == 0 || m_ports.http == 0) {
+            std::string said;
+            for (size_t i = m_startLine; i < m_lines.size(); ++i) said += m_lines[i] + "\n";
+            lock.unlock();
+            stop(SIGKILL);
+            return fail("the server did not start listening:\n" + said);
+        }
+        return true;
+    }
+
+    // Stops the server with `signal` and waits for it; the wait status, or -1 when it was
+    // not running.
+    int stop(int signal = SIGTERM) {
+        if (m_pid <= 0) return -1;
+        ::kill(m_pid, signal);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        if (m_reader.joinable()) m_reader.join();
+        ::close(m_out);
+        m_out = -1;
+        return status;
+    }
+
+    bool running() const { return m_pid > 0; }
+    const std::string& error() const { return m_error; }
+    const std::filesystem::path& dataDir() const { return m_data; }
+    std::filesystem::path packagesDir() const { return m_data / "packages"; }
+    std::filesystem::path oddsDir() const { return m_data / "odds"; }
+
+    ServerPorts ports() const {
+        std::lock_guard lock(m_mutex);
+        return m_ports;
+    }
+
+    // The game's network settings aimed at this server's HTTP endpoints.
+    net::NetSettings netSettings() const {
+        net::NetSettings s;
+        s.serverHost = "127.0.0.1:" + std::to_string(ports().http);
+        s.connectivityCheckUrl = "http://" + s.serverHost + "/";
+        s.tcpConnectTimeoutMs = 2000;
+        s.httpConnectTimeoutS = 2;
+        s.httpRequestTimeoutS = 5;
+        return s;
+    }
+
+    // Every line printed so far, over all starts.
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    std::vector<std::string> linesWith(std::string_view text) const {
+        std::vector<std::string> found;
+        for (const std::string& l : lines())
+            if (l.find(text) != std::string::npos) found.push_back(l);
+        return found;
+    }
+    // Waits until `count` lines contain `text`.
+    bool waitForLines(std::string_view text, size_t count = 1,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] {
+            size_t n = 0;
+            for (const std::string& l : m_lines) n += l.find(text) != std::string::npos;
+            return n >= count;
+        });
+    }
+
+    // The operator token the server made in its data directory.
+    std::string adminToken() const {
+        std::ifstream in(m_data / "admin.token");
+        std::string token;
+        std::getline(in, token);
+        return token;
+    }
+
+private:
+    bool fail(std::string why) {
+        m_error = std::move(why);
+        return false;
+    }
+
+    void drain() {
+        std::string pending;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_out, buf, sizeof buf);
+            if (n <= 0) break;
+            pending.append(buf, static_cast<size_t>(n));
+            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                std::lock_guard lock(m_mutex);
+                notePort(line);
+                m_lines.push_back(std::move(line));
+                m_changed.notify_all();
+            }
+        }
+        std::lock_guard lock(m_mutex);
+        m_eof = true;
+        m_changed.notify_all();
+    }
+
+    // "listening hall 127.0.0.1:7001" and its three siblings.
+    void notePort(const std::string& line) {
+        static constexpr std::string_view kPrefix = "listening ";
+        if (line.rfind(kPrefix, 0) != 0) return;
+        const size_t colon = line.rfind(':');
+        if (colon == std::string::npos) return;
+        const auto port = static_cast<uint16_t>(std::atoi(line.c_str() + colon + 1));
+        const std::string_view what = std::string_view(line).substr(kPrefix.size());
+        if (what.rfind("hall ", 0) == 0) m_ports.hall = port;
+        else if (what.rfind("game ", 0) == 0) m_ports.game = port;
+        else if (what.rfind("http ", 0) == 0) m_ports.http = port;
+        else if (what.rfind("admin ", 0) == 0) m_ports.admin = port;
+    }
+
+    std::filesystem::path m_data;
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
+    size_t m_startLine = 0;
+    ServerPorts m_ports;
+    bool m_eof = false;
+    std::string m_error;
+};
+
+}  // namespace e2e
