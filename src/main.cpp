@@ -6,6 +6,8 @@
 #include "app/game_app.h"
 #include "app/launch.h"
 #include "engine/platform/headless_runner.h"
+#include "engine/platform/window_host.h"
+#include "engine/platform/window_screenshot.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,8 +28,11 @@ int main(int argc, char** argv) {
         eng::HeadlessOptions run;
         run.scriptPath = options->scriptPath;
         run.seed = options->seed;
+        eng::addWindowParts(run);  // screenshot FILE and the text feed
         return eng::runHeadless(run, app);
     }
-    std::fprintf(stderr, "reefshot: the window host is not built yet; use --headless --script FILE\n");
-    return 1;
+    eng::WindowOptions window;
+    window.title = GameApp::kViewTitle;
+    if (options->seedGiven) window.seed = options->seed;
+    return eng::runWindow(window, app);
 }

@@ -166,9 +166,10 @@ TEST_F(GameInfoPlistTest, RoomsFormAProgression) {
     EXPECT_EQ(high[11], 20);
 }
 
-TEST_F(GameInfoPlistTest, MatchTiersHoldTheirRobots) {
-    // The multiplier indices the robots and the player start with in each tier, and the
-    // robots' floor after a multiplier change (the tier's lowest entry used as an index).
+TEST_F(GameInfoPlistTest, MatchTiersHoldThePlayersStartingCannon) {
+    // The multiplier indices the game gives the player and the robots at the start of a match
+    // in each tier. The player's must lie in the tier's range (its shots are credited only
+    // there); the robots' draws overlap it, and each multiplier change brings them into it.
     struct Tier {
         int robotLow, robotHigh, playerLow, playerHigh;
     };
@@ -179,10 +180,10 @@ TEST_F(GameInfoPlistTest, MatchTiersHoldTheirRobots) {
         const long zg = number("bs_room_" + std::to_string(t) + "_zgbeilv");
         EXPECT_GE(zd, 1) << "tier " << t;
         EXPECT_LE(zg, 20) << "tier " << t;
-        EXPECT_LE(zd, tier.robotLow) << "tier " << t << ": robots start below the floor";
-        EXPECT_GE(zg - 1, tier.robotHigh) << "tier " << t;
         EXPECT_LE(zd - 1, tier.playerLow) << "tier " << t;
         EXPECT_GE(zg - 1, tier.playerHigh) << "tier " << t;
+        EXPECT_LE(zd, tier.robotHigh) << "tier " << t;
+        EXPECT_GE(zg - 1, tier.robotLow) << "tier " << t;
         if (t > 1) {
             const auto prev = std::to_string(t - 1), cur = std::to_string(t);
             EXPECT_GE(number("bs_room_" + cur + "_dengji"), number("bs_room_" + prev + "_dengji"));

@@ -41,6 +41,7 @@ protected:
         Director::getInstance()->reset();
     }
     int run(const std::string& script, Size frame = {1024, 768}) {
+        Director::getInstance()->reset();
         HeadlessOptions o;
         o.scriptPath = dir.write("run.txt", script);
         o.frameSize = frame;

@@ -51,6 +51,58 @@ void keepQuarterTurnsOnTrianglePath(SDL_Vertex* v, const int* idx, size_t count)
     }
 }
 
+// SDL's software renderer (2.26) reads outside its buffers on textured triangles of about
+// half a megapixel and more: a full-screen picture crashes it or shifts one of its halves.
+// No triangle reaches the device larger than this many pixels across.
+constexpr float kMaxTrianglePixels = 256;
+
+Vertex lerp(const Vertex& a, const Vertex& b, float t) {
+    auto mix = [t](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::lround(x + (static_cast<float>(y) - x) * t));
+    };
+    return Vertex{a.position + (b.position - a.position) * t,
+                  {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                   mix(a.color.a, b.color.a)},
+                  a.uv + (b.uv - a.uv) * t};
+}
+
+// The extent in pixels of a set of world points under `view`.
+Size pixelExtent(const ViewMapping& view, std::initializer_list<Vec2> points) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 w : points) {
+        Vec2 p = view.toPixels(w);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x1 - x0, y1 - y0};
+}
+
+bool tooLarge(Size s) { return s.width > kMaxTrianglePixels || s.height > kMaxTrianglePixels; }
+
+// Splits a triangle at the middle of its longest edge until every piece is small enough.
+void splitTriangle(const ViewMapping& view, const Vertex& a, const Vertex& b, const Vertex& c,
+                   std::vector<Vertex>& out) {
+    if (!tooLarge(pixelExtent(view, {a.position, b.position, c.position}))) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    const float ab = (b.position - a.position).length(), bc = (c.position - b.position).length(),
+                ca = (a.position - c.position).length();
+    if (ab >= bc && ab >= ca) {
+        Vertex m = lerp(a, b, 0.5f);
+        splitTriangle(view, a, m, c, out);
+        splitTriangle(view, m, b, c, out);
+    } else if (bc >= ca) {
+        Vertex m = lerp(b, c, 0.5f);
+        splitTriangle(view, a, b, m, out);
+        splitTriangle(view, a, m, c, out);
+    } else {
+        Vertex m = lerp(c, a, 0.5f);
+        splitTriangle(view, a, b, m, out);
+        splitTriangle(view, m, b, c, out);
+    }
+}
+
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -118,6 +170,22 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
     for (int i : indices) {
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;  // a broken mesh draws nothing
     }
+    // A mesh with a large triangle goes on as small pieces (see kMaxTrianglePixels).
+    const size_t whole = indices.size() - indices.size() % 3;
+    for (size_t k = 0; k < whole; k += 3) {
+        const Vertex &a = vertices[indices[k]], &b = vertices[indices[k + 1]], &c = vertices[indices[k + 2]];
+        if (!tooLarge(pixelExtent(s.view, {a.position, b.position, c.position}))) continue;
+        std::vector<Vertex> pieces;
+        for (size_t j = 0; j < whole; j += 3) {
+            splitTriangle(s.view, vertices[indices[j]], vertices[indices[j + 1]],
+                          vertices[indices[j + 2]], pieces);
+        }
+        std::vector<int> order(pieces.size());
+        for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
+        drawTriangles(texture, pieces, order, blend);
+        return;
+    }
+
     SDL_Texture* device = nullptr;
     if (texture) {
         bool uploaded = false;
@@ -136,7 +204,6 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
                                         {v.color.r, v.color.g, v.color.b, v.color.a},
                                         {v.uv.x, v.uv.y}});
     }
-    const size_t whole = indices.size() - indices.size() % 3;
     for (size_t k = 0; k < whole; ++k) s.indices.push_back(base + indices[k]);
     if (device) {
         keepQuarterTurnsOnTrianglePath(s.vertices.data() + base, indices.data(), whole);
@@ -146,7 +213,28 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
 
 void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
     static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-    drawTriangles(texture, quad.corner, kQuadIndices, blend);
+    const Vertex* c = quad.corner;
+    const Size extent = m_impl->inFrame ? pixelExtent(m_impl->view, {c[0].position, c[1].position,
+                                                                    c[2].position, c[3].position})
+                                        : Size{};
+    if (!tooLarge(extent)) {
+        drawTriangles(texture, quad.corner, kQuadIndices, blend);
+        return;
+    }
+    // A large picture goes as a grid of small quads, each still a rectangle, so the device
+    // copies upright pieces exactly as it would have copied the whole.
+    const int nx = static_cast<int>(std::ceil(extent.width / kMaxTrianglePixels));
+    const int ny = static_cast<int>(std::ceil(extent.height / kMaxTrianglePixels));
+    auto at = [&](int i, int j) {  // grid point i along bottom edge, j up the left edge
+        const float u = static_cast<float>(i) / nx, v = static_cast<float>(j) / ny;
+        return lerp(lerp(c[0], c[1], u), lerp(c[3], c[2], u), v);
+    };
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const Vertex piece[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            drawTriangles(texture, piece, kQuadIndices, blend);
+        }
+    }
 }
 
 void RenderContext::pushClip(const Rect& world) {

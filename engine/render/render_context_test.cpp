@@ -252,3 +252,52 @@ TEST_F(RenderContextTest, BarsStayClearOfTheScene) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A picture as large as the frame must come out in place in all of its pieces: SDL's
+// software path crashes on, or shifts half of, such a large textured triangle, so it goes to
+// the device in small pieces. At a seam between pieces a turned picture may sample the
+// neighbouring texel; nothing may be further off than that.
+TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
+    using namespace testing_util;
+    auto renderer = SoftwareRenderer::create(1024, 768);
+    ASSERT_TRUE(renderer);
+    auto texel = [](int x, int y) {
+        return Color4B{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
+                       static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
+    };
+    auto tex = makeTexture(1024, 768, texel);
+    struct Case {
+        const char* name;
+        AffineTransform world;
+        bool turned;
+    } cases[] = {
+        {"upright", AffineTransform::identity(), false},
+        {"turned a half", AffineTransform{-1, 0, 0, -1, 1024, 768}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderContext& ctx = renderer->beginFrame(Size(1024, 768), kBlack);
+        ctx.drawQuad(tex, makeQuad(c.world, Rect(0, 0, 1024, 768), UvRect{}, kWhite));
+        renderer->endFrame();
+        Image img = renderer->readPixels();
+        ASSERT_EQ(img.width, 1024);
+        int misplaced = 0;
+        for (int y = 0; y < 768; y += 7) {
+            for (int x = 0; x < 1024; x += 7) {
+                const int tx = c.turned ? 1023 - x : x, ty = c.turned ? 767 - y : y;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = near(img.at(x, y), texel(tx + dx, ty + dy), 3);
+                if (!found) ++misplaced;
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+}  // namespace
+}  // namespace eng

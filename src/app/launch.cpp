@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "app/gallery_scene.h"
 #include "app/logo_layer.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
@@ -109,6 +110,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 error = "--seed takes a whole number from 0 to 4294967295, not '" + seed + "'";
                 return std::nullopt;
             }
+            o.seedGiven = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -173,6 +175,6 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery] { return createStartupScreen(); };
+    hooks.firstScene = [gallery] { return gallery ? createGalleryScene() : createStartupScreen(); };
     return true;
 }

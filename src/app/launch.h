@@ -16,6 +16,7 @@ struct LaunchOptions {
     bool gallery = false;
     std::string scriptPath;
     uint32_t seed = 0;
+    bool seedGiven = false;
     std::string writableDir;   // empty: the default of FileUtils
     std::string resourcesDir;  // empty: the build's product data
     std::string settingsPath;  // empty: "settings.plist" in the writable directory

@@ -13,12 +13,11 @@ eng::RefPtr<eng::Scene> createStartupScreen() {
 
     scene->addChild(eng::LayerColor::create({8, 40, 78, 255}), 0);
     // The logo is product data; without it the name alone still says what is running.
-    if (auto logo = eng::Sprite::create("logopng.png")) {
+    if (auto logo = eng::Sprite::create("logopng.png"); logo && logo->getContentSize().width > 0) {
         logo->setPosition(centre);
         scene->addChild(logo, 1);
-    }
-    if (auto name = eng::Label::createWithTTF("reefshot", "", 48)) {
-        name->setPosition(centre.x, centre.y - 160);
+    } else if (auto name = eng::Label::createWithTTF("reefshot", "", 48)) {
+        name->setPosition(centre);
         name->setColor({230, 244, 255});
         scene->addChild(name, 2);
     }

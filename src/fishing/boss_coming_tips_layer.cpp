@@ -40,7 +40,7 @@ bool BossComingTipsLayer::init(int kind) {
 
     const std::string name = BossFish::animationName(BossFish::appearanceOf(kind));
     eng::AnimationCache& cache = eng::AnimationCache::instance();
-    eng::Animation* swim = cache.has(name) ? cache.get(name) : nullptr;
+    eng::Animation* swim = cache.get(name);  // a missing name is recorded
     if (!swim || swim->frameNames().empty()) {
         eng::logOnce("boss-banner:" + name, "boss banner: no animation %s; the banner shows no boss", name.c_str());
         return true;

@@ -142,7 +142,7 @@ void Fish::buildBody() {
     const std::string name = appearance ? BossFish::animationName(appearance)
                                         : format("fish_animation_%d_%d", m_room, m_kind);
     eng::AnimationCache& cache = eng::AnimationCache::instance();
-    eng::Animation* animation = cache.has(name) ? cache.get(name) : nullptr;
+    eng::Animation* animation = cache.get(name);  // a missing name is recorded
     if (!animation || animation->frameNames().empty()) {
         eng::logOnce("fish-animation:" + name, "fish kind %d has no animation %s; it swims without a body",
                      m_kind, name.c_str());
@@ -264,7 +264,7 @@ void Fish::fishDead() {
     m_body->stopAllActions();
     const std::string name = format("dfish_animation_%d", m_kind);
     eng::AnimationCache& cache = eng::AnimationCache::instance();
-    if (eng::Animation* death = cache.has(name) ? cache.get(name) : nullptr) {
+    if (eng::Animation* death = cache.get(name)) {
         if (auto animate = eng::Animate::create(death->frameNames(), death->delayPerUnit(), kDeathLoops))
             m_body->runAction(animate);
     } else {

@@ -56,6 +56,7 @@ TEST_F(FishGroupTest, PlaysOnlyOnceEverySpawnerHasQuit) {
     EXPECT_EQ(kinds[1], kinds[2]);
     EXPECT_EQ(kinds[3], kinds[4]);
     for (const auto& [id, info] : g.getFishMap()) EXPECT_EQ(info.fish->getLocalZOrder(), 2);
+    GameScene::ShootFish[1] = g.getFishMap().begin()->second.fish.get();
 
     // The second fish of each path comes once 0.5 s have been counted, then nothing more.
     for (int i = 0; i < 29; ++i) tick(g);
@@ -69,6 +70,7 @@ TEST_F(FishGroupTest, PlaysOnlyOnceEverySpawnerHasQuit) {
     EXPECT_EQ(postsOf("fishGroupFinish"), 1);
     EXPECT_TRUE(g.getFishMap().empty());
     EXPECT_EQ(g.getQuitCount(), FishGroup::kSpawnerCount);
+    EXPECT_EQ(GameScene::ShootFish[1], nullptr);
     for (int i = 0; i < 60; ++i) tick(g);
     EXPECT_EQ(postsOf("fishGroupFinish"), 1);
 }

@@ -53,7 +53,7 @@ void FishLayer::addBubbles() {
 
 void FishLayer::addCaustics() {
     eng::AnimationCache& cache = eng::AnimationCache::instance();
-    eng::Animation* waves = cache.has("shuibo") ? cache.get("shuibo") : nullptr;
+    eng::Animation* waves = cache.get("shuibo");  // a missing name is recorded
     if (!waves || waves->frameNames().empty()) {
         eng::logOnce("fish-layer-shuibo", "fish layer: no \"shuibo\" animation; the water has no caustics");
         return;

@@ -377,6 +377,23 @@ TEST_F(FishManagerTest, FreedIdsAreReusedOldestFirst) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(FishManagerTest, RobotsForgetFishThatAreRemoved) {
+    loadPaths(family("change", "change", pathFile(2, 30, {4}, 2, 2, 0.1f)));
+    auto s = spawner(FishTypeChange);
+    s->setCreateTime(0.01f);
+    while (s->getFishMap().size() < 2) tick(*s);
+    Fish* first = s->getFishMap().begin()->second.fish.get();
+    Fish* second = s->getFishMap().rbegin()->second.fish.get();
+    GameScene::ShootFish[0] = first;
+    GameScene::ShootFish[2] = first;
+    GameScene::ShootFish[3] = second;
+    s->setCreateTime(1000);
+    while (s->getFishMap().size() == 2) tick(*s);
+    EXPECT_EQ(GameScene::ShootFish[0], nullptr);
+    EXPECT_EQ(GameScene::ShootFish[2], nullptr);
+    EXPECT_EQ(GameScene::ShootFish[3], second);
+}
+
 TEST_F(FishManagerTest, EmptyMapAndPathsWithoutKindsStartNothing) {
     const std::string noKinds = "(0,100)0](10,100)0](20,100)0]{1,2}0.5N(0,200)0](10,200)0]{1,2}0.5E";
     loadPaths(family("change", "change", noKinds));

@@ -147,7 +147,8 @@ TEST_F(FishTest, KindWithoutAnimationHasNoBodyAndLeaves) {
     Fish* b = swim(9, straightPath(10));
     EXPECT_FALSE(a->getBody());
     EXPECT_FALSE(a->getShadow());
-    EXPECT_EQ(log.count("fish_animation_4_9"), 1u);
+    EXPECT_EQ(log.count("swims without a body"), 1u);
+    EXPECT_TRUE(eng::MissingNames::contains("animation", "fish_animation_4_9"));
     EXPECT_FALSE(a->CheckRadius({100, 300}, 50));
     frames(1);
     EXPECT_EQ(a->getCurFishState(), FishStateFinished);
@@ -328,7 +329,7 @@ TEST_F(FishTest, SilentDeathWithoutItsAnimationStillEnds) {
     eng::LogCapture log;
     Fish* f = swim(11, straightPath(1000));
     f->fishDead();
-    EXPECT_EQ(log.count("dfish_animation_11"), 1u);
+    EXPECT_EQ(log.count("has no death animation"), 1u);
     frames(241);
     EXPECT_EQ(f->getCurFishState(), FishStateFinished);
 }

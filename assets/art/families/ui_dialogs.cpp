@@ -127,7 +127,7 @@ Image missionPanel() {
     setColor(cr, Rgba::hex(0x7fe6ff, 0.4));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    for (double x : {142.0}) sparkle(cr, x, 42, 7, Rgba::hex(0xfff2a0));
+    sparkle(cr, 142, 42, 7, Rgba::hex(0xfff2a0));
   });
 }
 

@@ -1,0 +1,127 @@
+// A headless aquarium in room 5 for 30 simulated minutes (several tides), rendering excluded:
+// the cost of one frame (spawners, fish walks, actions, notifications). Goals: median at
+// most 50 us, worst frame at most 1 ms, and no growth: once a tide has ended (the scene
+// empty, before the spawners start again) the live nodes are back at the level of the
+// empty scene, and the process's memory at the level it had after the first tide.
+//
+// Needs the product data of this build ($REEFSHOT_RESOURCES_DIR, else data/resources beside
+// the bench folder), with the room packages beside it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/aquarium_scene.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/event/notification_center.h"
+#include "engine/resource/file_utils.h"
+#include "engine/resource/test_support.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRoom = 5;
+constexpr float kFrame = 1.0f / 60;
+constexpr int kFrames = 30 * 60 * 60;
+
+fs::path shippedResources() {
+    std::error_code ec;
+    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
+        if (fs::is_directory(dir, ec)) return dir;
+    }
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
+    return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+// Resident set size in KiB.
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_AquariumFrame(benchmark::State& state) {
+    const fs::path resources = shippedResources();
+    if (resources.empty()) {
+        state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+        return;
+    }
+    eng::setLogToStderr(false);
+    eng::ScopedFileDirs dirs;
+    eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
+    eng::Director* director = eng::Director::getInstance();
+
+    for (auto _ : state) {
+        director->reset();
+        director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+        eng::Random::instance().seed(2024);
+        eng::RefPtr<eng::Scene> scene = createAquariumScene(kRoom);
+        if (!scene) {
+            state.SkipWithError("the aquarium cannot be built");
+            return;
+        }
+        director->runWithScene(scene);
+        director->mainLoop(kFrame);
+        auto* aquarium = dynamic_cast<AquariumLayer*>(director->getRunningScene()->getChildren().front().get());
+        FishSpawning* spawning = aquarium->getSpawning();
+
+        const int emptyScene = eng::Node::liveNodeCount();
+        struct Ear : eng::Ref {} ear;
+        bool tideOver = false;
+        eng::NotificationCenter::getInstance()->addObserver(&ear, "fishGroupFinish", [&](eng::Ref*) { tideOver = true; });
+
+        std::vector<double> micros;
+        micros.reserve(kFrames);
+        std::vector<int> nodesAfterTide;
+        std::vector<long> memoryAfterTide;
+        int mostFish = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            if (tideOver) {
+                // The frame that ended the tide is over: every fish has gone, and no
+                // spawner has started again yet.
+                tideOver = false;
+                nodesAfterTide.push_back(eng::Node::liveNodeCount());
+                memoryAfterTide.push_back(residentKiB());
+            }
+            int fish = static_cast<int>(spawning->getGroup()->getFishMap().size());
+            for (const auto& s : spawning->getSpawners()) fish += static_cast<int>(s->getFishMap().size());
+            mostFish = std::max(mostFish, fish);
+            const auto t0 = std::chrono::steady_clock::now();
+            director->mainLoop(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+        eng::NotificationCenter::getInstance()->removeObserver(&ear);
+        director->reset();
+
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_us"] = sorted[sorted.size() / 2];
+        state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+        state.counters["worst_us"] = sorted.back();
+        state.counters["most_fish"] = mostFish;
+        state.counters["tides"] = static_cast<double>(nodesAfterTide.size());
+        state.counters["nodes_empty_scene"] = emptyScene;
+        if (!nodesAfterTide.empty()) {
+            state.counters["nodes_after_tide_max"] = *std::max_element(nodesAfterTide.begin(), nodesAfterTide.end());
+            state.counters["nodes_after_tide_min"] = *std::min_element(nodesAfterTide.begin(), nodesAfterTide.end());
+            state.counters["rss_kib_after_first_tide"] = static_cast<double>(memoryAfterTide.front());
+            state.counters["rss_kib_after_last_tide"] = static_cast<double>(memoryAfterTide.back());
+        }
+    }
+}
+BENCHMARK(BM_AquariumFrame)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

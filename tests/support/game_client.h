@@ -1,0 +1,156 @@
+#pragma once
+// The game's side of a session with the reference server, built from the game's own network
+// code: the launch exchange with the hall, a game login, shots and catch attempts. Each step
+// records a test failure and returns false when the server's answer is not what the game
+// expects, so that a test can stop at the first broken step.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/resource/test_support.h"
+#include "engine/store/credential_store.h"
+#include "engine/store/key_value_store.h"
+#include "net/connections.h"
+#include "net/frame_taker.h"
+#include "net/game_messages.h"
+#include "net/hall_messages.h"
+#include "net/server_addresses.h"
+#include "net/stored_account.h"
+#include "net/tcp_client_socket.h"
+#include "support/player_catch.h"
+#include "support/polling.h"
+#include "support/reference_server.h"
+
+namespace e2e {
+
+// Every message the game server may send: a taker of all of them never drops one unseen.
+inline constexpr std::initializer_list<uint8_t> kAllGameReplies = {
+    net::game::kLoginReply, net::game::kCredit,      net::game::kPlayerState, net::game::kMaxMultiplier,
+    net::game::kBalances,   net::game::kTable,       net::game::kReward,      net::game::kCoinsReward,
+    net::game::kSecondWater, net::game::kAdjust,     net::game::kSetCoins,    net::game::kVipGiftReply};
+
+// Every message the hall server may send.
+inline constexpr std::initializer_list<uint8_t> kAllHallReplies = {
+    net::hall::kAccount,          net::hall::kProfileStored,  net::hall::kLoginReply,  net::hall::kMissionCoins,
+    net::hall::kRedPacketReply,   net::hall::kLoginRewardReply, net::hall::kVipGiftReply};
+
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// A local profile as a player who has played a while would upload it.
+inline net::hall::ProfileUpload sampleProfile() {
+    net::hall::ProfileUpload p;
+    p.playerName = "Marlin";
+    p.avatar = 3;
+    p.level = 7;
+    p.experience = 1234;
+    p.coins = 500000;
+    p.diamonds = 480;
+    p.scopeGrade = 2;
+    p.laserGrade = 1;
+    p.maxMultiplierIndex = 9;
+    return p;
+}
+
+struct Launch {
+    net::ServerAddresses addresses;
+    net::Account account;              // as stored by the game
+    net::hall::LoginReply profile;     // the hall's login reply
+};
+
+// The start-up screen's exchange: the address request, then on the hall connection
+// 80 -> 81 (the account stored), 93 -> 94, 82 -> 83.
+inline bool launch(const net::NetSettings& settings, net::TcpClientSocket& hall,
+                   net::hall::ProfileUpload local, Launch& out) {
+    if (!net::requestServerAddresses(settings, out.addresses)) {
+        ADD_FAILURE() << "the address request failed";
+        return false;
+    }
+    if (hall.ConnectServer(out.addresses.hallIp.c_str(), out.addresses.hallPort) != 1) {
+        ADD_FAILURE() << "cannot connect to the hall at " << out.addresses.hallIp << ":" << out.addresses.hallPort;
+        return false;
+    }
+    net::FrameTaker startup(hall, {net::hall::kAccount, net::hall::kProfileStored, net::hall::kLoginReply});
+
+    net::sendMessage(hall, net::hall::kNewAccount, net::hall::buildNewAccount());
+    std::optional<Message> m = awaitMessage(startup);
+    if (!m || m->type != net::hall::kAccount || !net::hall::readAccount(m->data(), m->size(), out.account)) {
+        ADD_FAILURE() << "no account (message 81) for message 80";
+        return false;
+    }
+    if (!net::storeAccount(out.account)) {
+        ADD_FAILURE() << "the account could not be stored";
+        return false;
+    }
+
+    local.account = out.account.name;
+    net::sendMessage(hall, net::hall::kProfileUpload, net::hall::buildProfileUpload(local));
+    m = awaitMessage(startup);
+    if (!m || m->type != net::hall::kProfileStored || !net::hall::readProfileStored(m->data(), m->size())) {
+        ADD_FAILURE() << "no message 94 for the profile upload";
+        return false;
+    }
+
+    net::hall::sendLogin(hall, net::storedAccount());
+    m = awaitMessage(startup);
+    if (!m || m->type != net::hall::kLoginReply || !net::hall::readLoginReply(m->data(), m->size(), out.profile)) {
+        ADD_FAILURE() << "no login reply (message 83) for message 82";
+        return false;
+    }
+    return true;
+}
+
+// A game login (1) and its reply (2), loaded into the player's catch table as the scene does.
+inline bool gameLogin(net::TcpClientSocket& game, net::FrameTaker& taker, uint8_t roomCode,
+                      const net::Account& account, net::game::LoginReply& reply, PlayerCatchTable* table = nullptr) {
+    if (net::game::sendLogin(game, roomCode, account) != 1) {
+        ADD_FAILURE() << "the game login could not be sent";
+        return false;
+    }
+    const std::optional<Message> m = awaitMessage(taker);
+    if (!m || m->type != net::game::kLoginReply || !net::game::readLoginReply(m->data(), m->size(), reply)) {
+        ADD_FAILURE() << "no login reply (message 2) for room code " << int(roomCode);
+        return false;
+    }
+    if (table) table->load(reply.table, reply.water);
+    return true;
+}
+
+// The fixture of every end-to-end case: a reference server on a fresh data directory, the
+// game's stores in a fresh writable directory.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        closeStores();
+        std::filesystem::create_directories(server.dataDir());
+        prepareServerData();
+        ASSERT_TRUE(server.start()) << server.error();
+        settings = server.netSettings();
+    }
+    // Files a case wants in the server's data directory before it starts.
+    virtual void prepareServerData() {}
+    void TearDown() override { closeStores(); }
+
+    static void closeStores() {
+        eng::KeyValueStore::instance().close();
+        eng::CredentialStore::instance().close();
+    }
+
+    // Lines in which the server refused something the game sent.
+    std::vector<std::string> refusals() const { return server.linesWith(" refused: "); }
+
+    eng::ScopedFileDirs dirs;  // the game's writable directory (stores, downloads)
+    eng::TempDir serverDir;
+    ReferenceServer server{std::filesystem::path(serverDir.path()) / "data"};
+    net::NetSettings settings;
+    net::TcpClientSocket hall{net::kConnectionCapacity, "hall"};
+    net::TcpClientSocket game{net::kConnectionCapacity, "game"};
+};
+
+}  // namespace e2e
