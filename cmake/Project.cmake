@@ -8,6 +8,10 @@ function(reefshot_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
   if(REEFSHOT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 reports inlined std::string and vector copies as overlapping or out of
+    # bounds (known false alarms); they stay warnings there.
+    target_compile_options(${target} PRIVATE
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow>)
   endif()
 endfunction()
 
