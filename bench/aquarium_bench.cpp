@@ -1,5 +1,6 @@
 // A headless aquarium in room 5 for 30 simulated minutes (several tides), rendering excluded:
-// the cost of one frame (spawners, fish walks, actions, notifications). Goals: median at
+// the cost of one frame (spawners, fish walks, actions, notifications) in processor time
+// of the thread, so that other work on the machine does not count. Goals: median at
 // most 50 us, worst frame at most 1 ms, and no growth: once a tide has ended (the scene
 // empty, before the spawners start again) the live nodes are back at the level of the
 // empty scene, and the process's memory at the level it had after the first tide.
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,14 @@ fs::path shippedResources() {
     if (ec) return {};
     fs::path p = exe.parent_path().parent_path() / "data" / "resources";
     return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+// This thread's processor time in microseconds: a frame's own cost, whatever else the
+// machine runs at the time.
+double threadMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 // Resident set size in KiB.
@@ -82,8 +92,9 @@ void BM_AquariumFrame(benchmark::State& state) {
         bool tideOver = false;
         eng::NotificationCenter::getInstance()->addObserver(&ear, "fishGroupFinish", [&](eng::Ref*) { tideOver = true; });
 
-        std::vector<double> micros;
+        std::vector<double> micros;  // processor time per frame
         micros.reserve(kFrames);
+        double worstWall = 0;
         std::vector<int> nodesAfterTide;
         std::vector<long> memoryAfterTide;
         int mostFish = 0;
@@ -98,10 +109,12 @@ void BM_AquariumFrame(benchmark::State& state) {
             int fish = static_cast<int>(spawning->getGroup()->getFishMap().size());
             for (const auto& s : spawning->getSpawners()) fish += static_cast<int>(s->getFishMap().size());
             mostFish = std::max(mostFish, fish);
-            const auto t0 = std::chrono::steady_clock::now();
+            const auto w0 = std::chrono::steady_clock::now();
+            const double c0 = threadMicros();
             director->mainLoop(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            micros.push_back(threadMicros() - c0);
+            worstWall = std::max(worstWall,
+                                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
         }
         eng::NotificationCenter::getInstance()->removeObserver(&ear);
         director->reset();
@@ -111,6 +124,7 @@ void BM_AquariumFrame(benchmark::State& state) {
         state.counters["median_us"] = sorted[sorted.size() / 2];
         state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
         state.counters["worst_us"] = sorted.back();
+        state.counters["worst_wall_us"] = worstWall;
         state.counters["most_fish"] = mostFish;
         state.counters["tides"] = static_cast<double>(nodesAfterTide.size());
         state.counters["nodes_empty_scene"] = emptyScene;

@@ -13,7 +13,6 @@
 #include "engine/scene/director.h"
 #include "fishing/boss_fish.h"
 #include "fishing/fish_shadow.h"
-#include "fishing/fish_value.h"
 #include "hall/game_hall_layer.h"
 
 namespace {

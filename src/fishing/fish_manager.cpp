@@ -238,6 +238,14 @@ void FishManager::randLocus() {
         count = 1;
         if (kind == 20 && RandUtil::getRandNumber(0, 100) >= 50) count = 2;
     }
+    if (count < 1) {
+        // No fish would ever leave it, so it would stay taken for good.
+        eng::logOnce("no-count:" + std::to_string(m_type) + ":" + std::to_string(used),
+                     "fish type %d: path %d plans no fish (%d to %d); it is not used", m_type, used,
+                     path.minCount, path.maxCount);
+        m_paths->setLocusIsCreate(id, false, m_type);
+        return;
+    }
 
     auto record = [&](int pathId, const locusInfo& p) {
         LocusAndCount entry;

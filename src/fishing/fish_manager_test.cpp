@@ -394,14 +394,14 @@ TEST_F(FishManagerTest, RobotsForgetFishThatAreRemoved) {
     EXPECT_EQ(GameScene::ShootFish[3], second);
 }
 
-TEST_F(FishManagerTest, EmptyMapAndPathsWithoutKindsStartNothing) {
+TEST_F(FishManagerTest, EmptyMapAndPathsWithoutKindsOrFishStartNothing) {
     const std::string noKinds = "(0,100)0](10,100)0](20,100)0]{1,2}0.5N(0,200)0](10,200)0]{1,2}0.5E";
-    loadPaths(family("change", "change", noKinds));
+    loadPaths(join({family("change", "change", noKinds), family("special", "special", pathFile(2, 40, {6}, 0, 0, 0.5f))}));
     eng::LogCapture log;
     struct Case {
         EnumFishType type;
         const char* reason;
-    } cases[] = {{FishTypeBig, "none can start"}, {FishTypeChange, "no fish kind"}};
+    } cases[] = {{FishTypeBig, "none can start"}, {FishTypeChange, "no fish kind"}, {FishTypeSpecial, "plans no fish"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         auto s = spawner(c.type);

@@ -1,0 +1,91 @@
+// The game's room and multiplier tables against the server's rules: every bet the game can
+// make in a room (by its configuration table) must be accepted by the server in that room.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/game_data.h"
+#include "engine/resource/file_utils.h"
+#include "support/game_client.h"
+
+namespace e2e {
+namespace {
+
+struct Room {
+    std::string name;
+    uint8_t code = 0;     // byte 0 of the game login
+    int lowIndex = 0;     // multiplier indices the game allows there, inclusive
+    int highIndex = 0;
+};
+
+class RoomTablesTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string shipped = std::string(REEFSHOT_GAME_RESOURCES) + "/" + GameData::kFileName;
+        ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped << " has not been generated";
+        eng::FileUtils::instance().setResourcesDir(std::string(REEFSHOT_GAME_RESOURCES) + "/");
+        GameData::purge();
+    }
+    void TearDown() override {
+        GameData::purge();
+        EndToEndTest::TearDown();
+    }
+
+    static int number(const std::string& key) { return GameData::sharedGameData()->intFromKey(key); }
+
+    // The rooms as the game enters them. Ordinary rooms and match tiers take their entries
+    // (1-based) from the table; the relief match always plays entries 2 and 3.
+    static std::vector<Room> gameRooms() {
+        std::vector<Room> rooms;
+        for (int n = 1; n <= 12; ++n) {
+            rooms.push_back({"room " + std::to_string(n - 1), net::game::roomCode(n - 1, false),
+                             number("boss_low_odd_" + std::to_string(n)) - 1, number("boss_high_" + std::to_string(n)) - 1});
+        }
+        for (int t = 1; t <= 4; ++t) {
+            const std::string tier = std::to_string(t);
+            rooms.push_back({"match tier " + tier, net::game::roomCode(89 + t, false),
+                             number("bs_room_" + tier + "_zdbeilv") - 1, number("bs_room_" + tier + "_zgbeilv") - 1});
+        }
+        rooms.push_back({"relief match", net::game::roomCode(90, true), 1, 2});
+        return rooms;
+    }
+    static int bet(int index) { return number("bljs_rate_" + std::to_string(index + 1)); }
+};
+
+TEST_F(RoomTablesTest, EveryBetTheGameCanMakeInARoomIsAcceptedThere) {
+    Launch l;
+    ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
+    ASSERT_EQ(game.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);
+    net::FrameTaker scene(game, kAllGameReplies);
+
+    for (const Room& room : gameRooms()) {
+        SCOPED_TRACE(room.name);
+        ASSERT_GE(room.lowIndex, 0);
+        ASSERT_LE(room.lowIndex, room.highIndex);
+        ASSERT_LE(room.highIndex, 19);
+        net::game::LoginReply before, after;
+        ASSERT_TRUE(gameLogin(game, scene, room.code, l.account, before));
+        const size_t refusedBefore = refusals().size();
+        int64_t staked = 0;
+        std::string bets;
+        for (int i = room.lowIndex; i <= room.highIndex; ++i) {
+            net::sendMessage(game, net::game::kShot, net::game::buildShot(bet(i)));
+            staked += bet(i);
+            bets += " " + std::to_string(bet(i));
+        }
+        // The next login reply comes after the bets have been taken.
+        ASSERT_TRUE(gameLogin(game, scene, room.code, l.account, after));
+        const std::vector<std::string> refused = refusals();
+        std::string why;
+        for (size_t i = refusedBefore; i < refused.size(); ++i) why += refused[i] + "\n";
+        EXPECT_EQ(before.coins - after.coins, staked) << "bets of the game's table:" << bets << "\n" << why;
+    }
+}
+
+}  // namespace
+}  // namespace e2e
