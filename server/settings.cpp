@@ -213,7 +213,9 @@ Settings Settings::defaults() {
     s.multipliers = {1, 2, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 150, 200, 300, 400, 500, 800, 1000};
     s.roomRange = {IndexRange{0, 3}, {0, 5}, {2, 7}, {3, 9}, {4, 10}, {5, 11},
                    {6, 12}, {7, 13}, {8, 14}, {9, 15}, {11, 17}, {13, 19}};
-    s.matchRange = {IndexRange{1, 5}, {3, 9}, {6, 12}, {9, 15}};
+    // Each match range holds the index the game starts its player on in that tier (2 to 6,
+    // 8, 12 and 12) and the game's own range for the tier.
+    s.matchRange = {IndexRange{1, 7}, {3, 9}, {6, 12}, {9, 15}};
     s.reliefRange = {1, 2};
     s.targetRankMin = 5;
     s.targetRankMax = 50;

@@ -91,5 +91,22 @@ TEST(Settings, MultipliersAreCheckedAgainstTheRoomRange) {
     EXPECT_FALSE(s.multiplierAllowed({RoomKind::Relief, 0}, 1));
 }
 
+// The game starts its player in a match at a fixed multiplier index (tier 1: 2 to 6) and
+// lets it move within the tier's range; every such bet must be accepted.
+TEST(Settings, EveryMatchTierAcceptsTheGamesStartingMultipliers) {
+    const Settings s = Settings::defaults();
+    const struct {
+        int tier;
+        int lowIndex, highIndex;  // the game's range for the tier
+        int startIndex;           // the highest index the game may start the player on
+    } tiers[] = {{1, 1, 7, 6}, {2, 3, 9, 8}, {3, 6, 12, 12}, {4, 9, 15, 12}};
+    for (const auto& t : tiers) {
+        SCOPED_TRACE("tier " + std::to_string(t.tier));
+        const RoomKind match{RoomKind::Match, t.tier};
+        EXPECT_TRUE(s.multiplierAllowed(match, s.multipliers[t.startIndex]));
+        for (int i = t.lowIndex; i <= t.highIndex; ++i) EXPECT_TRUE(s.multiplierAllowed(match, s.multipliers[i])) << i;
+    }
+}
+
 }  // namespace
 }  // namespace server

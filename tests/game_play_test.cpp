@@ -157,6 +157,9 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     EXPECT_GT(expected.size(), 20u);
     EXPECT_LT(expected.size(), 570u);
 
+    // Until the new table arrives the game goes on from entry 0 of the old one.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10).report.cursor, i);
+
     // The table request after entry 589 is answered with a new table.
     std::optional<Message> refresh;
     ASSERT_TRUE(collectUntil(net::game::kTable, &refresh));
@@ -165,13 +168,59 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     EXPECT_EQ(next.water, login.water);
     EXPECT_NE(next.table, dealt);
     table.load(next.table, next.water);
-    expectCreditsAsDecided();
 
     // The new table is the one the server judges by now.
     for (int i = 0; i < 40; ++i) shootAndAttempt(2, 10);
     const int32_t books = serverCoins();
     expectCreditsAsDecided();
     EXPECT_EQ(books, coins) << "the server's balance against the game's";
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// The loading screen takes the table of its login reply but keeps the cursor where the
+// last visit left it; the server must judge the attempts from there on.
+TEST_F(GamePlayTest, ALoginThatKeepsTheCursorIsStillCredited) {
+    for (int i = 0; i < 100; ++i) shootAndAttempt(2, kBets[static_cast<size_t>(i) % kBets.size()]);
+    net::game::sendLogin(game, kRoomCode, l.account);
+    std::optional<Message> reply;
+    ASSERT_TRUE(collectUntil(net::game::kLoginReply, &reply));
+    net::game::LoginReply loading;
+    ASSERT_TRUE(net::game::readLoginReply(reply->data(), reply->size(), loading));
+    table.replaceKeepingCursor(loading.table, loading.water);
+    ASSERT_EQ(table.cursor(), 100);
+
+    bool requested = false;
+    for (int i = 100; i < kTableEntriesUsed; ++i) {
+        requested = shootAndAttempt(3, kBets[static_cast<size_t>(i) % kBets.size()]).tableRequest;
+        while (std::optional<Message> m = pollMessage(scene)) ASSERT_TRUE(noteCredit(*m)) << "type " << int(m->type);
+    }
+    ASSERT_TRUE(requested);
+    ASSERT_TRUE(collectUntil(net::game::kTable)) << "the table request after entry 589 is honoured";
+    EXPECT_EQ(serverCoins(), coins);
+    expectCreditsAsDecided();
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// A second water armed for three attempts covers exactly those three.
+TEST_F(GamePlayTest, ASecondWaterLastsItsCount) {
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+    ASSERT_EQ(admin.command("water2 " + l.account.name + " 100000 3"), "ok sent");
+    std::optional<Message> armed;
+    ASSERT_TRUE(collectUntil(net::game::kSecondWater, &armed));
+    net::game::SecondWater second;
+    ASSERT_TRUE(net::game::readSecondWater(armed->data(), armed->size(), second));
+    table.armSecondWater(second.water, second.attempts);
+
+    for (int i = 0; i < 6; ++i) {
+        const PlayerCatchTable::Attempt a = shootAndAttempt(2, 10);
+        EXPECT_EQ(a.report.water, i < 3 ? 100000 : login.water) << "attempt " << i;
+        if (i < 3) {
+            EXPECT_FALSE(a.caught) << "a water of 100000 stops every catch";
+        }
+    }
+    EXPECT_EQ(serverCoins(), coins);
+    expectCreditsAsDecided();
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 

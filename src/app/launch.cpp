@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
 #include "app/logo_layer.h"
 #include "app/startup_screen.h"
@@ -100,6 +101,16 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         std::string seed;
         if (a == "--headless") o.headless = true;
         else if (a == "--gallery") o.gallery = true;
+        else if (a == "--aquarium") {
+            std::string room;
+            uint32_t n = 0;
+            if (!value(room)) return std::nullopt;
+            if (!parseNumber(room, n) || n < 1 || n > 12) {
+                error = "--aquarium takes a hall room from 1 to 12, not '" + room + "'";
+                return std::nullopt;
+            }
+            o.aquariumRoom = static_cast<int>(n);
+        }
         else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
         else if (a == "--resources") { if (!value(o.resourcesDir)) return std::nullopt; }
@@ -160,6 +171,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     bridge.setActivity(desktop);
 
     const bool gallery = options.gallery;
+    const int aquarium = options.aquariumRoom;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
         config.appToken = eng::Settings::instance().get(eng::settings::kAnalyticsAppToken);
@@ -175,6 +187,9 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery] { return gallery ? createGalleryScene() : createStartupScreen(); };
+    hooks.firstScene = [gallery, aquarium] {
+        if (aquarium) return createAquariumScene(aquarium);
+        return gallery ? createGalleryScene() : createStartupScreen();
+    };
     return true;
 }

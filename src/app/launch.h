@@ -14,6 +14,7 @@
 struct LaunchOptions {
     bool headless = false;
     bool gallery = false;
+    int aquariumRoom = 0;  // --aquarium ROOM (1 to 12): the developer aquarium
     std::string scriptPath;
     uint32_t seed = 0;
     bool seedGiven = false;

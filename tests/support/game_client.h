@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -135,7 +136,17 @@ protected:
     }
     // Files a case wants in the server's data directory before it starts.
     virtual void prepareServerData() {}
-    void TearDown() override { closeStores(); }
+    void TearDown() override {
+        closeStores();
+        if (HasFailure()) {
+            // The server's side of the story, for the failure report.
+            const std::vector<std::string> all = server.lines();
+            const size_t from = all.size() > 4000 ? all.size() - 4000 : 0;
+            std::string tail;
+            for (size_t i = from; i < all.size(); ++i) tail += all[i] + "\n";
+            std::cout << "server log (last lines):\n" << tail;
+        }
+    }
 
     static void closeStores() {
         eng::KeyValueStore::instance().close();

@@ -34,6 +34,11 @@ public:
         m_water = water;
         m_cursor = 0;
     }
+    // The loading screen's login reply: a new table and water, the cursor where it was.
+    void replaceKeepingCursor(const net::game::CatchTable& table, int32_t water) {
+        m_table = table;
+        m_water = water;
+    }
     // A second water for the next `attempts` attempts.
     void armSecondWater(int32_t water, int8_t attempts) {
         m_secondWater = water;
