@@ -1,5 +1,7 @@
 #include "server/http_server.h"
 
+#include <chrono>
+
 #include <httplib.h>
 
 #include <filesystem>
@@ -113,12 +115,29 @@ bool HttpServer::bind(const std::string& address, int port, int& bound, std::str
 }
 
 void HttpServer::start() {
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_finished = false;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_finished = true;
+    });
+    // The listener's stop() does nothing until its accept loop has begun, so a stop that came
+    // in between would wait for ever: start() returns only once the loop runs.
+    for (int i = 0; i < 5000 && !m_server->is_running() && !m_finished; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void HttpServer::stop() {
-    if (m_server) m_server->stop();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable()) {
+        // Asked again until the loop has ended, in case it had not yet begun.
+        while (!m_finished) {
+            m_server->stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_thread.join();
+    } else if (m_server) {
+        m_server->stop();
+    }
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <atomic>
 #include <thread>
 
 namespace httplib {
@@ -43,6 +44,7 @@ private:
     Log& m_log;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_finished{false};
 };
 
 }  // namespace server

@@ -89,8 +89,8 @@ protected:
     }
 
     // The server's books through a new login on the same connection: its reply comes after
-    // everything sent before it has been handled.
-    // Credits still on their way are collected first.
+    // everything sent before it has been handled (credits on their way are collected). The
+    // scene takes the new table from entry 0.
     int32_t serverCoins() {
         net::game::sendLogin(game, kRoomCode, l.account);
         std::optional<Message> reply;
@@ -226,14 +226,16 @@ TEST_F(GamePlayTest, ASecondWaterLastsItsCount) {
 
 // The second water, armed by the server for one attempt at a time, set so that the
 // attempts sit on the boundary threshold / 10000 = (1 - water / 100000) / value or one unit
-// of water either side of it.
+// of water either side of it, for every threshold of the dealt table.
 TEST_F(GamePlayTest, BothSidesDecideAtTheBoundaryAlike) {
     AdminLine admin(server.ports().admin, server.adminToken());
     ASSERT_TRUE(admin.ok());
     const std::vector<int> values = judgedValues();
+    const net::game::CatchTable dealt = table.table();
     int near = 0;  // attempts placed on or next to the boundary
     for (int i = 0; i < kTableEntriesUsed; ++i) {
-        const int threshold = table.entry(i);
+        const int threshold = table.entry(table.cursor());
+        ASSERT_EQ(threshold, dealt[static_cast<size_t>(i)]);
         // The largest value with 10 x threshold x value <= 100000, for a water of 0 or more.
         int value = values.front();
         for (int v : values)
@@ -252,13 +254,16 @@ TEST_F(GamePlayTest, BothSidesDecideAtTheBoundaryAlike) {
 
         const PlayerCatchTable::Attempt a = shootAndAttempt(value, kBets[static_cast<size_t>(i) % kBets.size()]);
         ASSERT_EQ(a.report.water, water);
+        // The operator's line and the game's are separate connections, so the next arm could
+        // overtake this report on its way. A login is answered only after the report has
+        // been handled; its table begins with the entries not used yet, so the walk goes on
+        // through the same thresholds (the scene starts again at entry 0 of it).
+        ASSERT_EQ(serverCoins(), coins) << "attempt " << i;
     }
     // Thresholds above 5000 catch no fish at any water; about half the table lies below.
     EXPECT_GT(near, kTableEntriesUsed / 4);
     EXPECT_GT(expected.size(), 0u) << "attempts just inside the boundary catch";
-    ASSERT_TRUE(collectUntil(net::game::kTable));
     expectCreditsAsDecided();
-    EXPECT_EQ(serverCoins(), coins);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 

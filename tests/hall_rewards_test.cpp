@@ -110,6 +110,7 @@ TEST_F(HallRewardsTest, EachRewardIsPaidOnceAndRefusedTheSecondTime) {
     }
     EXPECT_EQ(latest.loginDay, 0) << "today's login reward is taken";
     EXPECT_EQ(latest.lastRedPacketTime, grabTime) << "the red-packet clock restarts at the grab";
+    EXPECT_TRUE(server.waitForLines(" refused: ", 3));
     EXPECT_EQ(refusals().size(), 3u) << joined(refusals());
 }
 

@@ -84,10 +84,6 @@ protected:
     void prepareServerData() override {
         std::filesystem::create_directories(server.packagesDir());
         ASSERT_TRUE(writePackage(server.packagesDir() / "scene4.zip", 4, 1));
-        // Tier 2 is edited by the operator with a number for every slot; tier 3 is broken.
-        std::filesystem::create_directories(server.oddsDir());
-        std::ofstream(server.oddsDir() / "gailv2_5.1.txt") << editedOdds();
-        std::ofstream(server.oddsDir() / "gailv3_5.1.txt") << "1%2%3%";
     }
 
     // Number i is i + 0.25, the last one (the second roll's match second) 30.
@@ -102,24 +98,36 @@ protected:
     }
 };
 
-TEST_F(HttpEndpointsTest, OddsFilesOfEveryTierReadByTheGame) {
-    for (int tier = 0; tier < 2; ++tier) {
-        SCOPED_TRACE("default file of tier " + std::to_string(tier));
+TEST_F(HttpEndpointsTest, TheOddsFileOfEveryTierIsReadWhole) {
+    for (int tier = 0; tier < 4; ++tier) {
+        SCOPED_TRACE("tier " + std::to_string(tier));
         net::OddsFile file;
         ASSERT_EQ(net::requestOddsFile(settings, tier, file), net::OddsRequest::Loaded);
-        // The file the server wrote, read by the game's parser from disk, is what came over
-        // HTTP, and it names a bonus chance and a second inside the 4:59 match.
+        // What came over HTTP is the file the server keeps, and it names a bonus chance and
+        // a second inside the 4:59 match.
         net::OddsFile onDisk;
         ASSERT_TRUE(net::parseOddsFile(readFile(server.oddsDir() / ("gailv" + std::to_string(tier) + "_5.1.txt")), onDisk));
         EXPECT_EQ(file.jian, onDisk.jian);
         EXPECT_EQ(file.jia, onDisk.jia);
+        EXPECT_EQ(file.jianGailv, onDisk.jianGailv);
         EXPECT_EQ(file.jiaGailv, onDisk.jiaGailv);
+        EXPECT_EQ(file.shijian, onDisk.shijian);
         EXPECT_GT(file.jiaGailv, 0);
         EXPECT_LE(file.jiaGailv, 100);
         EXPECT_GE(file.shijian, 0);
         EXPECT_LT(file.shijian, 299);
         EXPECT_GT(file.jian[0], 0) << "the per-kind lists are filled";
     }
+}
+
+// Files the operator edits are served as they are; a file the server cannot vouch for is
+// not handed out, and the game keeps what it had.
+TEST_F(HttpEndpointsTest, EditedOddsFilesAreServedAndBrokenOnesRefused) {
+    server.stop();
+    std::ofstream(server.oddsDir() / "gailv2_5.1.txt") << editedOdds();
+    std::ofstream(server.oddsDir() / "gailv3_5.1.txt") << "1%2%3%";
+    ASSERT_TRUE(server.start()) << server.error();
+    settings = server.netSettings();
 
     net::OddsFile edited;
     ASSERT_EQ(net::requestOddsFile(settings, 2, edited), net::OddsRequest::Loaded);
@@ -131,11 +139,11 @@ TEST_F(HttpEndpointsTest, OddsFilesOfEveryTierReadByTheGame) {
     EXPECT_FLOAT_EQ(edited.jiaGailv, 67.25f);
     EXPECT_EQ(edited.shijian, 30);
 
-    // A file the server cannot vouch for is not handed out; the game keeps what it had.
     net::OddsFile kept = edited;
     EXPECT_EQ(net::requestOddsFile(settings, 3, kept), net::OddsRequest::Failed);
     EXPECT_EQ(kept.shijian, 30);
-    EXPECT_EQ(server.linesWith("gailv3_5.1.php").size(), 2u) << "the error and the answer 500 are logged";
+    EXPECT_TRUE(server.waitForLines("gailv3_5.1.php answered 500"));
+    EXPECT_TRUE(server.waitForLines("gailv3_5.1.txt is unusable: only 3 of 69 numbers"));
 }
 
 TEST_F(HttpEndpointsTest, TheRoomPackageArrivesByteForByte) {

@@ -75,6 +75,7 @@ TEST_P(RestartTest, TheLinksComeBackWithTheStoredAccountAndTheBalanceKept) {
     // A link that is up is left alone: no second login goes out.
     EXPECT_FALSE(net::restoreHallLink(hall, l.addresses.hallIp, l.addresses.hallPort));
     EXPECT_FALSE(net::restoreGameLink(game, l.addresses.gameIp, l.addresses.gamePort, kRoomCode));
+    EXPECT_TRUE(server.waitForLines(" login ", 2 + 2));
     EXPECT_FALSE(awaitMessage(scene, 100ms));
     EXPECT_EQ(server.linesWith(" login ").size(), 2u + 2u) << joined(server.linesWith(" login "));
 

@@ -87,5 +87,41 @@ TEST_F(RoomTablesTest, EveryBetTheGameCanMakeInARoomIsAcceptedThere) {
     }
 }
 
+// The match hall shows the reward of each rank from the table; the server pays from its own.
+TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
+    // A rank may be reported at once: the 4:59 of a real match is not waited out.
+    server.stop();
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\n")) << server.error();
+    settings = server.netSettings();
+    Launch l;
+    ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
+    ASSERT_EQ(game.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);
+    net::FrameTaker scene(game, kAllGameReplies);
+
+    // The first rank of each column of the reward texts: 1, 2, 3, 4-10, 11-50, 51-100, 101-200.
+    constexpr int kColumnRanks[] = {1, 2, 3, 4, 11, 51, 101};
+    for (int tier = 1; tier <= 4; ++tier) {
+        const uint8_t code = net::game::roomCode(89 + tier, false);
+        net::game::LoginReply before;
+        ASSERT_TRUE(gameLogin(game, scene, code, l.account, before));
+        for (int column = 1; column <= 7; ++column) {
+            const int rank = kColumnRanks[column - 1];
+            SCOPED_TRACE("tier " + std::to_string(tier) + ", rank " + std::to_string(rank));
+            const int coins = number("bs_room_" + std::to_string(tier) + "_jiangli_jb_" + std::to_string(column));
+            const int diamonds = number("bs_room_" + std::to_string(tier) + "_jiangli_zs_" + std::to_string(column));
+            ASSERT_GT(coins + diamonds, 0) << "the table shows a reward";
+
+            net::sendMessage(game, net::game::kMatchRank, net::game::buildMatchRank(rank));
+            // The next login both reads the books and begins the next match.
+            net::game::LoginReply after;
+            ASSERT_TRUE(gameLogin(game, scene, code, l.account, after));
+            EXPECT_EQ(after.coins - before.coins, coins);
+            EXPECT_EQ(after.diamonds - before.diamonds, diamonds);
+            before = after;
+        }
+    }
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
 }  // namespace
 }  // namespace e2e

@@ -141,7 +141,7 @@ protected:
         if (HasFailure()) {
             // The server's side of the story, for the failure report.
             const std::vector<std::string> all = server.lines();
-            const size_t from = all.size() > 4000 ? all.size() - 4000 : 0;
+            const size_t from = all.size() > 40 ? all.size() - 40 : 0;
             std::string tail;
             for (size_t i = from; i < all.size(); ++i) tail += all[i] + "\n";
             std::cout << "server log (last lines):\n" << tail;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/http_client.h"
 #include "net/net_settings.h"
 
 extern char** environ;
@@ -106,7 +107,8 @@ public:
             stop(SIGKILL);
             return fail("the server did not start listening:\n" + said);
         }
-        return true;
+        lock.unlock();
+        return awaitHttpServing();
     }
 
     // Stops the server with `signal` and waits for it; the wait status, or -1 when it was
@@ -176,6 +178,23 @@ public:
     }
 
 private:
+    // The HTTP listener prints its line before its accept loop runs, and a stop signal that
+    // arrives in between is not seen by that loop: the server would never exit. One answered
+    // request proves the loop is running.
+    bool awaitHttpServing() {
+        net::HttpRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(ports().http) + "/selk2/GooglePay/LoginIpAndPort.php";
+        request.connectTimeoutS = 2;
+        request.timeoutS = 2;
+        std::string error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (net::performHttp(request, [](const char*, size_t) { return true; }, &error)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop(SIGKILL);
+        return fail("the server does not answer HTTP: " + error);
+    }
+
     bool fail(std::string why) {
         m_error = std::move(why);
         return false;
