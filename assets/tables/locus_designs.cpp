@@ -150,6 +150,15 @@ const std::vector<Template>& everyShape() {
     return shapes;
 }
 
+// One path for each list of kinds, drawn with the template of the same index.
+std::vector<Locus> pathsOf(Draw& d, const std::vector<Template>& shapes, const Style& style,
+                           const std::vector<std::vector<int>>& kinds, int minCount, int maxCount, double interval) {
+    std::vector<Locus> paths;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        paths.push_back(make(d, shapes[i], style, kinds[i], minCount, maxCount, interval));
+    return paths;
+}
+
 // How the paths of one family are split into files.
 struct FamilyPlan {
     std::string series1;  // entry prefix of series 1, e.g. "small/small"
@@ -185,9 +194,7 @@ std::vector<Locus> bigPaths() {
     const std::vector<std::vector<int>> kinds{{20, 21}, {20, 22}, {21, 22, 23}, {20, 23},
                                               {20, 21, 22}, {22, 23}, {20}, {21, 23}};
     const std::vector<Template> shapes{crossing, wave, loop, diagonal, crossing, uTurn, wave, crossing};
-    std::vector<Locus> paths;
-    for (size_t i = 0; i < kinds.size(); ++i) paths.push_back(make(d, shapes[i], big, kinds[i], 1, 2, 2.0));
-    return paths;
+    return pathsOf(d, shapes, big, kinds, 1, 2, 2.0);
 }
 
 std::vector<Locus> bossPaths() {
@@ -195,9 +202,7 @@ std::vector<Locus> bossPaths() {
     const Style boss{38, 225, 170, 470};
     const std::vector<std::vector<int>> kinds{{24}, {25}, {24, 25}, {24}, {25}, {24, 25}};
     const std::vector<Template> shapes{crossing, wave, crossing, diagonal, uTurn, wave};
-    std::vector<Locus> paths;
-    for (size_t i = 0; i < kinds.size(); ++i) paths.push_back(make(d, shapes[i], boss, kinds[i], 1, 1, 1.0));
-    return paths;
+    return pathsOf(d, shapes, boss, kinds, 1, 1, 1.0);
 }
 
 std::vector<Locus> specialPaths() {
@@ -206,9 +211,7 @@ std::vector<Locus> specialPaths() {
     const std::vector<std::vector<int>> kinds{{6, 7, 8},   {8, 9, 10},  {10, 11, 12}, {12, 13, 14},
                                               {7, 9, 11},  {9, 10},     {13, 14},     {11, 12, 13}};
     const std::vector<Template> shapes{crossing, wave, diagonal, zigzag, crossing, uTurn, wave, loop};
-    std::vector<Locus> paths;
-    for (size_t i = 0; i < kinds.size(); ++i) paths.push_back(make(d, shapes[i], special, kinds[i], 3, 5, 1.5));
-    return paths;
+    return pathsOf(d, shapes, special, kinds, 3, 5, 1.5);
 }
 
 std::vector<Locus> doublePaths() {
@@ -227,9 +230,7 @@ std::vector<Locus> changePaths() {
     const std::vector<std::vector<int>> kinds{{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5},
                                               {4, 5, 6}, {5, 6, 7}, {0, 2, 4}, {1, 3, 5}};
     const std::vector<Template> shapes{wave, loop, uTurn, zigzag, dive, wave, loop, rise};
-    std::vector<Locus> paths;
-    for (size_t i = 0; i < kinds.size(); ++i) paths.push_back(make(d, shapes[i], train, kinds[i], 6, 10, 0.8));
-    return paths;
+    return pathsOf(d, shapes, train, kinds, 6, 10, 0.8);
 }
 
 std::vector<Locus> welfarePaths() {
@@ -238,9 +239,7 @@ std::vector<Locus> welfarePaths() {
     const Style welfare{55, 230, 240, 400};
     const std::vector<std::vector<int>> kinds{{4, 5, 6}, {6, 7, 8}, {8, 9, 10}, {10, 11, 12}, {5, 7, 9}, {9, 11, 13}};
     const std::vector<Template> shapes{crossing, wave, crossing, diagonal, wave, crossing};
-    std::vector<Locus> paths;
-    for (size_t i = 0; i < kinds.size(); ++i) paths.push_back(make(d, shapes[i], welfare, kinds[i], 3, 5, 1.5));
-    return paths;
+    return pathsOf(d, shapes, welfare, kinds, 3, 5, 1.5);
 }
 
 std::vector<Locus> tidePaths() {

@@ -8,53 +8,32 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/base/log.h"
-#include "engine/resource/file_utils.h"
 #include "engine/resource/missing_names.h"
+#include "engine/resource/test_support.h"
 
 namespace eng::testing {
 
-// A resources folder and a writable folder of their own for one test, put in place in
-// FileUtils; the record of missing names starts empty and log lines are collected.
+// A resources folder (with its "music" folder) and a writable folder of their own for one
+// test, put in place in FileUtils; the record of missing names starts empty and log lines are
+// collected.
 class AudioTestFolders {
 public:
     AudioTestFolders() {
-        static int count = 0;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("reefshot_audio_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-        std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(resources() / "music");
-        m_previousResources = FileUtils::instance().resourcesDir();
-        FileUtils::instance().setResourcesDir(resources().string());
-        FileUtils::instance().setWritableDir((m_root / "writable").string());
         MissingNames::clear();
         resetLogOnce();
         setLogToStderr(false);
-        m_previousSink = setLogSink([this](const std::string& line) { log.push_back(line); });
     }
-    ~AudioTestFolders() {
-        setLogSink(m_previousSink);
-        setLogToStderr(true);
-        FileUtils::instance().setResourcesDir(m_previousResources);
-        std::filesystem::remove_all(m_root);
-    }
-    std::filesystem::path resources() const { return m_root / "resources"; }
-    std::filesystem::path writable() const { return m_root / "writable"; }
+    ~AudioTestFolders() { setLogToStderr(true); }
+    std::filesystem::path resources() const { return m_dirs.resources.path(); }
+    std::filesystem::path writable() const { return m_dirs.writable.path(); }
     // Lines collected so far that contain `part`.
-    size_t logged(const std::string& part) const {
-        size_t n = 0;
-        for (const auto& l : log) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-    std::vector<std::string> log;
+    size_t logged(const std::string& part) const { return m_log.count(part); }
 
 private:
-    std::filesystem::path m_root;
-    std::string m_previousResources;
-    LogSink m_previousSink;
+    ScopedFileDirs m_dirs;
+    LogCapture m_log;
 };
 
 // Writes a 16-bit mono PCM WAV of a sine tone.

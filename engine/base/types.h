@@ -1,6 +1,7 @@
 #pragma once
 // Plain geometry and colour values. Coordinates are design units, y up.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -85,6 +86,20 @@ struct AffineTransform {
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
 };
+
+// The axis-aligned bounds of `local` under `t`.
+inline Rect transformedBounds(const AffineTransform& t, const Rect& local) {
+    const Vec2 p[4] = {t.apply({local.minX(), local.minY()}), t.apply({local.maxX(), local.minY()}),
+                       t.apply({local.maxX(), local.maxY()}), t.apply({local.minX(), local.maxY()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline float degToRad(float d) { return d * kPi / 180.0f; }

@@ -1,13 +1,13 @@
 #include "engine/platform/analytics.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/resource/test_support.h"
 
 namespace eng {
 namespace {
@@ -17,20 +17,14 @@ namespace fs = std::filesystem;
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_file = fs::temp_directory_path() / ("reefshot_analytics_" + std::to_string(getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
-        fs::remove(m_file);
         m_clock = std::make_shared<ManualClock>(1'700'000'000.0);
         m_prevClock = Clock::install(m_clock);
         resetLogOnce();
         setLogToStderr(false);
-        m_prevSink = setLogSink([this](const std::string& l) { m_log.push_back(l); });
     }
     void TearDown() override {
-        setLogSink(m_prevSink);
         setLogToStderr(true);
         Clock::install(m_prevClock);
-        fs::remove(m_file);
     }
     std::string contents() const {
         std::ifstream in(m_file);
@@ -40,15 +34,15 @@ protected:
     }
     std::string allLog() const {
         std::string all;
-        for (const auto& l : m_log) all += l + "\n";
+        for (const auto& l : m_log.lines()) all += l + "\n";
         return all;
     }
 
-    fs::path m_file;
+    TempDir m_dir;
+    fs::path m_file = m_dir.file("analytics.log");
     std::shared_ptr<ManualClock> m_clock;
     std::shared_ptr<Clock> m_prevClock;
-    std::vector<std::string> m_log;
-    LogSink m_prevSink;
+    LogCapture m_log;
 };
 
 TEST_F(AnalyticsTest, RecordsTheLifecycleAndEventsWithoutTheAppToken) {

@@ -1,37 +1,21 @@
 #include "engine/platform/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "engine/base/log.h"
+#include "engine/resource/test_support.h"
 
 namespace eng {
 namespace {
 
-namespace fs = std::filesystem;
-
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("reefshot_settings_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
         resetLogOnce();
         setLogToStderr(false);
-        m_prevSink = setLogSink([this](const std::string& l) { m_log.push_back(l); });
     }
-    void TearDown() override {
-        setLogSink(m_prevSink);
-        setLogToStderr(true);
-        fs::remove_all(m_dir);
-    }
-    fs::path write(const std::string& body) {
-        fs::path p = m_dir / "settings.plist";
-        std::ofstream(p, std::ios::binary) << body;
-        return p;
-    }
+    void TearDown() override { setLogToStderr(true); }
+    std::string write(const std::string& body) { return m_dir.write("settings.plist", body); }
     static std::string plist(const std::string& dict) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -39,9 +23,8 @@ protected:
                "<plist version=\"1.0\"><dict>" + dict + "</dict></plist>\n";
     }
 
-    fs::path m_dir;
-    std::vector<std::string> m_log;
-    LogSink m_prevSink;
+    TempDir m_dir;
+    LogCapture m_log;
 };
 
 void expectBuiltInDefaults(const Settings& s) {
@@ -65,7 +48,7 @@ void expectBuiltInDefaults(const Settings& s) {
 
 TEST_F(SettingsTest, MissingFileGivesTheBuiltInDefaults) {
     Settings s;
-    EXPECT_EQ(s.load(m_dir / "none.plist"), Settings::LoadResult::Missing);
+    EXPECT_EQ(s.load(m_dir.file("none.plist")), Settings::LoadResult::Missing);
     expectBuiltInDefaults(s);
 }
 
@@ -87,7 +70,7 @@ TEST_F(SettingsTest, FileValuesOverrideTheDefaultsKeyByKey) {
     EXPECT_EQ(s.getInt("offset"), -3);
     EXPECT_DOUBLE_EQ(s.getDouble("serverPort"), 9090.0) << "an integer serves as a real";
     EXPECT_EQ(s.getString("unknown", "x"), "x");
-    EXPECT_TRUE(m_log.empty());
+    EXPECT_TRUE(m_log.lines().empty());
 
     // A second load replaces everything the first one read.
     ASSERT_EQ(s.load(write(plist("<key>serverPort</key><integer>7000</integer>"))),
@@ -112,8 +95,8 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsAndALogLine) {
         s.setString("serverHost", "stale");  // nothing of an earlier state survives
         EXPECT_EQ(s.load(write(body)), Settings::LoadResult::Damaged);
         expectBuiltInDefaults(s);
-        ASSERT_EQ(m_log.size(), 1u);
-        EXPECT_NE(m_log[0].find("damaged"), std::string::npos);
+        ASSERT_EQ(m_log.lines().size(), 1u);
+        EXPECT_NE(m_log.lines()[0].find("damaged"), std::string::npos);
     }
 }
 
@@ -131,8 +114,8 @@ TEST_F(SettingsTest, WrongTypesAndOutOfRangeValuesFallBackWithoutShowingTheValue
     EXPECT_FALSE(s.get(settings::kSoundOnAtLaunch)) << "0 / 1 integers serve as booleans";
     EXPECT_EQ(s.get(settings::kRequestTimeoutSeconds), 30);
     s.get(settings::kServerPort);  // asked again: no second line
-    EXPECT_EQ(m_log.size(), 4u);
-    for (const auto& line : m_log) {
+    EXPECT_EQ(m_log.lines().size(), 4u);
+    for (const auto& line : m_log.lines()) {
         EXPECT_EQ(line.find("70000"), std::string::npos) << line;
         EXPECT_EQ(line.find("123"), std::string::npos) << line;
     }

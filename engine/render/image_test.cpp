@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/resource/test_support.h"
 
 namespace eng {
 namespace {
@@ -15,16 +16,10 @@ namespace fs = std::filesystem;
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("image_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        setLogToStderr(false);
-    }
-    void TearDown() override {
-        setLogToStderr(true);
-        fs::remove_all(dir);
-    }
-    fs::path dir;
+    void SetUp() override { setLogToStderr(false); }
+    void TearDown() override { setLogToStderr(true); }
+    TempDir tmp;
+    fs::path dir = tmp.path();
 };
 
 Image gradient(int w, int h) {

@@ -89,6 +89,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
     // Lines that contain `text`.
     size_t count(std::string_view text) const {
         size_t n = 0;

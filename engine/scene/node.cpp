@@ -194,17 +194,7 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
 Rect Node::getBoundingBox() const {
-    AffineTransform t = nodeToParentTransform();
-    float w = m_contentSize.width, h = m_contentSize.height;
-    Vec2 corners[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({0, h}), t.apply({w, h})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return transformedBounds(nodeToParentTransform(), {0, 0, m_contentSize.width, m_contentSize.height});
 }
 
 // --- lifecycle ---

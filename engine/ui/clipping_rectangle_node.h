@@ -28,7 +28,4 @@ private:
     bool m_enabled = true;
 };
 
-// The axis-aligned bounds of `local` under `t`.
-Rect transformedBounds(const AffineTransform& t, const Rect& local);
-
 }  // namespace eng

@@ -6,7 +6,6 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/render/render_context.h"
 #include "engine/scene/director.h"
-#include "engine/ui/clipping_rectangle_node.h"
 #include "engine/ui/hit_test.h"
 
 namespace eng {

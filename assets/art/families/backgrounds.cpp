@@ -2,10 +2,11 @@
 // room's theme, kept calm in the middle so that the fish read well over them.
 #include "families/fish_kinds.h"
 #include "families/registry.h"
+#include "toolkit/names.h"
+#include "toolkit/scenery.h"
 #include "toolkit/widgets.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -18,13 +19,8 @@ constexpr int kW = 1024, kH = 768;
 void lightRays(cairo_t* cr, Rng& rng, int count, const Rgba& color) {
   for (int i = 0; i < count; ++i) {
     double x = rng.range(-150, kW), w = rng.range(40, 130), slant = rng.range(120, 260);
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + w, 0);
-    cairo_line_to(cr, x + w + slant, kH * 0.9);
-    cairo_line_to(cr, x + slant - w * 0.5, kH * 0.9);
-    cairo_close_path(cr);
-    setLinear(cr, 0, 0, 0, kH * 0.9, {{0, color.withAlpha(color.a * rng.range(0.5, 1.0))}, {1, color.withAlpha(0)}});
-    cairo_fill(cr);
+    double strength = rng.range(0.5, 1.0);
+    lightShaft(cr, x, x + w, x + w + slant, x + slant - w * 0.5, kH * 0.9, color.withAlpha(color.a * strength));
   }
 }
 
@@ -151,23 +147,6 @@ void starfish(cairo_t* cr, double x, double y, double r, const Rgba& color) {
   star(cr, x, y, r, r * 0.42, 5, 0.3);
   setColor(cr, color);
   fillOutline(cr, color.shade(-0.5), 1.5);
-}
-
-void crystal(cairo_t* cr, double x, double y, double h, double tilt, const Rgba& color) {
-  double w = h * 0.28;
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, tilt);
-  cairo_move_to(cr, -w / 2, 0);
-  cairo_line_to(cr, -w / 2, -h * 0.75);
-  cairo_line_to(cr, 0, -h);
-  cairo_line_to(cr, w / 2, -h * 0.75);
-  cairo_line_to(cr, w / 2, 0);
-  cairo_close_path(cr);
-  setLinear(cr, -w / 2, 0, w / 2, 0, {{0, color.shade(0.5).withAlpha(0.9)}, {0.5, color.withAlpha(0.8)}, {1, color.shade(-0.4).withAlpha(0.9)}});
-  fillOutline(cr, color.shade(-0.6), 1.5);
-  cairo_restore(cr);
-  glowSpot(cr, x, y - h * 0.5, h * 0.6, color.withAlpha(0.25));
 }
 
 void pillar(cairo_t* cr, double x, double y, double h, double w, bool broken, const Rgba& color) {
@@ -439,15 +418,9 @@ Image roomBackground(int room) {
 void family_backgrounds(Workshop& ws) {
   for (int room = 1; room <= 12; ++room) {
     ws.spawn("background " + std::to_string(room), [room](Workshop& w) {
-      char name[48];
       Image bg = roomBackground(room);
-      if (room <= 3) {
-        std::snprintf(name, sizeof name, "scene/scene%dBG.jpg", room);
-        w.addPicture(Place::resources(), name, bg);
-      } else {
-        std::snprintf(name, sizeof name, "scene%dBG.jpg", room);
-        w.addPicture(Place::package(room), name, bg);
-      }
+      if (room <= 3) w.addPicture(Place::resources(), numbered("scene/scene%dBG.jpg", room), bg);
+      else w.addPicture(Place::package(room), numbered("scene%dBG.jpg", room), bg);
       // The hall's backdrop (also a match room's background) is the lagoon.
       if (room == 1) w.addPicture(Place::resources(), "hall_BG.png", bg);
     });

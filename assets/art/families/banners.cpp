@@ -2,24 +2,18 @@
 // titles, the player titles and the small captions of the fishing scene.
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "toolkit/names.h"
 #include "toolkit/widgets.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace art {
 
 namespace {
 
-std::string name(const char* pattern, int a, int b = 0) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
 // A title on a ribbon: the text over a coloured band with folded ends.
 Image ribbonTitle(const std::string& text, double size, const Rgba& band, const Rgba& top, const Rgba& bottom) {
-  Image caption = captionImage(text, size, top, bottom, band.shade(-0.7));
+  Image caption = textImage(text, captionStyle(size, band.shade(-0.7), top, bottom));
   int w = caption.width() + static_cast<int>(size * 2.2), h = static_cast<int>(caption.height() * 1.35);
   Image img(w, h);
   Canvas c(img);
@@ -38,19 +32,17 @@ Image ribbonTitle(const std::string& text, double size, const Rgba& band, const 
   roundedRect(c, tail, by, w - 2 * tail, bh, bh * 0.2);
   setLinear(c, 0, by, 0, by + bh, {{0, band.shade(0.35)}, {0.5, band}, {1, band.shade(-0.3)}});
   fillOutline(c, band.shade(-0.75), 2.5);
-  cairo_set_source_surface(c, caption.surface(), (w - caption.width()) / 2.0, (h - caption.height()) / 2.0);
-  cairo_paint(c);
+  paste(c, caption, (w - caption.width()) / 2.0, (h - caption.height()) / 2.0);
   return img;
 }
 
 Image glowCaption(const std::string& text, double size, const Rgba& top, const Rgba& bottom, const Rgba& glow) {
-  return withGlow(captionImage(text, size, top, bottom), static_cast<int>(size * 0.3), glow);
+  return withGlow(textImage(text, captionStyle(size, palette::kInk, top, bottom)), static_cast<int>(size * 0.3), glow);
 }
 
 }  // namespace
 
 void family_banners(Workshop& ws) {
-  using namespace palette;
   // Boss banner: a wide strip, its light, and the two titles.
   {
     Image strip(1024, 150);
@@ -84,11 +76,11 @@ void family_banners(Workshop& ws) {
     drawRays(c, 170, 170, 166, 16, 0, Rgba{1, 1, 1, 0.35});
     ws.addFrame(kGameScene2, "bossbgguangkq.png", std::move(light));
   }
-  ws.addFrame(kGameScene2, "smallfontkq.png", glowCaption("BOSS APPROACHING!", 46, Rgba::hex(0xfff0c0), Rgba::hex(0xff9a2a), kRed));
+  ws.addFrame(kGameScene2, "smallfontkq.png", glowCaption("BOSS APPROACHING!", 46, Rgba::hex(0xfff0c0), Rgba::hex(0xff9a2a), palette::kRed));
   ws.addFrame(kGameScene2, "bigfontkq.png", glowCaption("GIANT BOSS ATTACK!", 50, Rgba::hex(0xffe0e0), Rgba::hex(0xff3a3a), Rgba::hex(0xff8a00)));
   {
     // The fish tide: a breaking wave behind the words.
-    Image caption = captionImage("FISH TIDE!", 84, Rgba{1, 1, 1}, Rgba::hex(0x8fe8ff), Rgba::hex(0x0b2d57));
+    Image caption = textImage("FISH TIDE!", captionStyle(84, Rgba::hex(0x0b2d57), Rgba{1, 1, 1}, Rgba::hex(0x8fe8ff)));
     Image img(caption.width() + 80, caption.height() + 70);
     Canvas c(img);
     double w = img.width(), h = img.height();
@@ -102,8 +94,7 @@ void family_banners(Workshop& ws) {
     cairo_close_path(c);
     setLinear(c, 0, h * 0.4, 0, h, {{0, Rgba::hex(0x9fefff, 0.95)}, {1, Rgba::hex(0x1b74b8, 0.0)}});
     cairo_fill(c);
-    cairo_set_source_surface(c, caption.surface(), 40, 20);
-    cairo_paint(c);
+    paste(c, caption, 40, 20);
     ws.addFrame(kGameScene2, "yuchao.png", withGlow(img, 10, Rgba::hex(0x5ff2ff, 0.7)));
   }
 
@@ -111,34 +102,34 @@ void family_banners(Workshop& ws) {
   // Big-fish titles: kind 21 (the orca) and kind 22 (the golden whale) per room, the rest shared.
   for (int room = 3; room <= 11; ++room) {
     double hue = room * 33.0;
-    ws.addFrame(kGameScene3, name("bfishfont%d_%d.png", room, 1),
+    ws.addFrame(kGameScene3, numbered("bfishfont%d_%d.png", room, 1),
                 glowCaption("ORCA!", 54, Rgba{1, 1, 1}, Rgba::hsv(hue, 0.55, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
-    ws.addFrame(kGameScene3, name("bfishfont%d_%d.png", room, 2),
+    ws.addFrame(kGameScene3, numbered("bfishfont%d_%d.png", room, 2),
                 glowCaption("GOLDEN WHALE!", 50, Rgba{1, 1, 0.9}, Rgba::hsv(45 + room * 3, 0.9, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
   }
-  ws.addFrame(kGameScene3, "bfishfont2_2.png", glowCaption("GOLDEN WHALE!", 50, Rgba{1, 1, 0.9}, kGoldBottom, Rgba::hex(0xff7a00, 0.8)));
-  ws.addFrame(kGameScene3, "bfishfont5.png", glowCaption("MONSTER CATCH!", 52, Rgba{1, 1, 1}, Rgba::hex(0xff7ad8), kPurple));
+  ws.addFrame(kGameScene3, "bfishfont2_2.png", glowCaption("GOLDEN WHALE!", 50, Rgba{1, 1, 0.9}, palette::kGoldBottom, Rgba::hex(0xff7a00, 0.8)));
+  ws.addFrame(kGameScene3, "bfishfont5.png", glowCaption("MONSTER CATCH!", 52, Rgba{1, 1, 1}, Rgba::hex(0xff7ad8), palette::kPurple));
 
   const char* titles[10] = {"Tadpole", "Minnow", "Angler", "Sailor", "Diver", "Harpooner", "Captain", "Admiral", "Sea Lord", "Ocean King"};
   for (int i = 1; i <= 10; ++i) {
     Rgba band = Rgba::hsv(200 - i * 18.0, 0.7, 0.8);
-    ws.addFrame(kGameScene1, name("chenghao%d.png", i), ribbonTitle(titles[i - 1], 18, band, Rgba{1, 1, 1}, Rgba::hex(0xfff2a8)));
+    ws.addFrame(kGameScene1, numbered("chenghao%d.png", i), ribbonTitle(titles[i - 1], 18, band, Rgba{1, 1, 1}, Rgba::hex(0xfff2a8)));
   }
-  ws.addFrame(kGameScene3, "mianfeifont.png", glowCaption("FREE!", 40, Rgba{1, 1, 1}, Rgba::hex(0x7dff7a), kGreen));
-  ws.addFrame(kGameScene1, "renwujiesuo.png", captionImage("UNLOCK!", 24, Rgba{1, 1, 1}, Rgba::hex(0xffe27a)));
+  ws.addFrame(kGameScene3, "mianfeifont.png", glowCaption("FREE!", 40, Rgba{1, 1, 1}, Rgba::hex(0x7dff7a), palette::kGreen));
+  ws.addFrame(kGameScene1, "renwujiesuo.png", textImage("UNLOCK!", captionStyle(24, palette::kInk, Rgba{1, 1, 1}, Rgba::hex(0xffe27a))));
   ws.addFrame(kCommons1, "lvupjiesuo.png", ribbonTitle("NEW CANNON!", 30, Rgba::hex(0x2a7fd0), Rgba{1, 1, 1}, Rgba::hex(0xbfefff)));
   ws.addPicture(Place::resources(), "loadsmall.png",
-                captionImage("LOADING...", 40, Rgba{1, 1, 1}, Rgba::hex(0x9fefff), kSeaDark));
+                textImage("LOADING...", captionStyle(40, palette::kSeaDark, Rgba{1, 1, 1}, Rgba::hex(0x9fefff))));
 
   // Skill captions and the grade badges of the scope and laser buttons.
   const std::pair<const char*, const char*> captions[] = {{"dingpingfont.png", "FREEZE"}, {"jiasufont.png", "SPEED"},
                                                           {"fanweifont1.png", "SCOPE"}, {"jiguangfont1.png", "LASER"},
                                                           {"vipaofont1.png", "VIP"}};
-  for (const auto& [frame, text] : captions) ws.addFrame(kGameScene1, frame, captionImage(text, 18, Rgba{1, 1, 1}, Rgba::hex(0xfff2a8)));
+  for (const auto& [frame, text] : captions) ws.addFrame(kGameScene1, frame, textImage(text, captionStyle(18, palette::kInk, Rgba{1, 1, 1}, Rgba::hex(0xfff2a8))));
   for (int g = 1; g <= 5; ++g) {
     std::string label = "Lv" + std::to_string(g);
-    ws.addFrame(kGameScene1, name("fanweilv_%d.png", g), ribbonTitle(label, 13, Rgba::hex(0x2e9d6a), Rgba{1, 1, 1}, Rgba::hex(0xd8ffe8)));
-    ws.addFrame(kGameScene1, name("jiguanglv_%d.png", g), ribbonTitle(label, 13, Rgba::hex(0xc0392b), Rgba{1, 1, 1}, Rgba::hex(0xffe0d8)));
+    ws.addFrame(kGameScene1, numbered("fanweilv_%d.png", g), ribbonTitle(label, 13, Rgba::hex(0x2e9d6a), Rgba{1, 1, 1}, Rgba::hex(0xd8ffe8)));
+    ws.addFrame(kGameScene1, numbered("jiguanglv_%d.png", g), ribbonTitle(label, 13, Rgba::hex(0xc0392b), Rgba{1, 1, 1}, Rgba::hex(0xffe0d8)));
   }
 }
 

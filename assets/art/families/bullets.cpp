@@ -1,6 +1,7 @@
 // Bullets (drawn pointing up, like the barrels), laser beams, nets and the hit sparks.
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "toolkit/names.h"
 #include "toolkit/widgets.h"
 
 #include <cmath>
@@ -108,12 +109,7 @@ Image netImage(int size, const Rgba& rope, const Rgba& rim, uint64_t seed) {
     }
   cairo_restore(c);
   cairo_arc(c, cx, cx, r, 0, 2 * kPi);
-  setColor(c, rim.shade(-0.4));
-  cairo_set_line_width(c, std::max(3.0, size * 0.06));
-  cairo_stroke_preserve(c);
-  setColor(c, rim);
-  cairo_set_line_width(c, std::max(1.5, size * 0.03));
-  cairo_stroke(c);
+  strokeOutlined(c, rim.shade(-0.4), std::max(3.0, size * 0.06), rim, std::max(1.5, size * 0.03));
   for (int k = 0; k < 8; ++k) {
     double a = k * kPi / 4 + rng.range(-0.1, 0.1);
     cairo_arc(c, cx + std::cos(a) * r, cx + std::sin(a) * r, std::max(2.0, size * 0.035), 0, 2 * kPi);
@@ -158,12 +154,6 @@ Image sparkFrame(int size, int i, int n, const Rgba& color, uint64_t seed) {
   return img;
 }
 
-std::string name(const char* pattern, int v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
-
 }  // namespace
 
 void family_bullets(Workshop& ws) {
@@ -178,15 +168,15 @@ void family_bullets(Workshop& ws) {
                           {3, "bullet_33kq.png", 19, 36, 0x38d8b8}, {33, "bullet_333kq.png", 22, 40, 0xb46cff},
                           {34, "bullet_344kq.png", 24, 44, 0xffb020}, {35, "bullet_355kq.png", 26, 46, 0xff4f7a}};
   for (const Shell& s : shells) {
-    add(name("bullet_%d.png", s.type), shellImage(s.w, s.h, Rgba::hex(s.color), false));
+    add(numbered("bullet_%d.png", s.type), shellImage(s.w, s.h, Rgba::hex(s.color), false));
     add(s.head, shellImage(s.w, s.h, Rgba::hex(s.color), true));
   }
   add("bullet_4.png", orbImage(44, Rgba::hex(0x4fffa0)));
   add("bullet_5.png", orbImage(54, Rgba::hex(0x4fc8ff)));
   add("bullet_6.png", orbImage(70, Rgba::hex(0xd07bff)));
   add("bullet_7.png", beamImage(26, 180, Rgba::hex(0xff4a4a), 0, 7));
-  for (int i = 1; i <= 4; ++i) add(name("JiGuangFrame%d.png", i), beamImage(96, 260, Rgba::hex(0x4fc8ff), i * 1.6, 80 + i));
-  for (int i = 1; i <= 5; ++i) add(name("JiGuangFrame1%d.png", i), beamImage(150, 320, Rgba::hex(0xd36bff), i * 1.3, 90 + i));
+  for (int i = 1; i <= 4; ++i) add(numbered("JiGuangFrame%d.png", i), beamImage(96, 260, Rgba::hex(0x4fc8ff), i * 1.6, 80 + i));
+  for (int i = 1; i <= 5; ++i) add(numbered("JiGuangFrame1%d.png", i), beamImage(150, 320, Rgba::hex(0xd36bff), i * 1.3, 90 + i));
 
   add("net_1.png", netImage(92, Rgba::hex(0xeaf6ff), Rgba::hex(0x7fd8ff), 1));
   add("net2kq.png", netImage(100, Rgba::hex(0xfff0e0), Rgba::hex(0xff8a5a), 2));

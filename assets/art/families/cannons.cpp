@@ -2,10 +2,10 @@
 // straight up): barrels, bases, multiplier plates, muzzle flashes and the firing animations.
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "toolkit/names.h"
 #include "toolkit/widgets.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace art {
 
@@ -199,12 +199,6 @@ Image chargeFrame(int w, int h, int i, int n, const Rgba& color) {
   return img;
 }
 
-std::string name(const char* pattern, int v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
-
 }  // namespace
 
 void family_cannons(Workshop& ws) {
@@ -245,11 +239,11 @@ void family_cannons(Workshop& ws) {
   add("vippaonum.png", plateImage(Rgba::hex(0xd4a017)));
 
   add("fire1.png", flameImage(40, 56, Rgba{1, 1, 0.85}, Rgba::hex(0xff8a1a)));
-  for (int i = 1; i <= 7; ++i) add(name("paoframe%d.png", i), burstFrame(170, i - 1, 7, Rgba::hex(0x7fe8ff), 12));
-  for (int i = 1; i <= 3; ++i) add(name("fanweipaoframe%d.png", i), burstFrame(130, i - 1, 3, Rgba::hex(0x7dffb0), 8));
-  for (int i = 1; i <= 3; ++i) add(name("jiguangtwoframe%d.png", i), chargeFrame(120, 120, i - 1, 3, Rgba::hex(0x4fd0ff)));
-  for (int i = 1; i <= 3; ++i) add(name("jiguangtwoframe1%d.png", i), burstFrame(130, i - 1, 3, Rgba::hex(0x4fd0ff), 10));
-  for (int i = 1; i <= 4; ++i) add(name("jiguangthreeframe%d.png", i), chargeFrame(140, 140, i - 1, 4, Rgba::hex(0xd36bff)));
+  for (int i = 1; i <= 7; ++i) add(numbered("paoframe%d.png", i), burstFrame(170, i - 1, 7, Rgba::hex(0x7fe8ff), 12));
+  for (int i = 1; i <= 3; ++i) add(numbered("fanweipaoframe%d.png", i), burstFrame(130, i - 1, 3, Rgba::hex(0x7dffb0), 8));
+  for (int i = 1; i <= 3; ++i) add(numbered("jiguangtwoframe%d.png", i), chargeFrame(120, 120, i - 1, 3, Rgba::hex(0x4fd0ff)));
+  for (int i = 1; i <= 3; ++i) add(numbered("jiguangtwoframe1%d.png", i), burstFrame(130, i - 1, 3, Rgba::hex(0x4fd0ff), 10));
+  for (int i = 1; i <= 4; ++i) add(numbered("jiguangthreeframe%d.png", i), chargeFrame(140, 140, i - 1, 4, Rgba::hex(0xd36bff)));
 }
 
 }  // namespace art

@@ -60,13 +60,6 @@ Image coinColumn(int w, int h, bool green) {
   return img;
 }
 
-Image knob(int size) {
-  Image img(size, size);
-  Canvas c(img);
-  drawCoin(c, size / 2.0, size / 2.0, size / 2.0 - 2, true);
-  return img;
-}
-
 }  // namespace
 
 void family_charmaps(Workshop& ws) {
@@ -86,7 +79,7 @@ void family_charmaps(Workshop& ws) {
   ws.addPicture(res, "img/exp.png", bar(143, 24, Rgba::hex(0x4fe04f), Rgba::hex(0x1f8a2a), false));
   ws.addPicture(res, "img/jindutiao.png", bar(520, 32, Rgba::hex(0x1a2f4a), Rgba::hex(0x0a1628), true));
   ws.addPicture(res, "img/jindutiao1.png", bar(520, 32, Rgba::hex(0x3fc8ff), Rgba::hex(0x1a5fb0), false));
-  ws.addPicture(res, "img/33.png", knob(40));
+  ws.addPicture(res, "img/33.png", coinImage(40));
   ws.addPicture(res, "img/greed.png", coinColumn(21, 90, true));
   ws.addPicture(res, "img/red.png", coinColumn(21, 90, false));
 }

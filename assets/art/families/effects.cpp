@@ -2,21 +2,15 @@
 // skill-button shine, welfare rings, guide effects and the two figures (out of coins, mermaid).
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "toolkit/names.h"
 #include "toolkit/widgets.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace art {
 
 namespace {
-
-std::string name(const char* pattern, int v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
-}
 
 Image coinFrame(int size, bool gold, int i, int n) {
   Image img(size, size);
@@ -337,21 +331,11 @@ Image mermaidFrame(int i) {
   double ax = 150 + wave * 6, ay = 40 - wave * 12;
   cairo_move_to(c, 118, 84);
   cairo_curve_to(c, 132, 76, 140, 60, ax, ay);
-  setColor(c, Rgba::hex(0x5a2a10));
-  cairo_set_line_width(c, 10);
   cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke_preserve(c);
-  setColor(c, Rgba::hex(0xffd8b8));
-  cairo_set_line_width(c, 6.5);
-  cairo_stroke(c);
+  strokeOutlined(c, Rgba::hex(0x5a2a10), 10, Rgba::hex(0xffd8b8), 6.5);
   cairo_move_to(c, 92, 86);
   cairo_curve_to(c, 80, 100, 74, 112, 80, 124);
-  setColor(c, Rgba::hex(0x5a2a10));
-  cairo_set_line_width(c, 10);
-  cairo_stroke_preserve(c);
-  setColor(c, Rgba::hex(0xffd8b8));
-  cairo_set_line_width(c, 6.5);
-  cairo_stroke(c);
+  strokeOutlined(c, Rgba::hex(0x5a2a10), 10, Rgba::hex(0xffd8b8), 6.5);
   // Shells.
   for (int s = -1; s <= 1; s += 2) {
     ellipse(c, 106 + s * 9, 96, 8, 7);
@@ -388,18 +372,18 @@ Image mermaidFrame(int i) {
 }  // namespace
 
 void family_effects(Workshop& ws) {
-  for (int i = 1; i <= 6; ++i) ws.addFrame(kCommons0, name("coin_%d.png", i), coinFrame(64, true, i - 1, 6));
-  for (int i = 1; i <= 9; ++i) ws.addFrame(kCommons0, name("jb_%d.png", i), coinFrame(44, true, i - 1, 9));
-  for (int i = 1; i <= 9; ++i) ws.addFrame(kCommons0, name("yb_%d.png", i), coinFrame(44, false, i - 1, 9));
-  for (int i = 1; i <= 2; ++i) ws.addFrame(kCommons0, name("hand%d.png", i), handFrame(i - 1));
+  for (int i = 1; i <= 6; ++i) ws.addFrame(kCommons0, numbered("coin_%d.png", i), coinFrame(64, true, i - 1, 6));
+  for (int i = 1; i <= 9; ++i) ws.addFrame(kCommons0, numbered("jb_%d.png", i), coinFrame(44, true, i - 1, 9));
+  for (int i = 1; i <= 9; ++i) ws.addFrame(kCommons0, numbered("yb_%d.png", i), coinFrame(44, false, i - 1, 9));
+  for (int i = 1; i <= 2; ++i) ws.addFrame(kCommons0, numbered("hand%d.png", i), handFrame(i - 1));
 
-  for (int i = 1; i <= 32; ++i) ws.addFrame(kGameScene2, name("wave_frame_%d.png", i), causticFrame(256, i - 1, 32));
-  for (int i = 1; i <= 8; ++i) ws.addFrame(kGameScene2, name("ship%d.png", i), shipFrame(i - 1, 8));
+  for (int i = 1; i <= 32; ++i) ws.addFrame(kGameScene2, numbered("wave_frame_%d.png", i), causticFrame(256, i - 1, 32));
+  for (int i = 1; i <= 8; ++i) ws.addFrame(kGameScene2, numbered("ship%d.png", i), shipFrame(i - 1, 8));
   ws.addFrame(kGameScene2, "smallthree.png", ringImage(210, 3, "3 IN 1", Rgba::hex(0x5fe8ff)));
   ws.addFrame(kGameScene2, "bigfour.png", ringImage(380, 4, "4 IN 1", Rgba::hex(0xffc83a)));
   ws.addFrame(kGameScene2, "allcatch.png", ringImage(260, 5, "ALL CATCH", Rgba::hex(0xff5fa8)));
 
-  for (int i = 1; i <= 10; ++i) ws.addFrame(kGameScene1, name("jineng_%d.png", i), skillFrame(i));
+  for (int i = 1; i <= 10; ++i) ws.addFrame(kGameScene1, numbered("jineng_%d.png", i), skillFrame(i));
   {
     Image cd(84, 84);
     Canvas c(cd);
@@ -409,8 +393,8 @@ void family_effects(Workshop& ws) {
     ws.addFrame(kGameScene1, "cd.png", std::move(cd));
   }
 
-  for (int i = 0; i <= 19; ++i) ws.addFrame(kGameScene3, name("quan%d.png", i), explosionFrame(220, i, 20));
-  for (int i = 1; i <= 10; ++i) ws.addFrame(kGameScene3, name("panziguang%d.png", i), raysFrame(280, i - 1, 10, Rgba::hex(0xffd24a)));
+  for (int i = 0; i <= 19; ++i) ws.addFrame(kGameScene3, numbered("quan%d.png", i), explosionFrame(220, i, 20));
+  for (int i = 1; i <= 10; ++i) ws.addFrame(kGameScene3, numbered("panziguang%d.png", i), raysFrame(280, i - 1, 10, Rgba::hex(0xffd24a)));
   {
     Image plate(260, 260);
     Canvas c(plate);
@@ -446,8 +430,8 @@ void family_effects(Workshop& ws) {
   ws.addFrame(kGameScene3, "jiguangtexiaoone.png", guideRing(170, Rgba::hex(0xff6a6a), false));
   ws.addFrame(kGameScene3, "jiguangtexiaotwo.png", raysFrame(190, 0, 1, Rgba::hex(0xff9a7a)));
 
-  for (int i = 1; i <= 2; ++i) ws.addFrame(kNoYaSuo, name("qiongshen%d.png", i), brokeFrame(i - 1));
-  for (int i = 1; i <= 2; ++i) ws.addFrame(kNoYaSuo, name("bs_meirenyu%d.png", i), mermaidFrame(i - 1));
+  for (int i = 1; i <= 2; ++i) ws.addFrame(kNoYaSuo, numbered("qiongshen%d.png", i), brokeFrame(i - 1));
+  for (int i = 1; i <= 2; ++i) ws.addFrame(kNoYaSuo, numbered("bs_meirenyu%d.png", i), mermaidFrame(i - 1));
 }
 
 }  // namespace art

@@ -3,6 +3,7 @@
 #include "families/fish_kinds.h"
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
 
 #include <algorithm>
@@ -18,18 +19,6 @@ namespace {
 constexpr int kSheetsPerRoom[13] = {0, 1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 3};
 constexpr const char* kFrameDelay = "0.1";
 
-std::string fmt(const char* pattern, int a) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-std::string fmt(const char* pattern, int a, int b) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
-
 std::string num(double v) {
   char buf[32];
   if (v == std::floor(v)) std::snprintf(buf, sizeof buf, "%d", static_cast<int>(v));
@@ -40,8 +29,8 @@ std::string num(double v) {
 // Where a room's sheets and table live: rooms 1 .. 3 in the resources ("BSscene" numbers 2 .. 4,
 // also used by the match rooms), rooms 4 .. 12 in their packages.
 SheetRef roomSheet(int room, int index) {
-  if (room <= 3) return resourceSheet(fmt("BSscene/BSscene%dfishlist%d.plist", room + 1, index));
-  return {Place::package(room), fmt("scene%dfishlist%d.plist", room, index)};
+  if (room <= 3) return resourceSheet(numbered("BSscene/BSscene%dfishlist%d.plist", room + 1, index));
+  return {Place::package(room), numbered("scene%dfishlist%d.plist", room, index)};
 }
 
 void writeFishInfo(Workshop& ws, int room, const std::map<int, FishFrames>& drawn) {
@@ -49,20 +38,20 @@ void writeFishInfo(Workshop& ws, int room, const std::map<int, FishFrames>& draw
   plist_t d = root.get();
   putString(d, "fish_frame_delay", kFrameDelay);
   for (const auto& [kind, f] : drawn) {
-    putString(d, fmt("fish_%d_num", kind), num(static_cast<double>(f.frames.size())));
-    putString(d, fmt("QuanNum%d", kind), num(static_cast<double>(f.circles.size())));
+    putString(d, numbered("fish_%d_num", kind), num(static_cast<double>(f.frames.size())));
+    putString(d, numbered("QuanNum%d", kind), num(static_cast<double>(f.circles.size())));
     for (size_t i = 0; i < f.circles.size(); ++i) {
       int n = static_cast<int>(i) + 1;
-      putString(d, fmt("Dian%dx%d", kind, n), num(f.circles[i].x));
-      putString(d, fmt("Dian%dy%d", kind, n), num(f.circles[i].y));
-      putString(d, fmt("Radius%d_%d", kind, n), num(f.circles[i].r));
+      putString(d, numbered("Dian%dx%d", kind, n), num(f.circles[i].x));
+      putString(d, numbered("Dian%dy%d", kind, n), num(f.circles[i].y));
+      putString(d, numbered("Radius%d_%d", kind, n), num(f.circles[i].r));
     }
-    putString(d, fmt("weight%d", kind), num(std::round(f.bodyW)));
-    putString(d, fmt("height%d", kind), num(std::round(f.bodyH)));
+    putString(d, numbered("weight%d", kind), num(std::round(f.bodyW)));
+    putString(d, numbered("height%d", kind), num(std::round(f.bodyH)));
   }
   std::string xml = toXml(d);
-  if (room <= 3) ws.addBytes(Place::resources(), fmt("BSscene/BSscene%dfishinfo.plist", room + 1), xml);
-  else ws.addBytes(Place::package(room), fmt("scene%dfishinfo.plist", room), xml);
+  if (room <= 3) ws.addBytes(Place::resources(), numbered("BSscene/BSscene%dfishinfo.plist", room + 1), xml);
+  else ws.addBytes(Place::package(room), numbered("scene%dfishinfo.plist", room), xml);
 }
 
 void drawRoom(Workshop& ws, int room) {
@@ -80,7 +69,7 @@ void drawRoom(Workshop& ws, int room) {
     load[target] += area;
     FishFrames& f = drawn[kind];
     for (size_t i = 0; i < f.frames.size(); ++i)
-      ws.addFrame(roomSheet(room, static_cast<int>(target) + 1), fmt("fish_%d_%d.png", kind, static_cast<int>(i)),
+      ws.addFrame(roomSheet(room, static_cast<int>(target) + 1), numbered("fish_%d_%d.png", kind, static_cast<int>(i)),
                   std::move(f.frames[i]));
   }
   writeFishInfo(ws, room, drawn);
@@ -92,26 +81,26 @@ void drawBossKind(Workshop& ws, int kind) {
   FishFrames f = drawFish(bossLook(kind), bossFrameCount(kind));
   SheetRef sheet = resourceSheet(kind <= 33 ? "boss/bossfishlist1.plist" : "boss/bossfishlist2.plist");
   for (size_t i = 0; i < f.frames.size(); ++i)
-    ws.addFrame(sheet, fmt("fish_%d_0 (%d).png", kind, static_cast<int>(i) + 1), std::move(f.frames[i]));
-  ws.addGameInfo(fmt("hall_boss_%d_num", kind - 21), num(static_cast<double>(f.frames.size())));
+    ws.addFrame(sheet, numbered("fish_%d_0 (%d).png", kind, static_cast<int>(i) + 1), std::move(f.frames[i]));
+  ws.addGameInfo(numbered("hall_boss_%d_num", kind - 21), num(static_cast<double>(f.frames.size())));
   if (kind < 24) return;
   int id = kind + 40;
-  ws.addGameInfo(fmt("QuanNum%d", id), num(static_cast<double>(f.circles.size())));
+  ws.addGameInfo(numbered("QuanNum%d", id), num(static_cast<double>(f.circles.size())));
   for (size_t i = 0; i < f.circles.size(); ++i) {
     int n = static_cast<int>(i) + 1;
-    ws.addGameInfo(fmt("Dian%dx%d", id, n), num(f.circles[i].x));
-    ws.addGameInfo(fmt("Dian%dy%d", id, n), num(f.circles[i].y));
-    ws.addGameInfo(fmt("Radius%d_%d", id, n), num(f.circles[i].r));
+    ws.addGameInfo(numbered("Dian%dx%d", id, n), num(f.circles[i].x));
+    ws.addGameInfo(numbered("Dian%dy%d", id, n), num(f.circles[i].y));
+    ws.addGameInfo(numbered("Radius%d_%d", id, n), num(f.circles[i].r));
   }
-  ws.addGameInfo(fmt("weight%d", id), num(std::round(f.bodyW)));
-  ws.addGameInfo(fmt("height%d", id), num(std::round(f.bodyH)));
+  ws.addGameInfo(numbered("weight%d", id), num(std::round(f.bodyW)));
+  ws.addGameInfo(numbered("height%d", id), num(std::round(f.bodyH)));
 }
 
 }  // namespace
 
 void family_fish(Workshop& ws) {
-  for (int room = 1; room <= 12; ++room) ws.spawn(fmt("fish of room %d", room), [room](Workshop& w) { drawRoom(w, room); });
-  for (int kind : bossSheetKinds()) ws.spawn(fmt("boss fish %d", kind), [kind](Workshop& w) { drawBossKind(w, kind); });
+  for (int room = 1; room <= 12; ++room) ws.spawn(numbered("fish of room %d", room), [room](Workshop& w) { drawRoom(w, room); });
+  for (int kind : bossSheetKinds()) ws.spawn(numbered("boss fish %d", kind), [kind](Workshop& w) { drawBossKind(w, kind); });
 }
 
 }  // namespace art

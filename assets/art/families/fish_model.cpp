@@ -138,6 +138,22 @@ void finRays(cairo_t* cr, const FishLook& look, const std::vector<std::pair<P, P
   cairo_restore(cr);
 }
 
+// Fills the current path with the current source, draws the fin's rays inside it and outlines
+// it; clears the path.
+void finWithRays(cairo_t* cr, const FishLook& look, const std::vector<std::pair<P, P>>& rays, const Style& st) {
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_fill_preserve(cr);
+  cairo_clip(cr);
+  finRays(cr, look, rays, st);
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  setColor(cr, look.outline.withAlpha(0.85));
+  cairo_set_line_width(cr, st.line * 0.8);
+  cairo_stroke(cr);
+  cairo_path_destroy(path);
+}
+
 void drawTail(cairo_t* cr, const FishLook& look, const Spine& sp, double phase, const Style& st) {
   if (look.body == Body::Eel) return;
   P root = sp.centre(0);
@@ -187,18 +203,8 @@ void drawTail(cairo_t* cr, const FishLook& look, const Spine& sp, double phase, 
     rays.push_back({T(0, v * 0.2), T(Lt * 0.85, v)});
   }
   cairo_save(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
   setLinear(cr, root.x, root.y, T(Lt, 0).x, T(Lt, 0).y, {{0, look.fin.shade(-0.1)}, {1, look.fin.shade(0.25)}});
-  cairo_fill_preserve(cr);
-  cairo_clip(cr);
-  finRays(cr, look, rays, st);
-  cairo_reset_clip(cr);
-  cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  setColor(cr, look.outline.withAlpha(0.85));
-  cairo_set_line_width(cr, st.line * 0.8);
-  cairo_stroke(cr);
-  cairo_path_destroy(path);
+  finWithRays(cr, look, rays, st);
   cairo_restore(cr);
 }
 
@@ -228,19 +234,9 @@ void drawContourFin(cairo_t* cr, const FishLook& look, const Spine& sp, double t
   for (int i = 1; i < 8; ++i) lineTo(cr, sp.at(t0 + (t1 - t0) * i / 8, side * 0.7));
   cairo_close_path(cr);
   cairo_save(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
   setColor(cr, look.fin);
-  cairo_fill_preserve(cr);
-  cairo_clip(cr);
-  finRays(cr, look, rays, st);
-  cairo_reset_clip(cr);
-  cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  setColor(cr, look.outline.withAlpha(0.85));
-  cairo_set_line_width(cr, st.line * 0.8);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  cairo_path_destroy(path);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // the rays are single strokes: only the outline has joins
+  finWithRays(cr, look, rays, st);
   cairo_restore(cr);
 }
 
@@ -475,6 +471,18 @@ void drawVoucher(cairo_t* cr, P c, double size, double angle) {
 }
 
 // Fish and Eel bodies.
+// Ends a body that was filled and then drawn into under its own clip: strokes its outline over
+// everything inside and frees the path.
+void outlineBody(cairo_t* cr, cairo_path_t* body, const FishLook& look, const Style& st) {
+  cairo_new_path(cr);
+  cairo_append_path(cr, body);
+  setColor(cr, look.outline);
+  cairo_set_line_width(cr, st.line);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_path_destroy(body);
+}
+
 void drawSpined(cairo_t* cr, const FishLook& look, double phase, const Style& st) {
   Spine sp(look, phase);
   Rng rng(look.seed);
@@ -528,13 +536,7 @@ void drawSpined(cairo_t* cr, const FishLook& look, double phase, const Style& st
   cairo_set_line_width(cr, st.line * 0.8);
   cairo_stroke(cr);
   cairo_restore(cr);
-  cairo_new_path(cr);
-  cairo_append_path(cr, body);
-  setColor(cr, look.outline);
-  cairo_set_line_width(cr, st.line);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  cairo_path_destroy(body);
+  outlineBody(cr, body, look, st);
 
   if (look.backSpikes) {
     for (double t = 0.18; t < 0.8; t += 0.09) {
@@ -667,13 +669,8 @@ void drawRay(cairo_t* cr, const FishLook& look, double phase, const Style& st) {
   }
   cairo_new_path(cr);
   smoothPath(cr, tail, false);
-  setColor(cr, look.outline);
-  cairo_set_line_width(cr, std::max(1.5, L * 0.022));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke_preserve(cr);
-  setColor(cr, look.back);
-  cairo_set_line_width(cr, std::max(0.8, L * 0.012));
-  cairo_stroke(cr);
+  strokeOutlined(cr, look.outline, std::max(1.5, L * 0.022), look.back, std::max(0.8, L * 0.012));
   // Wings.
   std::vector<P> pts;
   double curl = flap * W * 0.15;
@@ -727,13 +724,7 @@ void drawRay(cairo_t* cr, const FishLook& look, double phase, const Style& st) {
     }
   }
   cairo_restore(cr);
-  cairo_new_path(cr);
-  cairo_append_path(cr, body);
-  setColor(cr, look.outline);
-  cairo_set_line_width(cr, st.line);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  cairo_path_destroy(body);
+  outlineBody(cr, body, look, st);
   if (manta) {
     for (int s = -1; s <= 1; s += 2) {
       cairo_new_path(cr);
@@ -891,8 +882,7 @@ FishFrames drawFish(const FishLook& look, int count) {
       Image halo = glowOf(img, static_cast<int>(look.glowRadius), look.glow);
       {
         Canvas c(halo);
-        cairo_set_source_surface(c, img.surface(), 0, 0);
-        cairo_paint(c);
+        paste(c, img, 0, 0);
       }
       img = std::move(halo);
     }
@@ -914,8 +904,7 @@ FishFrames drawFish(const FishLook& look, int count) {
     Image crop(box.w, box.h);
     {
       Canvas c(crop);
-      cairo_set_source_surface(c, img.surface(), -box.x, -box.y);
-      cairo_paint(c);
+      paste(c, img, -box.x, -box.y);
     }
     out.frames.push_back(rotatedQuarter(crop, 1));
   }

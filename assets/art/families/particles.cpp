@@ -41,13 +41,6 @@ Image sparkle(int size) {
   return img;
 }
 
-Image coin(int size) {
-  Image img(size, size);
-  Canvas c(img);
-  drawCoin(c, size / 2.0, size / 2.0, size / 2.0 - 2, true);
-  return img;
-}
-
 Color4 rgba(uint32_t hex, double a) {
   Rgba c = Rgba::hex(hex, a);
   return {c.r, c.g, c.b, c.a};
@@ -60,7 +53,7 @@ void family_particles(Workshop& ws) {
   ws.addPicture(res, "particles/bubble.png", bubble(32));
   ws.addPicture(res, "particles/dot.png", softDot(32));
   ws.addPicture(res, "particles/sparkle.png", sparkle(32));
-  ws.addPicture(res, "particles/coin.png", coin(40));
+  ws.addPicture(res, "particles/coin.png", coinImage(40));
   auto write = [&](const std::string& file, const Emitter& e) { ws.addBytes(res, file, emitterPlistXml(e)); };
 
   Emitter bubbles;  // rising bubbles in the fishing scene, a wave each restart

@@ -11,15 +11,16 @@ namespace art {
 
 namespace {
 
-Image iconImage(int size, const IconPainter& paint) {
+Image diamondImage(int size) {
   Image img(size, size);
   Canvas c(img);
-  paint(c, size / 2.0, size / 2.0, size / 2.0 - 2);
+  drawDiamond(c, size / 2.0, size / 2.0, size / 2.0 - 2);
   return img;
 }
 
 Image plusMinus(bool plus) {
-  return roundButton(52, plus ? palette::kGreen : palette::kRed, [plus](cairo_t* cr, double cx, double cy, double r) {
+  return roundButton(52, plus ? kGreen : kRed, [plus](cairo_t* cr, double cx, double cy, double s) {
+    double r = s / 2;
     for (int pass = 0; pass < 2; ++pass) {
       setColor(cr, pass == 0 ? Rgba{0, 0, 0, 0.5} : Rgba{1, 1, 1});
       cairo_set_line_width(cr, r * (pass == 0 ? 0.55 : 0.36));
@@ -91,11 +92,6 @@ Image hintBox() {
   return img;
 }
 
-Image levelUpBackground() {
-  // Nine-slice: plain middle, decorated rim.
-  return panelImage(300, 200, 36, Rgba::hex(0x1f5f9e), Rgba::hex(0xffc83a));
-}
-
 Image reconnectPicture() {
   Image img(480, 76);
   Canvas c(img);
@@ -124,27 +120,28 @@ Image reconnectPicture() {
 }  // namespace
 
 void family_station(Workshop& ws) {
-  using namespace palette;
   auto s1 = [&](const std::string& n, Image img) { ws.addFrame(kGameScene1, n, std::move(img)); };
   s1("bgbase.png", bottomBar());
   s1("Lv.png", levelPlate());
   s1("paoonejia.png", plusMinus(true));
   s1("paoonejian.png", plusMinus(false));
-  s1("min.png", buttonImage("MIN", 96, 44, kSea));
-  s1("max.png", buttonImage("MAX", 96, 44, kRed));
-  s1("jiesuo.png", buttonImage("UNLOCK", 110, 44, kGreen));
+  s1("min.png", button(96, 44, "MIN", kBlue));
+  s1("max.png", button(96, 44, "MAX", kRed));
+  s1("jiesuo.png", button(110, 44, "UNLOCK", kGreen));
   s1("renwukuang.png", hintBox());
 
-  s1("dingping.png", roundButton(80, Rgba::hex(0x3f9fe8), [](cairo_t* cr, double x, double y, double r) {
-       drawSnowflake(cr, x, y, r, Rgba::hex(0xe8fbff));
+  // The skill icons fill half of the square the buttons give them.
+  s1("dingping.png", roundButton(80, kBlue, [](cairo_t* cr, double x, double y, double s) {
+       drawSnowflake(cr, x, y, s / 2, Rgba::hex(0xe8fbff));
      }));
-  s1("jiasu.png", roundButton(80, Rgba::hex(0xf0a020), [](cairo_t* cr, double x, double y, double r) {
-       drawLightning(cr, x, y, r, Rgba::hex(0xfff27a));
+  s1("jiasu.png", roundButton(80, kOrange, [](cairo_t* cr, double x, double y, double s) {
+       drawLightning(cr, x, y, s / 2, Rgba::hex(0xfff27a));
      }));
-  s1("fanweiicon.png", roundButton(80, Rgba::hex(0x2eae6a), [](cairo_t* cr, double x, double y, double r) {
-       drawCrosshair(cr, x, y, r, Rgba::hex(0xe8ffe8));
+  s1("fanweiicon.png", roundButton(80, kGreen, [](cairo_t* cr, double x, double y, double s) {
+       drawCrosshair(cr, x, y, s / 2, Rgba::hex(0xe8ffe8));
      }));
-  s1("jiguangicon.png", roundButton(80, Rgba::hex(0xd0402a), [](cairo_t* cr, double x, double y, double r) {
+  s1("jiguangicon.png", roundButton(80, kRed, [](cairo_t* cr, double x, double y, double s) {
+       double r = s / 2;
        glowSpot(cr, x, y, r * 1.1, Rgba::hex(0xffe0a0, 0.8));
        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
        for (int pass = 0; pass < 2; ++pass) {
@@ -155,9 +152,9 @@ void family_station(Workshop& ws) {
          cairo_stroke(cr);
        }
      }));
-  s1("Vip_jineng1.png", roundButton(80, Rgba::hex(0x9a4de0), [](cairo_t* cr, double x, double y, double r) {
+  s1("Vip_jineng1.png", roundButton(80, kPurple, [](cairo_t* cr, double x, double y, double s) {
        TextStyle st;
-       st.size = r * 0.95;
+       st.size = s / 2 * 0.95;
        st.top = Rgba::hex(0xfff7b0);
        st.bottom = Rgba::hex(0xffb300);
        st.outline = Rgba::hex(0x3a1c00);
@@ -166,11 +163,11 @@ void family_station(Workshop& ws) {
      }));
 
   // Shared icons and the level-up dialog (the hall uses them too).
-  ws.addFrame(kCommons2, "yubi.png", iconImage(44, [](cairo_t* cr, double x, double y, double r) { drawCoin(cr, x, y, r, true); }));
-  ws.addFrame(kCommons2, "diamond.png", iconImage(44, [](cairo_t* cr, double x, double y, double r) { drawDiamond(cr, x, y, r); }));
-  ws.addFrame(kCommons1, "mission_suc_zuanshi.png",
-              iconImage(72, [](cairo_t* cr, double x, double y, double r) { drawDiamond(cr, x, y, r); }));
-  ws.addFrame(kCommons1, "lvupBG.png", levelUpBackground());
+  ws.addFrame(kCommons2, "yubi.png", coinImage(44));
+  ws.addFrame(kCommons2, "diamond.png", diamondImage(44));
+  ws.addFrame(kCommons1, "mission_suc_zuanshi.png", diamondImage(72));
+  // Nine-slice: plain middle, decorated rim.
+  ws.addFrame(kCommons1, "lvupBG.png", panel(300, 200, kNavyPanel));
   ws.addPicture(Place::resources(), "chonglian.png", reconnectPicture());
 }
 

@@ -1,16 +1,15 @@
-// Checks the generated user-interface pictures: every name of the UI manifest exists, each
-// frame lies in a sheet that is loaded before the screen that shows it, nine-slice frames can
-// take their cap insets, character maps have the cells the game cuts, the avatars differ.
+// Checks the generated user-interface pictures (their names and character maps are checked
+// with the rest of the art): each frame lies in a sheet that is loaded before the screen that
+// shows it, nine-slice frames can take their cap insets, the avatars differ.
 #include "toolkit/files.h"
 #include "toolkit/image.h"
-#include "toolkit/manifest.h"
+#include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -20,21 +19,8 @@ namespace art {
 namespace {
 
 const fs::path kResources = ART_TEST_RESOURCES;
-const fs::path kPackages = ART_TEST_PACKAGES;
-const fs::path kUiManifest = fs::path(ART_TEST_MANIFEST).parent_path() / "art_ui.txt";
 
-std::string fmt(const char* pattern, int a) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
-int64_t intOf(plist_t dict, const char* key) {
-  uint64_t v = 0;
-  plist_t n = dictItem(dict, key);
-  if (n && plist_get_node_type(n) == PLIST_UINT) plist_get_uint_val(n, &v);
-  return static_cast<int64_t>(v);
-}
+int64_t intOf(plist_t dict, const char* key) { return intValue(dictItem(dict, key)); }
 
 struct FrameInfo {
   std::string sheet;  // resources-relative plist
@@ -68,20 +54,6 @@ const std::map<std::string, FrameInfo>& resourceFrames() {
     return out;
   }();
   return frames;
-}
-
-TEST(GeneratedUiArt, HoldsEveryNameOfTheUiManifest) {
-  std::vector<std::string> names;
-  std::string error;
-  ASSERT_TRUE(readNameList(kUiManifest, names, error)) << error;
-  ASSERT_GT(names.size(), 300u);
-  OutputIndex index;
-  index.addResources(kResources);
-  index.addPackages(kPackages);
-  std::vector<std::string> missing = missingNames(names, index);
-  std::string list;
-  for (size_t i = 0; i < missing.size() && i < 40; ++i) list += "\n  " + missing[i];
-  EXPECT_TRUE(missing.empty()) << missing.size() << " names missing:" << list;
 }
 
 // Where a frame may live follows from when its sheet is loaded and released: animations built
@@ -118,14 +90,14 @@ TEST(GeneratedUiArt, FramesLieInSheetsLoadedBeforeTheyAreShown) {
        {"HB_paodeng1.png", "HB_paodeng2.png", "hall_ssxx_5.png", "lock_dh_8.png", "hall_jineng6.png", "hall_jiesuo6.png",
         "hall_tiaozhan6.png", "bs_jt_4.png"}},
   };
-  for (int i = 1; i <= 10; ++i) groups[0].frames.push_back(fmt("hall_fish_ce_1_%d.png", i));
-  for (int i = 1; i <= 61; ++i) groups[0].frames.push_back(fmt("hall_fish_shang_1 (%d).png", i));
-  for (int i = 1; i <= 8; ++i) groups[2].frames.push_back(fmt("tou%d.png", i));
+  for (int i = 1; i <= 10; ++i) groups[0].frames.push_back(numbered("hall_fish_ce_1_%d.png", i));
+  for (int i = 1; i <= 61; ++i) groups[0].frames.push_back(numbered("hall_fish_shang_1 (%d).png", i));
+  for (int i = 1; i <= 8; ++i) groups[2].frames.push_back(numbered("tou%d.png", i));
   for (int i = 1; i <= 3; ++i) {
     for (const char* p : {"RankYuan%d.png", "Rankchibang%d.png", "Ranknum%d.png", "Rankstar%d.png", "Match_xguang_%d.png"})
-      groups[2].frames.push_back(fmt(p, i));
+      groups[2].frames.push_back(numbered(p, i));
   }
-  for (int i = 1; i <= 12; ++i) groups[3].frames.push_back(fmt("hall_shuicao_%d.png", i));
+  for (int i = 1; i <= 12; ++i) groups[3].frames.push_back(numbered("hall_shuicao_%d.png", i));
 
   const auto& frames = resourceFrames();
   for (const Group& g : groups) {
@@ -166,21 +138,6 @@ TEST(GeneratedUiArt, NineSliceFramesTakeTheirCapInsets) {
   }
 }
 
-TEST(GeneratedUiArt, CharacterMapsHaveTheCellsTheScreensCut) {
-  struct Case {
-    const char* file;
-    int cellW, cellH;
-  };
-  const Case cases[] = {{"img/HB_word.png", 40, 61},   {"img/zpwenzi.png", 20, 23},        {"img/clocknum.png", 19, 31},
-                        {"img/onedao9.png", 24, 32},   {"img/bluenum.png", 20, 28},        {"img/hall_suoxiaozi.png", 14, 20}};
-  for (const Case& c : cases) {
-    Image img = Image::adopt(cairo_image_surface_create_from_png((kResources / c.file).c_str()));
-    ASSERT_FALSE(img.empty()) << c.file;
-    EXPECT_EQ(img.height(), c.cellH) << c.file;
-    EXPECT_EQ(img.width(), 10 * c.cellW) << c.file << ": the ten digits from '0'";
-  }
-}
-
 // The eight avatars are told apart at a glance: no two have about the same colours.
 TEST(GeneratedUiArt, AvatarsAreEightDifferentPictures) {
   const auto& frames = resourceFrames();
@@ -194,7 +151,7 @@ TEST(GeneratedUiArt, AvatarsAreEightDifferentPictures) {
   // Mean colour of each avatar, channel by channel.
   std::vector<std::array<double, 3>> means;
   for (int n = 1; n <= 8; ++n) {
-    auto f = frames.find(fmt("tou%d.png", n));
+    auto f = frames.find(numbered("tou%d.png", n));
     ASSERT_NE(f, frames.end()) << n;
     ASSERT_EQ(f->second.sheet, it->second.sheet) << "avatars share one sheet";
     std::array<double, 3> sum{0, 0, 0};

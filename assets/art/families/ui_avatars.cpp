@@ -17,23 +17,18 @@ using namespace ui;
 constexpr int kSide = 240;
 constexpr double kC = kSide / 2.0;
 
-void disc(cairo_t* cr, double cx, double cy, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-}
-
 // A cartoon eye looking slightly up and towards the viewer's right.
 void eye(cairo_t* cr, double x, double y, double r, const Rgba& iris = Rgba::hex(0x1a2a4a)) {
   ellipse(cr, x, y, r, r * 1.15);
   setColor(cr, Rgba{1, 1, 1});
   fillOutline(cr, Rgba::hex(0x1a1a2a), std::max(1.5, r * 0.12));
-  disc(cr, x + r * 0.18, y + r * 0.05, r * 0.58);
+  circle(cr, x + r * 0.18, y + r * 0.05, r * 0.58);
   setRadial(cr, x + r * 0.1, y, 0, r * 0.6, {{0, iris.shade(0.35)}, {1, iris}});
   cairo_fill(cr);
-  disc(cr, x + r * 0.2, y + r * 0.08, r * 0.3);
+  circle(cr, x + r * 0.2, y + r * 0.08, r * 0.3);
   setColor(cr, Rgba::hex(0x05060a));
   cairo_fill(cr);
-  disc(cr, x - r * 0.05, y - r * 0.25, r * 0.2);
+  circle(cr, x - r * 0.05, y - r * 0.25, r * 0.2);
   setColor(cr, Rgba{1, 1, 1, 0.95});
   cairo_fill(cr);
 }
@@ -59,11 +54,11 @@ void cheeks(cairo_t* cr, double cx, double cy, double dx, double r) {
 
 // The portrait's backdrop: a coloured disc with bubbles; the face is drawn over it, clipped.
 void backdrop(cairo_t* cr, const Rgba& color) {
-  disc(cr, kC, kC, 116);
+  circle(cr, kC, kC, 116);
   setRadial(cr, kC - 30, kC - 40, 10, 150, {{0, color.shade(0.45)}, {0.6, color}, {1, color.shade(-0.45)}});
   cairo_fill(cr);
   for (auto [x, y, r] : {std::tuple{52.0, 70.0, 9.0}, {66.0, 46.0, 5.0}, {190.0, 60.0, 7.0}, {180.0, 86.0, 4.0}}) {
-    disc(cr, x, y, r);
+    circle(cr, x, y, r);
     setColor(cr, Rgba{1, 1, 1, 0.35});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -127,7 +122,7 @@ void octopus(cairo_t* cr) {
     setColor(cr, purple.shade(-0.1));
     fillOutline(cr, dark, 4);
     for (int k = 0; k < 2; ++k) {
-      disc(cr, x + dir * 4, kC + 70 + k * 12, 4);
+      circle(cr, x + dir * 4, kC + 70 + k * 12, 4);
       setColor(cr, Rgba::hex(0xffd0f0));
       cairo_fill(cr);
     }
@@ -140,7 +135,7 @@ void octopus(cairo_t* cr) {
   setRadial(cr, kC - 30, kC - 50, 10, 140, {{0, purple.shade(0.4)}, {1, purple.shade(-0.25)}});
   fillOutline(cr, dark, 4);
   for (auto [x, y, r] : {std::tuple{kC - 50, kC - 60, 9.0}, {kC + 46, kC - 70, 7.0}, {kC + 62, kC - 36, 5.0}}) {
-    disc(cr, x, y, r);
+    circle(cr, x, y, r);
     setColor(cr, purple.shade(-0.35));
     cairo_fill(cr);
   }
@@ -158,12 +153,7 @@ void crab(cairo_t* cr) {
     double x = kC + s * 78;
     cairo_move_to(cr, kC + s * 50, kC + 40);
     cairo_curve_to(cr, kC + s * 80, kC + 30, x, kC - 10, x, kC - 30);
-    setColor(cr, dark);
-    cairo_set_line_width(cr, 18);
-    cairo_stroke_preserve(cr);
-    setColor(cr, red);
-    cairo_set_line_width(cr, 11);
-    cairo_stroke(cr);
+    strokeOutlined(cr, dark, 18, red, 11);
     cairo_save(cr);
     cairo_translate(cr, x, kC - 52);
     cairo_rotate(cr, s * 0.25);
@@ -185,12 +175,7 @@ void crab(cairo_t* cr) {
   for (int s = -1; s <= 1; s += 2) {
     cairo_move_to(cr, kC + s * 22, kC + 14);
     cairo_line_to(cr, kC + s * 28, kC - 22);
-    setColor(cr, dark);
-    cairo_set_line_width(cr, 12);
-    cairo_stroke_preserve(cr);
-    setColor(cr, red);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
+    strokeOutlined(cr, dark, 12, red, 6);
     eye(cr, kC + s * 28, kC - 34, 19);
   }
   cheeks(cr, kC, kC + 60, 50, 14);
@@ -214,7 +199,7 @@ void turtle(cairo_t* cr) {
   setRadial(cr, kC - 24, kC - 30, 10, 100, {{0, skin.shade(0.4)}, {1, skin.shade(-0.25)}});
   fillOutline(cr, dark, 4);
   for (auto [x, y, r] : {std::tuple{kC - 40, kC - 46, 8.0}, {kC + 44, kC - 40, 7.0}, {kC + 20, kC - 62, 6.0}}) {
-    disc(cr, x, y, r);
+    circle(cr, x, y, r);
     setColor(cr, skin.shade(-0.2));
     cairo_fill(cr);
   }
@@ -248,14 +233,14 @@ void pufferfish(cairo_t* cr) {
     setColor(cr, Rgba::hex(0xf0e0b0));
     fillOutline(cr, dark, 2.5);
   }
-  disc(cr, kC, kC + 14, 92);
+  circle(cr, kC, kC + 14, 92);
   setRadial(cr, kC - 30, kC - 20, 10, 120, {{0, yellow.shade(0.5)}, {0.7, yellow}, {1, yellow.shade(-0.3)}});
   fillOutline(cr, dark, 4);
   ellipse(cr, kC, kC + 64, 62, 34);
   setColor(cr, Rgba::hex(0xfff6d8));
   cairo_fill(cr);
   for (auto [x, y] : {std::pair{kC - 54, kC - 40}, {kC + 56, kC - 34}, {kC - 70, kC + 10}, {kC + 72, kC + 16}, {kC, kC - 62}}) {
-    disc(cr, x, y, 7);
+    circle(cr, x, y, 7);
     setColor(cr, Rgba::hex(0xb0780a));
     cairo_fill(cr);
   }
@@ -416,11 +401,11 @@ Image avatar(int n) {
   static const std::function<void(cairo_t*)> kFaces[] = {clownfish, octopus, crab, turtle, pufferfish, seal, mermaid, shark};
   return render(kSide, kSide, [&](cairo_t* cr) {
     cairo_save(cr);
-    disc(cr, kC, kC, 117);
+    circle(cr, kC, kC, 117);
     cairo_clip(cr);
     kFaces[(n - 1) % 8](cr);
     cairo_restore(cr);
-    disc(cr, kC, kC, 116);
+    circle(cr, kC, kC, 116);
     setColor(cr, Rgba{1, 1, 1, 0.6});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);

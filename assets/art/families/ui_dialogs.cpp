@@ -110,7 +110,7 @@ void waiting(Workshop& ws) {
       cairo_fill(cr);
     }
   }));
-  ws.addFrame(sheet(), "loadingWZ.png", captionImage("Loading", captionStyle(22, Rgba::hex(0x0a3a6a))));
+  ws.addFrame(sheet(), "loadingWZ.png", textImage("Loading", captionStyle(22, Rgba::hex(0x0a3a6a))));
 }
 
 // The mission panel: the target fish swims on the left, the count on the right, the

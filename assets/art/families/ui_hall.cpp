@@ -5,9 +5,9 @@
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
 #include "toolkit/charmap.h"
+#include "toolkit/names.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace art {
@@ -15,12 +15,6 @@ namespace art {
 namespace {
 
 using namespace ui;
-
-std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
 
 const SheetRef& hall() { return kGameHall3; }
 
@@ -79,8 +73,7 @@ Image squeezed(const Image& src, double k) {
   return render(src.width(), src.height(), [&](cairo_t* cr) {
     cairo_translate(cr, src.width() / 2.0, 0);
     cairo_scale(cr, std::max(0.02, k), 1);
-    cairo_set_source_surface(cr, src.surface(), -src.width() / 2.0, 0);
-    cairo_paint(cr);
+    paste(cr, src, -src.width() / 2.0, 0);
   });
 }
 
@@ -228,11 +221,9 @@ void featureButtons(Workshop& ws) {
   auto matchButton = [](const Palette& p) {
     return render(130, 130, [&](cairo_t* cr) {
       Image b = roundButton(120, p, [](cairo_t* c, double x, double y, double s) { swords(c, x, y - s * 0.1, s * 0.9); });
-      cairo_set_source_surface(cr, b.surface(), 5, 0);
-      cairo_paint(cr);
+      paste(cr, b, 5, 0);
       Image r = ribbon("Match", 130, 44, kRed);
-      cairo_set_source_surface(cr, r.surface(), 0, 86);
-      cairo_paint(cr);
+      paste(cr, r, 0, 86);
     });
   };
   addButton(ws, kCommons2, "hall_bisai.png", matchButton(kOrange));
@@ -244,8 +235,7 @@ void featureButtons(Workshop& ws) {
   auto labelled = [](const Palette& p, const std::string& caption, IconFn icon) {
     return render(104, 116, [&](cairo_t* cr) {
       Image b = roundButton(96, p, icon);
-      cairo_set_source_surface(cr, b.surface(), 4, 0);
-      cairo_paint(cr);
+      paste(cr, b, 4, 0);
       drawFitted(cr, caption, 52, 100, 100, 26, captionStyle(20, p.rim));
     });
   };

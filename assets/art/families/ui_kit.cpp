@@ -1,7 +1,5 @@
 #include "families/ui_kit.h"
 
-#include "toolkit/widgets.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -21,42 +19,9 @@ void eachPixel(Image& img, F f) {
   img.markDirty();
 }
 
-void circle(cairo_t* cr, double cx, double cy, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-}
-
-// The gloss band of a rounded shape: a white fade over its upper part.
-void gloss(cairo_t* cr, double x, double y, double w, double h, double r) {
-  roundedRect(cr, x, y, w, h, r);
-  setLinear(cr, 0, y, 0, y + h, {{0, Rgba{1, 1, 1, 0.6}}, {1, Rgba{1, 1, 1, 0.04}}});
-  cairo_fill(cr);
-}
-
 }  // namespace
 
-Image render(int w, int h, const std::function<void(cairo_t*)>& paint) {
-  Image img(w, h);
-  Canvas c(img);
-  cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-  paint(c);
-  return img;
-}
-
 // ---- text ----------------------------------------------------------------------------
-
-TextStyle captionStyle(double size, const Rgba& outline) {
-  TextStyle s;
-  s.size = size;
-  s.top = Rgba{1, 1, 1};
-  s.bottom = Rgba::hex(0xe4f2ff);
-  s.outline = outline;
-  s.outlineWidth = std::max(1.5, size * 0.09);
-  s.shadow = Rgba{0, 0, 0, 0.45};
-  s.shadowDy = std::max(1.0, size * 0.07);
-  return s;
-}
 
 TextStyle goldStyle(double size) {
   TextStyle s;
@@ -70,71 +35,13 @@ TextStyle goldStyle(double size) {
   return s;
 }
 
-void drawFitted(cairo_t* cr, const std::string& text, double cx, double cy, double maxW, double maxH, TextStyle style) {
-  double pad = 2 * style.outlineWidth;
-  style.size = fitTextSize(text, style.size, std::max(1.0, maxW - pad), std::max(1.0, maxH - pad));
-  style.outlineWidth = std::min(style.outlineWidth, std::max(1.0, style.size * 0.12));
-  drawTextCentred(cr, text, cx, cy, style);
-}
-
-Image captionImage(const std::string& text, const TextStyle& style) { return textImage(text, style); }
-
 // ---- buttons -------------------------------------------------------------------------
-
-Image button(int w, int h, const std::string& caption, const Palette& p, const IconFn& icon) {
-  return render(w, h, [&](cairo_t* cr) {
-    double r = h * 0.42;
-    double m = 2;  // room for the rim stroke
-    // Under-shadow giving the button thickness.
-    roundedRect(cr, m, m + h * 0.08, w - 2 * m, h - 2 * m - h * 0.08, r);
-    setColor(cr, p.rim.shade(-0.35));
-    cairo_fill(cr);
-    double bh = h - 2 * m - h * 0.1;
-    roundedRect(cr, m, m, w - 2 * m, bh, r);
-    setLinear(cr, 0, m, 0, m + bh, {{0, p.top}, {0.55, mix(p.top, p.bottom, 0.6)}, {1, p.bottom}});
-    fillOutline(cr, p.rim, 2.5);
-    // Inner light line and gloss.
-    roundedRect(cr, m + 3, m + 3, w - 2 * m - 6, bh - 6, r - 3);
-    setColor(cr, Rgba{1, 1, 1, 0.28});
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    gloss(cr, m + bh * 0.22, m + bh * 0.08, w - 2 * m - bh * 0.44, bh * 0.4, bh * 0.2);
-    double textLeft = m + r * 0.5, textRight = w - m - r * 0.5;
-    if (icon) {
-      double is = bh * 0.78;
-      double icx = caption.empty() ? w / 2.0 : m + r * 0.35 + is / 2;
-      icon(cr, icx, m + bh / 2, is);
-      textLeft = icx + is / 2;
-    }
-    if (!caption.empty()) {
-      TextStyle st = captionStyle(bh * 0.56, p.rim);
-      drawFitted(cr, caption, (textLeft + textRight) / 2, m + bh * 0.5, textRight - textLeft, bh * 0.7, st);
-    }
-  });
-}
-
-Image roundButton(int d, const Palette& p, const IconFn& icon) {
-  return render(d, d, [&](cairo_t* cr) {
-    double c = d / 2.0, r = d / 2.0 - 2;
-    circle(cr, c, c + d * 0.03, r);
-    setColor(cr, p.rim.shade(-0.35));
-    cairo_fill(cr);
-    circle(cr, c, c - d * 0.01, r - d * 0.03);
-    setRadial(cr, c - r * 0.3, c - r * 0.4, 0, r * 1.5, {{0, p.top}, {0.6, mix(p.top, p.bottom, 0.7)}, {1, p.bottom}});
-    fillOutline(cr, p.rim, std::max(2.0, d * 0.04));
-    ellipse(cr, c, c - r * 0.45, r * 0.62, r * 0.32);
-    setLinear(cr, 0, c - r * 0.8, 0, c - r * 0.1, {{0, Rgba{1, 1, 1, 0.6}}, {1, Rgba{1, 1, 1, 0.02}}});
-    cairo_fill(cr);
-    if (icon) icon(cr, c, c - d * 0.01, d * 0.62);
-  });
-}
 
 Image pressedOf(const Image& src) {
   Image out(src.width(), src.height());
   {
     Canvas c(out);
-    cairo_set_source_surface(c, src.surface(), 0, 2);
-    cairo_paint(c);
+    paste(c, src, 0, 2);
   }
   eachPixel(out, [](uint32_t px) {
     uint32_t a = px >> 24;
@@ -168,45 +75,6 @@ void addButton(Workshop& ws, const SheetRef& sheet, const std::string& frameName
 }
 
 // ---- panels --------------------------------------------------------------------------
-
-void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelLook& look) {
-  double r = look.radius, rim = look.rim;
-  // Rim: metal gradient.
-  roundedRect(cr, x, y, w, h, r);
-  setLinear(cr, x, y, x + w * 0.3, y + h, {{0, look.rimLight}, {0.5, look.rimDark}, {0.75, look.rimLight}, {1, look.rimDark}});
-  cairo_fill(cr);
-  roundedRect(cr, x + 0.75, y + 0.75, w - 1.5, h - 1.5, r);
-  setColor(cr, look.rimDark.shade(-0.45));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  // Interior.
-  double ix = x + rim, iy = y + rim, iw = w - 2 * rim, ih = h - 2 * rim, ir = std::max(4.0, r - rim * 0.7);
-  roundedRect(cr, ix, iy, iw, ih, ir);
-  setLinear(cr, 0, iy, 0, iy + std::min(ih, 180.0), {{0, look.top}, {1, look.bottom}});
-  cairo_fill(cr);
-  roundedRect(cr, ix, iy, iw, ih, ir);
-  setColor(cr, look.rimDark.shade(-0.5).withAlpha(0.8));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  // Thin light line inside the rim.
-  double li = rim + 5;
-  roundedRect(cr, x + li, y + li, w - 2 * li, h - 2 * li, std::max(3.0, r - li * 0.7));
-  setColor(cr, look.line);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  if (look.pearls && w > 80 && h > 80) {
-    double o = rim * 0.5 + r * 0.3;
-    for (auto [px, py] : {std::pair{x + o, y + o}, {x + w - o, y + o}, {x + o, y + h - o}, {x + w - o, y + h - o}}) {
-      circle(cr, px, py, rim * 0.75);
-      setRadial(cr, px - rim * 0.25, py - rim * 0.25, 0, rim, {{0, Rgba{1, 1, 1}}, {0.5, Rgba::hex(0xf4e8ff)}, {1, Rgba::hex(0x9a8aa8)}});
-      cairo_fill(cr);
-    }
-  }
-}
-
-Image panel(int w, int h, const PanelLook& look) {
-  return render(w, h, [&](cairo_t* cr) { drawPanel(cr, 0, 0, w, h, look); });
-}
 
 void drawInset(cairo_t* cr, double x, double y, double w, double h, double r, const Rgba& fill, const Rgba& rim) {
   roundedRect(cr, x, y, w, h, r);
@@ -288,17 +156,10 @@ Image glow(int w, int h, const Rgba& color) {
 
 Image rays(int d, int count, const Rgba& color, double spread) {
   return render(d, d, [&](cairo_t* cr) {
-    double c = d / 2.0, r = d / 2.0;
-    double half = kPi / count * spread;
-    for (int i = 0; i < count; ++i) {
-      double a = 2 * kPi * i / count;
-      cairo_move_to(cr, c, c);
-      cairo_arc(cr, c, c, r, a - half, a + half);
-      cairo_close_path(cr);
-    }
-    setRadial(cr, c, c, 0, r, {{0, color}, {0.4, color.withAlpha(color.a * 0.5)}, {1, color.withAlpha(0)}});
-    cairo_fill(cr);
-    glowSpot(cr, c, c, r * 0.45, color.withAlpha(color.a * 0.6));
+    double c = d / 2.0;
+    // Turned back by half a ray, so that the first ray points straight right.
+    drawRays(cr, c, c, c, count, -kPi / count * spread, color, spread);
+    glowSpot(cr, c, c, c * 0.45, color.withAlpha(color.a * 0.6));
   });
 }
 
@@ -425,16 +286,8 @@ void trophy(cairo_t* cr, double cx, double cy, double s, const Palette& metal) {
   };
   // Handles.
   cairo_new_path(cr);
-  for (int side = -1; side <= 1; side += 2) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx + side * cw * 0.5, top + cupH * 0.32, s * 0.13, 0, 2 * kPi);
-  }
-  cairo_set_line_width(cr, s * 0.06);
-  setColor(cr, metal.rim);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, s * 0.035);
-  setColor(cr, metal.bottom);
-  cairo_stroke(cr);
+  for (int side = -1; side <= 1; side += 2) circle(cr, cx + side * cw * 0.5, top + cupH * 0.32, s * 0.13);
+  strokeOutlined(cr, metal.rim, s * 0.06, metal.bottom, s * 0.035);
   // Cup.
   cairo_move_to(cr, cx - cw / 2, top);
   cairo_line_to(cr, cx + cw / 2, top);
@@ -486,12 +339,7 @@ void speaker(cairo_t* cr, double cx, double cy, double s, bool on) {
     for (int i = 1; i <= 2; ++i) {
       cairo_new_path(cr);
       cairo_arc(cr, x + s * 0.36, cy, s * 0.14 * i, -kPi / 3.2, kPi / 3.2);
-      setColor(cr, Rgba::hex(0x1a2a40));
-      cairo_set_line_width(cr, s * 0.11);
-      cairo_stroke_preserve(cr);
-      setColor(cr, Rgba{1, 1, 1});
-      cairo_set_line_width(cr, s * 0.06);
-      cairo_stroke(cr);
+      strokeOutlined(cr, Rgba::hex(0x1a2a40), s * 0.11, Rgba{1, 1, 1}, s * 0.06);
     }
   } else {
     double mx = x + s * 0.55;
@@ -680,12 +528,7 @@ void cross(cairo_t* cr, double cx, double cy, double s, const Rgba& color) {
   cairo_move_to(cr, cx + d, cy - d);
   cairo_line_to(cr, cx - d, cy + d);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  setColor(cr, Rgba{0, 0, 0, 0.45});
-  cairo_set_line_width(cr, s * 0.26);
-  cairo_stroke_preserve(cr);
-  setColor(cr, color);
-  cairo_set_line_width(cr, s * 0.15);
-  cairo_stroke(cr);
+  strokeOutlined(cr, Rgba{0, 0, 0, 0.45}, s * 0.26, color, s * 0.15);
 }
 
 void checkMark(cairo_t* cr, double cx, double cy, double s, const Rgba& color) {
@@ -694,12 +537,7 @@ void checkMark(cairo_t* cr, double cx, double cy, double s, const Rgba& color) {
   cairo_line_to(cr, cx - s * 0.08, cy + s * 0.24);
   cairo_line_to(cr, cx + s * 0.34, cy - s * 0.26);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  setColor(cr, Rgba{0, 0, 0, 0.45});
-  cairo_set_line_width(cr, s * 0.24);
-  cairo_stroke_preserve(cr);
-  setColor(cr, color);
-  cairo_set_line_width(cr, s * 0.14);
-  cairo_stroke(cr);
+  strokeOutlined(cr, Rgba{0, 0, 0, 0.45}, s * 0.24, color, s * 0.14);
 }
 
 void arrowLeft(cairo_t* cr, double cx, double cy, double s, const Palette& p) {
@@ -827,12 +665,7 @@ void coralBranch(cairo_t* cr, Rng& rng, double x, double y, double ang, double l
   double mx = (x + ex) / 2 + rng.range(-len, len) * 0.15, my = (y + ey) / 2;
   cairo_move_to(cr, x, y);
   cairo_curve_to(cr, mx, my, mx, my, ex, ey);
-  setColor(cr, color.shade(-0.55));
-  cairo_set_line_width(cr, width + 3);
-  cairo_stroke_preserve(cr);
-  setColor(cr, color.shade(-0.08 * depth));
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
+  strokeOutlined(cr, color.shade(-0.55), width + 3, color.shade(-0.08 * depth), width);
   if (depth <= 1) {
     circle(cr, ex, ey, width * 0.62);
     setColor(cr, color.shade(0.45));
@@ -875,12 +708,7 @@ void seaFan(cairo_t* cr, Rng& rng, double x, double y, double size, const Rgba& 
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y - size * 0.1, size * k, kPi * 1.16, kPi * 1.84);
   }
-  setColor(cr, color.shade(-0.5));
-  cairo_set_line_width(cr, std::max(1.5, size * 0.035));
-  cairo_stroke_preserve(cr);
-  setColor(cr, color);
-  cairo_set_line_width(cr, std::max(1.0, size * 0.02));
-  cairo_stroke(cr);
+  strokeOutlined(cr, color.shade(-0.5), std::max(1.5, size * 0.035), color, std::max(1.0, size * 0.02));
   cairo_restore(cr);
 }
 
@@ -891,12 +719,7 @@ void anemone(cairo_t* cr, double x, double y, double size, const Rgba& color) {
     double tx = x + std::cos(a) * size * 0.55, ty = y - size * 0.35 + std::sin(a) * size * 0.55;
     cairo_move_to(cr, x + std::cos(a) * size * 0.15, y - size * 0.3);
     cairo_curve_to(cr, x + std::cos(a) * size * 0.3, y - size * 0.6, tx - std::cos(a) * size * 0.1, ty, tx, ty);
-    setColor(cr, color.shade(-0.5));
-    cairo_set_line_width(cr, size * 0.11);
-    cairo_stroke_preserve(cr);
-    setColor(cr, color);
-    cairo_set_line_width(cr, size * 0.07);
-    cairo_stroke(cr);
+    strokeOutlined(cr, color.shade(-0.5), size * 0.11, color, size * 0.07);
     circle(cr, tx, ty, size * 0.045);
     setColor(cr, color.shade(0.6));
     cairo_fill(cr);

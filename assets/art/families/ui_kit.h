@@ -1,54 +1,20 @@
-// Drawing pieces shared by the user-interface pictures (hall, dialogs, match, title): glossy
-// buttons with captions, framed panels, title plates, glows and a set of small icons, all in
-// one ocean palette, so that every screen looks like part of the same game.
+// Drawing pieces of the user-interface pictures (hall, dialogs, match, title) on top of the
+// game's shared look (toolkit/widgets.h): gold titles, pressed and disabled button looks,
+// ribbons, title plates, glows, a set of small icons and reef scenery.
 #pragma once
 
-#include "toolkit/draw.h"
-#include "toolkit/text.h"
+#include "toolkit/widgets.h"
 #include "toolkit/workshop.h"
 
-#include <functional>
 #include <string>
 
 namespace art::ui {
 
-// Colours of a button, plate or badge: a vertical gradient and a darker rim (also the
-// caption's outline).
-struct Palette {
-  Rgba top, bottom, rim;
-};
-
-inline const Palette kGreen{Rgba::hex(0x9cf05a), Rgba::hex(0x1f9a2c), Rgba::hex(0x0b4412)};
-inline const Palette kOrange{Rgba::hex(0xffd35a), Rgba::hex(0xea6a12), Rgba::hex(0x6e2a04)};
-inline const Palette kBlue{Rgba::hex(0x78dcff), Rgba::hex(0x1262c6), Rgba::hex(0x082a60)};
-inline const Palette kRed{Rgba::hex(0xff8a78), Rgba::hex(0xc81c22), Rgba::hex(0x560808)};
-inline const Palette kPurple{Rgba::hex(0xe0a8ff), Rgba::hex(0x7a2cc8), Rgba::hex(0x340c60)};
-inline const Palette kGold{Rgba::hex(0xfff29a), Rgba::hex(0xd99a1a), Rgba::hex(0x6a3e06)};
-inline const Palette kTeal{Rgba::hex(0x7af6e6), Rgba::hex(0x109a90), Rgba::hex(0x053f3a)};
-inline const Palette kGrey{Rgba::hex(0xe0e3e6), Rgba::hex(0x7c8288), Rgba::hex(0x34383c)};
-inline const Palette kSilver{Rgba::hex(0xffffff), Rgba::hex(0x9aa8b8), Rgba::hex(0x3c4654)};
-inline const Palette kBronze{Rgba::hex(0xffc890), Rgba::hex(0xb0601e), Rgba::hex(0x4e2406)};
-
-// Draws an icon centred on (cx, cy) inside a square of side `size`.
-using IconFn = std::function<void(cairo_t* cr, double cx, double cy, double size)>;
-
-// A picture of w x h drawn by `paint` on a transparent canvas.
-Image render(int w, int h, const std::function<void(cairo_t*)>& paint);
-
 // ---- text ----------------------------------------------------------------------------
-// Caption styles: white with a coloured outline, and gold titles.
-TextStyle captionStyle(double size, const Rgba& outline);
+// Gold titles (captionStyle gives the white captions).
 TextStyle goldStyle(double size);
-// Draws the text centred on (cx, cy), shrunk (never grown) to fit maxW x maxH.
-void drawFitted(cairo_t* cr, const std::string& text, double cx, double cy, double maxW, double maxH, TextStyle style);
-// A tight picture of a caption (title words, labels that belong to a picture).
-Image captionImage(const std::string& text, const TextStyle& style);
 
 // ---- buttons -------------------------------------------------------------------------
-// A glossy rounded button of w x h with a caption and an optional icon left of it.
-Image button(int w, int h, const std::string& caption, const Palette& p, const IconFn& icon = {});
-// A round glossy button of diameter d showing an icon.
-Image roundButton(int d, const Palette& p, const IconFn& icon);
 // The pressed look of a button picture: darker and shifted 2 px down, same size.
 Image pressedOf(const Image& src);
 // A grey, dimmed copy (a disabled button).
@@ -59,29 +25,6 @@ std::string pressedName(const std::string& frameName);
 void addButton(Workshop& ws, const SheetRef& sheet, const std::string& frameName, Image image);
 
 // ---- panels --------------------------------------------------------------------------
-struct PanelLook {
-  Rgba top, bottom;      // interior gradient
-  Rgba rimLight, rimDark;  // the raised rim
-  Rgba line;             // thin inner line
-  double radius = 26;
-  double rim = 9;
-  bool pearls = true;    // pearl studs in the corners
-};
-
-inline const PanelLook kNavyPanel{Rgba::hex(0x1b5b93), Rgba::hex(0x0a2548), Rgba::hex(0xffe08a), Rgba::hex(0x9a6418),
-                                  Rgba::hex(0x7fe6ff, 0.7), 26, 9, true};
-inline const PanelLook kTealPanel{Rgba::hex(0x1f8a8e), Rgba::hex(0x07363e), Rgba::hex(0xbff4ff), Rgba::hex(0x2a6a86),
-                                  Rgba::hex(0xc8fff4, 0.6), 26, 9, true};
-inline const PanelLook kRedPanel{Rgba::hex(0xe0383a), Rgba::hex(0x8a0c18), Rgba::hex(0xffe28a), Rgba::hex(0xa0620e),
-                                 Rgba::hex(0xffd27a, 0.7), 26, 9, true};
-inline const PanelLook kPurplePanel{Rgba::hex(0x5b3a9e), Rgba::hex(0x1e0e48), Rgba::hex(0xffe08a), Rgba::hex(0x9a6418),
-                                    Rgba::hex(0xe6b8ff, 0.7), 26, 9, true};
-inline const PanelLook kPlate{Rgba::hex(0x0e3f6e, 0.92), Rgba::hex(0x06203e, 0.92), Rgba::hex(0x8fd8ff),
-                              Rgba::hex(0x1c4c80), Rgba::hex(0x7fe6ff, 0.35), 14, 4, false};
-
-// A framed panel filling x, y, w, h.
-void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelLook& look);
-Image panel(int w, int h, const PanelLook& look);
 // A flat sunken box (for figures, names, counters) filling x, y, w, h.
 void drawInset(cairo_t* cr, double x, double y, double w, double h, double r, const Rgba& fill = Rgba::hex(0x041830, 0.85),
                const Rgba& rim = Rgba::hex(0x6ccfff, 0.9));

@@ -6,9 +6,9 @@
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
 #include "toolkit/charmap.h"
+#include "toolkit/names.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace art {
@@ -16,12 +16,6 @@ namespace art {
 namespace {
 
 using namespace ui;
-
-std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
 
 const Palette& tierMetal(int tier) {
   static const Palette* metals[] = {&kBronze, &kSilver, &kGold, &kPurple};
@@ -32,11 +26,6 @@ const Palette& tierMetal(int tier) {
 const Palette& rankMetal(int rank) {
   static const Palette* metals[] = {&kGold, &kSilver, &kBronze};
   return *metals[(rank - 1) % 3];
-}
-
-void paste(cairo_t* cr, const Image& img, double x, double y) {
-  cairo_set_source_surface(cr, img.surface(), x, y);
-  cairo_paint(cr);
 }
 
 // ---- match hall ----------------------------------------------------------------------
@@ -144,7 +133,7 @@ void matchmaking(Workshop& ws) {
   ws.addFrame(sh, "match_bg_guang.png", rays(520, 16, Rgba{0.85, 0.95, 1, 0.5}, 0.45));
   ws.addFrame(sh, "match_word.png", titlePlate("Matchmaking", 380, 72, kOrange));
   ws.addFrame(sh, "MP_paomadeng.png", marquee());
-  ws.addFrame(sh, "match_ppds.png", captionImage("Finding opponents...", captionStyle(28, Rgba::hex(0x0a2a50))));
+  ws.addFrame(sh, "match_ppds.png", textImage("Finding opponents...", captionStyle(28, Rgba::hex(0x0a2a50))));
   ws.addFrame(sh, "match_renshu.png", render(300, 64, [](cairo_t* cr) {
     drawInset(cr, 2, 2, 296, 60, 26, Rgba::hex(0x1a0a3a, 0.9), Rgba::hex(0xffd86a));
     drawFitted(cr, "Players", 62, 32, 100, 30, goldStyle(22));
@@ -227,7 +216,7 @@ Image scoreBoard() {
 
 void matchScene(Workshop& ws) {
   const SheetRef& sh = kCommons2;
-  ws.addFrame(sh, "bs_wodepaiming.png", captionImage("My Rank", goldStyle(30)));
+  ws.addFrame(sh, "bs_wodepaiming.png", textImage("My Rank", goldStyle(30)));
   ws.addFrame(sh, "bs_jifenban1.png", scoreBoard());
   ws.addFrame(sh, "bs_one_min.png", ribbon("1 Minute Left!", 380, 90, kRed));
   ws.addFrame(sh, "Matchover.png", render(520, 170, [](cairo_t* cr) {
@@ -292,7 +281,7 @@ void matchScene(Workshop& ws) {
         fillOutline(cr, m.rim, 1.8);
       }
     }));
-    ws.addFrame(sh, numbered("Ranknum%d.png", rank), captionImage(std::to_string(rank), [&] {
+    ws.addFrame(sh, numbered("Ranknum%d.png", rank), textImage(std::to_string(rank), [&] {
       TextStyle s = goldStyle(96);
       s.top = m.top.shade(0.4);
       s.bottom = m.bottom;
@@ -315,11 +304,11 @@ void matchScene(Workshop& ws) {
     }));
   }
   ws.addFrame(sh, "Rankredsidai.png", ribbon("", 320, 80, kRed));
-  ws.addFrame(sh, "RankMoney.png", captionImage("Prize Money", goldStyle(30)));
-  ws.addFrame(sh, "rankfont1.png", captionImage("Top Three!", goldStyle(40)));
-  ws.addFrame(sh, "rankreward.png", captionImage("Rewards", captionStyle(30, Rgba::hex(0x0a2a50))));
-  ws.addFrame(sh, "rank.png", captionImage("Rank", goldStyle(40)));
-  ws.addFrame(sh, "rankfont2.png", captionImage("Well Played!", goldStyle(36)));
+  ws.addFrame(sh, "RankMoney.png", textImage("Prize Money", goldStyle(30)));
+  ws.addFrame(sh, "rankfont1.png", textImage("Top Three!", goldStyle(40)));
+  ws.addFrame(sh, "rankreward.png", textImage("Rewards", captionStyle(30, Rgba::hex(0x0a2a50))));
+  ws.addFrame(sh, "rank.png", textImage("Rank", goldStyle(40)));
+  ws.addFrame(sh, "rankfont2.png", textImage("Well Played!", goldStyle(36)));
   ws.addFrame(sh, "rewardbg1.png", render(580, 460, [](cairo_t* cr) {
     drawPanel(cr, 0, 0, 580, 460, kPurplePanel);
     glowSpot(cr, 290, 150, 220, Rgba::hex(0xfff2a0, 0.25));
@@ -367,12 +356,12 @@ void vipCelebration(Workshop& ws) {
     sparkle(cr, 170, 40, 12, Rgba{1, 1, 1, 0.9});
   }));
   ws.addFrame(sh, "vip_gongxi.png", ribbon("Congratulations", 320, 70, kRed));
-  ws.addFrame(sh, "vip_js_vip.png", captionImage("VIP", [] {
+  ws.addFrame(sh, "vip_js_vip.png", textImage("VIP", [] {
     TextStyle s = goldStyle(72);
     s.outline = Rgba::hex(0x3a0a5a);
     return s;
   }()));
-  ws.addFrame(sh, "VIP_dayR.png", captionImage("Daily VIP Gift", goldStyle(40)));
+  ws.addFrame(sh, "VIP_dayR.png", textImage("Daily VIP Gift", goldStyle(40)));
 }
 
 }  // namespace

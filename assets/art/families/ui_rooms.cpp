@@ -5,9 +5,10 @@
 #include "families/registry.h"
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
+#include "toolkit/names.h"
+#include "toolkit/scenery.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace art {
@@ -15,12 +16,6 @@ namespace art {
 namespace {
 
 using namespace ui;
-
-std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
 
 const SheetRef& hall() { return kGameHall3; }
 
@@ -53,13 +48,7 @@ void sceneWater(cairo_t* cr, const RoomTheme& t) {
   cairo_paint(cr);
   for (int i = 0; i < 4; ++i) {
     double x = 30 + i * 70;
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + 26, 0);
-    cairo_line_to(cr, x + 80, kSceneH);
-    cairo_line_to(cr, x + 40, kSceneH);
-    cairo_close_path(cr);
-    setLinear(cr, 0, 0, 0, kSceneH, {{0, Rgba{1, 1, 1, 0.16}}, {1, Rgba{1, 1, 1, 0}}});
-    cairo_fill(cr);
+    lightShaft(cr, x, x + 26, x + 80, x + 40, kSceneH, Rgba{1, 1, 1, 0.16});
   }
 }
 
@@ -137,22 +126,6 @@ void iceberg(cairo_t* cr, double x, double y, double s) {
   setColor(cr, Rgba{1, 1, 1, 0.6});
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-}
-
-void crystal(cairo_t* cr, double x, double y, double h, double lean, const Rgba& c) {
-  double w = h * 0.28;
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, lean);
-  cairo_move_to(cr, -w / 2, 0);
-  cairo_line_to(cr, -w / 2, -h * 0.75);
-  cairo_line_to(cr, 0, -h);
-  cairo_line_to(cr, w / 2, -h * 0.75);
-  cairo_line_to(cr, w / 2, 0);
-  cairo_close_path(cr);
-  setLinear(cr, -w / 2, 0, w / 2, 0, {{0, c.shade(0.5)}, {0.5, c}, {1, c.shade(-0.4)}});
-  fillOutline(cr, c.shade(-0.7), 1.5);
-  cairo_restore(cr);
 }
 
 void drawScene(cairo_t* cr, int room) {
@@ -355,7 +328,7 @@ void cards(Workshop& ws) {
     drawPanel(cr, 0, 0, 300, 92, look);
   }));
   addButton(ws, hall(), "hall_room_anniu.png", button(210, 72, "", kGreen));
-  ws.addFrame(hall(), "hall_room_jryc.png", captionImage("Enter", captionStyle(34, kGreen.rim)));
+  ws.addFrame(hall(), "hall_room_jryc.png", textImage("Enter", captionStyle(34, kGreen.rim)));
   for (int i = 1; i <= 8; ++i) ws.addFrame(hall(), numbered("lock_dh_%d.png", i), lockFrame(i));
   for (int i = 1; i <= 12; ++i) ws.addFrame(hall(), numbered("hall_shuicao_%d.png", i), weedFrame(i));
 }

@@ -4,9 +4,10 @@
 #include "families/registry.h"
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
+#include "toolkit/names.h"
+#include "toolkit/scenery.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,6 @@ namespace art {
 namespace {
 
 using namespace ui;
-
-std::string numbered(const char* pattern, int a, int b = 0) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, a, b);
-  return buf;
-}
 
 // Big rounded title letters with a thick outline, a warm gradient and a gloss line.
 void titleWords(cairo_t* cr, const std::string& text, double cx, double cy, double size, const Rgba& top,
@@ -113,13 +108,7 @@ Image splash() {
     cairo_paint(cr);
     for (int i = 0; i < 7; ++i) {
       double x = 120 + i * 140;
-      cairo_move_to(cr, x - 30, 0);
-      cairo_line_to(cr, x + 40, 0);
-      cairo_line_to(cr, x + 160, h);
-      cairo_line_to(cr, x + 20, h);
-      cairo_close_path(cr);
-      setLinear(cr, 0, 0, 0, h, {{0, Rgba{1, 1, 1, 0.12}}, {1, Rgba{1, 1, 1, 0}}});
-      cairo_fill(cr);
+      lightShaft(cr, x - 30, x + 40, x + 160, x + 20, h, Rgba{1, 1, 1, 0.12});
     }
     Rng rng(17);
     bubbles(cr, rng, 40, 100, 984, 740, 40, 10);
@@ -148,8 +137,7 @@ Image gameLogo() {
     titleWords(cr, "REEF", w / 2.0 + 10, 120, 118, Rgba::hex(0xfffbd0), Rgba::hex(0xff9a12), Rgba::hex(0x4a1a02));
     titleWords(cr, "SHOT", w / 2.0 + 40, 236, 118, Rgba::hex(0xfffbd0), Rgba::hex(0xff5a12), Rgba::hex(0x4a1002));
     Image rib = ribbon("Ocean Arcade", 420, 84, kBlue);
-    cairo_set_source_surface(cr, rib.surface(), w / 2.0 - 210, 300);
-    cairo_paint(cr);
+    paste(cr, rib, w / 2.0 - 210, 300);
   });
 }
 

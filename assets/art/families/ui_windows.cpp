@@ -4,9 +4,9 @@
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
 #include "toolkit/charmap.h"
+#include "toolkit/names.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace art {
@@ -14,17 +14,6 @@ namespace art {
 namespace {
 
 using namespace ui;
-
-std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
-void paste(cairo_t* cr, const Image& img, double x, double y) {
-  cairo_set_source_surface(cr, img.surface(), x, y);
-  cairo_paint(cr);
-}
 
 const SheetRef& sheet() { return kGameHall2; }
 
@@ -171,7 +160,7 @@ void upgradePage(Workshop& ws) {
         else starIcon(cr, x, 27, 30, Palette{Rgba::hex(0x6a5a8a), Rgba::hex(0x3a2a5a), Rgba::hex(0x1a0a3a)});
       }
     }));
-    ws.addFrame(sheet(), numbered("level%d.png", g), captionImage("Lv" + std::to_string(g), captionStyle(26, Rgba::hex(0x1a0a3a))));
+    ws.addFrame(sheet(), numbered("level%d.png", g), textImage("Lv" + std::to_string(g), captionStyle(26, Rgba::hex(0x1a0a3a))));
     ws.addFrame(sheet(), numbered("exp_lv%d.png", g - 1), gradeButton(g - 1));
   }
   ws.addFrame(sheet(), "shineframe.png", render(100, 76, [](cairo_t* cr) {
@@ -314,7 +303,7 @@ void redPacketWindow(Workshop& ws) {
     // The list window (296 x 172, its foot 100 units above the panel's bottom).
     drawInset(cr, 36, 470 - 100 - 176, 308, 180, 14, Rgba::hex(0x3a0408, 0.85), Rgba::hex(0xffd86a));
   }));
-  ws.addFrame(sheet(), "HB_huode.png", captionImage("Packets Received", goldStyle(32)));
+  ws.addFrame(sheet(), "HB_huode.png", textImage("Packets Received", goldStyle(32)));
   addButton(ws, sheet(), "HB_fanhui.png", button(170, 58, "Back", kOrange));
   CharMap m;
   m.cellW = 40;

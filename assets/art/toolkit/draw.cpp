@@ -61,6 +61,15 @@ void fillOutline(cairo_t* cr, const Rgba& outline, double width) {
   cairo_stroke(cr);
 }
 
+void strokeOutlined(cairo_t* cr, const Rgba& edge, double edgeWidth, const Rgba& color, double width) {
+  setColor(cr, edge);
+  cairo_set_line_width(cr, edgeWidth);
+  cairo_stroke_preserve(cr);
+  setColor(cr, color);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
   cairo_new_sub_path(cr);
@@ -92,6 +101,11 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
+void circle(cairo_t* cr, double cx, double cy, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+}
+
 void glowSpot(cairo_t* cr, double cx, double cy, double r, const Rgba& color) {
   setRadial(cr, cx, cy, 0, r, {{0, color}, {0.45, color.withAlpha(color.a * 0.45)}, {1, color.withAlpha(0)}});
   cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
@@ -106,6 +120,26 @@ void glossyPanel(cairo_t* cr, double x, double y, double w, double h, double r, 
   roundedRect(cr, x + w * 0.06, y + h * 0.07, w * 0.88, h * 0.38, r * 0.7);
   setLinear(cr, 0, y, 0, y + h * 0.45, {{0, Rgba{1, 1, 1, 0.55}}, {1, Rgba{1, 1, 1, 0.05}}});
   cairo_fill(cr);
+}
+
+void gloss(cairo_t* cr, double x, double y, double w, double h, double r) {
+  roundedRect(cr, x, y, w, h, r);
+  setLinear(cr, 0, y, 0, y + h, {{0, Rgba{1, 1, 1, 0.6}}, {1, Rgba{1, 1, 1, 0.04}}});
+  cairo_fill(cr);
+}
+
+void paste(cairo_t* cr, const Image& img, double x, double y) {
+  cairo_set_source_surface(cr, img.surface(), x, y);
+  cairo_paint(cr);
+}
+
+Image render(int w, int h, const std::function<void(cairo_t*)>& paint) {
+  Image img(w, h);
+  Canvas c(img);
+  cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+  paint(c);
+  return img;
 }
 
 Image glowOf(const Image& src, int radius, const Rgba& color) {
@@ -138,14 +172,12 @@ Image withGlow(const Image& src, int radius, const Rgba& color) {
   Image grown(src.width() + 2 * radius, src.height() + 2 * radius);
   {
     Canvas c(grown);
-    cairo_set_source_surface(c, src.surface(), radius, radius);
-    cairo_paint(c);
+    paste(c, src, radius, radius);
   }
   Image halo = glowOf(grown, radius, color);
   {
     Canvas c(halo);
-    cairo_set_source_surface(c, src.surface(), radius, radius);
-    cairo_paint(c);
+    paste(c, src, radius, radius);
   }
   return halo;
 }
@@ -158,8 +190,7 @@ Image rotatedQuarter(const Image& src, int quarterTurns) {
   cairo_translate(c, out.width() / 2.0, out.height() / 2.0);
   cairo_rotate(c, -quarterTurns * kPi / 2);  // counter-clockwise on screen
   cairo_translate(c, -src.width() / 2.0, -src.height() / 2.0);
-  cairo_set_source_surface(c, src.surface(), 0, 0);
-  cairo_paint(c);
+  paste(c, src, 0, 0);
   return out;
 }
 

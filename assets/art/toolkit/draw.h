@@ -3,6 +3,7 @@
 
 #include "toolkit/image.h"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -21,19 +22,30 @@ void setRadial(cairo_t* cr, double cx, double cy, double r0, double r1, std::ini
 
 // Fills the current path, then strokes it with an outline, and clears the path.
 void fillOutline(cairo_t* cr, const Rgba& outline, double width);
+// Strokes the current path wide in `edge`, then narrower in `color` on top, and clears the
+// path: a line with a dark rim. Line cap and join stay as they are.
+void strokeOutlined(cairo_t* cr, const Rgba& edge, double edgeWidth, const Rgba& color, double width);
 
 // Path builders (they append to the current path).
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// A circle as a sub-path of its own (no line from the current point).
+void circle(cairo_t* cr, double cx, double cy, double r);
 
 // A soft radial light: colour at the centre fading to nothing at radius r.
 void glowSpot(cairo_t* cr, double cx, double cy, double r, const Rgba& color);
 
+// The gloss band of a rounded shape: a white fade from the top of x, y, w, h down.
+void gloss(cairo_t* cr, double x, double y, double w, double h, double r);
 // A rounded panel with a vertical gradient, a darker rim and a gloss band on top.
 void glossyPanel(cairo_t* cr, double x, double y, double w, double h, double r, const Rgba& top, const Rgba& bottom,
                  const Rgba& rim);
 
+// Paints the picture with its top left corner at (x, y).
+void paste(cairo_t* cr, const Image& img, double x, double y);
+// A picture of w x h drawn by `paint` on a transparent canvas set to round joins and caps.
+Image render(int w, int h, const std::function<void(cairo_t*)>& paint);
 // Blurs the alpha of an image into a coloured halo (box blur, three passes).
 Image glowOf(const Image& src, int radius, const Rgba& color);
 // The image drawn over its own halo, on a canvas grown by the halo radius on each side.

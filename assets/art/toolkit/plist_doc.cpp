@@ -81,4 +81,10 @@ std::string stringValue(plist_t node) {
   return out;
 }
 
+int64_t intValue(plist_t node) {
+  uint64_t v = 0;
+  if (node && plist_get_node_type(node) == PLIST_UINT) plist_get_uint_val(node, &v);
+  return static_cast<int64_t>(v);
+}
+
 }  // namespace art

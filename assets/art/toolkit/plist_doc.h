@@ -30,9 +30,11 @@ std::string toXml(plist_t root);
 // Parses XML or binary plist bytes; null on malformed input.
 PlistPtr parsePlist(const std::string& bytes);
 
-// Reading helpers (null-safe): a dictionary's keys, a child, a string value.
+// Reading helpers (null-safe): a dictionary's keys, a child, a string value, an integer
+// value (0 for a node that is not an integer).
 std::vector<std::string> dictKeys(plist_t dict);
 plist_t dictItem(plist_t dict, const std::string& key);
 std::string stringValue(plist_t node);
+int64_t intValue(plist_t node);
 
 }  // namespace art

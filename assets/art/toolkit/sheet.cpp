@@ -1,5 +1,6 @@
 #include "toolkit/sheet.h"
 
+#include "toolkit/draw.h"
 #include "toolkit/plist_doc.h"
 
 #include <algorithm>
@@ -155,8 +156,7 @@ std::optional<BuiltSheet> buildSheet(const std::vector<SheetFrame>& frames, int 
     cairo_save(c);
     cairo_rectangle(c, p.x, p.y, p.w, p.h);
     cairo_clip(c);
-    cairo_set_source_surface(c, f.image.surface(), p.x - t.x, p.y - t.y);
-    cairo_paint(c);
+    paste(c, f.image, p.x - t.x, p.y - t.y);
     cairo_restore(c);
     SheetEntry e;
     e.name = f.name;

@@ -133,6 +133,13 @@ double fitTextSize(const std::string& utf8, double size, double maxWidth, double
   return size * k;
 }
 
+void drawFitted(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxW, double maxH, TextStyle style) {
+  double pad = 2 * style.outlineWidth;
+  style.size = fitTextSize(utf8, style.size, std::max(1.0, maxW - pad), std::max(1.0, maxH - pad));
+  style.outlineWidth = std::min(style.outlineWidth, std::max(1.0, style.size * 0.12));
+  drawTextCentred(cr, utf8, cx, cy, style);
+}
+
 Image textImage(const std::string& utf8, const TextStyle& style) {
   TextBox box = measureText(utf8, style.size);
   double pad = style.outlineWidth + 2;

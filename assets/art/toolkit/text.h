@@ -35,6 +35,9 @@ TextBox measureText(const std::string& utf8, double size);
 void drawTextCentred(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style);
 // The largest size (<= style.size) at which the text fits in maxWidth x maxHeight.
 double fitTextSize(const std::string& utf8, double size, double maxWidth, double maxHeight);
+// Draws the text centred on (cx, cy), shrunk (never grown) to fit maxW x maxH with its
+// outline, which thins with a shrunk size.
+void drawFitted(cairo_t* cr, const std::string& utf8, double cx, double cy, double maxW, double maxH, TextStyle style);
 // A tight picture of the text with room for its outline and shadow.
 Image textImage(const std::string& utf8, const TextStyle& style);
 

@@ -5,64 +5,103 @@
 
 namespace art {
 
-Image captionImage(const std::string& text, double size, const Rgba& top, const Rgba& bottom, const Rgba& outline) {
-  TextStyle st;
-  st.size = size;
-  st.top = top;
-  st.bottom = bottom;
-  st.outline = outline;
-  st.outlineWidth = std::max(1.5, size * 0.09);
-  st.shadow = Rgba{0, 0, 0, 0.45};
-  st.shadowDy = std::max(1.0, size * 0.06);
-  return textImage(text, st);
+TextStyle captionStyle(double size, const Rgba& outline, const Rgba& top, const Rgba& bottom) {
+  TextStyle s;
+  s.size = size;
+  s.top = top;
+  s.bottom = bottom;
+  s.outline = outline;
+  s.outlineWidth = std::max(1.5, size * 0.09);
+  s.shadow = Rgba{0, 0, 0, 0.45};
+  s.shadowDy = std::max(1.0, size * 0.07);
+  return s;
 }
 
-Image buttonImage(const std::string& caption, int w, int h, const Rgba& base) {
-  Image img(w, h);
-  Canvas c(img);
-  double r = h * 0.45;
-  glossyPanel(c, 2, 2, w - 4, h - 4, r, base.shade(0.35), base.shade(-0.25), base.shade(-0.6));
-  TextStyle st;
-  st.size = fitTextSize(caption, h * 0.5, w * 0.8, h * 0.55);
-  st.top = Rgba{1, 1, 1};
-  st.bottom = Rgba::hex(0xfff2a8);
-  st.outline = base.shade(-0.7);
-  st.outlineWidth = std::max(1.0, st.size * 0.1);
-  st.shadowDy = 1;
-  drawTextCentred(c, caption, w / 2.0, h / 2.0, st);
-  return img;
+Image button(int w, int h, const std::string& caption, const Palette& p, const IconFn& icon) {
+  return render(w, h, [&](cairo_t* cr) {
+    double r = h * 0.42;
+    double m = 2;  // room for the rim stroke
+    // Under-shadow giving the button thickness.
+    roundedRect(cr, m, m + h * 0.08, w - 2 * m, h - 2 * m - h * 0.08, r);
+    setColor(cr, p.rim.shade(-0.35));
+    cairo_fill(cr);
+    double bh = h - 2 * m - h * 0.1;
+    roundedRect(cr, m, m, w - 2 * m, bh, r);
+    setLinear(cr, 0, m, 0, m + bh, {{0, p.top}, {0.55, mix(p.top, p.bottom, 0.6)}, {1, p.bottom}});
+    fillOutline(cr, p.rim, 2.5);
+    // Inner light line and gloss.
+    roundedRect(cr, m + 3, m + 3, w - 2 * m - 6, bh - 6, r - 3);
+    setColor(cr, Rgba{1, 1, 1, 0.28});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    gloss(cr, m + bh * 0.22, m + bh * 0.08, w - 2 * m - bh * 0.44, bh * 0.4, bh * 0.2);
+    double textLeft = m + r * 0.5, textRight = w - m - r * 0.5;
+    if (icon) {
+      double is = bh * 0.78;
+      double icx = caption.empty() ? w / 2.0 : m + r * 0.35 + is / 2;
+      icon(cr, icx, m + bh / 2, is);
+      textLeft = icx + is / 2;
+    }
+    if (!caption.empty()) {
+      TextStyle st = captionStyle(bh * 0.56, p.rim);
+      drawFitted(cr, caption, (textLeft + textRight) / 2, m + bh * 0.5, textRight - textLeft, bh * 0.7, st);
+    }
+  });
 }
 
-Image roundButton(int diameter, const Rgba& base, const IconPainter& icon) {
-  Image img(diameter, diameter);
-  Canvas c(img);
-  double cx = diameter / 2.0, r = diameter / 2.0 - 2;
-  cairo_arc(c, cx, cx, r, 0, 2 * kPi);
-  setRadial(c, cx, cx * 0.8, 0, r, {{0, base.shade(0.45)}, {0.7, base}, {1, base.shade(-0.4)}});
-  fillOutline(c, base.shade(-0.65), std::max(1.5, diameter * 0.04));
-  cairo_arc(c, cx, cx, r * 0.84, 0, 2 * kPi);
-  setColor(c, Rgba{1, 1, 1, 0.35});
-  cairo_set_line_width(c, std::max(1.0, diameter * 0.025));
-  cairo_stroke(c);
-  if (icon) icon(c, cx, cx, r * 0.62);
-  ellipse(c, cx, cx - r * 0.45, r * 0.55, r * 0.3);
-  setColor(c, Rgba{1, 1, 1, 0.22});
-  cairo_fill(c);
-  return img;
+Image roundButton(int d, const Palette& p, const IconFn& icon) {
+  return render(d, d, [&](cairo_t* cr) {
+    double c = d / 2.0, r = d / 2.0 - 2;
+    circle(cr, c, c + d * 0.03, r);
+    setColor(cr, p.rim.shade(-0.35));
+    cairo_fill(cr);
+    circle(cr, c, c - d * 0.01, r - d * 0.03);
+    setRadial(cr, c - r * 0.3, c - r * 0.4, 0, r * 1.5, {{0, p.top}, {0.6, mix(p.top, p.bottom, 0.7)}, {1, p.bottom}});
+    fillOutline(cr, p.rim, std::max(2.0, d * 0.04));
+    ellipse(cr, c, c - r * 0.45, r * 0.62, r * 0.32);
+    setLinear(cr, 0, c - r * 0.8, 0, c - r * 0.1, {{0, Rgba{1, 1, 1, 0.6}}, {1, Rgba{1, 1, 1, 0.02}}});
+    cairo_fill(cr);
+    if (icon) icon(cr, c, c - d * 0.01, d * 0.62);
+  });
 }
 
-Image panelImage(int w, int h, double corner, const Rgba& fill, const Rgba& rim) {
-  Image img(w, h);
-  Canvas c(img);
-  double lw = std::max(2.0, corner * 0.18);
-  roundedRect(c, lw, lw, w - 2 * lw, h - 2 * lw, corner);
-  setLinear(c, 0, 0, 0, h, {{0, fill.shade(0.15)}, {1, fill.shade(-0.15)}});
-  fillOutline(c, rim, lw);
-  roundedRect(c, lw * 2.5, lw * 2.5, w - 5 * lw, h - 5 * lw, corner * 0.7);
-  setColor(c, rim.shade(0.5).withAlpha(0.6));
-  cairo_set_line_width(c, std::max(1.0, lw * 0.4));
-  cairo_stroke(c);
-  return img;
+void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelLook& look) {
+  double r = look.radius, rim = look.rim;
+  // Rim: metal gradient.
+  roundedRect(cr, x, y, w, h, r);
+  setLinear(cr, x, y, x + w * 0.3, y + h, {{0, look.rimLight}, {0.5, look.rimDark}, {0.75, look.rimLight}, {1, look.rimDark}});
+  cairo_fill(cr);
+  roundedRect(cr, x + 0.75, y + 0.75, w - 1.5, h - 1.5, r);
+  setColor(cr, look.rimDark.shade(-0.45));
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  // Interior.
+  double ix = x + rim, iy = y + rim, iw = w - 2 * rim, ih = h - 2 * rim, ir = std::max(4.0, r - rim * 0.7);
+  roundedRect(cr, ix, iy, iw, ih, ir);
+  setLinear(cr, 0, iy, 0, iy + std::min(ih, 180.0), {{0, look.top}, {1, look.bottom}});
+  cairo_fill(cr);
+  roundedRect(cr, ix, iy, iw, ih, ir);
+  setColor(cr, look.rimDark.shade(-0.5).withAlpha(0.8));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // Thin light line inside the rim.
+  double li = rim + 5;
+  roundedRect(cr, x + li, y + li, w - 2 * li, h - 2 * li, std::max(3.0, r - li * 0.7));
+  setColor(cr, look.line);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  if (look.pearls && w > 80 && h > 80) {
+    double o = rim * 0.5 + r * 0.3;
+    for (auto [px, py] : {std::pair{x + o, y + o}, {x + w - o, y + o}, {x + o, y + h - o}, {x + w - o, y + h - o}}) {
+      circle(cr, px, py, rim * 0.75);
+      setRadial(cr, px - rim * 0.25, py - rim * 0.25, 0, rim, {{0, Rgba{1, 1, 1}}, {0.5, Rgba::hex(0xf4e8ff)}, {1, Rgba::hex(0x9a8aa8)}});
+      cairo_fill(cr);
+    }
+  }
+}
+
+Image panel(int w, int h, const PanelLook& look) {
+  return render(w, h, [&](cairo_t* cr) { drawPanel(cr, 0, 0, w, h, look); });
 }
 
 void drawCoin(cairo_t* cr, double cx, double cy, double r, bool gold, double turn) {
@@ -99,6 +138,13 @@ void drawCoin(cairo_t* cr, double cx, double cy, double r, bool gold, double tur
     cairo_fill(cr);
   }
   cairo_restore(cr);
+}
+
+Image coinImage(int size) {
+  Image img(size, size);
+  Canvas c(img);
+  drawCoin(c, size / 2.0, size / 2.0, size / 2.0 - 2, true);
+  return img;
 }
 
 void drawDiamond(cairo_t* cr, double cx, double cy, double r) {
@@ -192,12 +238,12 @@ void drawCrosshair(cairo_t* cr, double cx, double cy, double r, const Rgba& colo
   cairo_restore(cr);
 }
 
-void drawRays(cairo_t* cr, double cx, double cy, double r, int count, double rotation, const Rgba& color) {
+void drawRays(cairo_t* cr, double cx, double cy, double r, int count, double rotation, const Rgba& color, double spread) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, rotation);
   for (int k = 0; k < count; ++k) {
-    double a0 = 2 * kPi * k / count, a1 = a0 + kPi / count;
+    double a0 = 2 * kPi * k / count, a1 = a0 + 2 * kPi / count * spread;
     cairo_move_to(cr, 0, 0);
     cairo_arc(cr, 0, 0, r, a0, a1);
     cairo_close_path(cr);

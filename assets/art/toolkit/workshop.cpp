@@ -144,8 +144,7 @@ void Workshop::writeSheet(const SheetRef& ref, std::vector<SheetFrame>& frames) 
       Canvas c(view);
       cairo_set_source_rgb(c, 0.05, 0.18, 0.3);
       cairo_paint(c);
-      cairo_set_source_surface(c, sheet->texture.surface(), 0, 0);
-      cairo_paint(c);
+      paste(c, sheet->texture, 0, 0);
     }
     std::string name = (ref.place.room ? "room" + std::to_string(ref.place.room) + "_" : std::string()) + stem;
     std::replace(name.begin(), name.end(), '/', '_');
