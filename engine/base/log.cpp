@@ -1,5 +1,7 @@
 #include "engine/base/log.h"
 
+#include "engine/base/string_format.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -20,17 +22,6 @@ LogState& state() {
     return s;
 }
 
-std::string vformat(const char* fmt, va_list ap) {
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n <= 0) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
-    return out;
-}
-
 void emit(const std::string& line) {
     LogState& s = state();
     LogSink sink;
@@ -49,7 +40,7 @@ void emit(const std::string& line) {
 void log(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::string line = vformat(fmt, ap);
+    std::string line = stringFormatV(fmt, ap);
     va_end(ap);
     emit(line);
 }
@@ -62,7 +53,7 @@ void logOnce(std::string_view key, const char* fmt, ...) {
     }
     va_list ap;
     va_start(ap, fmt);
-    std::string line = vformat(fmt, ap);
+    std::string line = stringFormatV(fmt, ap);
     va_end(ap);
     emit(line);
 }

@@ -10,6 +10,7 @@
 #include "data/static_data.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/sprite_frame_cache.h"
@@ -35,17 +36,6 @@ constexpr const char* kSheets[] = {
     "scene/gameScene1.plist", "scene/gameScene2.plist", "scene/gameScene3.plist",
 };
 
-std::string format(const char* f, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, f, a);
-    return buf;
-}
-
-std::string format(const char* f, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
 
 // The boss-fish set of the run and its animations, as the title screen makes them.
 void buildBossAnimations() {
@@ -54,13 +44,13 @@ void buildBossAnimations() {
     eng::AnimationCache& cache = eng::AnimationCache::instance();
     GameData* table = GameData::sharedGameData();
     for (int k = 22; k <= 45; ++k) {
-        const int n = table->intFromKey(format("hall_boss_%d_num", k - 21));
+        const int n = table->intFromKey(eng::stringFormat("hall_boss_%d_num", k - 21));
         if (n <= 0) continue;
         std::vector<std::string> frames;
-        for (int i = 1; i <= n; ++i) frames.push_back(format("fish_%d_0 (%d).png", k, i));
-        const std::string swim = format("fish_animationkq_%d_%d", BossFish::set, k);
+        for (int i = 1; i <= n; ++i) frames.push_back(eng::stringFormat("fish_%d_0 (%d).png", k, i));
+        const std::string swim = eng::stringFormat("fish_animationkq_%d_%d", BossFish::set, k);
         if (!cache.has(swim)) cache.add(swim, eng::Animation::create(frames, 0.1f));
-        const std::string death = format("dfish_animationkq_%d", k);
+        const std::string death = eng::stringFormat("dfish_animationkq_%d", k);
         if (!cache.has(death)) cache.add(death, eng::Animation::create(frames, 0.015f));
     }
 }
@@ -81,8 +71,8 @@ void installPathArchive() {
 // packages the build makes beside the resources.
 void unpackRoomPackage(int room) {
     eng::FileUtils& fu = eng::FileUtils::instance();
-    if (fu.isFileExist(fu.writablePath(format("scene%dfishinfo.plist", room)))) return;
-    const std::string name = format("scene%d.zip", room);
+    if (fu.isFileExist(fu.writablePath(eng::stringFormat("scene%dfishinfo.plist", room)))) return;
+    const std::string name = eng::stringFormat("scene%d.zip", room);
     std::string zipPath = fu.writablePath(name);
     if (!fu.isFileExist(zipPath)) zipPath = fu.resourcesDir() + "../packages/" + name;
     std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
@@ -90,10 +80,10 @@ void unpackRoomPackage(int room) {
         eng::log("aquarium: no package %s for room %d", name.c_str(), room);
         return;
     }
-    std::vector<std::string> members = {format("scene%dBG.jpg", room), format("scene%dfishinfo.plist", room)};
+    std::vector<std::string> members = {eng::stringFormat("scene%dBG.jpg", room), eng::stringFormat("scene%dfishinfo.plist", room)};
     for (int k = 1; k <= LoadRes::roomSheetCount(room); ++k) {
-        members.push_back(format("scene%dfishlist%d.plist", room, k));
-        members.push_back(format("scene%dfishlist%d.png", room, k));
+        members.push_back(eng::stringFormat("scene%dfishlist%d.plist", room, k));
+        members.push_back(eng::stringFormat("scene%dfishlist%d.png", room, k));
     }
     for (const std::string& m : members) {
         auto bytes = zip->read(m);
@@ -168,8 +158,8 @@ void AquariumLayer::addBackground() {
     // Rooms 1 to 3 ship their picture; the others come with the room package.
     const int room = GameHallLayer::RoomType;
     eng::FileUtils& fu = eng::FileUtils::instance();
-    const std::string file = room <= 2 ? fu.resourcePath(format("scene/scene%dBG.jpg", room + 1))
-                                       : fu.writablePath(format("scene%dBG.jpg", room + 1));
+    const std::string file = room <= 2 ? fu.resourcePath(eng::stringFormat("scene/scene%dBG.jpg", room + 1))
+                                       : fu.writablePath(eng::stringFormat("scene%dBG.jpg", room + 1));
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create(file);
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
     bg->setPosition(vs.width / 2, vs.height / 2);

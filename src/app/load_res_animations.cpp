@@ -9,6 +9,7 @@
 
 #include "data/static_data.h"
 #include "engine/base/log.h"
+#include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/sprite_frame_cache.h"
@@ -62,17 +63,6 @@ constexpr FixedAnimation kSecondGroup[] = {
     {"bulletComb3", "Comp 4_000%d.png", 5, 27, 0.035f},
 };
 
-std::string format(const char* fmt, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string format(const char* fmt, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
-}
 
 // Stores an animation under `name` unless the cache already has one of that name.
 void buildOnce(const std::string& name, const std::vector<std::string>& frames, float delay) {
@@ -86,7 +76,7 @@ void buildGroup(const FixedAnimation (&group)[N]) {
     for (const FixedAnimation& a : group) {
         if (eng::AnimationCache::instance().has(a.name)) continue;
         std::vector<std::string> frames;
-        for (int i = a.first; i <= a.last; ++i) frames.push_back(format(a.frameFormat, i));
+        for (int i = a.first; i <= a.last; ++i) frames.push_back(eng::stringFormat(a.frameFormat, i));
         buildOnce(a.name, frames, a.delay);
     }
 }
@@ -103,12 +93,12 @@ void LoadRes::addResource(int N) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     if (N >= 4 && N <= 12) {
         for (int k = 1; k <= roomSheetCount(N); ++k) {
-            frames.addSheet(fu.writablePath(format("scene%dfishlist%d.plist", N, k)));
+            frames.addSheet(fu.writablePath(eng::stringFormat("scene%dfishlist%d.plist", N, k)));
         }
     } else if (N >= 91 && N <= 94) {
-        frames.addSheet(fu.resourcePath(format("BSscene/BSscene%dfishlist1.plist", N == 94 ? 4 : N - 89)));
+        frames.addSheet(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N == 94 ? 4 : N - 89)));
     } else if (N <= 3) {
-        frames.addSheet(fu.resourcePath(format("BSscene/BSscene%dfishlist1.plist", N + 1)));
+        frames.addSheet(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N + 1)));
     }
 }
 
@@ -116,18 +106,18 @@ void LoadRes::loadAnimate() {
     StaticData* table = StaticData::sharedStaticData();
     const float delay = table->floatFromKey("fish_frame_delay");
     for (int i = 0; i < kFishKinds; ++i) {
-        const int n = table->intFromKey(format("fish_%d_num", i));
+        const int n = table->intFromKey(eng::stringFormat("fish_%d_num", i));
         if (n <= 0) {
             // An empty animation in the cache would stop a later, correct build of the name.
-            eng::logOnce(format("fish-frames-%d", i) + table->getStaticDataPath(),
+            eng::logOnce(eng::stringFormat("fish-frames-%d", i) + table->getStaticDataPath(),
                          "fish kind %d has no frame count in %s; its animations are not built", i,
                          table->getStaticDataPath().c_str());
             continue;
         }
         std::vector<std::string> names;
-        for (int j = 0; j < n; ++j) names.push_back(format("fish_%d_%d.png", i, j));
-        buildOnce(format("fish_animation_%d_%d", RoomType, i), names, delay);
-        buildOnce(format("dfish_animation_%d", i), names, kFastFishDelay);
+        for (int j = 0; j < n; ++j) names.push_back(eng::stringFormat("fish_%d_%d.png", i, j));
+        buildOnce(eng::stringFormat("fish_animation_%d_%d", RoomType, i), names, delay);
+        buildOnce(eng::stringFormat("dfish_animation_%d", i), names, kFastFishDelay);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "data/static_data.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/string_format.h"
 #include "engine/event/notification_center.h"
 #include "engine/resource/animation_cache.h"
 #include "engine/scene/director.h"
@@ -20,17 +21,6 @@ namespace {
 constexpr int kDeathLoops = 25;
 constexpr float kDeathSeconds = 4.0f;
 
-std::string format(const char* f, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, a);
-    return buf;
-}
-
-std::string format(const char* f, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, a, b);
-    return buf;
-}
 
 eng::RefPtr<eng::Action> playForever(eng::Animation* a) {
     auto animate = eng::Animate::create(a->frameNames(), a->delayPerUnit());
@@ -139,7 +129,7 @@ bool Fish::init(int kind, std::vector<pointFlag> path, int pathId, float offsetX
 void Fish::buildBody() {
     const int appearance = BossFish::appearanceOf(m_kind);
     const std::string name = appearance ? BossFish::animationName(appearance)
-                                        : format("fish_animation_%d_%d", m_room, m_kind);
+                                        : eng::stringFormat("fish_animation_%d_%d", m_room, m_kind);
     eng::AnimationCache& cache = eng::AnimationCache::instance();
     eng::Animation* animation = cache.get(name);  // a missing name is recorded
     if (!animation || animation->frameNames().empty()) {
@@ -183,21 +173,21 @@ void Fish::buildCollisionShape() {
     // Bosses are described by their appearance number in the game table.
     const int entry = appearance ? appearance : m_kind;
     if (m_kind < 26) {
-        const int n = read(format("QuanNum%d", entry));
+        const int n = read(eng::stringFormat("QuanNum%d", entry));
         for (int i = 1; i <= n; ++i) {
-            m_circleCentres.emplace_back(static_cast<float>(read(format("Dian%dx%d", entry, i))),
-                                         static_cast<float>(read(format("Dian%dy%d", entry, i))));
-            m_circleRadii.push_back(read(format("Radius%d_%d", entry, i)));
+            m_circleCentres.emplace_back(static_cast<float>(read(eng::stringFormat("Dian%dx%d", entry, i))),
+                                         static_cast<float>(read(eng::stringFormat("Dian%dy%d", entry, i))));
+            m_circleRadii.push_back(read(eng::stringFormat("Radius%d_%d", entry, i)));
         }
     }
     if (!m_circleCentres.empty()) return;
     float w = kDefaultBox, h = kDefaultBox;
     if (m_kind <= 29) {
-        w = static_cast<float>(read(format("weight%d", entry)));
-        h = static_cast<float>(read(format("height%d", entry)));
+        w = static_cast<float>(read(eng::stringFormat("weight%d", entry)));
+        h = static_cast<float>(read(eng::stringFormat("height%d", entry)));
         if (appearance && w <= 0 && h <= 0) {
             // A boss must stay catchable: without its entry it takes the default box.
-            eng::logOnce(format("boss-table:%d", appearance),
+            eng::logOnce(eng::stringFormat("boss-table:%d", appearance),
                          "boss appearance %d has no collision entry in the game table; using %gx%g",
                          appearance, kDefaultBox, kDefaultBox);
             w = h = kDefaultBox;
@@ -261,7 +251,7 @@ void Fish::fishDead() {
         return;
     }
     m_body->stopAllActions();
-    const std::string name = format("dfish_animation_%d", m_kind);
+    const std::string name = eng::stringFormat("dfish_animation_%d", m_kind);
     eng::AnimationCache& cache = eng::AnimationCache::instance();
     if (eng::Animation* death = cache.get(name)) {
         if (auto animate = eng::Animate::create(death->frameNames(), death->delayPerUnit(), kDeathLoops))
