@@ -15,5 +15,6 @@ public:
 
 protected:
     BossComingTipsLayer() = default;
+    using eng::Layer::init;  // the plain init stays reachable, not hidden
     bool init(int kind);
 };

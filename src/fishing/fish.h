@@ -105,6 +105,7 @@ public:
 
 protected:
     Fish() = default;
+    using eng::Node::init;  // the plain init stays reachable, not hidden
     bool init(int kind, std::vector<pointFlag> path, int pathId, float offsetX, float offsetY,
               int welfareFigure);
 

@@ -24,6 +24,7 @@ public:
 
 protected:
     FishShadow() = default;
+    using eng::Node::init;  // the plain init stays reachable, not hidden
     bool init(eng::Sprite* body);
 
 private:
