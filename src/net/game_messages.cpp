@@ -1,24 +1,9 @@
 #include "net/game_messages.h"
 
-#include <cassert>
-
 #include "net/wire.h"
 
 namespace net::game {
 namespace {
-
-template <size_t N, class Fill>
-Payload<N> build(Fill fill) {
-    Payload<N> p{};
-    ByteWriter w(p.data(), N);
-    fill(w);
-    assert(w.ok() && w.position() <= N);
-    return p;
-}
-
-Payload<1> one() {
-    return build<1>([](ByteWriter& w) { w.u8(1); });
-}
 
 void readTableInto(ByteReader& r, CatchTable& table) {
     for (int16_t& t : table) t = r.sbe16();
@@ -45,22 +30,22 @@ int16_t skillDiamondChange(Skill skill) {
 }
 
 Payload<91> buildLogin(uint8_t code, const Account& account) {
-    return build<91>([&](ByteWriter& w) {
+    return buildPayload<91>([&](ByteWriter& w) {
         w.u8(code).text(account.name, 30).text(account.password, 60);
     });
 }
 
-Payload<1> buildKeepAlive() { return one(); }
-Payload<1> buildTableRequest() { return one(); }
-Payload<1> buildVipGift() { return one(); }
-Payload<1> buildFirstMatch() { return one(); }
+Payload<1> buildKeepAlive() { return flagPayload(); }
+Payload<1> buildTableRequest() { return flagPayload(); }
+Payload<1> buildVipGift() { return flagPayload(); }
+Payload<1> buildFirstMatch() { return flagPayload(); }
 
 Payload<2> buildShot(int bet) {
-    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(bet)); });
+    return buildPayload<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(bet)); });
 }
 
 Payload<12> buildCatchReport(const CatchReport& c) {
-    return build<12>([&](ByteWriter& w) {
+    return buildPayload<12>([&](ByteWriter& w) {
         w.be16(static_cast<uint32_t>(c.cursor))
             .be16(static_cast<uint32_t>(c.entry))
             .be16(static_cast<uint32_t>(c.fishValue))
@@ -70,23 +55,23 @@ Payload<12> buildCatchReport(const CatchReport& c) {
 }
 
 Payload<8> buildLevelUp(int32_t totalExperience, uint16_t coinReward, uint16_t diamondReward) {
-    return build<8>([&](ByteWriter& w) {
+    return buildPayload<8>([&](ByteWriter& w) {
         w.be32(static_cast<uint32_t>(totalExperience)).be16(coinReward).be16(diamondReward);
     });
 }
 
 Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
-    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
+    return buildPayload<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
 }
 
 Payload<2> buildSkill(Skill skill) {
-    return build<2>([&](ByteWriter& w) {
+    return buildPayload<2>([&](ByteWriter& w) {
         w.be16(static_cast<uint32_t>(skillDiamondChange(skill)));
     });
 }
 
 Payload<6> buildMission(int missionNumber, int coinsPaid, int diamondsPaid) {
-    return build<6>([&](ByteWriter& w) {
+    return buildPayload<6>([&](ByteWriter& w) {
         w.u8(static_cast<uint32_t>(missionNumber))
             .u8(0)
             .be16(static_cast<uint32_t>(coinsPaid))
@@ -95,11 +80,11 @@ Payload<6> buildMission(int missionNumber, int coinsPaid, int diamondsPaid) {
 }
 
 Payload<1> buildOnlineReward(int claimNumber) {
-    return build<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(claimNumber)); });
+    return buildPayload<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(claimNumber)); });
 }
 
 Payload<4> buildMatchRank(int32_t rank) {
-    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(rank)); });
+    return buildPayload<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(rank)); });
 }
 
 bool readLoginReply(const uint8_t* payload, size_t length, LoginReply& out) {

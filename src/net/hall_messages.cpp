@@ -1,7 +1,5 @@
 #include "net/hall_messages.h"
 
-#include <cassert>
-
 #include "net/wire.h"
 
 namespace net::hall {
@@ -10,33 +8,20 @@ namespace {
 constexpr size_t kNameWidth = 30;
 constexpr size_t kPasswordWidth = 60;
 
-template <size_t N, class Fill>
-Payload<N> build(Fill fill) {
-    Payload<N> p{};
-    ByteWriter w(p.data(), N);
-    fill(w);
-    assert(w.ok() && w.position() <= N);
-    return p;
-}
-
-Payload<1> one() {
-    return build<1>([](ByteWriter& w) { w.u8(1); });
-}
-
 }  // namespace
 
-Payload<1> buildNewAccount() { return one(); }
-Payload<1> buildRated() { return one(); }
-Payload<1> buildVipGift() { return one(); }
+Payload<1> buildNewAccount() { return flagPayload(); }
+Payload<1> buildRated() { return flagPayload(); }
+Payload<1> buildVipGift() { return flagPayload(); }
 
 Payload<90> buildLogin(const Account& account) {
-    return build<90>([&](ByteWriter& w) {
+    return buildPayload<90>([&](ByteWriter& w) {
         w.text(account.name, kNameWidth).text(account.password, kPasswordWidth);
     });
 }
 
 Payload<72> buildProfileUpload(const ProfileUpload& p) {
-    return build<72>([&](ByteWriter& w) {
+    return buildPayload<72>([&](ByteWriter& w) {
         w.text(p.account, 20)
             .text(p.playerName, kNameWidth)
             .u8(static_cast<uint32_t>(p.avatar))
@@ -52,31 +37,31 @@ Payload<72> buildProfileUpload(const ProfileUpload& p) {
 }
 
 Payload<31> buildPlayerInfo(std::string_view playerName, int avatar) {
-    return build<31>([&](ByteWriter& w) {
+    return buildPayload<31>([&](ByteWriter& w) {
         w.text(playerName, kNameWidth).u8(static_cast<uint32_t>(avatar));
     });
 }
 
 Payload<4> buildRedPacketGrab(int64_t nowSeconds) {
-    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(nowSeconds)); });
+    return buildPayload<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(nowSeconds)); });
 }
 
 Payload<1> buildLoginRewardClaim(int loginDay) {
-    return build<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(loginDay)); });
+    return buildPayload<1>([&](ByteWriter& w) { w.u8(static_cast<uint32_t>(loginDay)); });
 }
 
 Payload<8> buildCannonUpgrade(int32_t diamondsSpent, SpecialCannon cannon) {
-    return build<8>([&](ByteWriter& w) {
+    return buildPayload<8>([&](ByteWriter& w) {
         w.be32(static_cast<uint32_t>(diamondsSpent)).be32(static_cast<uint32_t>(cannon));
     });
 }
 
 Payload<4> buildRoomUnlock(int32_t diamondsSpent) {
-    return build<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(diamondsSpent)); });
+    return buildPayload<4>([&](ByteWriter& w) { w.be32(static_cast<uint32_t>(diamondsSpent)); });
 }
 
 Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
-    return build<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
+    return buildPayload<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
 }
 
 bool readAccount(const uint8_t* payload, size_t length, Account& out) {

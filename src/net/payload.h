@@ -3,17 +3,34 @@
 // account both logins carry, and the sending of a built payload.
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "net/tcp_client_socket.h"
+#include "net/wire.h"
 
 namespace net {
 
 // A message payload of exactly N bytes, zero-filled before its fields are written.
 template <size_t N>
 using Payload = std::array<uint8_t, N>;
+
+// A zero-filled payload whose fields `fill` writes; writing past N is a bug in the builder.
+template <size_t N, class Fill>
+Payload<N> buildPayload(Fill fill) {
+    Payload<N> p{};
+    ByteWriter w(p.data(), N);
+    fill(w);
+    assert(w.ok() && w.position() <= N);
+    return p;
+}
+
+// The one-byte payload holding 1 that the requests without fields carry.
+inline Payload<1> flagPayload() {
+    return buildPayload<1>([](ByteWriter& w) { w.u8(1); });
+}
 
 // The hall account, as the stores hold it. The password is a secret: nothing prints or logs
 // an Account.
