@@ -13,11 +13,7 @@ using net::testing::bytesOf;
 using net::testing::field;
 using net::testing::hex;
 
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using net::testing::join;
 
 TEST(GameMessagesTest, RoomCodes) {
     struct Case {

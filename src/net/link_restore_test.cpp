@@ -11,11 +11,7 @@ namespace {
 using testing::field;
 using testing::LoopbackPeer;
 
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using net::testing::join;
 
 const Account kAccount{"guest42", "pw"};
 

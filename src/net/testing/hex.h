@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ std::vector<uint8_t> bytesOf(const std::array<uint8_t, N>& a) {
 inline std::vector<uint8_t> field(const std::string& text, size_t width) {
     std::vector<uint8_t> out(text.begin(), text.end());
     out.resize(width, 0);
+    return out;
+}
+
+// The parts one after the other.
+inline std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
