@@ -1,0 +1,109 @@
+// The reefshot program itself, run headless from scripts as a player's session would be:
+// exit statuses, script errors, screenshots, and the same run for the same seed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/reefshot-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    // Runs reefshot with `args`, a writable directory of its own and no input.
+    RunResult run(const std::string& args) {
+        const std::string cmd = std::string(REEFSHOT_BINARY) + " --writable " + (dir / "w").string() +
+                                " " + args + " </dev/null >" + (dir / "out.txt").string() + " 2>&1";
+        RunResult r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(dir / "out.txt");
+        r.output.assign(std::istreambuf_iterator<char>(in), {});
+        return r;
+    }
+
+    static std::vector<char> bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessRunTest, ABadScriptLineFailsBeforeAnyFrameAndNamesTheLine) {
+    const std::string script = write("bad.script", "wait 10\nscreenshot " + (dir / "never.png").string() +
+                                                       "\ntap 10\n");
+    RunResult r = run("--headless --script " + script);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "never.png"));  // nothing ran
+}
+
+TEST_F(HeadlessRunTest, ABadCommandLineIsRefusedWithTheUsage) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--bogus", "unknown option"},
+        {"--headless", "--script"},
+        {"--headless --script x --seed minus", "--seed"},
+        {"--headless --script x --aquarium 13", "--aquarium"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("usage:"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(HeadlessRunTest, TheAquariumRunsAndTheSameSeedGivesTheSamePictures) {
+    auto shoot = [&](const std::string& tag, int seed) {
+        const fs::path shot = dir / (tag + ".png");
+        const std::string script = write(tag + ".script", "wait 240\nbackground\nwait 30\nforeground\nwait 60\n"
+                                                          "screenshot " + shot.string() + "\n");
+        RunResult r = run("--headless --aquarium 1 --seed " + std::to_string(seed) + " --script " + script);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return bytes(shot);
+    };
+    const std::vector<char> first = shoot("a", 5), again = shoot("b", 5), other = shoot("c", 6);
+    ASSERT_GT(first.size(), 24u);
+    // A PNG of 1024 x 768 (the IHDR width and height, big-endian, at bytes 16 and 20).
+    EXPECT_EQ(std::string(first.begin() + 1, first.begin() + 4), "PNG");
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(first[at])) << 24) | (uint32_t(uint8_t(first[at + 1])) << 16) |
+               (uint32_t(uint8_t(first[at + 2])) << 8) | uint32_t(uint8_t(first[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1024u);
+    EXPECT_EQ(be32(20), 768u);
+    EXPECT_EQ(first, again);   // same seed and script: the same picture, byte for byte
+    EXPECT_NE(first, other);   // another seed: other fish
+}
+
+}  // namespace
