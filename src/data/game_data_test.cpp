@@ -41,6 +41,7 @@ TEST(TableValue, ConvertsTextAsTheCLibraryWould) {
         {Value("12"), 12, 12.0f, "12"},
         {Value("  -7"), -7, -7.0f, "  -7"},
         {Value("+3"), 3, 3.0f, "+3"},
+        {Value("+-3"), 0, 0.0f, "+-3"},
         {Value("12abc"), 12, 12.0f, "12abc"},
         {Value("abc"), 0, 0.0f, "abc"},
         {Value("0.035"), 0, 0.035f, "0.035"},

@@ -41,7 +41,11 @@ float tableFloat(const eng::Value& v) {
     if (!v.isString()) return 0.0f;
     std::string text = v.asString();
     std::string_view s = skipLeading(text);
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (!s.empty() && s[0] == '+') {
+        s.remove_prefix(1);
+        // atof takes one sign only; from_chars would read the "-" of "+-5".
+        if (!s.empty() && s[0] == '-') return 0.0f;
+    }
     float out = 0.0f;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     (void)end;
