@@ -29,17 +29,6 @@ fs::path shippedArchive() {
     return fs::is_regular_file(p, ec) ? p : fs::path();
 }
 
-void loadAll(GameDataXu& store) {
-    store.loadLocusData();
-    store.loadBigLocusData();
-    store.loadBossLocusData();
-    store.loadSpecialLocusData();
-    store.loadDoubleLocusData();
-    store.loadChangeLocusData();
-    store.loadWelfareLocusData();
-    store.loadFirstGroupData(GroupTypeFirst);
-}
-
 void BM_LoadAllPathMaps(benchmark::State& state) {
     eng::ScopedFileDirs dirs;
     std::string target = dirs.writable.file(GameDataXu::kArchiveName);
@@ -58,11 +47,11 @@ void BM_LoadAllPathMaps(benchmark::State& state) {
     }
     for (auto _ : state) {
         GameDataXu store;
-        loadAll(store);
+        store.loadAllMaps();
         benchmark::DoNotOptimize(&store);
     }
     GameDataXu store;
-    loadAll(store);
+    store.loadAllMaps();
     size_t paths = 0, samples = 0;
     for (int t = 0; t < kFishTypeCount; ++t) {
         for (const auto& [id, p] : store.getLocusMap(static_cast<EnumFishType>(t))) {

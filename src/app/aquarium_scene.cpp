@@ -94,14 +94,7 @@ void unpackRoomPackage(int room) {
 
 void loadPaths() {
     GameDataXu* paths = GameDataXu::sharedStaticData();
-    paths->loadLocusData();
-    paths->loadBigLocusData();
-    paths->loadBossLocusData();
-    paths->loadSpecialLocusData();
-    paths->loadDoubleLocusData();
-    paths->loadChangeLocusData();
-    paths->loadWelfareLocusData();
-    paths->loadFirstGroupData(GroupTypeFirst);
+    paths->loadAllMaps();
     paths->resetAllMapData();
     if (GameScene::cGameType == 0) paths->initMapForSingle();
 }

@@ -134,14 +134,7 @@ protected:
     // Fills `paths` from an archive of the given members (every type and the groups).
     void loadPaths(const std::vector<locus_fixture::Member>& members) {
         ASSERT_TRUE(locus_fixture::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), members));
-        paths.loadLocusData();
-        paths.loadBigLocusData();
-        paths.loadBossLocusData();
-        paths.loadSpecialLocusData();
-        paths.loadDoubleLocusData();
-        paths.loadChangeLocusData();
-        paths.loadWelfareLocusData();
-        paths.loadFirstGroupData(GroupTypeFirst);
+        paths.loadAllMaps();
     }
 
     // A fish layer in the running scene.

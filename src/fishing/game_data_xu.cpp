@@ -273,6 +273,17 @@ void GameDataXu::loadSeries(EnumFishType type) {
     }
 }
 
+void GameDataXu::loadAllMaps() {
+    loadLocusData();
+    loadBigLocusData();
+    loadBossLocusData();
+    loadSpecialLocusData();
+    loadDoubleLocusData();
+    loadChangeLocusData();
+    loadWelfareLocusData();
+    loadFirstGroupData(GroupTypeFirst);
+}
+
 void GameDataXu::loadFirstGroupData(EnumGroupType type) {
     if (type != GroupTypeFirst || !m_groups.empty()) return;
     auto zip = openArchive();

@@ -50,6 +50,9 @@ public:
     void loadFile(EnumFishType type);
     // The group files into the group map while it is empty; other group types read nothing.
     void loadFirstGroupData(EnumGroupType type);
+    // Every loader above in the loading screen's order, with the first group files: for
+    // callers that need all paths at once rather than stage by stage.
+    void loadAllMaps();
 
     // Copies; an unknown type gives an empty map.
     LocusMap getLocusMap(EnumFishType type) const;

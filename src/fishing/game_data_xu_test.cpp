@@ -262,14 +262,7 @@ TEST_F(GameDataXuTest, InUseFlagsAndCopies) {
 
 TEST_F(GameDataXuTest, FixtureArchiveLoadsEveryFamily) {
     writeArchive(locus_fixture::fullArchive(3, 2, 20));  // three files: small, medium, large kinds
-    store.loadLocusData();
-    store.loadBigLocusData();
-    store.loadBossLocusData();
-    store.loadSpecialLocusData();
-    store.loadDoubleLocusData();
-    store.loadChangeLocusData();
-    store.loadWelfareLocusData();
-    store.loadFirstGroupData(GroupTypeFirst);
+    store.loadAllMaps();
     for (int t = 0; t < kFishTypeCount; ++t) {
         SCOPED_TRACE(t);
         LocusMap m = store.getLocusMap(static_cast<EnumFishType>(t));
