@@ -71,7 +71,7 @@ void BM_AquariumFrame(benchmark::State& state) {
     eng::setLogToStderr(false);
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
-    eng::Director* director = eng::Director::getInstance();
+    eng::Director* director = &eng::Director::instance();
 
     for (auto _ : state) {
         director->reset();
@@ -90,7 +90,7 @@ void BM_AquariumFrame(benchmark::State& state) {
         const int emptyScene = eng::Node::liveNodeCount();
         struct Ear : eng::Ref {} ear;
         bool tideOver = false;
-        eng::NotificationCenter::getInstance()->addObserver(&ear, "fishGroupFinish", [&](eng::Ref*) { tideOver = true; });
+        eng::NotificationCenter::instance().addObserver(&ear, "fishGroupFinish", [&](eng::Ref*) { tideOver = true; });
 
         std::vector<double> micros;  // processor time per frame
         micros.reserve(kFrames);
@@ -116,7 +116,7 @@ void BM_AquariumFrame(benchmark::State& state) {
             worstWall = std::max(worstWall,
                                  std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
         }
-        eng::NotificationCenter::getInstance()->removeObserver(&ear);
+        eng::NotificationCenter::instance().removeObserver(&ear);
         director->reset();
 
         std::vector<double> sorted = micros;

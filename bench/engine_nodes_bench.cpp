@@ -32,7 +32,7 @@ private:
 
 void BM_FrameWithSwimmingNodes(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    Director* director = Director::getInstance();
+    Director* director = &Director::instance();
     director->reset();
     RefPtr<Scene> scene = Scene::create();
     director->runWithScene(scene);

@@ -26,7 +26,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Record* rec = find(target);
     if (!rec) {
         auto fresh = std::make_unique<Record>();
-        fresh->target = target;
+        fresh->target.reset(target);
         fresh->paused = paused;
         rec = fresh.get();
         m_byTarget[target] = rec;

@@ -32,7 +32,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_display = dynamic_cast<FrameDisplay*>(target);
     m_shown = -1;
-    m_originalFrame = m_display ? m_display->displayFrameName() : std::string();
+    m_originalFrame = m_display ? m_display->getSpriteFrameName() : std::string();
 }
 
 void Animate::update(float t) {
@@ -46,12 +46,12 @@ void Animate::update(float t) {
                                                              m_seq.delayPerUnit)));
     if (index == m_shown) return;
     m_shown = index;
-    m_display->setDisplayFrame(m_seq.frames[static_cast<size_t>(index) % m_seq.frames.size()]);
+    m_display->setSpriteFrame(m_seq.frames[static_cast<size_t>(index) % m_seq.frames.size()]);
 }
 
 void Animate::stop() {
     if (m_display && m_seq.restoreOriginalFrame && !m_originalFrame.empty())
-        m_display->setDisplayFrame(m_originalFrame);
+        m_display->setSpriteFrame(m_originalFrame);
     ActionInterval::stop();
 }
 

@@ -12,10 +12,10 @@ namespace eng {
 class FrameDisplay {
 public:
     virtual ~FrameDisplay() = default;
-    virtual void setDisplayFrame(const std::string& frameName) = 0;
+    virtual void setSpriteFrame(const std::string& frameName) = 0;
     // The frame shown now, so that an animation can put it back; empty when unknown (then
     // nothing is restored).
-    virtual std::string displayFrameName() const { return {}; }
+    virtual std::string getSpriteFrameName() const { return {}; }
 };
 
 // What an animation shows: frames in order, each for `delayPerUnit` seconds, `loops` times.

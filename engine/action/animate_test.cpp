@@ -13,11 +13,11 @@ using testing_support::CoreTest;
 class FrameProbe : public Node, public FrameDisplay {
 public:
     static RefPtr<FrameProbe> create() { return RefPtr<FrameProbe>(new FrameProbe()); }
-    void setDisplayFrame(const std::string& name) override {
+    void setSpriteFrame(const std::string& name) override {
         current = name;
         shown.push_back(name);
     }
-    std::string displayFrameName() const override { return current; }
+    std::string getSpriteFrameName() const override { return current; }
     std::string current = "idle";
     std::vector<std::string> shown;
 };
@@ -55,7 +55,7 @@ TEST_F(AnimateTest, RestoringTheOriginalFramePutsItBackWhenStoppedOrDone) {
     frames(1, 0.15f);
     EXPECT_EQ(fish->current, "idle");
 
-    RefPtr<Action> forever = fish->runAction(RepeatForever::create(Animate::create({"a", "b"}, 0.1f, 1, true)));
+    RefPtr<Action> forever(fish->runAction(RepeatForever::create(Animate::create({"a", "b"}, 0.1f, 1, true))));
     frames(3, 0.05f);
     fish->stopAction(forever);
     EXPECT_EQ(fish->current, "idle");

@@ -112,7 +112,7 @@ TEST_F(IntervalTest, BlinkTogglesVisibilityAndRestoresItWhenItEnds) {
 
     // Stopped early, it restores too.
     n->setVisible(true);
-    RefPtr<Action> blink = n->runAction(Blink::create(1, 4));
+    RefPtr<Action> blink(n->runAction(Blink::create(1, 4)));
     frames(1, 0.1f);
     EXPECT_FALSE(n->isVisible());
     n->stopAction(blink);

@@ -66,8 +66,9 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    // Adopts a raw pointer (new or already shared): the count goes up by one.
-    RefPtr(T* p) : m_p(p) { if (m_p) m_p->retain(); }
+    // Adopts a raw pointer (new or already shared): the count goes up by one. Explicit, so
+    // that taking ownership is always written out: RefPtr<Sprite>(new Sprite()).
+    explicit RefPtr(T* p) : m_p(p) { if (m_p) m_p->retain(); }
     RefPtr(const RefPtr& o) : RefPtr(o.m_p) {}
     RefPtr(RefPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
@@ -82,7 +83,15 @@ public:
     T* operator->() const { return m_p; }
     T& operator*() const { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
-    operator T*() const { return m_p; }
+    bool operator!() const { return m_p == nullptr; }
+    // A named pointer lends its object; a temporary would dangle at the end of the
+    // statement (Node* n = Node::create();), so it does not convert.
+    operator T*() const& { return m_p; }
+    operator T*() && = delete;
+
+    // Keeps `p` instead (an explicit adoption, like the constructor).
+    void reset(T* p = nullptr) { RefPtr(p).swap(*this); }
+    void swap(RefPtr& o) noexcept { std::swap(m_p, o.m_p); }
 
     // Gives up ownership without releasing; for converting moves only.
     T* detach() { return std::exchange(m_p, nullptr); }
@@ -91,12 +100,23 @@ private:
     T* m_p = nullptr;
 };
 
-// Creates a T with new and its init(args...); null when init returns false.
-template <class T, class... Args>
-RefPtr<T> makeRef(Args&&... args) {
-    RefPtr<T> p(new T());
-    if (!p->init(std::forward<Args>(args)...)) return nullptr;
-    return p;
-}
+// The parameter of a function that takes an object to keep or to use during the call: a
+// raw pointer, a named RefPtr, or a freshly created one (create(...) passed straight in,
+// which lives until the end of the calling statement). The callee retains what it keeps.
+template <class T>
+class Ptr {
+public:
+    Ptr(std::nullptr_t) {}
+    Ptr(T* p) : m_p(p) {}
+    template <class U>
+    Ptr(const RefPtr<U>& p) : m_p(p.get()) {}
+
+    T* get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    operator T*() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
 
 }  // namespace eng

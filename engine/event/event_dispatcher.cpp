@@ -29,7 +29,7 @@ EventDispatcher::EventDispatcher() { addDestructionWatcher(this, &EventDispatche
 
 EventDispatcher::~EventDispatcher() {
     removeDestructionWatcher(this);
-    removeAllEventListeners();
+    detachAll();
 }
 
 void EventDispatcher::onOwnerDestroyed(void* self, Ref* dying) {
@@ -60,7 +60,7 @@ void EventDispatcher::add(EventListener* listener, Node* node, int priority) {
     }
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+void EventDispatcher::attach(EventListener* listener, Node* node) {
     if (!node) {
         log("EventDispatcher: ignored a scene-graph listener without a node");
         return;
@@ -68,7 +68,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     add(listener, node, 0);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+void EventDispatcher::attachFixed(EventListener* listener, int priority) {
     add(listener, nullptr, priority);
 }
 
@@ -87,11 +87,11 @@ void EventDispatcher::unregister(EventListener* listener) {
     listener->m_ownerKey = nullptr;
 }
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
+void EventDispatcher::detach(EventListener* listener) {
     if (listener && listener->m_registered) unregister(listener);
 }
 
-void EventDispatcher::removeEventListenersForTarget(Node* node) {
+void EventDispatcher::detachAll(Node* node) {
     if (!node || !m_ownerCounts.count(node)) return;
     std::vector<EventListener*> doomed;
     for (const auto& l : m_listeners)
@@ -99,7 +99,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
     for (EventListener* l : doomed) unregister(l);
 }
 
-void EventDispatcher::removeAllEventListeners() {
+void EventDispatcher::detachAll() {
     std::vector<RefPtr<EventListener>> all = m_listeners;
     for (const auto& l : all) unregister(l.get());
     m_touches.clear();
@@ -114,7 +114,7 @@ bool EventDispatcher::isActive(const EventListener& l) const {
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type) const {
     std::unordered_map<const Ref*, long> drawIndex;
     if (!m_ownerCounts.empty()) {
-        if (Scene* root = Director::getInstance()->getRunningScene()) {
+        if (Scene* root = Director::instance().getRunningScene()) {
             long next = 0;
             numberInDrawOrder(root, m_ownerCounts, drawIndex, next);
         }
@@ -165,7 +165,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     TouchRecord rec;
     rec.touch = Touch(id, location);
     for (const auto& base : ordered(EventListener::Type::TouchOneByOne)) {
-        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+        auto* l = static_cast<TouchListener*>(base.get());
         if (!isActive(*l) || !l->onTouchBegan) continue;  // an earlier callback may have changed it
         auto fn = l->onTouchBegan;
         RefHold holdOwner(l->m_owner);
@@ -202,7 +202,7 @@ void EventDispatcher::cancelAllTouches() {
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     for (const auto& base : ordered(EventListener::Type::Keyboard)) {
-        auto* l = static_cast<EventListenerKeyboard*>(base.get());
+        auto* l = static_cast<KeyListener*>(base.get());
         if (!isActive(*l)) continue;
         auto fn = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (!fn) continue;

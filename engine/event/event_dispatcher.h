@@ -32,11 +32,11 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // A listener registers once; a second registration is refused (logged).
-    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(Node* node);
-    void removeAllEventListeners();
+    void attach(EventListener* listener, Node* node);
+    void attachFixed(EventListener* listener, int priority);
+    void detach(EventListener* listener);
+    void detachAll(Node* node);
+    void detachAll();
     bool hasListenersFor(const Node* node) const;
 
     // A touch from the host, in design units with y up. A Began for an id that is still
@@ -49,7 +49,7 @@ public:
 private:
     struct TouchRecord {
         Touch touch;
-        std::vector<RefPtr<EventListenerTouchOneByOne>> claimants;  // in the order they claimed
+        std::vector<RefPtr<TouchListener>> claimants;  // in the order they claimed
     };
 
     void add(EventListener* listener, Node* node, int priority);

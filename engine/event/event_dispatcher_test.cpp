@@ -18,11 +18,11 @@ protected:
         CoreTest::SetUp();
         scene = runScene();
     }
-    EventDispatcher& events() { return director().getEventDispatcher(); }
+    EventDispatcher& events() { return director().events(); }
 
     // A touch listener on `node` that logs "<name> <phase>" and claims when told to.
-    RefPtr<EventListenerTouchOneByOne> listen(Node* node, std::string name, bool claim, bool swallow) {
-        auto l = EventListenerTouchOneByOne::create();
+    RefPtr<TouchListener> listen(Ptr<Node> node, std::string name, bool claim, bool swallow) {
+        auto l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, name, claim](const Touch&) {
             log.push_back(name + " began");
@@ -32,7 +32,7 @@ protected:
         l->onTouchEnded = [this, name](const Touch&) { log.push_back(name + " ended"); };
         l->onTouchCancelled = [this, name](const Touch&) { log.push_back(name + " cancelled"); };
         if (node)
-            events().addEventListenerWithSceneGraphPriority(l, node);
+            node->addListener(l);
         return l;
     }
     RefPtr<Node> child(Node* parent, int z) {
@@ -93,11 +93,11 @@ TEST_F(DispatcherTest, ASwallowingClaimStopsTheRestAndClaimantsGetTheRestOfTheTo
 
 TEST_F(DispatcherTest, TheTouchCarriesItsLocations) {
     RefPtr<Node> n = child(scene, 0);
-    auto l = EventListenerTouchOneByOne::create();
+    auto l = TouchListener::create();
     l->onTouchBegan = [](const Touch&) { return true; };
     Touch seen;
     l->onTouchMoved = [&](const Touch& t) { seen = t; };
-    events().addEventListenerWithSceneGraphPriority(l, n);
+    n->addListener(l);
     events().dispatchTouch(TouchPhase::Began, 3, {10, 20});
     events().dispatchTouch(TouchPhase::Moved, 3, {15, 22});
     events().dispatchTouch(TouchPhase::Moved, 3, {18, 30});
@@ -134,7 +134,7 @@ TEST_F(DispatcherTest, AListenerMayRemoveItsOwnNodeAndTheNodeOutlivesTheCall) {
     int before = Node::liveNodeCount();
     Node* raw = nullptr;
     bool aliveInCall = false;
-    auto l = EventListenerTouchOneByOne::create();
+    auto l = TouchListener::create();
     {
         RefPtr<Node> dialog = child(scene, 10);
         raw = dialog.get();
@@ -145,7 +145,7 @@ TEST_F(DispatcherTest, AListenerMayRemoveItsOwnNodeAndTheNodeOutlivesTheCall) {
             return true;
         };
         l->onTouchEnded = [&](const Touch&) { log.push_back("dialog ended"); };
-        events().addEventListenerWithSceneGraphPriority(l, dialog);
+        dialog->addListener(l);
     }
     listen(child(scene, 0), "below", true, false);
     tap();
@@ -157,11 +157,11 @@ TEST_F(DispatcherTest, AListenerMayRemoveItsOwnNodeAndTheNodeOutlivesTheCall) {
 }
 
 TEST_F(DispatcherTest, AListenerWhoseNodeDiesIsDropped) {
-    auto l = EventListenerTouchOneByOne::create();
+    auto l = TouchListener::create();
     l->onTouchBegan = [](const Touch&) { return true; };
     {
         RefPtr<Node> n = Node::create();  // never entered, never cleaned up
-        events().addEventListenerWithSceneGraphPriority(l, n);
+        n->addListener(l);
         EXPECT_TRUE(events().hasListenersFor(n));
     }
     EXPECT_FALSE(l->isRegistered());
@@ -173,10 +173,10 @@ TEST_F(DispatcherTest, FixedPrioritiesGoAroundTheSceneGraph) {
     auto late = listen(nullptr, "fixed+1", false, false);
     auto early = listen(nullptr, "fixed-1", false, false);
     auto earliest = listen(nullptr, "fixed-5", false, false);
-    events().addEventListenerWithFixedPriority(late, 1);
-    events().addEventListenerWithFixedPriority(early, -1);
-    events().addEventListenerWithFixedPriority(earliest, -5);
-    events().addEventListenerWithFixedPriority(early, -9);  // already registered: refused
+    events().attachFixed(late, 1);
+    events().attachFixed(early, -1);
+    events().attachFixed(earliest, -5);
+    events().attachFixed(early, -9);  // already registered: refused
     tap();
     EXPECT_EQ(log, (std::vector<std::string>{"fixed-5 began", "fixed-1 began", "graph began", "fixed+1 began"}));
 }
@@ -192,10 +192,10 @@ TEST_F(DispatcherTest, ANewStartForATouchStillDownCancelsTheOldOne) {
 TEST_F(DispatcherTest, EveryKeyListenerHearsTheBackKeyTopmostFirst) {
     std::vector<std::string> keys;
     auto listenKeys = [&](Node* n, std::string name) {
-        auto k = EventListenerKeyboard::create();
+        auto k = KeyListener::create();
         k->onKeyPressed = [&keys, name](KeyCode c) { keys.push_back(name + " down " + std::string(keyCodeName(c))); };
         k->onKeyReleased = [&keys, name](KeyCode c) { keys.push_back(name + " up " + std::string(keyCodeName(c))); };
-        events().addEventListenerWithSceneGraphPriority(k, n);
+        n->addListener(k);
     };
     RefPtr<Node> hall = child(scene, 0);
     RefPtr<Node> window = child(scene, 100);

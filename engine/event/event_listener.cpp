@@ -2,12 +2,12 @@
 
 namespace eng {
 
-RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
-    return RefPtr<EventListenerTouchOneByOne>(new EventListenerTouchOneByOne());
+RefPtr<TouchListener> TouchListener::create() {
+    return RefPtr<TouchListener>(new TouchListener());
 }
 
-RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
-    return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard());
+RefPtr<KeyListener> KeyListener::create() {
+    return RefPtr<KeyListener>(new KeyListener());
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #pragma once
 // Listeners: what a screen registers with the EventDispatcher to hear touches and keys.
 // Set the callbacks, then register the listener tied to a node
-// (addEventListenerWithSceneGraphPriority), so it is active while the node runs and goes
+// (attach), so it is active while the node runs and goes
 // away with the node.
 
 #include <functional>
@@ -44,9 +44,9 @@ private:
 // Touches one at a time. onTouchBegan returns true to claim the touch: moved, ended and
 // cancelled then go to the claimants only. A claim by a swallowing listener keeps the touch
 // from the listeners after it.
-class EventListenerTouchOneByOne : public EventListener {
+class TouchListener : public EventListener {
 public:
-    static RefPtr<EventListenerTouchOneByOne> create();
+    static RefPtr<TouchListener> create();
 
     std::function<bool(const Touch&)> onTouchBegan;
     std::function<void(const Touch&)> onTouchMoved;
@@ -57,20 +57,20 @@ public:
     bool isSwallowTouches() const { return m_swallow; }
 
 private:
-    EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
+    TouchListener() : EventListener(Type::TouchOneByOne) {}
     bool m_swallow = false;
 };
 
 // Keys: every active keyboard listener hears every key, topmost first.
-class EventListenerKeyboard : public EventListener {
+class KeyListener : public EventListener {
 public:
-    static RefPtr<EventListenerKeyboard> create();
+    static RefPtr<KeyListener> create();
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
 
 private:
-    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+    KeyListener() : EventListener(Type::Keyboard) {}
 };
 
 }  // namespace eng

@@ -4,10 +4,10 @@
 
 namespace eng {
 
-NotificationCenter* NotificationCenter::getInstance() {
+NotificationCenter& NotificationCenter::instance() {
     // Never destroyed: observers may die during static destruction and still look here.
     static auto* center = new NotificationCenter();
-    return center;
+    return *center;
 }
 
 NotificationCenter::NotificationCenter() {
@@ -73,7 +73,7 @@ void NotificationCenter::sweep() {
     }
 }
 
-void NotificationCenter::post(const std::string& name, Ref* object) {
+void NotificationCenter::post(const std::string& name, Ptr<Ref> object) {
     auto it = m_byName.find(name);
     if (it == m_byName.end()) return;
     // The list is not erased while m_posting > 0 (map nodes keep their place when other

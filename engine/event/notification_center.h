@@ -23,7 +23,7 @@ public:
     using Handler = std::function<void(Ref* object)>;
 
     // Process-wide; never null.
-    static NotificationCenter* getInstance();
+    static NotificationCenter& instance();
 
     NotificationCenter();
     ~NotificationCenter();
@@ -36,7 +36,7 @@ public:
     // Every name the observer is registered for.
     void removeObserver(Ref* observer);
     void removeAllObservers();
-    void post(const std::string& name, Ref* object = nullptr);
+    void post(const std::string& name, Ptr<Ref> object = nullptr);
 
     int observerCount(const std::string& name) const;
 

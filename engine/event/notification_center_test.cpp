@@ -61,7 +61,7 @@ TEST_F(NotificationTest, AnObserverThatDiesIsNeverCalled) {
     EXPECT_EQ(center.observerCount("welfareClear"), 0);
 
     // The same goes for nodes, and for the process-wide centre.
-    auto* shared = NotificationCenter::getInstance();
+    auto* shared = &NotificationCenter::instance();
     int heard = 0;
     {
         RefPtr<Node> fish = Node::create();

@@ -94,7 +94,7 @@ void HeadlessRunner::registerBuiltins() {
     };
     key.run = [](HeadlessRunner&, const ScriptLine& line, std::string&) {
         KeyCode code = *keyCodeFromName(line.args[0]);
-        EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+        EventDispatcher& events = Director::instance().events();
         events.dispatchKey(code, true);
         events.dispatchKey(code, false);
         return true;
@@ -125,10 +125,10 @@ void HeadlessRunner::registerBuiltins() {
     registerCommand("log", std::move(logLine));
 }
 
-bool HeadlessRunner::finished() const { return m_quit || Director::getInstance()->isEndRequested(); }
+bool HeadlessRunner::finished() const { return m_quit || Director::instance().isEndRequested(); }
 
 void HeadlessRunner::stepFrames(int64_t n) {
-    Director* director = Director::getInstance();
+    Director* director = &Director::instance();
     for (int64_t i = 0; i < n && !finished(); ++i) {
         if (m_clock) m_clock->advance(m_frameSeconds);
         director->mainLoop(m_frameSeconds);
@@ -138,7 +138,7 @@ void HeadlessRunner::stepFrames(int64_t n) {
 }
 
 void HeadlessRunner::touch(TouchPhase phase, Vec2 location) {
-    Director::getInstance()->getEventDispatcher().dispatchTouch(phase, 0, location);
+    Director::instance().events().dispatchTouch(phase, 0, location);
 }
 
 int HeadlessRunner::fail(int status, std::string message) {
@@ -157,7 +157,7 @@ int HeadlessRunner::runScript(std::string_view script, const std::string& name) 
     m_clock = std::make_shared<ManualClock>();
     ClockSwap swap(m_clock);
     Random::instance().seed(m_seed);
-    Director::getInstance()->setFrameSize(m_frameSize.width, m_frameSize.height);
+    Director::instance().setFrameSize(m_frameSize.width, m_frameSize.height);
 
     int status = kHeadlessOk;
     if (!m_app.applicationDidFinishLaunching()) {

@@ -29,44 +29,44 @@ public:
     bool applicationDidFinishLaunching() override {
         trace.push_back("launch");
         if (!launches) return false;
-        Director* d = Director::getInstance();
+        Director* d = &Director::instance();
         d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
         RefPtr<Scene> scene = Scene::create();
-        auto touches = EventListenerTouchOneByOne::create();
+        auto touches = TouchListener::create();
         touches->onTouchBegan = [this](const Touch& t) {
             note("down", t.getLocation());
             return true;
         };
         touches->onTouchMoved = [this](const Touch& t) { note("move", t.getLocation()); };
         touches->onTouchEnded = [this](const Touch& t) { note("up", t.getLocation()); };
-        d->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene);
-        auto keys = EventListenerKeyboard::create();
+        scene->addListener(touches);
+        auto keys = KeyListener::create();
         keys->onKeyReleased = [this](KeyCode k) { trace.push_back("key " + std::string(keyCodeName(k))); };
-        d->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+        scene->addListener(keys);
         scene->schedule([this](float) {
-            uint64_t f = Director::getInstance()->getTotalFrames();
+            uint64_t f = Director::instance().getTotalFrames();
             if (drawRandom)
                 trace.push_back("frame " + std::to_string(f) + " rand " +
                                 std::to_string(Random::instance().next31()));
-            if (static_cast<int>(f) == endAtFrame) Director::getInstance()->end();
+            if (static_cast<int>(f) == endAtFrame) Director::instance().end();
         }, 0, "frame");
         d->runWithScene(scene);
         return true;
     }
     void didEnterBackground() override {
         trace.push_back("background at " + clockText());
-        Director::getInstance()->stopAnimation();
+        Director::instance().stopAnimation();
     }
     void willEnterForeground() override {
         trace.push_back("foreground at " + clockText());
-        Director::getInstance()->startAnimation();
+        Director::instance().startAnimation();
     }
 
 private:
     void note(const char* what, Vec2 p) {
         trace.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
                         std::to_string(static_cast<int>(p.y)) + " frame " +
-                        std::to_string(Director::getInstance()->getTotalFrames()));
+                        std::to_string(Director::instance().getTotalFrames()));
     }
     static std::string clockText() {
         char buf[32];
@@ -78,14 +78,14 @@ private:
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         previousSink = setLogSink([this](const std::string& line) { logged.push_back(line); });
         setLogToStderr(false);
     }
     void TearDown() override {
         setLogSink(previousSink);
         setLogToStderr(true);
-        Director::getInstance()->reset();
+        Director::instance().reset();
     }
     bool loggedLine(const std::string& line) const {
         return std::find(logged.begin(), logged.end(), line) != logged.end();
@@ -139,14 +139,14 @@ TEST_F(HeadlessRunnerTest, TheScriptDrivesTouchesKeysAndTheAppLifecycle) {
                          }));
     EXPECT_TRUE(loggedLine("checkpoint"));
     EXPECT_EQ(runner.framesRun(), 65u);
-    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 5u);  // no frames while stopped
+    EXPECT_EQ(Director::instance().getTotalFrames(), 5u);  // no frames while stopped
     // The process clock is back to what it was.
     EXPECT_EQ(dynamic_cast<ManualClock*>(&Clock::instance()), nullptr);
 }
 
 TEST_F(HeadlessRunnerTest, TheSameSeedAndScriptGiveTheSameRun) {
     auto run = [&](uint32_t seed) {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         TraceApp a;
         a.drawRandom = true;
         HeadlessRunner runner(a);
@@ -167,7 +167,7 @@ TEST_F(HeadlessRunnerTest, TheRunEndsAtQuitOrWhenTheGameEndsIt) {
         EXPECT_EQ(runner.framesRun(), 3u);
         EXPECT_FALSE(loggedLine("after quit"));
     }
-    Director::getInstance()->reset();
+    Director::instance().reset();
     TraceApp ending;
     ending.endAtFrame = 4;
     HeadlessRunner runner(ending);
@@ -219,7 +219,7 @@ TEST_F(HeadlessRunnerTest, TextGoesToTheSinkOrIsDroppedWithALogLine) {
         typed.push_back(t);
         return true;
     });
-    Director::getInstance()->reset();
+    Director::instance().reset();
     EXPECT_EQ(runner.runScript("text \"Captain \\\"Nemo\\\"\"\n"), kHeadlessOk);
     EXPECT_EQ(typed, std::vector<std::string>{"Captain \"Nemo\""});
 }
@@ -255,8 +255,8 @@ TEST_F(HeadlessRunnerTest, RunHeadlessReadsTheScriptFileAndTakesTheOptions) {
     EXPECT_EQ(runHeadless(options, app), kHeadlessOk);
     EXPECT_EQ(pings, 3);
     EXPECT_EQ(frames, 2);
-    EXPECT_EQ(Director::getInstance()->getFrameSize(), Size(2048, 1536));
-    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1024, 768));
+    EXPECT_EQ(Director::instance().getFrameSize(), Size(2048, 1536));
+    EXPECT_EQ(Director::instance().getVisibleSize(), Size(1024, 768));
     std::remove(path.c_str());
 }
 

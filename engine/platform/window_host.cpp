@@ -42,7 +42,7 @@ public:
     void away() {
         if (m_away) return;
         m_away = true;
-        Director::getInstance()->getEventDispatcher().cancelAllTouches();
+        Director::instance().events().cancelAllTouches();
         m_app.didEnterBackground();
     }
     void back() {
@@ -87,7 +87,7 @@ int runWindow(const WindowOptions& options, Application& app) {
         return kWindowFailed;
     }
 
-    Director* director = Director::getInstance();
+    Director* director = &Director::instance();
     director->setFrameSize(static_cast<float>(renderer->pixelWidth()), static_cast<float>(renderer->pixelHeight()));
     if (options.seed) Random::instance().seed(*options.seed);
     SDL_StartTextInput();

@@ -11,7 +11,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 
 namespace eng {
 namespace {
@@ -20,10 +20,10 @@ namespace {
 class ProbeApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
-        Director* d = Director::getInstance();
+        Director* d = &Director::instance();
         d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
         RefPtr<Scene> s = Scene::create();
-        band = LayerColor::create({0, 200, 0, 255}, 300, 200);
+        band = ColorLayer::create({0, 200, 0, 255}, 300, 200);
         band->setPosition(100, 100);
         s->addChild(band);
         d->runWithScene(s);
@@ -31,19 +31,19 @@ public:
     }
     void didEnterBackground() override { log.push_back("background"); }
     void willEnterForeground() override { log.push_back("foreground"); }
-    RefPtr<LayerColor> band;
+    RefPtr<ColorLayer> band;
     std::vector<std::string> log;
 };
 
 class WindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     }
     void TearDown() override {
         app.band = nullptr;
-        Director::getInstance()->reset();
+        Director::instance().reset();
     }
     static void pushWindowEvent(Uint8 which) {
         SDL_Event e{};
@@ -85,7 +85,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRun) {
     };
     EXPECT_EQ(runWindow(o, app), kWindowOk);
     EXPECT_EQ(last, 5u);
-    EXPECT_TRUE(Director::getInstance()->isEndRequested());
+    EXPECT_TRUE(Director::instance().isEndRequested());
 }
 
 TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
@@ -107,27 +107,26 @@ TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
 class WindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         RefPtr<Scene> s = Scene::create();
-        Director::getInstance()->runWithScene(s);
-        Director::getInstance()->mainLoop(1.0f / 60);
+        Director::instance().runWithScene(s);
+        Director::instance().mainLoop(1.0f / 60);
         auto node = Node::create();
-        Director::getInstance()->getRunningScene()->addChild(node);
-        auto touch = EventListenerTouchOneByOne::create();
+        Director::instance().getRunningScene()->addChild(node);
+        auto touch = TouchListener::create();
         touch->onTouchBegan = [this](const Touch& t) {
             seen.push_back("down " + where(t));
             return true;
         };
         touch->onTouchMoved = [this](const Touch& t) { seen.push_back("move " + where(t)); };
         touch->onTouchEnded = [this](const Touch& t) { seen.push_back("up " + where(t)); };
-        auto keys = EventListenerKeyboard::create();
+        auto keys = KeyListener::create();
         keys->onKeyPressed = [this](KeyCode k) { seen.push_back("press " + std::string(keyCodeName(k))); };
         keys->onKeyReleased = [this](KeyCode k) { seen.push_back("release " + std::string(keyCodeName(k))); };
-        EventDispatcher& ev = Director::getInstance()->getEventDispatcher();
-        ev.addEventListenerWithSceneGraphPriority(touch, node);
-        ev.addEventListenerWithSceneGraphPriority(keys, node);
+        node->addListener(touch);
+        node->addListener(keys);
     }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void TearDown() override { Director::instance().reset(); }
     static std::string where(const Touch& t) {
         return std::to_string(static_cast<int>(t.getLocation().x)) + "," +
                std::to_string(static_cast<int>(t.getLocation().y));

@@ -48,7 +48,7 @@ Vec2 WindowInput::toDesign(int x, int y, const ViewMapping& view) const {
 }
 
 void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    EventDispatcher& events = Director::instance().events();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;

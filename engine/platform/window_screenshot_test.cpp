@@ -9,7 +9,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/edit_box.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 
 namespace eng {
 namespace {
@@ -18,10 +18,10 @@ namespace {
 class BandApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
-        Director* d = Director::getInstance();
+        Director* d = &Director::instance();
         d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
         RefPtr<Scene> s = Scene::create();
-        s->addChild(LayerColor::create({255, 0, 0, 255}, 1024, 100));
+        s->addChild(ColorLayer::create({255, 0, 0, 255}, 1024, 100));
         box = EditBox::create(Size(200, 40));
         box->setPosition(512, 400);
         s->addChild(box);
@@ -35,13 +35,13 @@ public:
 
 class WindowScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance()->reset(); }
+    void SetUp() override { Director::instance().reset(); }
     void TearDown() override {
         app.box = nullptr;
-        Director::getInstance()->reset();
+        Director::instance().reset();
     }
     int run(const std::string& script, Size frame = {1024, 768}) {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         HeadlessOptions o;
         o.scriptPath = dir.write("run.txt", script);
         o.frameSize = frame;

@@ -8,7 +8,7 @@
 namespace eng {
 
 Image captureFrame() {
-    Director* d = Director::getInstance();
+    Director* d = &Director::instance();
     const Size visible = d->getVisibleSize();
     auto renderer = SoftwareRenderer::create(static_cast<int>(std::lround(visible.width)),
                                              static_cast<int>(std::lround(visible.height)));

@@ -23,10 +23,10 @@ inline constexpr float kFrame = 1.0f / 60;
 
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance()->reset(); }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void SetUp() override { Director::instance().reset(); }
+    void TearDown() override { Director::instance().reset(); }
 
-    Director& director() { return *Director::getInstance(); }
+    Director& director() { return Director::instance(); }
 
     void frames(int n, float dt = kFrame) {
         for (int i = 0; i < n; ++i) director().mainLoop(dt);

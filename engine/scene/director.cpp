@@ -8,9 +8,9 @@
 
 namespace eng {
 
-Director* Director::getInstance() {
+Director& Director::instance() {
     static auto* d = new Director();
-    return d;
+    return *d;
 }
 
 Director::Director() { build(); }
@@ -34,7 +34,7 @@ void Director::reset() {
     RefPtr<Scene> old = std::move(m_running);
     m_running = nullptr;
     m_actionManager->removeAllActions();
-    m_dispatcher->removeAllEventListeners();
+    m_dispatcher->detachAll();
     m_scheduler->unscheduleAll();
     old = nullptr;
     // Fresh parts; the old ones go after the new ones are in place, so that nodes freed on
@@ -58,17 +58,17 @@ void Director::reset() {
     updateVisibleSize();
 }
 
-void Director::runWithScene(Scene* scene) {
+void Director::runWithScene(Ptr<Scene> scene) {
     if (m_running || m_next) log("Director: runWithScene while a scene runs; replacing it");
     replaceScene(scene);
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(Ptr<Scene> scene) {
     if (!scene) {
         log("Director: ignored a null scene");
         return;
     }
-    m_next = scene;
+    m_next.reset(scene);
 }
 
 void Director::switchScene() {

@@ -32,11 +32,11 @@ enum class ResolutionPolicy { FixedWidth };
 class Director {
 public:
     // Process-wide; never null.
-    static Director* getInstance();
+    static Director& instance();
 
     // --- scenes ---
-    void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
+    void runWithScene(Ptr<Scene> scene);
+    void replaceScene(Ptr<Scene> scene);
     Scene* getRunningScene() const { return m_running.get(); }
 
     // --- frame loop ---
@@ -73,7 +73,7 @@ public:
 
     Scheduler& getScheduler() { return *m_scheduler; }
     ActionManager& getActionManager() { return *m_actionManager; }
-    EventDispatcher& getEventDispatcher() { return *m_dispatcher; }
+    EventDispatcher& events() { return *m_dispatcher; }
 
     // Back to a fresh director: the scenes are ended and dropped with every timer, action,
     // listener and setting. For tests and for a host that starts over.

@@ -10,7 +10,7 @@ RefPtr<Layer> Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Director::instance().getVisibleSize());
     return true;
 }
 

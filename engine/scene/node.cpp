@@ -18,9 +18,9 @@ int g_liveNodes = 0;
 // of its z.
 uint64_t g_nextArrival = 0;
 
-Scheduler& scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager& actions() { return Director::getInstance()->getActionManager(); }
-EventDispatcher& dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+Scheduler& scheduler() { return Director::instance().getScheduler(); }
+ActionManager& actions() { return Director::instance().getActionManager(); }
+EventDispatcher& dispatcher() { return Director::instance().events(); }
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 
@@ -40,17 +40,19 @@ RefPtr<Node> Node::create() {
     return n->init() ? n : nullptr;
 }
 
+void Node::addListener(Ptr<EventListener> listener) { dispatcher().attach(listener, this); }
+
 // --- tree ---
 
-void Node::addChild(Node* child) {
+void Node::addChild(Ptr<Node> child) {
     if (child) addChild(child, child->m_z, child->m_tag);
 }
 
-void Node::addChild(Node* child, int z) {
+void Node::addChild(Ptr<Node> child, int z) {
     if (child) addChild(child, z, child->m_tag);
 }
 
-void Node::addChild(Node* child, int z, int tag) {
+void Node::addChild(Ptr<Node> child, int z, int tag) {
     if (!child) {
         log("Node: ignored a null child");
         return;
@@ -220,7 +222,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    dispatcher().removeEventListenersForTarget(this);
+    dispatcher().detachAll(this);
 }
 
 void Node::cleanupSubtree() {
@@ -255,7 +257,7 @@ bool Node::isScheduled(const std::string& key) const { return scheduler().isSche
 
 // --- actions ---
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(Ptr<Action> action) {
     actions().addAction(action, this, !m_running);
     return action;
 }

@@ -16,6 +16,7 @@
 namespace eng {
 
 class Action;
+class EventListener;
 class RenderContext;
 class Scene;
 
@@ -26,9 +27,11 @@ public:
     ~Node() override;
 
     // --- tree ---
-    void addChild(Node* child);
-    void addChild(Node* child, int z);
-    void addChild(Node* child, int z, int tag);
+    void addChild(Ptr<Node> child);
+    void addChild(Ptr<Node> child, int z);
+    // Every way of adding a child ends here, so a container that overrides it (a scroll
+    // view adding to its inner node) is used whichever overload or pointer type is called.
+    virtual void addChild(Ptr<Node> child, int z, int tag);
     // addChild(child) keeps the child's z and tag; adding a node that has a parent, or an
     // ancestor of this node, is refused (logged). A child added to a running node enters.
     //
@@ -118,8 +121,13 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
+    // --- events ---
+    // Attaches a touch or key listener to this node: it hears events while the node runs,
+    // in the node's draw order, and is dropped when the node is cleaned up.
+    void addListener(Ptr<EventListener> listener);
+
     // --- actions (see ActionManager) ---
-    Action* runAction(Action* action);
+    Action* runAction(Ptr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);

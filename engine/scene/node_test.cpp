@@ -230,10 +230,10 @@ TEST_F(NodeTest, RemovingANodeStopsItsSubtreesActionsTimersAndListeners) {
     child->schedule([&](float) { ++ticks; }, 0, "tick");
     child->scheduleOnce([&](float) { ++ticks; }, 0.5f, "later");
     child->runAction(MoveBy::create(1, {100, 0}));
-    auto listener = EventListenerTouchOneByOne::create();
+    auto listener = TouchListener::create();
     int touches = 0;
     listener->onTouchBegan = [&](const Touch&) { ++touches; return true; };
-    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, child);
+    child->addListener(listener);
 
     parent->removeFromParent();
     EXPECT_FALSE(child->isScheduled("tick"));
@@ -244,7 +244,7 @@ TEST_F(NodeTest, RemovingANodeStopsItsSubtreesActionsTimersAndListeners) {
     // Put back, it stays quiet: cleanup is for good.
     scene->addChild(parent);
     frames(60);
-    director().getEventDispatcher().dispatchTouch(TouchPhase::Began, 0, {1, 1});
+    director().events().dispatchTouch(TouchPhase::Began, 0, {1, 1});
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(touches, 0);
     EXPECT_EQ(child->getPositionX(), 0);

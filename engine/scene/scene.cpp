@@ -10,7 +10,7 @@ RefPtr<Scene> Scene::create() {
 }
 
 bool Scene::init() {
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Director::instance().getVisibleSize());
     return true;
 }
 

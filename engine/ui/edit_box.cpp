@@ -3,7 +3,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/texture_cache.h"
 #include "engine/scene/director.h"
-#include "engine/ui/clipping_rectangle_node.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/hit_test.h"
 
 namespace eng {
@@ -31,40 +31,40 @@ std::string utf8Prefix(std::string_view s, size_t n) {
     return std::string(s);
 }
 
-RefPtr<EditBox> EditBox::create(Size size, Scale9Sprite* background) {
+RefPtr<EditBox> EditBox::create(Size size, NineSlice* background) {
     RefPtr<EditBox> b(new EditBox());
     if (!b->initBox(size, background)) return nullptr;
     return b;
 }
 
 RefPtr<EditBox> EditBox::create(Size size, const std::string& backgroundFile) {
-    return create(size, Scale9Sprite::create(backgroundFile).get());
+    return create(size, NineSlice::create(backgroundFile).get());
 }
 
 EditBox::~EditBox() { TextInput::blur(this); }
 
-bool EditBox::initBox(Size size, Scale9Sprite* background) {
+bool EditBox::initBox(Size size, NineSlice* background) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(size);
-    m_background = background;
+    m_background.reset(background);
     if (m_background) {
         m_background->setAnchorPoint({0, 0});
         m_background->setPosition(0, 0);
         m_background->setContentSize(size);
         addChild(m_background);
     }
-    auto clip = ClippingRectangleNode::create(Rect(kPadding / 2, 0, size.width - kPadding, size.height));
+    auto clip = ClipRect::create(Rect(kPadding / 2, 0, size.width - kPadding, size.height));
     addChild(clip);
     m_label = Label::createWithTTF("", "", size.height * 0.6f);
     m_label->setAnchorPoint({0, 0.5f});
     m_label->setPosition(kPadding, size.height / 2);
     clip->addChild(m_label);
-    m_caret = LayerColor::create({255, 255, 255, 255}, 2, size.height * 0.6f);
+    m_caret = ColorLayer::create({255, 255, 255, 255}, 2, size.height * 0.6f);
     m_caret->setVisible(false);
     clip->addChild(m_caret);
 
-    m_touch = EventListenerTouchOneByOne::create();
+    m_touch = TouchListener::create();
     m_touch->setSwallowTouches(true);
     m_touch->onTouchBegan = [this](const Touch& t) {
         const bool inside = isShownInTree(this) && containsWorldPoint(this, t.getLocation());
@@ -74,7 +74,7 @@ bool EditBox::initBox(Size size, Scale9Sprite* background) {
     m_touch->onTouchEnded = [this](const Touch& t) {
         if (containsWorldPoint(this, t.getLocation())) openKeyboard();
     };
-    m_keys = EventListenerKeyboard::create();
+    m_keys = KeyListener::create();
     m_keys->onKeyPressed = [this](KeyCode k) {
         if (!m_editing) return;
         if (k == KeyCode::Backspace) deleteBackward();
@@ -83,9 +83,8 @@ bool EditBox::initBox(Size size, Scale9Sprite* background) {
             else insertText("\n");
         }
     };
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    events.addEventListenerWithSceneGraphPriority(m_touch, this);
-    events.addEventListenerWithSceneGraphPriority(m_keys, this);
+    addListener(m_touch);
+    addListener(m_keys);
     refresh();
     return true;
 }

@@ -14,8 +14,8 @@
 #include "engine/event/event_listener.h"
 #include "engine/scene/node.h"
 #include "engine/ui/label.h"
-#include "engine/ui/layer_color.h"
-#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/color_layer.h"
+#include "engine/ui/nine_slice.h"
 #include "engine/ui/text_input.h"
 
 namespace eng {
@@ -38,7 +38,7 @@ public:
 class EditBox : public Node, public TextInputReceiver {
 public:
     // `background` (may be null) is stretched to the box.
-    static RefPtr<EditBox> create(Size size, Scale9Sprite* background = nullptr);
+    static RefPtr<EditBox> create(Size size, NineSlice* background = nullptr);
     static RefPtr<EditBox> create(Size size, const std::string& backgroundFile);
     ~EditBox() override;
 
@@ -76,16 +76,16 @@ protected:
     EditBox() = default;
 
 private:
-    bool initBox(Size size, Scale9Sprite* background);
+    bool initBox(Size size, NineSlice* background);
     void changeText(std::string text);
     void refresh();
     std::string limited(std::string text) const;
 
-    RefPtr<Scale9Sprite> m_background;
+    RefPtr<NineSlice> m_background;
     RefPtr<Label> m_label;
-    RefPtr<LayerColor> m_caret;
-    RefPtr<EventListenerTouchOneByOne> m_touch;
-    RefPtr<EventListenerKeyboard> m_keys;
+    RefPtr<ColorLayer> m_caret;
+    RefPtr<TouchListener> m_touch;
+    RefPtr<KeyListener> m_keys;
     EditBoxDelegate* m_delegate = nullptr;
     std::string m_text, m_placeholder;
     Color3B m_fontColor{255, 255, 255}, m_placeholderColor{170, 170, 170};

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-RefPtr<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
+RefPtr<Menu> Menu::create(std::initializer_list<Ptr<MenuItem>> items) {
     RefPtr<Menu> m(new Menu());
     if (!m->init()) return nullptr;
     for (MenuItem* i : items)
@@ -23,13 +23,13 @@ RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
 
 bool Menu::init() {
     if (!Node::init()) return false;
-    m_listener = EventListenerTouchOneByOne::create();
+    m_listener = TouchListener::create();
     m_listener->setSwallowTouches(true);
     m_listener->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
     m_listener->onTouchMoved = [this](const Touch& t) { onTouchMoved(t); };
     m_listener->onTouchEnded = [this](const Touch& t) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](const Touch& t) { onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
+    addListener(m_listener);
     return true;
 }
 
@@ -52,7 +52,7 @@ bool Menu::onTouchBegan(const Touch& t) {
     MenuItem* item = itemAt(t.getLocation());
     if (!item) return false;
     m_tracking = true;
-    m_selected = item;
+    m_selected.reset(item);
     item->selected();
     return true;
 }
@@ -62,7 +62,7 @@ void Menu::onTouchMoved(const Touch& t) {
     MenuItem* item = itemAt(t.getLocation());
     if (item == m_selected.get()) return;
     if (m_selected) m_selected->unselected();
-    m_selected = item;
+    m_selected.reset(item);
     if (item) item->selected();
 }
 

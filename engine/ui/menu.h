@@ -17,7 +17,7 @@ namespace eng {
 
 class Menu : public Node {
 public:
-    static RefPtr<Menu> create(std::initializer_list<MenuItem*> items = {});
+    static RefPtr<Menu> create(std::initializer_list<Ptr<MenuItem>> items = {});
     static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
 
     bool init() override;
@@ -39,7 +39,7 @@ private:
     void onTouchEnded(const Touch& t);
     void onTouchCancelled(const Touch& t);
 
-    RefPtr<EventListenerTouchOneByOne> m_listener;
+    RefPtr<TouchListener> m_listener;
     RefPtr<MenuItem> m_selected;  // the item under the claimed touch
     bool m_tracking = false;
     bool m_enabled = true;

@@ -24,19 +24,19 @@ void MenuItem::activate() {
     cb(this);
 }
 
-// --- MenuItemSprite ---
+// --- SpriteButton ---
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback cb) {
-    RefPtr<MenuItemSprite> item(new MenuItemSprite());
+RefPtr<SpriteButton> SpriteButton::create(Ptr<Node> normal, Ptr<Node> selected, Ptr<Node> disabled, Callback cb) {
+    RefPtr<SpriteButton> item(new SpriteButton());
     if (!item->initSprite(normal, selected, disabled, std::move(cb))) return nullptr;
     return item;
 }
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Callback cb) {
+RefPtr<SpriteButton> SpriteButton::create(Ptr<Node> normal, Ptr<Node> selected, Callback cb) {
     return create(normal, selected, nullptr, std::move(cb));
 }
 
-bool MenuItemSprite::initSprite(Node* normal, Node* selected, Node* disabled, Callback cb) {
+bool SpriteButton::initSprite(Node* normal, Node* selected, Node* disabled, Callback cb) {
     if (!initItem(std::move(cb))) return false;
     setNormalImage(normal);
     setSelectedImage(selected);
@@ -44,10 +44,10 @@ bool MenuItemSprite::initSprite(Node* normal, Node* selected, Node* disabled, Ca
     return true;
 }
 
-void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* n) {
+void SpriteButton::replaceImage(RefPtr<Node>& slot, Node* n) {
     if (slot == n) return;
     if (slot) removeChild(slot);
-    slot = n;
+    slot.reset(n);
     if (n) {
         n->setAnchorPoint({0, 0});
         n->setPosition(0, 0);
@@ -56,16 +56,16 @@ void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* n) {
     showImage();
 }
 
-void MenuItemSprite::setNormalImage(Node* n) {
+void SpriteButton::setNormalImage(Ptr<Node> n) {
     replaceImage(m_normal, n);
     setContentSize(n ? n->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(Node* n) { replaceImage(m_pressed, n); }
+void SpriteButton::setSelectedImage(Ptr<Node> n) { replaceImage(m_pressed, n); }
 
-void MenuItemSprite::setDisabledImage(Node* n) { replaceImage(m_disabled, n); }
+void SpriteButton::setDisabledImage(Ptr<Node> n) { replaceImage(m_disabled, n); }
 
-void MenuItemSprite::showImage() {
+void SpriteButton::showImage() {
     Node* shown = m_normal.get();
     if (!isEnabled() && m_disabled) shown = m_disabled.get();
     else if (isEnabled() && isSelected() && m_pressed) shown = m_pressed.get();
@@ -73,43 +73,43 @@ void MenuItemSprite::showImage() {
         if (n) n->setVisible(n == shown);
 }
 
-void MenuItemSprite::selected() {
+void SpriteButton::selected() {
     MenuItem::selected();
     showImage();
 }
 
-void MenuItemSprite::unselected() {
+void SpriteButton::unselected() {
     MenuItem::unselected();
     showImage();
 }
 
-void MenuItemSprite::setEnabled(bool on) {
+void SpriteButton::setEnabled(bool on) {
     MenuItem::setEnabled(on);
     showImage();
 }
 
-// --- MenuItemImage ---
+// --- ImageButton ---
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
+RefPtr<ImageButton> ImageButton::create(const std::string& normalFile, const std::string& selectedFile,
                                             const std::string& disabledFile, Callback cb) {
     auto image = [](const std::string& f) { return f.empty() ? nullptr : Sprite::create(f); };
     RefPtr<Sprite> normal = image(normalFile), pressed = image(selectedFile), disabled = image(disabledFile);
-    RefPtr<MenuItemImage> item(new MenuItemImage());
+    RefPtr<ImageButton> item(new ImageButton());
     if (!item->initSprite(normal, pressed, disabled, std::move(cb))) return nullptr;
     return item;
 }
 
-RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
+RefPtr<ImageButton> ImageButton::create(const std::string& normalFile, const std::string& selectedFile,
                                             Callback cb) {
     return create(normalFile, selectedFile, std::string(), std::move(cb));
 }
 
-// --- MenuItemLabel ---
+// --- LabelButton ---
 
-RefPtr<MenuItemLabel> MenuItemLabel::create(Node* label, Callback cb) {
-    RefPtr<MenuItemLabel> item(new MenuItemLabel());
+RefPtr<LabelButton> LabelButton::create(Ptr<Node> label, Callback cb) {
+    RefPtr<LabelButton> item(new LabelButton());
     if (!item->initItem(std::move(cb))) return nullptr;
-    item->m_label = label;
+    item->m_label.reset(label);
     if (label) {
         item->m_color = label->getColor();
         label->setAnchorPoint({0, 0});
@@ -120,17 +120,17 @@ RefPtr<MenuItemLabel> MenuItemLabel::create(Node* label, Callback cb) {
     return item;
 }
 
-void MenuItemLabel::setEnabled(bool on) {
+void LabelButton::setEnabled(bool on) {
     if (m_label && on != isEnabled()) m_label->setColor(on ? m_color : kDisabledLabelColor);
     MenuItem::setEnabled(on);
 }
 
-void MenuItemLabel::selected() {
+void LabelButton::selected() {
     MenuItem::selected();
     setScale(kPressedLabelScale);
 }
 
-void MenuItemLabel::unselected() {
+void LabelButton::unselected() {
     MenuItem::unselected();
     setScale(1);
 }

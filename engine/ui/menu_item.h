@@ -3,10 +3,10 @@
 // activated (its callback called) when the finger lifts on it. A disabled item shows its
 // disabled image and takes no touches. The anchor starts at the centre.
 //
-//   MenuItemSprite: normal, pressed (selected) and disabled nodes; a missing pressed or
+//   SpriteButton: normal, pressed (selected) and disabled nodes; a missing pressed or
 //     disabled node shows the normal one. The content size is the normal node's.
-//   MenuItemImage: the same from picture files.
-//   MenuItemLabel: any node (a label) as the button; it grows a little while pressed.
+//   ImageButton: the same from picture files.
+//   LabelButton: any node (a label) as the button; it grows a little while pressed.
 
 #include <functional>
 #include <string>
@@ -38,15 +38,15 @@ private:
     bool m_selected = false;
 };
 
-class MenuItemSprite : public MenuItem {
+class SpriteButton : public MenuItem {
 public:
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled,
+    static RefPtr<SpriteButton> create(Ptr<Node> normal, Ptr<Node> selected, Ptr<Node> disabled,
                                          Callback cb = {});
-    static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback cb = {});
+    static RefPtr<SpriteButton> create(Ptr<Node> normal, Ptr<Node> selected, Callback cb = {});
 
-    void setNormalImage(Node* n);
-    void setSelectedImage(Node* n);
-    void setDisabledImage(Node* n);
+    void setNormalImage(Ptr<Node> n);
+    void setSelectedImage(Ptr<Node> n);
+    void setDisabledImage(Ptr<Node> n);
     Node* getNormalImage() const { return m_normal.get(); }
     Node* getSelectedImage() const { return m_pressed.get(); }
     Node* getDisabledImage() const { return m_disabled.get(); }
@@ -56,7 +56,7 @@ public:
     void setEnabled(bool on) override;
 
 protected:
-    MenuItemSprite() = default;
+    SpriteButton() = default;
     bool initSprite(Node* normal, Node* selected, Node* disabled, Callback cb);
 
 private:
@@ -66,21 +66,21 @@ private:
     RefPtr<Node> m_normal, m_pressed, m_disabled;
 };
 
-class MenuItemImage : public MenuItemSprite {
+class ImageButton : public SpriteButton {
 public:
     // Empty file names mean no such image. A missing picture gives an empty image.
-    static RefPtr<MenuItemImage> create(const std::string& normalFile, const std::string& selectedFile,
+    static RefPtr<ImageButton> create(const std::string& normalFile, const std::string& selectedFile,
                                         const std::string& disabledFile, Callback cb = {});
-    static RefPtr<MenuItemImage> create(const std::string& normalFile, const std::string& selectedFile,
+    static RefPtr<ImageButton> create(const std::string& normalFile, const std::string& selectedFile,
                                         Callback cb = {});
 
 protected:
-    MenuItemImage() = default;
+    ImageButton() = default;
 };
 
-class MenuItemLabel : public MenuItem {
+class LabelButton : public MenuItem {
 public:
-    static RefPtr<MenuItemLabel> create(Node* label, Callback cb = {});
+    static RefPtr<LabelButton> create(Ptr<Node> label, Callback cb = {});
     Node* getLabel() const { return m_label.get(); }
     // Grey while disabled.
     void setEnabled(bool on) override;
@@ -88,7 +88,7 @@ public:
     void unselected() override;
 
 protected:
-    MenuItemLabel() = default;
+    LabelButton() = default;
 
 private:
     RefPtr<Node> m_label;

@@ -19,17 +19,17 @@ protected:
         // A listener under the menu: it hears what the menu lets through.
         under = Node::create();
         scene->addChild(under, -1);
-        auto l = EventListenerTouchOneByOne::create();
+        auto l = TouchListener::create();
         l->onTouchBegan = [this](const Touch&) {
             ++belowTouches;
             return true;
         };
-        events().addEventListenerWithSceneGraphPriority(l, under);
+        under->addListener(l);
     }
 
     // A 40 x 20 button centred at (x, y) that counts its activations.
-    RefPtr<MenuItemSprite> button(float x, float y, int* count) {
-        auto item = MenuItemSprite::create(Sprite::createWithTexture(solidTexture(40, 20, kRed)),
+    RefPtr<SpriteButton> button(float x, float y, int* count) {
+        auto item = SpriteButton::create(Sprite::createWithTexture(solidTexture(40, 20, kRed)),
                                            Sprite::createWithTexture(solidTexture(40, 20, kGreen)),
                                            Sprite::createWithTexture(solidTexture(40, 20, kBlue)),
                                            [count](Ref*) { ++*count; });
@@ -118,7 +118,7 @@ TEST_F(MenuTest, AnItemMayRemoveItsMenuFromItsCallback) {
     RefPtr<Menu> menu = Menu::create();
     Menu* raw = menu.get();
     int calls = 0;
-    auto item = MenuItemSprite::create(Sprite::createWithTexture(solidTexture(40, 20, kRed)), nullptr,
+    auto item = SpriteButton::create(Sprite::createWithTexture(solidTexture(40, 20, kRed)), nullptr,
                                        [&](Ref*) {
                                            ++calls;
                                            raw->removeFromParent();

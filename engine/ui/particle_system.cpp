@@ -32,7 +32,7 @@ uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255
 // The frame a particle shows: a sprite frame of that name, else a picture file.
 RefPtr<SpriteFrame> particleFrame(const std::string& name) {
     SpriteFrameCache& frames = SpriteFrameCache::instance();
-    if (frames.hasFrame(name)) return frames.getFrame(name);
+    if (frames.hasFrame(name)) return RefPtr<SpriteFrame>(frames.getFrame(name));
     RefPtr<Texture> t = TextureCache::instance().addImage(name);  // records a missing name
     return t ? SpriteFrame::createWithTexture(t) : nullptr;
 }

@@ -31,7 +31,7 @@ Vec2 exitPoint(const Rect& r, Vec2 c, Vec2 d) {
 
 }  // namespace
 
-RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
+RefPtr<ProgressTimer> ProgressTimer::create(Ptr<Sprite> sprite) {
     RefPtr<ProgressTimer> p(new ProgressTimer());
     if (!p->init()) return nullptr;
     p->setAnchorPoint({0.5f, 0.5f});
@@ -39,8 +39,8 @@ RefPtr<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
     return p;
 }
 
-void ProgressTimer::setSprite(Sprite* sprite) {
-    m_sprite = sprite;
+void ProgressTimer::setSprite(Ptr<Sprite> sprite) {
+    m_sprite.reset(sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 

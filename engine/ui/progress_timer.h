@@ -16,9 +16,9 @@ enum class ProgressType { Radial, Bar };
 
 class ProgressTimer : public Node {
 public:
-    static RefPtr<ProgressTimer> create(Sprite* sprite);
+    static RefPtr<ProgressTimer> create(Ptr<Sprite> sprite);
 
-    void setSprite(Sprite* sprite);
+    void setSprite(Ptr<Sprite> sprite);
     Sprite* getSprite() const { return m_sprite.get(); }
     void setType(ProgressType type) { m_type = type; }
     ProgressType getType() const { return m_type; }

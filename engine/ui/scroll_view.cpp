@@ -17,7 +17,7 @@ constexpr float kAnimatedOffsetSeconds = 0.15f;
 
 }  // namespace
 
-RefPtr<ScrollView> ScrollView::create(Size viewSize, Node* container) {
+RefPtr<ScrollView> ScrollView::create(Size viewSize, Ptr<Node> container) {
     RefPtr<ScrollView> v(new ScrollView());
     if (!v->initView(viewSize, container)) return nullptr;
     return v;
@@ -29,12 +29,12 @@ bool ScrollView::initView(Size viewSize, Node* container) {
     Node::setContentSize(viewSize);
     setContainer(container ? container : Node::create().get());
 
-    m_listener = EventListenerTouchOneByOne::create();
+    m_listener = TouchListener::create();
     m_listener->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
     m_listener->onTouchMoved = [this](const Touch& t) { onTouchMoved(t); };
     m_listener->onTouchEnded = [this](const Touch& t) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](const Touch& t) { onTouchEnded(t); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
+    addListener(m_listener);
     return true;
 }
 
@@ -54,18 +54,16 @@ void ScrollView::setContentSize(Size s) {
 
 Size ScrollView::getContainerSize() const { return m_container ? m_container->getContentSize() : Size(); }
 
-void ScrollView::setContainer(Node* container) {
+void ScrollView::setContainer(Ptr<Node> container) {
     if (!container || container == m_container.get()) return;
     if (m_container) Node::removeChild(m_container);
-    m_container = container;
+    m_container = RefPtr<Node>(container);
     m_container->setAnchorPoint({0, 0});
     m_container->setPosition(0, 0);
-    Node::addChild(m_container);
+    Node::addChild(m_container.get(), m_container->getLocalZOrder(), m_container->getTag());
 }
 
-void ScrollView::addChild(Node* child) { m_container->addChild(child); }
-void ScrollView::addChild(Node* child, int z) { m_container->addChild(child, z); }
-void ScrollView::addChild(Node* child, int z, int tag) { m_container->addChild(child, z, tag); }
+void ScrollView::addChild(Ptr<Node> child, int z, int tag) { m_container->addChild(child, z, tag); }
 
 void ScrollView::setTouchEnabled(bool on) {
     m_touchEnabled = on;

@@ -35,7 +35,7 @@ public:
 class ScrollView : public Node {
 public:
     // `container` null makes an empty one.
-    static RefPtr<ScrollView> create(Size viewSize, Node* container = nullptr);
+    static RefPtr<ScrollView> create(Size viewSize, Ptr<Node> container = nullptr);
 
     void setViewSize(Size s);
     Size getViewSize() const { return m_viewSize; }
@@ -43,11 +43,12 @@ public:
     void setContentSize(Size s) override;
     Size getContainerSize() const;
     Node* getContainer() const { return m_container.get(); }
-    void setContainer(Node* container);
+    void setContainer(Ptr<Node> container);
     // Into the container.
-    void addChild(Node* child);
-    void addChild(Node* child, int z);
-    void addChild(Node* child, int z, int tag);
+    // Children go to the inner container, whichever addChild is called and through
+    // whichever pointer type.
+    using Node::addChild;
+    void addChild(Ptr<Node> child, int z, int tag) override;
 
     void setDirection(ScrollDirection d) { m_direction = d; }
     ScrollDirection getDirection() const { return m_direction; }
@@ -98,7 +99,7 @@ private:
     void cameToRest();
 
     RefPtr<Node> m_container;
-    RefPtr<EventListenerTouchOneByOne> m_listener;
+    RefPtr<TouchListener> m_listener;
     ScrollViewDelegate* m_delegate = nullptr;
     Size m_viewSize;
     ScrollDirection m_direction = ScrollDirection::Both;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render_test_util.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 #include "engine/ui/ui_test_support.h"
 
 namespace eng {
@@ -144,13 +144,27 @@ TEST_F(ScrollViewTest, WithoutBounceTheEdgesHold) {
 
 TEST_F(ScrollViewTest, ContentOutsideTheViewIsClipped) {
     auto renderer = SoftwareRenderer::create(512, 256);
-    view->addChild(LayerColor::create({255, 0, 0, 255}, 1000, 100));
+    view->addChild(ColorLayer::create({255, 0, 0, 255}, 1000, 100));
     Image img = renderNode(*renderer, *scene);
     EXPECT_TRUE(near(atDesign(img, 101, 150), kRed));
     EXPECT_TRUE(near(atDesign(img, 399, 150), kRed));
     EXPECT_TRUE(near(atDesign(img, 401, 150), kBlack));
     EXPECT_TRUE(near(atDesign(img, 200, 201), kBlack));
     EXPECT_TRUE(near(atDesign(img, 99, 150), kBlack));
+}
+
+TEST_F(ScrollViewTest, ChildrenGoToTheContainerWhicheverWayTheyAreAdded) {
+    Node* asNode = view.get();
+    auto viaNode = Node::create();
+    auto viaNodeWithZ = Node::create();
+    auto viaView = Node::create();
+    asNode->addChild(viaNode);
+    asNode->addChild(viaNodeWithZ, 3, 7);
+    view->addChild(viaView, 1);
+    for (Node* n : {viaNode.get(), viaNodeWithZ.get(), viaView.get()})
+        EXPECT_EQ(n->getParent(), view->getContainer());
+    EXPECT_EQ(view->getContainer()->getChildByTag(7), viaNodeWithZ.get());
+    EXPECT_EQ(viaNodeWithZ->getLocalZOrder(), 3);
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetGlidesThereWithoutARestNotice) {

@@ -13,7 +13,7 @@ RefPtr<Slider> Slider::create(const std::string& trackFile, const std::string& f
     return createWithSprites(Sprite::create(trackFile), Sprite::create(fillFile), Sprite::create(knobFile));
 }
 
-RefPtr<Slider> Slider::createWithSprites(Sprite* track, Sprite* fill, Sprite* knob) {
+RefPtr<Slider> Slider::createWithSprites(Ptr<Sprite> track, Ptr<Sprite> fill, Ptr<Sprite> knob) {
     RefPtr<Slider> s(new Slider());
     if (!s->initWithSprites(track, fill, knob)) return nullptr;
     return s;
@@ -33,7 +33,7 @@ bool Slider::initWithSprites(Sprite* track, Sprite* fill, Sprite* knob) {
     addChild(m_fill);
     addChild(m_knob);
 
-    m_listener = EventListenerTouchOneByOne::create();
+    m_listener = TouchListener::create();
     m_listener->setSwallowTouches(true);
     m_listener->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };
     m_listener->onTouchMoved = [this](const Touch& t) { setValue(valueAt(t.getLocation())); };
@@ -42,7 +42,7 @@ bool Slider::initWithSprites(Sprite* track, Sprite* fill, Sprite* knob) {
         setValue(valueAt(t.getLocation()));
     };
     m_listener->onTouchCancelled = [this](const Touch&) { m_tracking = false; };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
+    addListener(m_listener);
     layout();
     return true;
 }

@@ -22,7 +22,7 @@ public:
     // Picture files of the track, the fill and the knob.
     static RefPtr<Slider> create(const std::string& trackFile, const std::string& fillFile,
                                  const std::string& knobFile);
-    static RefPtr<Slider> createWithSprites(Sprite* track, Sprite* fill, Sprite* knob);
+    static RefPtr<Slider> createWithSprites(Ptr<Sprite> track, Ptr<Sprite> fill, Ptr<Sprite> knob);
 
     // The range; a maximum below the minimum is raised to it. The value is kept inside.
     void setMinimumValue(float v);
@@ -54,7 +54,7 @@ private:
     RefPtr<Sprite> m_track;
     RefPtr<ProgressTimer> m_fill;
     RefPtr<Sprite> m_knob;
-    RefPtr<EventListenerTouchOneByOne> m_listener;
+    RefPtr<TouchListener> m_listener;
     Callback m_callback;
     float m_min = 0, m_max = 1, m_value = 0;
     bool m_enabled = true;

@@ -32,19 +32,19 @@ RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+RefPtr<Sprite> Sprite::createWithSpriteFrame(Ptr<SpriteFrame> frame) {
     RefPtr<Sprite> s = create();
     s->setSpriteFrame(frame);
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+RefPtr<Sprite> Sprite::createWithTexture(Ptr<Texture> texture) {
     RefPtr<Sprite> s = create();
     s->setTexture(texture);
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+RefPtr<Sprite> Sprite::createWithTexture(Ptr<Texture> texture, const Rect& rect, bool rotated) {
     RefPtr<Sprite> s = create();
     if (texture) s->setSpriteFrame(SpriteFrame::createWithTexture(RefPtr<Texture>(texture), rect, rotated));
     return s;
@@ -55,8 +55,8 @@ bool Sprite::init() {
     return true;
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    m_frame = frame;
+void Sprite::setSpriteFrame(Ptr<SpriteFrame> frame) {
+    m_frame.reset(frame);
     m_frameName.clear();
     setContentSize(frame ? frame->originalSize() : Size());
 }
@@ -71,7 +71,7 @@ void Sprite::setTexture(const std::string& file) {
     setTexture(t.get());
 }
 
-void Sprite::setTexture(Texture* texture) {
+void Sprite::setTexture(Ptr<Texture> texture) {
     setSpriteFrame(texture ? SpriteFrame::createWithTexture(RefPtr<Texture>(texture)).get() : nullptr);
 }
 

@@ -24,25 +24,24 @@ public:
     // A rectangle (pixels, y down from the top-left) of a picture file.
     static RefPtr<Sprite> create(const std::string& file, const Rect& rect);
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
-    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
-    static RefPtr<Sprite> createWithTexture(Texture* texture);
-    static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
+    static RefPtr<Sprite> createWithSpriteFrame(Ptr<SpriteFrame> frame);
+    static RefPtr<Sprite> createWithTexture(Ptr<Texture> texture);
+    static RefPtr<Sprite> createWithTexture(Ptr<Texture> texture, const Rect& rect, bool rotated = false);
 
     bool init() override;
 
     // Shows `frame` (null: nothing); the content size becomes the frame's untrimmed size.
-    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(Ptr<SpriteFrame> frame);
     // The frame of that name from the SpriteFrameCache; a missing name shows nothing.
-    void setSpriteFrame(const std::string& frameName);
+    // (Animations show their frames through this call too.)
+    void setSpriteFrame(const std::string& frameName) override;
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return m_frame.get() == frame; }
-    // FrameDisplay (animations): the same as setSpriteFrame(name).
-    void setDisplayFrame(const std::string& frameName) override { setSpriteFrame(frameName); }
-    std::string displayFrameName() const override { return m_frameName; }
+    std::string getSpriteFrameName() const override { return m_frameName; }
 
     // The whole of a picture file or texture.
     void setTexture(const std::string& file);
-    void setTexture(Texture* texture);
+    void setTexture(Ptr<Texture> texture);
     // The texture of the frame shown (decoded now if needed); null when none.
     Texture* getTexture() const;
     // Shows another rectangle of the current texture (pixels, y down). `untrimmed` zero

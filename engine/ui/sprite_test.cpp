@@ -155,11 +155,11 @@ TEST_F(SpriteTest, DisplayFrameSwitchesByName) {
     s->setPosition(32, 24);
     EXPECT_TRUE(near(atDesign(draw(*s), 32, 24), kRed));
     FrameDisplay& display = *s;
-    display.setDisplayFrame("test_blue.png");
-    EXPECT_EQ(display.displayFrameName(), "test_blue.png");
+    display.setSpriteFrame("test_blue.png");
+    EXPECT_EQ(display.getSpriteFrameName(), "test_blue.png");
     EXPECT_TRUE(s->isFrameDisplayed(blue));
     EXPECT_TRUE(near(atDesign(draw(*s), 32, 24), kBlue));
-    display.setDisplayFrame("test_gone.png");
+    display.setSpriteFrame("test_gone.png");
     EXPECT_TRUE(near(atDesign(draw(*s), 32, 24), kBlack));
     SpriteFrameCache::instance().removeFrame("test_red.png");
     SpriteFrameCache::instance().removeFrame("test_blue.png");

@@ -14,18 +14,18 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
-        Director::getInstance()->reset();
+        Director::instance().reset();
         RefPtr<Scene> s = Scene::create();
-        Director::getInstance()->runWithScene(s);
+        Director::instance().runWithScene(s);
         frames(1);
-        scene = Director::getInstance()->getRunningScene();
+        scene = Director::instance().getRunningScene();
     }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void TearDown() override { Director::instance().reset(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) Director::instance().mainLoop(kFrame);
     }
-    EventDispatcher& events() { return Director::getInstance()->getEventDispatcher(); }
+    EventDispatcher& events() { return Director::instance().events(); }
     void down(float x, float y) { events().dispatchTouch(TouchPhase::Began, 0, {x, y}); }
     void move(float x, float y) { events().dispatchTouch(TouchPhase::Moved, 0, {x, y}); }
     void up(float x, float y) { events().dispatchTouch(TouchPhase::Ended, 0, {x, y}); }

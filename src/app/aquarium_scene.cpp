@@ -134,7 +134,7 @@ eng::RefPtr<eng::Scene> createAquariumScene(int hallRoom) {
     return scene;
 }
 
-eng::RefPtr<AquariumLayer> AquariumLayer::create() { return eng::makeRef<AquariumLayer>(); }
+eng::RefPtr<AquariumLayer> AquariumLayer::create() { eng::RefPtr<AquariumLayer> p(new AquariumLayer()); return p->init() ? p : nullptr; }
 
 bool AquariumLayer::init() {
     if (!Layer::init()) return false;
@@ -154,7 +154,7 @@ void AquariumLayer::addBackground() {
     const std::string file = room <= 2 ? fu.resourcePath(eng::stringFormat("scene/scene%dBG.jpg", room + 1))
                                        : fu.writablePath(eng::stringFormat("scene%dBG.jpg", room + 1));
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create(file);
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size vs = eng::Director::instance().getVisibleSize();
     bg->setPosition(vs.width / 2, vs.height / 2);
     addChild(bg, kBackgroundZ);
 }

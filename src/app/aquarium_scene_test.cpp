@@ -20,14 +20,14 @@ namespace {
 class AquariumSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         eng::resetLogOnce();
         eng::setLogToStderr(false);
         StaticData::purge();
         GameData::purge();
     }
     void TearDown() override {
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         eng::AnimationCache::instance().removeAll();
         eng::SpriteFrameCache::instance().removeAll();
         StaticData::purge();
@@ -62,9 +62,9 @@ TEST_F(AquariumSceneTest, RoomPackageIsUnpackedAndTheSpawnersRun) {
     EXPECT_TRUE(eng::FileUtils::instance().isFileExist(dirs.writable.file("scene5BG.jpg")));
     EXPECT_TRUE(eng::AnimationCache::instance().has("fish_animation_4_0"));
 
-    eng::Director::getInstance()->runWithScene(scene);
-    for (int i = 0; i < 120; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);
-    auto* layer = dynamic_cast<AquariumLayer*>(eng::Director::getInstance()->getRunningScene()->getChildren().front().get());
+    eng::Director::instance().runWithScene(scene);
+    for (int i = 0; i < 120; ++i) eng::Director::instance().mainLoop(1.0f / 60);
+    auto* layer = dynamic_cast<AquariumLayer*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getSpawning()->getSpawners().size(), 8u);
     EXPECT_EQ(layer->getFishLayer()->getParent(), layer);

@@ -8,15 +8,15 @@
 #include "engine/action/actions.h"
 #include "engine/resource/texture_cache.h"
 #include "engine/scene/director.h"
-#include "engine/ui/clipping_rectangle_node.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/label.h"
-#include "engine/ui/label_atlas.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/char_map_label.h"
+#include "engine/ui/color_layer.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/particle_system.h"
 #include "engine/ui/progress_timer.h"
-#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/nine_slice.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
@@ -125,7 +125,7 @@ public:
     bool init() override {
         if (!Scene::init()) return false;
         m_size = getContentSize();
-        addChild(LayerColor::create({12, 34, 66, 255}));
+        addChild(ColorLayer::create({12, 34, 66, 255}));
         addTitle();
         addSprites();
         addPanelsAndLabels();
@@ -175,14 +175,14 @@ private:
                                         Size(220, 60), TextHAlignment::Center, TextVAlignment::Center);
         box->setPosition(870, m_size.height - 80);
         addChild(box, 10);
-        auto frame = LayerColor::create({255, 255, 255, 40}, 220, 60);
+        auto frame = ColorLayer::create({255, 255, 255, 40}, 220, 60);
         frame->setPosition(760, m_size.height - 110);
         addChild(frame, 9);
         // A character map made from a monospaced label's glyphs.
         auto digits = Label::createWithTTF("0123456789", kMonoBold, 26);
-        m_digits = digits->getTexture();
+        m_digits.reset(digits->getTexture());
         m_cell = m_digits ? Size(static_cast<float>(m_digits->width() / 10), static_cast<float>(m_digits->height())) : Size();
-        m_frameLabel = LabelAtlas::create("0", m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
+        m_frameLabel = CharMapLabel::create("0", m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
         m_frameLabel->setPosition(16, 12);
         m_frameLabel->setColor({120, 255, 200});
         addChild(m_frameLabel, 10);
@@ -215,18 +215,18 @@ private:
     void addPanelsAndLabels() {
         auto pic = panelPicture({0.95f, 0.75f, 0.3f, 1}, {0.1f, 0.2f, 0.35f, 0.9f});
         label("nine-slice panels", 16, {700, 655});
-        auto still = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(pic), Rect(16, 16, 16, 16));
+        auto still = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(pic), Rect(16, 16, 16, 16));
         still->setContentSize(Size(200, 110));
         still->setPosition(700, 575);
         addChild(still, 4);
         auto inside = Label::createWithTTF("TTF label\non two lines", kSans, 18, Size(), TextHAlignment::Center);
         inside->setPosition(100, 55);
         still->addChild(inside);
-        m_breathing = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(pic), Rect(16, 16, 16, 16));
+        m_breathing = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(pic), Rect(16, 16, 16, 16));
         m_breathing->setPosition(900, 575);
         m_breathing->setColor({140, 255, 180});
         addChild(m_breathing, 4);
-        auto counter = LabelAtlas::create("2048", m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
+        auto counter = CharMapLabel::create("2048", m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
         counter->setAnchorPoint({0.5f, 0.5f});
         counter->setPosition(900, 575);
         counter->setColor({255, 240, 120});
@@ -236,20 +236,20 @@ private:
 
     void addMenuAndSlider() {
         label("menu", 16, {80, 500});
-        auto on = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.3f, 0.8f, 0.4f, 1}, {0.1f, 0.45f, 0.2f, 1})), Rect(16, 16, 16, 16));
+        auto on = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.3f, 0.8f, 0.4f, 1}, {0.1f, 0.45f, 0.2f, 1})), Rect(16, 16, 16, 16));
         on->setContentSize(Size(120, 44));
-        auto pressed = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({1, 1, 1, 1}, {0.2f, 0.6f, 0.3f, 1})), Rect(16, 16, 16, 16));
+        auto pressed = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({1, 1, 1, 1}, {0.2f, 0.6f, 0.3f, 1})), Rect(16, 16, 16, 16));
         pressed->setContentSize(Size(120, 44));
-        auto off = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1})), Rect(16, 16, 16, 16));
+        auto off = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1})), Rect(16, 16, 16, 16));
         off->setContentSize(Size(120, 44));
-        auto offNormal = Scale9Sprite::createWithSpriteFrame(off->getSpriteFrame(), Rect(16, 16, 16, 16));
+        auto offNormal = NineSlice::createWithSpriteFrame(off->getSpriteFrame(), Rect(16, 16, 16, 16));
         offNormal->setContentSize(Size(120, 44));
-        auto tapMe = MenuItemSprite::create(on, pressed, [this](Ref*) { m_taps->setString("taps: " + std::to_string(++m_tapCount)); });
+        auto tapMe = SpriteButton::create(on, pressed, [this](Ref*) { m_taps->setString("taps: " + std::to_string(++m_tapCount)); });
         tapMe->setPosition(80, 450);
         auto tapText = Label::createWithTTF("Tap me", kSansBold, 18);
         tapText->setPosition(60, 22);
         tapMe->addChild(tapText, 1);
-        auto disabled = MenuItemSprite::create(offNormal, nullptr, off);
+        auto disabled = SpriteButton::create(offNormal, nullptr, off);
         disabled->setEnabled(false);
         disabled->setPosition(80, 395);
         auto offText = Label::createWithTTF("Disabled", kSansBold, 18);
@@ -281,19 +281,19 @@ private:
         auto cardPic = panelPicture({1, 1, 1, 1}, {0.85f, 0.85f, 0.9f, 1});
         const Color3B tints[4] = {{255, 120, 120}, {255, 220, 110}, {120, 230, 140}, {120, 170, 255}};
         for (int i = 0; i < 8; ++i) {
-            auto card = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(cardPic), Rect(16, 16, 16, 16));
+            auto card = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(cardPic), Rect(16, 16, 16, 16));
             card->setContentSize(Size(100, 80));
             card->setPosition(60 + 110 * i, 45);
             card->setColor(tints[i % 4]);
             m_scroll->addChild(card);
-            auto n = LabelAtlas::create(std::to_string(i + 1), m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
+            auto n = CharMapLabel::create(std::to_string(i + 1), m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
             n->setAnchorPoint({0.5f, 0.5f});
             n->setPosition(50, 40);
             n->setColor({30, 30, 60});
             card->addChild(n);
         }
         addChild(m_scroll, 6);
-        auto frame = LayerColor::create({255, 255, 255, 30}, 304, 94);
+        auto frame = ColorLayer::create({255, 255, 255, 30}, 304, 94);
         frame->setPosition(408, 398);
         addChild(frame, 5);
         m_scrollLabel = label("offset 0", 14, {560, 380});
@@ -301,7 +301,7 @@ private:
 
     void addEditBoxAndClipping() {
         label("edit box (tap, type, Enter)", 16, {860, 500});
-        auto bg = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.8f, 0.8f, 0.85f, 1}, {0.05f, 0.08f, 0.12f, 1})), Rect(16, 16, 16, 16));
+        auto bg = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panelPicture({0.8f, 0.8f, 0.85f, 1}, {0.05f, 0.08f, 0.12f, 1})), Rect(16, 16, 16, 16));
         m_edit = EditBox::create(Size(220, 44), bg);
         m_edit->setPosition(860, 455);
         m_edit->setPlaceHolder("your name");
@@ -312,14 +312,14 @@ private:
         m_editLabel = label("entered: -", 14, {860, 420});
 
         label("clipping", 16, {110, 320});
-        auto clip = ClippingRectangleNode::create(Rect(0, 0, 180, 120));
+        auto clip = ClipRect::create(Rect(0, 0, 180, 120));
         clip->setPosition(20, 180);
         auto stripes = Sprite::createWithTexture(stripesPicture());
         stripes->setPosition(90, 60);
         stripes->runAction(RepeatForever::create(RotateBy::create(6, 360)));
         clip->addChild(stripes);
         addChild(clip, 5);
-        auto border = LayerColor::create({255, 255, 255, 60}, 184, 124);
+        auto border = ColorLayer::create({255, 255, 255, 60}, 184, 124);
         border->setPosition(18, 178);
         addChild(border, 4);
     }
@@ -395,8 +395,8 @@ private:
     int m_tapCount = 0;
     RefPtr<Texture> m_digits;
     Size m_cell;
-    RefPtr<LabelAtlas> m_frameLabel;
-    RefPtr<Scale9Sprite> m_breathing;
+    RefPtr<CharMapLabel> m_frameLabel;
+    RefPtr<NineSlice> m_breathing;
     RefPtr<Label> m_taps, m_scrollLabel, m_editLabel;
     RefPtr<Slider> m_slider;
     RefPtr<ScrollView> m_scroll;

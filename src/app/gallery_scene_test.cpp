@@ -17,7 +17,7 @@ namespace {
 class GalleryApp : public eng::Application {
 public:
     bool applicationDidFinishLaunching() override {
-        eng::Director* d = eng::Director::getInstance();
+        eng::Director* d = &eng::Director::instance();
         d->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
         auto scene = createGalleryScene();
         if (!scene) return false;
@@ -35,10 +35,10 @@ std::string readAll(const std::string& path) {
 
 class GalleryTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::Director::getInstance()->reset(); }
-    void TearDown() override { eng::Director::getInstance()->reset(); }
+    void SetUp() override { eng::Director::instance().reset(); }
+    void TearDown() override { eng::Director::instance().reset(); }
     int run(const std::string& script) {
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         eng::HeadlessOptions o;
         o.scriptPath = dir.write("gallery.txt", script);
         o.seed = 3;

@@ -22,7 +22,7 @@ bool GameApp::applicationDidFinishLaunching() {
     GameScene::houtaiTime = nowSeconds();
     GameScene::qiantaiTime = GameScene::houtaiTime;
 
-    eng::Director* director = eng::Director::getInstance();
+    eng::Director* director = &eng::Director::instance();
     // There is no frame-statistics display to turn off in this engine.
     director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
     director->setAnimationInterval(1.0 / 60);
@@ -36,14 +36,14 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::didEnterBackground() {
-    eng::Director::getInstance()->stopAnimation();
+    eng::Director::instance().stopAnimation();
     if (m_hooks.pauseAnalytics) m_hooks.pauseAnalytics();
     if (GameScene::cGameType == 1) GameScene::houtaiTime = nowSeconds();
     eng::Audio::instance().pauseBackgroundMusic();
 }
 
 void GameApp::willEnterForeground() {
-    eng::Director::getInstance()->startAnimation();
+    eng::Director::instance().startAnimation();
     if (GameScene::cGameType == 1) {
         GameScene::qiantaiTime = nowSeconds();
         // Exactly the limit away still counts as connected.

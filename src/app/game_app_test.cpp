@@ -19,7 +19,7 @@ protected:
         previousClock = eng::Clock::install(clock);
         audio = std::make_shared<eng::RecordingAudio>();
         previousAudio = eng::Audio::install(audio);
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         GameScene::cGameType = 0;
         GameScene::isduankai = 0;
         GameHallLayer::binGame = 0;
@@ -51,12 +51,12 @@ protected:
 
 TEST_F(GameAppTest, LaunchSetsDesignPolicyClocksAndFirstScene) {
     GameApp app = makeApp();
-    eng::Director::getInstance()->setFrameSize(2048, 1536);
+    eng::Director::instance().setFrameSize(2048, 1536);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(analyticsStarts, 1);
     EXPECT_EQ(GameScene::houtaiTime, 1'800'000'000);
     EXPECT_EQ(GameScene::qiantaiTime, 1'800'000'000);
-    auto* director = eng::Director::getInstance();
+    auto* director = &eng::Director::instance();
     EXPECT_FLOAT_EQ(director->getVisibleSize().width, 1024);
     EXPECT_FLOAT_EQ(director->getVisibleSize().height, 768);
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
@@ -98,11 +98,11 @@ TEST_F(GameAppTest, BackgroundStopsTheFrameLoopAndPausesMusic) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     audio->playBackgroundMusic("music/bgmusic4.mp3", true);
     app.didEnterBackground();
-    EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
+    EXPECT_FALSE(eng::Director::instance().isAnimating());
     EXPECT_TRUE(audio->musicPaused());
     EXPECT_EQ(analyticsPauses, 1);
     app.willEnterForeground();
-    EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(eng::Director::instance().isAnimating());
 }
 
 TEST_F(GameAppTest, ReturningOutsideTheFishingSceneKeepsMusicPausedAndRepairsTheHallLink) {

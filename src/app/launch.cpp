@@ -60,7 +60,7 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
 class HostPump : public eng::Ref {
 public:
     void start() {
-        eng::Director::getInstance()->getScheduler().scheduleUpdate(
+        eng::Director::instance().getScheduler().scheduleUpdate(
             this, 0, [](float) { host::HostBridge::instance().pump(); }, false);
     }
 };

@@ -2,16 +2,16 @@
 
 #include "engine/scene/director.h"
 #include "engine/ui/label.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 #include "engine/ui/sprite.h"
 
 eng::RefPtr<eng::Scene> createStartupScreen() {
     eng::RefPtr<eng::Scene> scene = eng::Scene::create();
     if (!scene) return nullptr;
-    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size visible = eng::Director::instance().getVisibleSize();
     const eng::Vec2 centre(visible.width / 2, visible.height / 2);
 
-    scene->addChild(eng::LayerColor::create({8, 40, 78, 255}), 0);
+    scene->addChild(eng::ColorLayer::create({8, 40, 78, 255}), 0);
     // The logo is product data; without it the name alone still says what is running.
     if (auto logo = eng::Sprite::create("logopng.png"); logo && logo->getContentSize().width > 0) {
         logo->setPosition(centre);

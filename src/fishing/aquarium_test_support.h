@@ -57,7 +57,7 @@ inline std::string pathFile(int paths, int samples, const std::vector<int>& kind
 class AquariumTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         eng::Random::instance().seed(1234);
         eng::resetLogOnce();
         eng::MissingNames::clear();
@@ -72,13 +72,13 @@ protected:
         eng::AnimationCache::instance().removeAll();
 
         eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::Director::getInstance()->runWithScene(s);
+        eng::Director::instance().runWithScene(s);
         frames(1);
-        scene = eng::Director::getInstance()->getRunningScene();
+        scene = eng::Director::instance().getRunningScene();
     }
 
     void TearDown() override {
-        eng::Director::getInstance()->reset();
+        eng::Director::instance().reset();
         purgeTables();
         eng::SpriteFrameCache::instance().removeAll();
         eng::AnimationCache::instance().removeAll();
@@ -92,7 +92,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
     }
 
     // The room's fish table ("scene5fishinfo.plist"), read by the next fish.
@@ -151,7 +151,7 @@ protected:
     // Counts the posts of `name` from now on.
     void countPosts(const std::string& name) {
         m_posts[name] = 0;
-        eng::NotificationCenter::getInstance()->addObserver(&m_listener, name, [this, name](eng::Ref*) { ++m_posts[name]; });
+        eng::NotificationCenter::instance().addObserver(&m_listener, name, [this, name](eng::Ref*) { ++m_posts[name]; });
     }
 
     eng::ScopedFileDirs dirs;

@@ -20,7 +20,7 @@ bool BossComingTipsLayer::init(int kind) {
     if (kind != kSmallBossKind && kind != kBigBossKind) return true;
 
     using eng::Sprite;
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size vs = eng::Director::instance().getVisibleSize();
     const float y = vs.height / 2;
 
     eng::RefPtr<Sprite> strip = Sprite::createWithSpriteFrameName("fontbgkq.png");

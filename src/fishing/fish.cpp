@@ -93,10 +93,10 @@ bool Fish::init(int kind, std::vector<pointFlag> path, int pathId, float offsetX
     m_offsetX = offsetX;
     m_offsetY = offsetY;
     m_welfareMark = welfareFigure == -1 ? -1 : 27 + welfareFigure;
-    m_winSize = eng::Director::getInstance()->getVisibleSize();
+    m_winSize = eng::Director::instance().getVisibleSize();
     m_room = GameHallLayer::RoomType == 89 ? 90 : GameHallLayer::RoomType;
 
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
     nc->addObserver(this, "fishRunBegin", [this](eng::Ref*) { runBegin(); });
     nc->addObserver(this, "fishRunStop", [this](eng::Ref*) { runStop(); });
     nc->addObserver(this, "fishGroupComing", [this](eng::Ref*) { fishGroupComing(); });

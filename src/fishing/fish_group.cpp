@@ -20,10 +20,10 @@ int drawBossAppearance() { return static_cast<int>(std::floor(RandUtil::getRandF
 
 FishGroup::FishGroup(FishLayer* layer, GameDataXu* paths)
     : m_layer(layer), m_paths(paths ? paths : GameDataXu::sharedStaticData()), m_createTime(drawClock()) {
-    eng::NotificationCenter::getInstance()->addObserver(this, "fishQuit", [this](eng::Ref*) { onQuit(); });
+    eng::NotificationCenter::instance().addObserver(this, "fishQuit", [this](eng::Ref*) { onQuit(); });
 }
 
-FishGroup::~FishGroup() { eng::NotificationCenter::getInstance()->removeObserver(this); }
+FishGroup::~FishGroup() { eng::NotificationCenter::instance().removeObserver(this); }
 
 float FishGroup::drawClock() { return static_cast<float>(RandUtil::getRandNumber(240, 420)); }
 
@@ -69,7 +69,7 @@ void FishGroup::removeFinished() {
     }
     if (m_fishes.empty()) {
         m_quitCount = kSpawnerCount;
-        eng::NotificationCenter::getInstance()->post("fishGroupFinish");
+        eng::NotificationCenter::instance().post("fishGroupFinish");
     }
 }
 

@@ -19,7 +19,7 @@ protected:
         countPosts("fishGroupFinish");
     }
     void quit(int times) {
-        for (int i = 0; i < times; ++i) eng::NotificationCenter::getInstance()->post("fishQuit");
+        for (int i = 0; i < times; ++i) eng::NotificationCenter::instance().post("fishQuit");
     }
     void tick(FishGroup& g) {
         g.addFish(kFrame);

@@ -14,14 +14,14 @@
 
 bool FishLayer::bDingping = false;
 
-eng::RefPtr<FishLayer> FishLayer::create() { return eng::makeRef<FishLayer>(); }
+eng::RefPtr<FishLayer> FishLayer::create() { eng::RefPtr<FishLayer> p(new FishLayer()); return p->init() ? p : nullptr; }
 
 bool FishLayer::init() {
     if (!Layer::init()) return false;
     bDingping = false;
     addBubbles();
     addCaustics();
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
     nc->addObserver(this, "fishGroupComing", [this](eng::Ref*) { showTideBanner(); });
     nc->addObserver(this, "bossComing", [this](eng::Ref* object) {
         const NoticeText* text = dynamic_cast<const NoticeText*>(object);
@@ -33,7 +33,7 @@ bool FishLayer::init() {
 }
 
 void FishLayer::addBubbles() {
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size vs = eng::Director::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     const eng::Vec2 places[] = {{w / 8, 10}, {3 * w / 4, 10}, {w / 2, 3 * h / 4}, {7 * w / 8, 7 * h / 8}};
     for (eng::Vec2 p : places) {
@@ -72,7 +72,7 @@ void FishLayer::addCaustics() {
 }
 
 void FishLayer::showTideBanner() {
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size vs = eng::Director::instance().getVisibleSize();
     removeChildByTag(kTideBannerTag);
     eng::RefPtr<eng::Sprite> banner = eng::Sprite::createWithSpriteFrameName("yuchao.png");
     banner->setPosition(vs.width / 2, vs.height / 2);

@@ -29,7 +29,7 @@ protected:
     static std::vector<std::string> frameNames(eng::Node* n) {
         std::vector<std::string> out;
         for (const auto& c : n->getChildren())
-            if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) out.push_back(s->displayFrameName());
+            if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) out.push_back(s->getSpriteFrameName());
         return out;
     }
 };
@@ -42,10 +42,10 @@ TEST_F(FishLayerTest, SetUpClearsTheFreezeFlag) {
 
 TEST_F(FishLayerTest, TideBannerForThreeSeconds) {
     FishLayer* layer = addFishLayer();
-    eng::NotificationCenter::getInstance()->post("fishGroupComing");
+    eng::NotificationCenter::instance().post("fishGroupComing");
     auto* banner = dynamic_cast<eng::Sprite*>(layer->getChildByTag(FishLayer::kTideBannerTag));
     ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->displayFrameName(), "yuchao.png");
+    EXPECT_EQ(banner->getSpriteFrameName(), "yuchao.png");
     EXPECT_EQ(banner->getPosition(), eng::Vec2(512, 384));
     EXPECT_EQ(banner->getLocalZOrder(), 99);
     frames(179);
@@ -67,7 +67,7 @@ TEST_F(FishLayerTest, BossBannerByKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         FishLayer* layer = addFishLayer();
-        eng::NotificationCenter::getInstance()->post("bossComing", NoticeText::create(c.kind));
+        eng::NotificationCenter::instance().post("bossComing", NoticeText::create(c.kind));
         auto shown = banners(layer);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]->getLocalZOrder(), 99);

@@ -56,13 +56,13 @@ FishManager::FishManager(FishLayer* layer, EnumFishType type, GameDataXu* paths)
     : m_layer(layer), m_paths(paths ? paths : GameDataXu::sharedStaticData()), m_type(type) {
     m_createTime = startClock(type);
     m_pathLimit = pathLimit(type, GameHallLayer::RoomType);
-    eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
+    eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
     nc->addObserver(this, "fishGroupComing", [this](eng::Ref*) { onGroupComing(); });
     nc->addObserver(this, "fishGroupFinish", [this](eng::Ref*) { m_tide = false; });
     nc->addObserver(this, "welfareClear", [this](eng::Ref*) { welfareClear(); });
 }
 
-FishManager::~FishManager() { eng::NotificationCenter::getInstance()->removeObserver(this); }
+FishManager::~FishManager() { eng::NotificationCenter::instance().removeObserver(this); }
 
 float FishManager::startClock(EnumFishType type) {
     switch (type) {
@@ -145,7 +145,7 @@ int FishManager::getCreateFishID(const std::vector<int32_t>& kinds) {
     if (kind == kSmallBossKind || kind == kBigBossKind) {
         GameScene::SmallBossId = 85;
         GameScene::BigBossId = 85;
-        eng::NotificationCenter::getInstance()->post("bossComing", NoticeText::create(std::to_string(kind)));
+        eng::NotificationCenter::instance().post("bossComing", NoticeText::create(std::to_string(kind)));
     }
     return kind;
 }
@@ -374,7 +374,7 @@ void FishManager::checkFishsStatus() {
         m_fishes.erase(it);
         m_freedIds.push_back(id);
     }
-    if (!finished.empty() && m_fishes.empty() && m_tide) eng::NotificationCenter::getInstance()->post("fishQuit");
+    if (!finished.empty() && m_fishes.empty() && m_tide) eng::NotificationCenter::instance().post("fishQuit");
 }
 
 void FishManager::checkExitsLocus(int pathId) {
@@ -399,5 +399,5 @@ void FishManager::welfareClear() {
 
 void FishManager::onGroupComing() {
     m_tide = true;
-    if (m_exist.empty()) eng::NotificationCenter::getInstance()->post("fishQuit");
+    if (m_exist.empty()) eng::NotificationCenter::instance().post("fishQuit");
 }

@@ -166,7 +166,7 @@ TEST_F(FishManagerTest, SpawnerBossAlwaysAppearsAs85) {
     loadPaths(family("boss", "boss", pathFile(2, 400, {24}, 1, 1, 0.5f)));
     std::vector<std::string> announced;
     struct Ear : eng::Ref {} ear;
-    eng::NotificationCenter::getInstance()->addObserver(&ear, "bossComing", [&](eng::Ref* o) {
+    eng::NotificationCenter::instance().addObserver(&ear, "bossComing", [&](eng::Ref* o) {
         announced.push_back(dynamic_cast<NoticeText*>(o)->text);
     });
     auto s = spawner(FishTypeBoss);
@@ -180,7 +180,7 @@ TEST_F(FishManagerTest, SpawnerBossAlwaysAppearsAs85) {
     EXPECT_GE(s->getCreateTime(), 59);
     runFor(*s, 0.6f);
     ASSERT_EQ(s->getFishMap().size(), 1u);
-    EXPECT_EQ(s->getFishMap().begin()->second.fish->getBody()->displayFrameName(), "boss_85.png");
+    EXPECT_EQ(s->getFishMap().begin()->second.fish->getBody()->getSpriteFrameName(), "boss_85.png");
 }
 
 TEST_F(FishManagerTest, TideBossAppearsAs64To85) {
@@ -315,7 +315,7 @@ TEST_F(FishManagerTest, WelfareGroupAndItsClear) {
     other->setCreateTime(0.01f);
     runFor(*other, 0.5f);
     ASSERT_FALSE(other->getFishMap().empty());
-    eng::NotificationCenter::getInstance()->post("welfareClear");
+    eng::NotificationCenter::instance().post("welfareClear");
     for (Fish* f : fish) EXPECT_EQ(f->getCurFishState(), FishStateDying);
     for (const auto& [id, info] : other->getFishMap()) EXPECT_EQ(info.fish->getCurFishState(), FishStateSwim);
     for (int i = 0; i < 250; ++i) {
@@ -422,7 +422,7 @@ TEST_F(FishManagerTest, TideDrainsTheSpawnerAndItQuits) {
     runFor(*busy, 0.5f);
     ASSERT_EQ(busy->pathsInUse(), 1);
 
-    eng::NotificationCenter::getInstance()->post("fishGroupComing");
+    eng::NotificationCenter::instance().post("fishGroupComing");
     EXPECT_EQ(postsOf("fishQuit"), 1);  // the idle spawner, at once
     EXPECT_TRUE(busy->isTideSet());
     const float clock = busy->getCreateTime();
@@ -431,7 +431,7 @@ TEST_F(FishManagerTest, TideDrainsTheSpawnerAndItQuits) {
     EXPECT_EQ(busy->pathsInUse(), 0);
     EXPECT_EQ(postsOf("fishQuit"), 2);  // the busy one, once its last fish had gone
 
-    eng::NotificationCenter::getInstance()->post("fishGroupFinish");
+    eng::NotificationCenter::instance().post("fishGroupFinish");
     EXPECT_FALSE(busy->isTideSet());
     runFor(*busy, 2.1f);
     EXPECT_EQ(busy->pathsInUse(), 1);
@@ -467,7 +467,7 @@ TEST_F(FishManagerTest, EveryPathIsReleasedWhenItsLastFishLeaves) {
             if (all[k]->pathsInUse() > 0) seenBusy.insert(static_cast<int>(k));
     }
     EXPECT_EQ(seenBusy.size(), all.size());
-    eng::NotificationCenter::getInstance()->post("fishGroupComing");  // no new paths from now on
+    eng::NotificationCenter::instance().post("fishGroupComing");  // no new paths from now on
     for (int i = 0; i < 60 * 10; ++i) {
         for (auto& s : all) s->update(kFrame);
         for (auto& s : all) s->addFish(kFrame);

@@ -10,11 +10,11 @@ FishSpawning::FishSpawning(FishLayer* layer, GameDataXu* paths) {
     for (size_t i = 0; i < kSpawnerTypes.size(); ++i)
         m_spawners[i] = eng::RefPtr<FishManager>(new FishManager(layer, kSpawnerTypes[i], paths));
     m_group = eng::RefPtr<FishGroup>(new FishGroup(layer, paths));
-    eng::NotificationCenter::getInstance()->addObserver(this, "fishGroupFinish",
+    eng::NotificationCenter::instance().addObserver(this, "fishGroupFinish",
                                                         [this](eng::Ref*) { m_rearmIn = kRearmSeconds; });
 }
 
-FishSpawning::~FishSpawning() { eng::NotificationCenter::getInstance()->removeObserver(this); }
+FishSpawning::~FishSpawning() { eng::NotificationCenter::instance().removeObserver(this); }
 
 FishManager* FishSpawning::getSpawner(EnumFishType type) const {
     for (const auto& s : m_spawners)
@@ -51,6 +51,6 @@ void FishSpawning::runTideClock(float dt) {
     m_group->addFish(dt);
     if (!m_announced) {
         m_announced = true;
-        eng::NotificationCenter::getInstance()->post("fishGroupComing");
+        eng::NotificationCenter::instance().post("fishGroupComing");
     }
 }

@@ -28,7 +28,7 @@ protected:
         return add(Fish::create(kind, std::move(path), 7, ox, oy, welfareFigure));
     }
     static float bodyX(Fish* f) { return f->getBody()->getPositionX(); }
-    static void post(const char* name) { eng::NotificationCenter::getInstance()->post(name); }
+    static void post(const char* name) { eng::NotificationCenter::instance().post(name); }
 };
 
 TEST_F(FishTest, OneSamplePathPlacesTheFishAndEndsAtTheFirstUpdate) {
@@ -238,7 +238,7 @@ TEST_F(FishTest, BossBodyFollowsItsAppearanceNumber) {
     GameScene::BigBossId = 66;
     Fish* f = swim(25, straightPath(3));
     ASSERT_TRUE(f->getBody());
-    EXPECT_EQ(f->getBody()->displayFrameName(), "boss_66.png");
+    EXPECT_EQ(f->getBody()->getSpriteFrameName(), "boss_66.png");
     EXPECT_EQ(BossFish::animationName(66), "fish_animationkq_0_26");
 }
 
@@ -268,7 +268,7 @@ TEST_F(FishTest, WelfareRings) {
         eng::Sprite* ring = f->getRing();
         ASSERT_TRUE(ring);
         EXPECT_EQ(ring, f->getChildByTag(Fish::kRingTag));
-        EXPECT_EQ(ring->displayFrameName(), c.frame);
+        EXPECT_EQ(ring->getSpriteFrameName(), c.frame);
         EXPECT_FLOAT_EQ(ring->getScale(), c.scale);
         EXPECT_EQ(ring->getLocalZOrder(), c.z);
         EXPECT_EQ(ring->getPosition(), f->getBody()->getPosition());
@@ -294,7 +294,7 @@ TEST_F(FishTest, ShadowSitsDownLeftAndFollowsTheBody) {
     EXPECT_FLOAT_EQ(picture->getScale(), 1.3f);
     EXPECT_FLOAT_EQ(picture->getRotation(), body->getRotation());
     EXPECT_EQ(picture->getSpriteFrame(), body->getSpriteFrame());
-    EXPECT_EQ(body->displayFrameName(), "fish_2_1.png");  // the frame has moved on
+    EXPECT_EQ(body->getSpriteFrameName(), "fish_2_1.png");  // the frame has moved on
 }
 
 TEST_F(FishTest, ShadowOpacity) {

@@ -98,7 +98,7 @@ int32_t toInt(std::string_view s) {
 
 bool validType(int type) { return type >= 0 && type < kFishTypeCount; }
 
-eng::Size visibleSize() { return eng::Director::getInstance()->getVisibleSize(); }
+eng::Size visibleSize() { return eng::Director::instance().getVisibleSize(); }
 
 std::unique_ptr<eng::ZipArchive> openArchive() {
     return eng::ZipArchive::open(eng::FileUtils::instance().writablePath(GameDataXu::kArchiveName));

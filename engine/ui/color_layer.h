@@ -1,5 +1,5 @@
 #pragma once
-// LayerColor: a layer filled with one colour (dimming backdrops, panels). Its colour and
+// ColorLayer: a layer filled with one colour (dimming backdrops, panels). Its colour and
 // opacity are the node's, so fades and tints apply to it.
 
 #include "engine/base/types.h"
@@ -7,16 +7,16 @@
 
 namespace eng {
 
-class LayerColor : public Layer {
+class ColorLayer : public Layer {
 public:
     // Covers the visible area.
-    static RefPtr<LayerColor> create(Color4B color);
-    static RefPtr<LayerColor> create(Color4B color, float width, float height);
+    static RefPtr<ColorLayer> create(Color4B color);
+    static RefPtr<ColorLayer> create(Color4B color, float width, float height);
 
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 
 protected:
-    LayerColor() = default;
+    ColorLayer() = default;
 };
 
 }  // namespace eng

@@ -1,9 +1,9 @@
-#include "engine/ui/clipping_rectangle_node.h"
+#include "engine/ui/clip_rect.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/render/render_test_util.h"
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 #include "engine/ui/sprite.h"
 
 namespace eng {
@@ -11,12 +11,12 @@ namespace {
 
 using namespace testing_util;
 
-RefPtr<LayerColor> fill(Color4B c) { return LayerColor::create(c, 64, 48); }
+RefPtr<ColorLayer> fill(Color4B c) { return ColorLayer::create(c, 64, 48); }
 
 TEST(ClippingRectangleNodeTest, ChildrenShowOnlyInsideTheRegion) {
     auto renderer = SoftwareRenderer::create(64, 48);
     auto root = Node::create();
-    auto clip = ClippingRectangleNode::create(Rect(0, 0, 20, 10));
+    auto clip = ClipRect::create(Rect(0, 0, 20, 10));
     clip->setPosition(10, 5);  // world (10,5)-(30,15)
     auto red = fill(kRed);
     red->setPosition(-10, -5);  // covers the whole frame in world space
@@ -41,9 +41,9 @@ TEST(ClippingRectangleNodeTest, ChildrenShowOnlyInsideTheRegion) {
 
 TEST(ClippingRectangleNodeTest, NestedClipsIntersectAndFollowScale) {
     auto renderer = SoftwareRenderer::create(64, 48);
-    auto outer = ClippingRectangleNode::create(Rect(0, 0, 30, 30));
+    auto outer = ClipRect::create(Rect(0, 0, 30, 30));
     outer->setScale(2);  // world (0,0)-(60,60)
-    auto inner = ClippingRectangleNode::create(Rect(20, 5, 20, 5));  // world (40,10)-(80,20)
+    auto inner = ClipRect::create(Rect(20, 5, 20, 5));  // world (40,10)-(80,20)
     outer->addChild(inner);
     auto green = fill(kGreen);
     inner->addChild(green);
@@ -57,7 +57,7 @@ TEST(ClippingRectangleNodeTest, NestedClipsIntersectAndFollowScale) {
 
 TEST(LayerColorTest, FillsWithItsColourAndOpacity) {
     auto renderer = SoftwareRenderer::create(64, 48);
-    auto dim = LayerColor::create({0, 0, 255, 128}, 32, 48);
+    auto dim = ColorLayer::create({0, 0, 255, 128}, 32, 48);
     Image img = renderNode(*renderer, *dim, kWhite);
     EXPECT_TRUE(near(atDesign(img, 10, 10), {127, 127, 255, 255}));
     EXPECT_TRUE(near(atDesign(img, 40, 10), kWhite));

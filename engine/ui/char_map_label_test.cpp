@@ -1,4 +1,4 @@
-#include "engine/ui/label_atlas.h"
+#include "engine/ui/char_map_label.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ RefPtr<Texture> charMap() {
 
 TEST(LabelAtlasTest, PicksTheGlyphCellOfEachCharacter) {
     auto renderer = SoftwareRenderer::create(64, 16);
-    auto label = LabelAtlas::create("0279:", charMap(), 4, 6, '0');
+    auto label = CharMapLabel::create("0279:", charMap(), 4, 6, '0');
     EXPECT_EQ(label->getContentSize(), Size(20, 6));
     EXPECT_EQ(label->getAnchorPoint(), Vec2(0, 0));
     label->setPosition(2, 3);
@@ -38,7 +38,7 @@ TEST(LabelAtlasTest, PicksTheGlyphCellOfEachCharacter) {
 
 TEST(LabelAtlasTest, CharactersOutsideTheMapLeaveAnEmptyCell) {
     auto renderer = SoftwareRenderer::create(64, 16);
-    auto label = LabelAtlas::create("1/1~1", charMap(), 4, 6, '0');  // '/' before the map, '~' after
+    auto label = CharMapLabel::create("1/1~1", charMap(), 4, 6, '0');  // '/' before the map, '~' after
     EXPECT_EQ(label->getContentSize(), Size(20, 6));
     Image img = renderNode(*renderer, *label);
     EXPECT_TRUE(near(atDesign(img, 2.5f, 3), cellColour(1), 0));
@@ -54,7 +54,7 @@ TEST(LabelAtlasTest, CharactersOutsideTheMapLeaveAnEmptyCell) {
 TEST(LabelAtlasTest, MissingMapKeepsTheLayout) {
     ScopedFileDirs dirs;
     MissingNames::clear();
-    auto label = LabelAtlas::create("123", "img/none.png", 11, 17, '0');
+    auto label = CharMapLabel::create("123", "img/none.png", 11, 17, '0');
     ASSERT_TRUE(label);
     EXPECT_EQ(label->getContentSize(), Size(33, 17));
     auto renderer = SoftwareRenderer::create(64, 32);

@@ -1,5 +1,5 @@
 #pragma once
-// Scale9Sprite: a nine-slice sprite. The picture is cut by its cap insets into corners,
+// NineSlice: a nine-slice sprite. The picture is cut by its cap insets into corners,
 // edges and a centre; stretched to the content size, the corners keep their size, the
 // edges stretch along their length and the centre both ways. When the content is smaller
 // than the two corners together, the corners shrink in proportion.
@@ -16,12 +16,12 @@
 
 namespace eng {
 
-class Scale9Sprite : public Node {
+class NineSlice : public Node {
 public:
-    static RefPtr<Scale9Sprite> create(const std::string& file, const Rect& capInsets = {});
-    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName,
+    static RefPtr<NineSlice> create(const std::string& file, const Rect& capInsets = {});
+    static RefPtr<NineSlice> createWithSpriteFrameName(const std::string& frameName,
                                                           const Rect& capInsets = {});
-    static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
+    static RefPtr<NineSlice> createWithSpriteFrame(Ptr<SpriteFrame> frame, const Rect& capInsets = {});
 
     bool init() override;
 
@@ -37,10 +37,10 @@ public:
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 
 protected:
-    Scale9Sprite() = default;
+    NineSlice() = default;
 
 private:
-    void setFrame(SpriteFrame* frame);
+    void setFrame(Ptr<SpriteFrame> frame);
 
     RefPtr<SpriteFrame> m_frame;
     Rect m_insets;

@@ -1,17 +1,17 @@
-#include "engine/ui/clipping_rectangle_node.h"
+#include "engine/ui/clip_rect.h"
 
 #include "engine/render/render_context.h"
 
 namespace eng {
 
-RefPtr<ClippingRectangleNode> ClippingRectangleNode::create(const Rect& region) {
-    RefPtr<ClippingRectangleNode> n(new ClippingRectangleNode());
+RefPtr<ClipRect> ClipRect::create(const Rect& region) {
+    RefPtr<ClipRect> n(new ClipRect());
     if (!n->init()) return nullptr;
     n->m_region = region;
     return n;
 }
 
-void ClippingRectangleNode::visit(RenderContext& ctx, const AffineTransform& parentWorld,
+void ClipRect::visit(RenderContext& ctx, const AffineTransform& parentWorld,
                                   uint8_t parentOpacity, Color3B parentColor) {
     if (!isVisible()) return;
     if (!m_enabled) {

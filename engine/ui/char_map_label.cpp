@@ -1,4 +1,4 @@
-#include "engine/ui/label_atlas.h"
+#include "engine/ui/char_map_label.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,17 +8,17 @@
 
 namespace eng {
 
-RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, const std::string& charMapFile,
+RefPtr<CharMapLabel> CharMapLabel::create(const std::string& text, const std::string& charMapFile,
                                       int itemWidth, int itemHeight, char startChar) {
     RefPtr<Texture> t = TextureCache::instance().addImage(charMapFile);  // records a missing name
     return create(text, t.get(), itemWidth, itemHeight, startChar);
 }
 
-RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, Texture* charMap, int itemWidth,
+RefPtr<CharMapLabel> CharMapLabel::create(const std::string& text, Ptr<Texture> charMap, int itemWidth,
                                       int itemHeight, char startChar) {
-    RefPtr<LabelAtlas> l(new LabelAtlas());
+    RefPtr<CharMapLabel> l(new CharMapLabel());
     if (!l->init()) return nullptr;
-    l->m_texture = charMap;
+    l->m_texture.reset(charMap);
     l->m_itemWidth = std::max(itemWidth, 0);
     l->m_itemHeight = std::max(itemHeight, 0);
     l->m_startChar = static_cast<unsigned char>(startChar);
@@ -27,18 +27,18 @@ RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, Texture* charMap,
     return l;
 }
 
-void LabelAtlas::setString(const std::string& text) {
+void CharMapLabel::setString(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
     updateContentSize();
 }
 
-void LabelAtlas::updateContentSize() {
+void CharMapLabel::updateContentSize() {
     setContentSize(Size(static_cast<float>(m_itemWidth) * static_cast<float>(m_text.size()),
                         static_cast<float>(m_itemHeight)));
 }
 
-void LabelAtlas::draw(RenderContext& ctx, const AffineTransform& world) {
+void CharMapLabel::draw(RenderContext& ctx, const AffineTransform& world) {
     if (!m_texture || m_itemWidth <= 0 || m_itemHeight <= 0 || m_text.empty() ||
         displayedOpacity() == 0) {
         return;

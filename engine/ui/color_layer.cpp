@@ -1,24 +1,24 @@
-#include "engine/ui/layer_color.h"
+#include "engine/ui/color_layer.h"
 
 #include "engine/render/render_context.h"
 
 namespace eng {
 
-RefPtr<LayerColor> LayerColor::create(Color4B color) {
-    RefPtr<LayerColor> l(new LayerColor());
+RefPtr<ColorLayer> ColorLayer::create(Color4B color) {
+    RefPtr<ColorLayer> l(new ColorLayer());
     if (!l->init()) return nullptr;
     l->setColor({color.r, color.g, color.b});
     l->setOpacity(color.a);
     return l;
 }
 
-RefPtr<LayerColor> LayerColor::create(Color4B color, float width, float height) {
-    RefPtr<LayerColor> l = create(color);
+RefPtr<ColorLayer> ColorLayer::create(Color4B color, float width, float height) {
+    RefPtr<ColorLayer> l = create(color);
     if (l) l->setContentSize(Size(width, height));
     return l;
 }
 
-void LayerColor::draw(RenderContext& ctx, const AffineTransform& world) {
+void ColorLayer::draw(RenderContext& ctx, const AffineTransform& world) {
     const Size s = getContentSize();
     if (displayedOpacity() == 0 || s.width <= 0 || s.height <= 0) return;
     const Color3B c = displayedColor();

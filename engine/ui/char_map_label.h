@@ -1,5 +1,5 @@
 #pragma once
-// LabelAtlas: a character-map label. The picture is a grid of equal cells, read left to
+// CharMapLabel: a character-map label. The picture is a grid of equal cells, read left to
 // right and top to bottom; cell i shows the character `startChar + i`. Characters outside
 // the map leave an empty cell. The content size is (characters x cell width, cell height)
 // and the anchor starts at the bottom-left corner. A missing picture keeps the size and
@@ -15,12 +15,12 @@
 
 namespace eng {
 
-class LabelAtlas : public Node {
+class CharMapLabel : public Node {
 public:
     // `charMapFile` is a picture file; cells of `itemWidth` x `itemHeight` pixels.
-    static RefPtr<LabelAtlas> create(const std::string& text, const std::string& charMapFile,
+    static RefPtr<CharMapLabel> create(const std::string& text, const std::string& charMapFile,
                                      int itemWidth, int itemHeight, char startChar);
-    static RefPtr<LabelAtlas> create(const std::string& text, Texture* charMap, int itemWidth,
+    static RefPtr<CharMapLabel> create(const std::string& text, Ptr<Texture> charMap, int itemWidth,
                                      int itemHeight, char startChar);
 
     void setString(const std::string& text);
@@ -30,7 +30,7 @@ public:
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 
 protected:
-    LabelAtlas() = default;
+    CharMapLabel() = default;
 
 private:
     void updateContentSize();

@@ -1,4 +1,4 @@
-#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/nine_slice.h"
 
 #include <algorithm>
 
@@ -42,37 +42,37 @@ Cuts targetCuts(const Cuts& src, float length) {
 
 }  // namespace
 
-RefPtr<Scale9Sprite> Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
+RefPtr<NineSlice> NineSlice::create(const std::string& file, const Rect& capInsets) {
     RefPtr<Texture> t = TextureCache::instance().addImage(file);  // records a missing name
     return createWithSpriteFrame(t ? SpriteFrame::createWithTexture(t).get() : nullptr, capInsets);
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& frameName,
+RefPtr<NineSlice> NineSlice::createWithSpriteFrameName(const std::string& frameName,
                                                              const Rect& capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::instance().getFrame(frameName), capInsets);
 }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    RefPtr<Scale9Sprite> s(new Scale9Sprite());
+RefPtr<NineSlice> NineSlice::createWithSpriteFrame(Ptr<SpriteFrame> frame, const Rect& capInsets) {
+    RefPtr<NineSlice> s(new NineSlice());
     if (!s->init()) return nullptr;
     s->m_insets = capInsets;
     s->setFrame(frame);
     return s;
 }
 
-bool Scale9Sprite::init() {
+bool NineSlice::init() {
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
-void Scale9Sprite::setFrame(SpriteFrame* frame) {
-    m_frame = frame;
+void NineSlice::setFrame(Ptr<SpriteFrame> frame) {
+    m_frame.reset(frame);
     setContentSize(getOriginalSize());
 }
 
-Size Scale9Sprite::getOriginalSize() const { return m_frame ? m_frame->originalSize() : Size(); }
+Size NineSlice::getOriginalSize() const { return m_frame ? m_frame->originalSize() : Size(); }
 
-void Scale9Sprite::draw(RenderContext& ctx, const AffineTransform& world) {
+void NineSlice::draw(RenderContext& ctx, const AffineTransform& world) {
     Texture* t = m_frame ? m_frame->texture() : nullptr;
     const Size size = getContentSize();
     if (!t || displayedOpacity() == 0 || size.width <= 0 || size.height <= 0) return;

@@ -1,5 +1,5 @@
 #pragma once
-// ClippingRectangleNode: its children are drawn only inside a rectangle of its own space.
+// ClipRect: its children are drawn only inside a rectangle of its own space.
 // The clip is the rectangle's axis-aligned bounds on the screen (a turned clipping node
 // clips to the box around the turned rectangle). Clips nest: inside another clip, the
 // intersection applies.
@@ -8,9 +8,9 @@
 
 namespace eng {
 
-class ClippingRectangleNode : public Node {
+class ClipRect : public Node {
 public:
-    static RefPtr<ClippingRectangleNode> create(const Rect& region = {});
+    static RefPtr<ClipRect> create(const Rect& region = {});
 
     void setClippingRegion(const Rect& region) { m_region = region; }
     const Rect& getClippingRegion() const { return m_region; }
@@ -21,7 +21,7 @@ public:
                Color3B parentColor) override;
 
 protected:
-    ClippingRectangleNode() = default;
+    ClipRect() = default;
 
 private:
     Rect m_region;

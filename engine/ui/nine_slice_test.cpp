@@ -1,4 +1,4 @@
-#include "engine/ui/scale9_sprite.h"
+#include "engine/ui/nine_slice.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ RefPtr<Texture> panel() {
     });
 }
 
-RefPtr<Scale9Sprite> stretched(Size size, Rect insets = Rect(10, 10, 10, 10)) {
-    auto s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), insets);
+RefPtr<NineSlice> stretched(Size size, Rect insets = Rect(10, 10, 10, 10)) {
+    auto s = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), insets);
     s->setAnchorPoint({0, 0});
     s->setPosition(2, 2);
     s->setContentSize(size);
@@ -70,10 +70,10 @@ TEST(Scale9SpriteTest, ImpossibleInsetsUseTheMiddleThird) {
 }
 
 TEST(Scale9SpriteTest, StartsAtThePicturesSize) {
-    auto s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), Rect(10, 10, 10, 10));
+    auto s = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), Rect(10, 10, 10, 10));
     EXPECT_EQ(s->getContentSize(), Size(30, 30));
     EXPECT_EQ(s->getOriginalSize(), Size(30, 30));
-    auto none = Scale9Sprite::createWithSpriteFrameName("test_no_panel.png");
+    auto none = NineSlice::createWithSpriteFrameName("test_no_panel.png");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->getContentSize(), Size(0, 0));
 }
