@@ -163,7 +163,7 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < m_records.size(); ++i) {
         Record& rec = *m_records[i];
         if (rec.dead || rec.paused) continue;
-        RefPtr<Node> hold = rec.target;
+        RefHold hold(rec.target.get());
         for (size_t j = 0; j < rec.actions.size(); ++j) {
             if (!rec.actions[j]) continue;
             RefPtr<Action> a = rec.actions[j];

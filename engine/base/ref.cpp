@@ -30,6 +30,20 @@ void removeDestructionWatcher(void* context) {
             w.end());
 }
 
+RefHold::RefHold(Ref* r) {
+    for (Ref* p = r; p && p->referenceCount() > 0; p = p->owningRef()) {
+        p->retain();
+        if (m_count < kInline) m_inline[m_count++] = p;
+        else m_deeper.push_back(p);
+    }
+}
+
+RefHold::~RefHold() {
+    // Innermost first: a parent released before its child could free the child's link.
+    for (int i = 0; i < m_count; ++i) m_inline[i]->release();
+    for (Ref* p : m_deeper) p->release();
+}
+
 namespace detail {
 void notifyDestroyed(Ref* dying) {
     // A watcher may free other objects (and so re-enter here) or remove a watcher: walk a

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -40,25 +41,33 @@ public:
     // Asks that the destruction watchers hear of this object's death (see above).
     void watchDestruction() { m_watched = true; }
 
+    // The object that owns this one in a tree (a node's parent), or null; RefHold holds
+    // the whole chain.
+    virtual Ref* owningRef() const { return nullptr; }
+
 private:
     int32_t m_refs = 0;
     bool m_watched = false;
 };
 
-// Keeps an object alive for a scope while something calls into it, so a callback that
-// drops the last owner of its own object does not pull it out from under the caller.
+// Keeps an object, and every object that owns it up its tree (a node's parent, the
+// parent's parent, ...), alive for a scope while something calls into it. This is the
+// engine's one rule for callbacks: a node removed by a callback of itself or of any
+// descendant (a touch, key, menu item, timer, action or notification) stays valid, with
+// its ancestors, until the callback returns; the release happens when the hold ends.
 // An object nobody owns yet (count 0) is left alone: holding it would delete it.
 class RefHold {
 public:
-    explicit RefHold(Ref* r) : m_r(r && r->referenceCount() > 0 ? r : nullptr) {
-        if (m_r) m_r->retain();
-    }
-    ~RefHold() { if (m_r) m_r->release(); }
+    explicit RefHold(Ref* r);
+    ~RefHold();
     RefHold(const RefHold&) = delete;
     RefHold& operator=(const RefHold&) = delete;
 
 private:
-    Ref* m_r;
+    static constexpr int kInline = 12;
+    Ref* m_inline[kInline];
+    int m_count = 0;
+    std::vector<Ref*> m_deeper;  // chains deeper than kInline (rare)
 };
 
 template <class T>

@@ -204,10 +204,10 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     for (const auto& base : ordered(EventListener::Type::Keyboard)) {
         auto* l = static_cast<KeyListener*>(base.get());
         if (!isActive(*l)) continue;
-        auto fn = pressed ? l->onKeyPressed : l->onKeyReleased;
+        KeyHandler fn = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (!fn) continue;
         RefHold holdOwner(l->m_owner);
-        fn(code);
+        if (fn(code)) break;
     }
 }
 

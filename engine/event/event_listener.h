@@ -1,10 +1,10 @@
 #pragma once
 // Listeners: what a screen registers with the EventDispatcher to hear touches and keys.
-// Set the callbacks, then register the listener tied to a node
-// (attach), so it is active while the node runs and goes
-// away with the node.
+// Set the callbacks, then attach the listener to a node (node->addListener(l)), so it is
+// active while the node runs and goes away with the node.
 
 #include <functional>
+#include <type_traits>
 
 #include "engine/base/ref.h"
 #include "engine/event/key_code.h"
@@ -61,13 +61,34 @@ private:
     bool m_swallow = false;
 };
 
-// Keys: every active keyboard listener hears every key, topmost first.
+// A key callback. One that returns nothing lets the key go on to the listeners below; one
+// that returns bool says whether it handled the key (true: the listeners below it in draw
+// order do not hear this press or release).
+class KeyHandler {
+public:
+    KeyHandler() = default;
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, KeyCode>>>
+    KeyHandler(F f) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, KeyCode>>)
+            m_fn = [f = std::move(f)](KeyCode k) mutable { f(k); return false; };
+        else
+            m_fn = std::move(f);
+    }
+    explicit operator bool() const { return static_cast<bool>(m_fn); }
+    bool operator()(KeyCode k) const { return m_fn(k); }
+
+private:
+    std::function<bool(KeyCode)> m_fn;
+};
+
+// Keys: every active keyboard listener hears every key, topmost first, until one says it
+// handled it (a dialog owns the back key while it is open).
 class KeyListener : public EventListener {
 public:
     static RefPtr<KeyListener> create();
 
-    std::function<void(KeyCode)> onKeyPressed;
-    std::function<void(KeyCode)> onKeyReleased;
+    KeyHandler onKeyPressed;
+    KeyHandler onKeyReleased;
 
 private:
     KeyListener() : EventListener(Type::Keyboard) {}
