@@ -45,6 +45,9 @@ inline constexpr const char* kZaiXianMin = "ZaiXianMin";      // int: minutes le
 inline constexpr const char* kZaiXianMiao = "ZaiXianMiao";    // int: seconds left on the clock
 inline constexpr const char* kZaiXianTime = "ZaiXianTime";    // int: online-time rewards taken today
 
+// --- catches ---
+inline constexpr const char* kHuafeiquan = "huafeiquan";      // int: the voucher fish's count (its catch rule reads it)
+
 // --- missions ---
 inline constexpr const char* kMissionNum = "missionNum";      // int: progress count
 inline constexpr const char* kMissionKind = "missionKind";    // int: mission kind

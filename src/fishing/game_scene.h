@@ -12,4 +12,8 @@ class GameScene : public GameSceneState {
 public:
     // The process-wide game connection (created on first use, never destroyed).
     static net::TcpClientSocket* GetGameSocket();
+
+    // The match odds file of tier 0..3 and the match bonus roll (fishing/match_odds.h).
+    static void load_gailv(char tier);
+    static bool suiji_jiafen();
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/base/types.h"
+
 class Fish;
 
 class GameSceneState {
@@ -22,4 +24,42 @@ public:
     // The fish each robot seat (0 to 3) aims at, or null. Observers: the spawners clear an
     // entry when they remove its fish.
     static Fish* ShootFish[4];
+
+    // --- the game connection ---
+    // The connection is considered lost: set when a send finds it closed, cleared by game
+    // messages 2, 15 and 20. While set the catch table is held at 0 and shots are refused.
+    static unsigned char bNetOver;
+    static int32_t iRank;  // the player's rank from the game login reply (matches)
+
+    // --- the catch table (see fishing/catch_odds.h) ---
+    static constexpr int kCatchTableSize = 600;
+    static int16_t fishdeadIndex[kCatchTableSize];  // thresholds in 1/10000; 0..589 are used
+    static int16_t fishdeadIndexCount;              // next threshold to use, 0..589
+    static int32_t Water;                           // in 1/100000
+    static int32_t WaterTwo;                        // the second water, for a few attempts
+    static signed char fishdeadIndexCountWaterTwoMax;  // attempts under WaterTwo; 0: Water applies
+    static int16_t fishdeadIndexCountWaterTwo;         // attempts made under WaterTwo so far
+
+    // --- the match odds file (see fishing/match_odds.h) ---
+    static float gailv_jian[33];
+    static float gailv_jia[33];
+    static float jian_gailv;
+    static float jia_gailv;     // percent chance of the match bonus roll
+    static int gailv_shijian;   // match second of the second roll; -1 until a file is read
+    static int gailv_tmp;       // numbers read so far from the file being received
+    static bool is_success_load;
+    static bool is_jiafen;      // result of the last bonus roll
+
+    // --- catch effects the scene loop starts (see fishing/game_scene.h) ---
+    static eng::Vec2 DeadFishPos;  // where the explosions play
+    static bool bBaoZha;           // play the explosions
+    static bool bSaJingbi;         // play the coin shower
+
+    // --- seats and requests from other screens ---
+    static unsigned char bRobotPos[4];  // robot seat 0..3 occupied (matches)
+    static signed char cSelfPos;        // the player's match seat 0 or 1; 8 outside a match
+    static int GoNewSence;              // 1 or 2: tell the player to move to a new room
+    static bool isBiSaiVis;             // announce the match mode
+    static bool lingjiangflag;          // advance the online-time reward clock
+    static bool bGoMatchGame;           // start the match
 };
