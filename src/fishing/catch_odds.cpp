@@ -5,7 +5,6 @@
 
 #include "data/save_file.h"
 #include "data/stored_keys.h"
-#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/fish_value.h"
@@ -29,11 +28,8 @@ float draw100() { return eng::Random::instance().uniform01() * 100.0f; }
 
 }  // namespace
 
-bool CatchOdds::loadTable(const net::game::CatchTable& table, int32_t water, const char* what) {
-    if (!replaceTable(table, water)) {
-        eng::log("game: %s with a negative water (%d) dropped", what, water);
-        return false;
-    }
+bool CatchOdds::loadTable(const net::game::CatchTable& table, int32_t water) {
+    if (!replaceTable(table, water)) return false;
     S::fishdeadIndexCount = 0;
     return true;
 }
@@ -46,10 +42,7 @@ bool CatchOdds::replaceTable(const net::game::CatchTable& table, int32_t water) 
 }
 
 bool CatchOdds::armSecondWater(int32_t water, int8_t attempts) {
-    if (attempts < 0 || attempts > kUsedEntries || water < 0) {
-        eng::log("game: second water %d for %d attempts dropped (out of range)", water, int{attempts});
-        return false;
-    }
+    if (attempts < 0 || attempts > kUsedEntries || water < 0) return false;
     S::WaterTwo = water;
     S::fishdeadIndexCountWaterTwoMax = attempts;
     S::fishdeadIndexCountWaterTwo = 0;

@@ -11,7 +11,8 @@
 //
 // The table, the cursor and the waters are GameSceneState's statics; the operations below
 // are the only writers besides the reset. A table or second water whose fields are out of
-// range is refused with a log line and changes nothing. Main thread only.
+// range is refused (false) and changes nothing; the message handler logs it. Main thread
+// only.
 
 #include <cstdint>
 
@@ -29,13 +30,13 @@ public:
     static constexpr int kSmallBossValue = 250;
     static constexpr int kRobotKinds = 20;  // robots catch only kinds 0..19
 
-    // Message 2 or 15: a new table and water, the cursor back at 0. `what` names the message
-    // in the log line of a refusal (a negative water). True when applied.
-    static bool loadTable(const net::game::CatchTable& table, int32_t water, const char* what);
+    // Message 2 or 15: a new table and water, the cursor back at 0. A negative water is
+    // refused. True when applied.
+    static bool loadTable(const net::game::CatchTable& table, int32_t water);
     // The loading screen's message 2: the table and water only, the cursor kept.
     static bool replaceTable(const net::game::CatchTable& table, int32_t water);
     // Message 20: the next `attempts` attempts use `water`. A negative count or water, or a
-    // count beyond the used table, is refused (logged) and arms nothing.
+    // count beyond the used table, is refused and arms nothing.
     static bool armSecondWater(int32_t water, int8_t attempts);
     // While the connection is lost: the cursors and both waters at 0 (the table is kept).
     static void holdAtZero();

@@ -63,7 +63,7 @@ TEST_F(CatchOddsTest, EachAttemptTakesTheNextEntryAndTheCursorWrapsAfter589) {
     t[3] = 0;      // ...except on entry 3
     t[589] = 0;
     t[590] = 0;    // never used
-    ASSERT_TRUE(CatchOdds::loadTable(t, 0, "message 2"));
+    ASSERT_TRUE(CatchOdds::loadTable(t, 0));
     for (int n = 0; n < CatchOdds::kUsedEntries; ++n) {
         const net::game::CatchReport r = CatchOdds::nextReport(2, 10);
         ASSERT_EQ(r.cursor, n);
@@ -82,14 +82,14 @@ TEST_F(CatchOddsTest, EachAttemptTakesTheNextEntryAndTheCursorWrapsAfter589) {
     ASSERT_TRUE(CatchOdds::replaceTable(countingTable(100), 7));
     EXPECT_EQ(CatchOdds::nextReport(2, 10).cursor, 6);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).entry, 106);
-    ASSERT_TRUE(CatchOdds::loadTable(countingTable(200), 7, "message 15"));
+    ASSERT_TRUE(CatchOdds::loadTable(countingTable(200), 7));
     EXPECT_EQ(CatchOdds::nextReport(2, 10).cursor, 0);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).entry, 200);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).water, 7);
 }
 
 TEST_F(CatchOddsTest, TheSecondWaterCoversExactlyItsCount) {
-    ASSERT_TRUE(CatchOdds::loadTable(countingTable(0), 3000, "message 2"));
+    ASSERT_TRUE(CatchOdds::loadTable(countingTable(0), 3000));
     ASSERT_TRUE(CatchOdds::armSecondWater(100000, 3));
     for (int n = 0; n < 5; ++n) {
         SCOPED_TRACE(n);
@@ -103,11 +103,11 @@ TEST_F(CatchOddsTest, TheSecondWaterCoversExactlyItsCount) {
 }
 
 TEST_F(CatchOddsTest, OutOfRangeTablesAndWatersChangeNothing) {
-    ASSERT_TRUE(CatchOdds::loadTable(countingTable(0), 3000, "message 2"));
+    ASSERT_TRUE(CatchOdds::loadTable(countingTable(0), 3000));
     for (int n = 0; n < 7; ++n) CatchOdds::playerAttempt(2);
     ASSERT_TRUE(CatchOdds::armSecondWater(500, 2));
 
-    EXPECT_FALSE(CatchOdds::loadTable(countingTable(100), -1, "message 15"));
+    EXPECT_FALSE(CatchOdds::loadTable(countingTable(100), -1));
     EXPECT_FALSE(CatchOdds::replaceTable(countingTable(100), -5));
     // A signed count of -1 would otherwise run for 65,535 attempts.
     EXPECT_FALSE(CatchOdds::armSecondWater(600, -1));
@@ -128,7 +128,7 @@ TEST_F(CatchOddsTest, OutOfRangeTablesAndWatersChangeNothing) {
 }
 
 TEST_F(CatchOddsTest, HeldAtZeroWhileTheConnectionIsLost) {
-    ASSERT_TRUE(CatchOdds::loadTable(countingTable(1), 3000, "message 2"));
+    ASSERT_TRUE(CatchOdds::loadTable(countingTable(1), 3000));
     ASSERT_TRUE(CatchOdds::armSecondWater(500, 5));
     for (int n = 0; n < 3; ++n) CatchOdds::playerAttempt(2);
     CatchOdds::holdAtZero();
@@ -138,7 +138,7 @@ TEST_F(CatchOddsTest, HeldAtZeroWhileTheConnectionIsLost) {
     EXPECT_EQ(r.water, 0);
     EXPECT_EQ(S::fishdeadIndexCountWaterTwoMax, 0) << "no second water outlives the loss";
     // The next table brings the server's water back at once.
-    ASSERT_TRUE(CatchOdds::loadTable(countingTable(1), 3000, "message 2"));
+    ASSERT_TRUE(CatchOdds::loadTable(countingTable(1), 3000));
     EXPECT_EQ(CatchOdds::nextReport(2, 1).water, 3000);
 }
 
