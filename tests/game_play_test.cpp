@@ -58,12 +58,23 @@ protected:
     }
 
     // One shot and its catch attempt, as the station and the collision pass make them.
-    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet) {
+    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet) { return send(bet, table.attempt(value, bet)); }
+    // The same on a fish of `kind` (kind 45 pays nothing: no credit may come for it).
+    PlayerCatchTable::Attempt shootAndAttemptKind(int kind, int bet) {
+        return send(bet, table.attemptOnKind(kind, 0, -1, bet));
+    }
+    // A shot at the voucher fish: its report, and no move of the table.
+    void shootAtVoucher(int bet) {
         net::sendMessage(game, net::game::kShot, net::game::buildShot(bet));
         coins -= bet;
-        const PlayerCatchTable::Attempt a = table.attempt(value, bet);
+        net::sendMessage(game, net::game::kCatchReport, net::game::buildCatchReport(table.voucherReport(bet)));
+    }
+    PlayerCatchTable::Attempt send(int bet, const PlayerCatchTable::Attempt& a) {
+        net::sendMessage(game, net::game::kShot, net::game::buildShot(bet));
+        coins -= bet;
         net::sendMessage(game, net::game::kCatchReport, net::game::buildCatchReport(a.report));
-        if (a.caught) expected.push_back({static_cast<int16_t>(value), static_cast<int16_t>(bet)});
+        if (a.caught && a.report.fishValue > 0)
+            expected.push_back({static_cast<int16_t>(a.report.fishValue), static_cast<int16_t>(bet)});
         if (a.tableRequest) net::sendMessage(game, net::game::kTableRequest, net::game::buildTableRequest());
         return a;
     }
@@ -139,16 +150,28 @@ TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheUploadedBalances) {
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 
-// Every entry of a dealt table, judged by both sides: a credit comes exactly for the
-// attempts the player's rule catches, in order, and the books follow.
+// Every entry of a dealt table, judged by both sides with the scene's catch code: a credit
+// comes exactly for the attempts the player's rule catches, in order, and the books follow.
+// Kind 45 (no value) takes its entry but is never credited; the voucher fish is reported
+// without taking one.
 TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     const std::vector<int> values = judgedValues();
     const net::game::CatchTable dealt = table.table();
+    int kind45Caught = 0;
     for (int i = 0; i < kTableEntriesUsed; ++i) {
+        const int bet = kBets[static_cast<size_t>(i) % kBets.size()];
+        if (i % 70 == 35) shootAtVoucher(bet);
+        if (i % 50 == 25) {
+            const PlayerCatchTable::Attempt a = shootAndAttemptKind(CatchOdds::kNoPayKind, bet);
+            ASSERT_EQ(a.report.cursor, i);
+            ASSERT_EQ(a.report.fishValue, 0);
+            kind45Caught += a.caught;
+            continue;
+        }
         // Half of the attempts close to the boundary, half on fish of every value.
         const int value = i % 2 == 0 ? nearestToBoundary(values, table.entry(i), table.water())
                                      : values[static_cast<size_t>(i / 2) % values.size()];
-        const PlayerCatchTable::Attempt a = shootAndAttempt(value, kBets[static_cast<size_t>(i) % kBets.size()]);
+        const PlayerCatchTable::Attempt a = shootAndAttempt(value, bet);
         ASSERT_EQ(a.report.cursor, i);
         ASSERT_EQ(a.tableRequest, i == kTableEntriesUsed - 1);
         while (std::optional<Message> m = pollMessage(scene)) ASSERT_TRUE(noteCredit(*m)) << "type " << int(m->type);
@@ -156,6 +179,7 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     // Not a vacuous run: plenty of attempts go each way.
     EXPECT_GT(expected.size(), 20u);
     EXPECT_LT(expected.size(), 570u);
+    EXPECT_LT(kind45Caught, 3) << "kind 45 is judged with a real divisor, not caught every time";
 
     // Until the new table arrives the game goes on from entry 0 of the old one.
     for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10).report.cursor, i);
