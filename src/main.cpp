@@ -5,6 +5,7 @@
 
 #include "app/game_app.h"
 #include "app/launch.h"
+#include "app/script_commands.h"
 #include "engine/platform/headless_runner.h"
 #include "engine/platform/window_host.h"
 #include "engine/platform/window_screenshot.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         run.scriptPath = options->scriptPath;
         run.seed = options->seed;
         eng::addWindowParts(run);  // screenshot FILE and the text feed
+        addGameScriptCommands(run);
         return eng::runHeadless(run, app);
     }
     eng::WindowOptions window;

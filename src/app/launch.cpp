@@ -6,6 +6,7 @@
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
 #include "app/logo_layer.h"
+#include "app/room_entry.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -83,7 +84,8 @@ void restoreGameLink() {
 
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
-           "                [--resources DIR] [--settings FILE] [--gallery]\n";
+           "                [--resources DIR] [--settings FILE]\n"
+           "                [--room ROOM | --aquarium ROOM | --gallery]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
@@ -102,15 +104,15 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         std::string seed;
         if (a == "--headless") o.headless = true;
         else if (a == "--gallery") o.gallery = true;
-        else if (a == "--aquarium") {
+        else if (a == "--aquarium" || a == "--room") {
             std::string room;
             uint32_t n = 0;
             if (!value(room)) return std::nullopt;
             if (!parseNumber(room, n) || n < 1 || n > 12) {
-                error = "--aquarium takes a hall room from 1 to 12, not '" + room + "'";
+                error = a + " takes a hall room from 1 to 12, not '" + room + "'";
                 return std::nullopt;
             }
-            o.aquariumRoom = static_cast<int>(n);
+            (a == "--room" ? o.entryRoom : o.aquariumRoom) = static_cast<int>(n);
         }
         else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
@@ -127,6 +129,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if ((o.aquariumRoom != 0) + (o.entryRoom != 0) + o.gallery > 1) {
+        error = "--room, --aquarium and --gallery each open a screen of their own; give one";
+        return std::nullopt;
     }
     if (o.headless && o.scriptPath.empty()) {
         error = "--headless needs --script FILE";
@@ -174,6 +180,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
 
     const bool gallery = options.gallery;
     const int aquarium = options.aquariumRoom;
+    const int entry = options.entryRoom;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
         config.appToken = eng::Settings::instance().get(settings::kAnalyticsAppToken);
@@ -189,7 +196,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery, aquarium] {
+    hooks.firstScene = [gallery, aquarium, entry] {
+        if (entry) return createRoomEntryScene(entry);
         if (aquarium) return createAquariumScene(aquarium);
         return gallery ? createGalleryScene() : createStartupScreen();
     };

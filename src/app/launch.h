@@ -15,6 +15,7 @@ struct LaunchOptions {
     bool headless = false;
     bool gallery = false;
     int aquariumRoom = 0;  // --aquarium ROOM (1 to 12): the developer aquarium
+    int entryRoom = 0;     // --room ROOM (1 to 12): log in by itself and open that room
     std::string scriptPath;
     uint32_t seed = 0;
     bool seedGiven = false;

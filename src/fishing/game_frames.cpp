@@ -92,8 +92,9 @@ void GameFrames::secondWater(const net::Frame& f) {
 void GameFrames::credit(const net::Frame& f) {
     game::Credit r;
     if (!game::readCredit(f.payload, f.length, r)) return refuse(f, kShort);
-    ++m_credits;
-    m_creditedCoins += r.coins();
+    ++S::books.credits;
+    S::books.creditCoins += r.coins();
+    if (S::books.pendingCredits > 0) --S::books.pendingCredits;
     m_sink.addCoins(r.coins(), true);
     m_sink.creditApplied(r.coins());
 }

@@ -12,8 +12,8 @@
 // dropped with one log line per kind of fault; frames of types the scene does not take are
 // dropped by the taker (logged once per type).
 //
-// The save files are written here; the station's displays, the experience and the dialogs
-// are the sink's. Main thread only.
+// The save files are written here, and the credits counted in GameSceneState::books; the
+// station's displays, the experience and the dialogs are the sink's. Main thread only.
 
 #include <cstdint>
 #include <initializer_list>
@@ -60,10 +60,6 @@ public:
     // Applies one frame.
     void apply(const net::Frame& frame);
 
-    // What the credits (message 5) added up to since the scene began.
-    int64_t creditsApplied() const { return m_credits; }
-    int64_t creditedCoins() const { return m_creditedCoins; }
-
 private:
     void loginReply(const net::Frame& f);
     void table(const net::Frame& f);
@@ -81,6 +77,4 @@ private:
 
     net::FrameTaker m_taker;
     GameFrameSink& m_sink;
-    int64_t m_credits = 0;
-    int64_t m_creditedCoins = 0;
 };

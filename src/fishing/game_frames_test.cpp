@@ -129,8 +129,8 @@ TEST_F(GameFramesTest, FramesThatArriveTogetherAreAllAppliedInOrder) {
     EXPECT_EQ(S::WaterTwo, 90000);
     EXPECT_EQ(S::fishdeadIndexCountWaterTwoMax, 2);
     EXPECT_EQ(S::bNetOver, 0);
-    EXPECT_EQ(frames_.creditsApplied(), 2);
-    EXPECT_EQ(frames_.creditedCoins(), 70);
+    EXPECT_EQ(S::books.credits, 2);
+    EXPECT_EQ(S::books.creditCoins, 70);
     EXPECT_EQ(socket.BufferedBytes(), 0);
 }
 

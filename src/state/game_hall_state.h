@@ -8,4 +8,5 @@ public:
     static unsigned char hall_bShengyinShow;  // sound buttons show: 1 sound on, 0 off
     static int RoomType;                      // room number of the last room chosen (0-based)
     static unsigned char bJiuji;              // 1 while the room is the bankruptcy-relief match
+    static unsigned char bNetOver;            // the hall connection is considered lost
 };

@@ -9,6 +9,14 @@
 
 class Fish;
 
+// The session's books, kept for the log line of leaving and the test scripts: what the
+// player paid for shots and what the server credited.
+struct SessionBooks {
+    int64_t bets = 0, betCoins = 0;        // shots paid for
+    int64_t credits = 0, creditCoins = 0;  // credits (message 5) applied
+    int pendingCredits = 0;                // catches reported and decided, not yet credited
+};
+
 class GameSceneState {
 public:
     static int32_t houtaiTime;       // when the app last went to the background during a match
@@ -30,6 +38,7 @@ public:
     // messages 2, 15 and 20. While set the catch table is held at 0 and shots are refused.
     static unsigned char bNetOver;
     static int32_t iRank;  // the player's rank from the game login reply (matches)
+    static SessionBooks books;
 
     // --- the catch table (see fishing/catch_odds.h) ---
     static constexpr int kCatchTableSize = 600;

@@ -16,6 +16,7 @@ int GameSceneState::BigBossId = 85;
 Fish* GameSceneState::ShootFish[4];
 unsigned char GameSceneState::bNetOver;
 int32_t GameSceneState::iRank;
+SessionBooks GameSceneState::books;
 int16_t GameSceneState::fishdeadIndex[GameSceneState::kCatchTableSize];
 int16_t GameSceneState::fishdeadIndexCount;
 int32_t GameSceneState::Water;
@@ -44,6 +45,7 @@ unsigned char GameHallState::binGame;
 unsigned char GameHallState::hall_bShengyinShow = 1;
 int GameHallState::RoomType;
 unsigned char GameHallState::bJiuji;
+unsigned char GameHallState::bNetOver;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -72,6 +74,7 @@ void resetGameStatics() {
     for (Fish*& f : GameSceneState::ShootFish) f = nullptr;
     GameSceneState::bNetOver = 0;
     GameSceneState::iRank = 0;
+    GameSceneState::books = {};
     for (int16_t& t : GameSceneState::fishdeadIndex) t = 0;
     GameSceneState::fishdeadIndexCount = 0;
     GameSceneState::Water = 0;
@@ -100,6 +103,7 @@ void resetGameStatics() {
     GameHallState::hall_bShengyinShow = 1;
     GameHallState::RoomType = 0;
     GameHallState::bJiuji = 0;
+    GameHallState::bNetOver = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();

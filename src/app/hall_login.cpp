@@ -1,0 +1,117 @@
+#include "app/hall_login.h"
+
+#include "data/save_file.h"
+#include "data/stored_keys.h"
+#include "engine/base/log.h"
+#include "engine/store/key_value_store.h"
+#include "net/stored_account.h"
+
+HallLogin::HallLogin(net::TcpClientSocket& hall)
+    : m_hall(hall), m_taker(hall, {net::hall::kAccount, net::hall::kProfileStored, net::hall::kLoginReply}) {}
+
+HallLogin::State HallLogin::start(const std::string& address, uint16_t port) {
+    if (m_hall.ConnectServer(address.c_str(), port) != 1) {
+        eng::log("hall: cannot connect to %s:%u", address.c_str(), unsigned{port});
+        return m_state = State::Lost;
+    }
+    m_state = State::Waiting;
+    m_account = net::storedAccount();
+    if (m_account.name.empty() || m_account.password.empty()) {
+        askForAccount();
+    } else {
+        net::hall::sendLogin(m_hall, m_account);
+        m_unansweredPolls = 0;
+    }
+    return m_state;
+}
+
+void HallLogin::askForAccount() {
+    m_unansweredPolls = -1;
+    net::sendMessage(m_hall, net::hall::kNewAccount, net::hall::buildNewAccount());
+}
+
+HallLogin::State HallLogin::poll() {
+    if (m_state != State::Waiting) return m_state;
+    const std::optional<net::Frame> f = m_taker.poll();
+    if (!m_hall.IsConnect()) {
+        eng::log("hall: the connection was lost before the login reply");
+        return m_state = State::Lost;
+    }
+    if (!f) {
+        if (m_unansweredPolls >= 0 && ++m_unansweredPolls == kStoredLoginPolls) {
+            eng::log("hall: no answer yet to the login of the stored account %s (a server that does not "
+                     "know it stays silent)", m_account.name.c_str());
+        }
+        return m_state;
+    }
+    switch (f->type) {
+        case net::hall::kAccount: onAccount(*f); break;
+        case net::hall::kProfileStored: onProfileStored(); break;
+        case net::hall::kLoginReply: onLoginReply(*f); break;
+        default: break;
+    }
+    return m_state;
+}
+
+void HallLogin::onAccount(const net::Frame& f) {
+    net::Account account;
+    if (!net::hall::readAccount(f.payload, f.length, account)) {
+        eng::log("hall: message 81 of %u bytes is no account; dropped", unsigned{f.length});
+        return;
+    }
+    if (!net::storeAccount(account)) eng::log("hall: the new account could not be stored");
+    m_account = account;
+    m_created = true;
+    net::hall::ProfileUpload profile = localProfile();
+    profile.account = account.name;
+    net::sendMessage(m_hall, net::hall::kProfileUpload, net::hall::buildProfileUpload(profile));
+}
+
+void HallLogin::onProfileStored() {
+    net::hall::sendLogin(m_hall, m_account);
+    m_unansweredPolls = -1;
+}
+
+void HallLogin::onLoginReply(const net::Frame& f) {
+    net::hall::LoginReply reply;
+    if (!net::hall::readLoginReply(f.payload, f.length, reply)) {
+        eng::log("hall: message 83 of %u bytes is no login reply; dropped", unsigned{f.length});
+        return;
+    }
+    storeLoginReply(reply);
+    m_unansweredPolls = -1;
+    m_state = State::Done;
+}
+
+net::hall::ProfileUpload HallLogin::localProfile() {
+    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    net::hall::ProfileUpload p;
+    p.account = kv.getString(data::kUserName);
+    p.playerName = kv.getString(data::kPlayerName);
+    p.avatar = kv.getInt(data::kPlayerTouxiang);
+    p.level = data::readSaveFile(data::kGamePlayerlv);
+    p.experience = data::readSaveFile(data::kGameExp);
+    p.coins = data::readSaveFile(data::kGameMoney);
+    p.diamonds = data::readSaveFile(data::kGameZuanshi);
+    p.scopeGrade = data::readSaveFile(data::kTypeJiGuang);
+    p.laserGrade = data::readSaveFile(data::kTypeFanWei);
+    p.maxMultiplierIndex = data::readSaveFile(data::kGameMaxPao);
+    p.playerVip = kv.getInt(data::kPlayerVip);
+    return p;
+}
+
+void HallLogin::storeLoginReply(const net::hall::LoginReply& r) {
+    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    kv.setInt(data::kPlayerTouxiang, r.avatar);
+    kv.setInt(data::kLoginDays, r.loginDay);
+    kv.setString(data::kPlayerName, r.playerName);
+    kv.flush();
+    data::writeSaveFile(data::kGamePlayerlv, r.level);
+    data::writeSaveFile(data::kGameExp, r.experience);
+    data::writeSaveFile(data::kGameMoney, r.coins);
+    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    data::writeSaveFile(data::kTypeJiGuang, r.scopeGrade);
+    data::writeSaveFile(data::kTypeFanWei, r.laserGrade);
+    data::writeSaveFile(data::kGameMaxPao, r.maxMultiplierIndex);
+    data::writeSaveFile(data::kHbLastTime, r.lastRedPacketTime);
+}

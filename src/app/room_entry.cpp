@@ -1,0 +1,177 @@
+#include "app/room_entry.h"
+
+#include "app/room_loading.h"
+#include "app/startup_screen.h"
+#include "engine/base/log.h"
+#include "engine/base/string_format.h"
+#include "engine/scene/director.h"
+#include "fishing/catch_odds.h"
+#include "fishing/game_scene.h"
+#include "net/connections.h"
+#include "net/game_messages.h"
+#include "net/stored_account.h"
+#include "state/game_hall_state.h"
+#include "state/logo_state.h"
+
+namespace {
+
+std::optional<uint16_t> portOf(const std::string& text) {
+    const int port = std::atoi(text.c_str());
+    if (port <= 0 || port > 65535) return std::nullopt;
+    return static_cast<uint16_t>(port);
+}
+
+}  // namespace
+
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom) {
+    eng::RefPtr<RoomEntryLayer> layer = RoomEntryLayer::create(hallRoom);
+    if (!layer) return nullptr;
+    eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom) {
+    eng::RefPtr<RoomEntryLayer> p(new RoomEntryLayer());
+    return p->init(hallRoom) ? p : nullptr;
+}
+
+bool RoomEntryLayer::init(int hallRoom) {
+    if (hallRoom < 1 || hallRoom > 12) {
+        eng::log("room entry: %d is not a hall room (1 to 12)", hallRoom);
+        return false;
+    }
+    if (!Layer::init()) return false;
+    m_room = hallRoom;
+    addStartupBackdrop(this);
+    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    m_reconnect = eng::Sprite::create("chonglian.png");
+    m_reconnect->setPosition(vs.width / 2, vs.height - 120);
+    m_reconnect->setVisible(false);
+    addChild(m_reconnect, 10, 8888);
+    m_status = eng::Label::createWithTTF("", "", 26);
+    m_status->setPosition(vs.width / 2, 0.2f * vs.height);
+    m_status->setColor({233, 227, 205});
+    addChild(m_status, 10);
+    setStatus(eng::stringFormat("Room %d: finding the servers", m_room));
+    scheduleUpdate();
+    return true;
+}
+
+void RoomEntryLayer::setStatus(const std::string& text) {
+    m_statusText = text;
+    m_status->setString(text);
+}
+
+void RoomEntryLayer::update(float) {
+    ++m_frames;
+    switch (m_step) {
+        case Step::Addresses:
+            // The first frame draws the picture before the request blocks.
+            if (m_frames == 2 || (m_frames > 2 && m_frames % kRetryFrames == 0)) learnAddresses();
+            break;
+        case Step::Hall: pollHall(); break;
+        case Step::Resources: loadResources(); break;
+        case Step::GameLogin: pollGame(); break;
+        case Step::Opening: break;
+        case Step::Failed:
+            if (m_frames >= kFailureFrames) eng::Director::instance().end();
+            break;
+    }
+}
+
+void RoomEntryLayer::learnAddresses() {
+    if (!learnServerAddresses()) {
+        setStatus("The server does not answer; trying again");
+        return;
+    }
+    startHall();
+}
+
+void RoomEntryLayer::startHall() {
+    m_step = Step::Hall;
+    m_frames = 0;
+    setStatus("Logging in to the hall");
+    m_hall = std::make_unique<HallLogin>(net::hallSocket());
+    const std::optional<uint16_t> port = portOf(LogoState::gHPortStr);
+    if (!port || m_hall->start(LogoState::gHIpStr, *port) == HallLogin::State::Lost) {
+        GameHallState::bNetOver = 1;
+    }
+}
+
+void RoomEntryLayer::pollHall() {
+    if (m_hall->state() == HallLogin::State::Lost) {
+        // As the start-up screen: the picture, then the end (it does not connect again).
+        m_reconnect->setVisible(true);
+        if (++m_lostPolls >= kHallLostPolls) {
+            eng::log("room entry: no hall server; ending");
+            eng::Director::instance().end();
+        }
+        return;
+    }
+    if (m_hall->poll() != HallLogin::State::Done) return;
+    eng::log("room entry: logged in to the hall as %s%s", net::storedAccount().name.c_str(),
+             m_hall->createdAccount() ? " (a new account)" : "");
+    m_hall.reset();
+    m_step = Step::Resources;
+    m_frames = 0;
+    setStatus(eng::stringFormat("Loading room %d", m_room));
+}
+
+void RoomEntryLayer::loadResources() {
+    if (m_frames < 2) return;  // the status is drawn before the loading blocks
+    std::string error;
+    if (!loadHallRoom(m_room, RoomPackageSource::Download, error)) return fail(error);
+    // The loading screen's connection steps: the hall connection is closed, the game
+    // connection opened and logged in.
+    net::hallSocket().CloseSocket();
+    m_game.emplace(net::gameSocket(), std::initializer_list<uint8_t>{net::game::kLoginReply});
+    m_step = Step::GameLogin;
+    m_frames = 0;
+    setStatus("Logging in to the game server");
+    connectGame();
+}
+
+void RoomEntryLayer::connectGame() {
+    net::TcpClientSocket& socket = net::gameSocket();
+    const std::optional<uint16_t> port = portOf(LogoState::gGPortStr);
+    if (!port || socket.ConnectServer(LogoState::gGIpStr.c_str(), *port) != 1) {
+        m_reconnect->setVisible(true);
+        return;
+    }
+    m_reconnect->setVisible(false);
+    net::game::sendLogin(socket, net::game::roomCode(GameHallState::RoomType, GameHallState::bJiuji != 0),
+                         net::storedAccount());
+    net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
+}
+
+void RoomEntryLayer::pollGame() {
+    net::TcpClientSocket& socket = net::gameSocket();
+    if (!socket.IsConnect()) {
+        m_reconnect->setVisible(true);
+        if (m_frames % kRetryFrames == 0) connectGame();
+        return;
+    }
+    const std::optional<net::Frame> f = m_game->poll();
+    if (!f) return;
+    net::game::LoginReply reply;
+    if (!net::game::readLoginReply(f->payload, f->length, reply) || !CatchOdds::replaceTable(reply.table, reply.water)) {
+        eng::log("room entry: a game login reply of %u bytes was not usable; waiting for another",
+                 unsigned{f->length});
+        return;
+    }
+    // As the loading screen: the table, the water and the rank, not the balances.
+    GameSceneState::iRank = reply.rank;
+    m_game.reset();
+    m_step = Step::Opening;
+    eng::RefPtr<eng::Scene> scene = GameScene::createScene();
+    if (!scene) return fail("the fishing scene could not be built");
+    eng::Director::instance().replaceScene(scene);
+}
+
+void RoomEntryLayer::fail(const std::string& why) {
+    eng::log("room entry: %s", why.c_str());
+    setStatus(why);
+    m_step = Step::Failed;
+    m_frames = 0;
+}

@@ -1,0 +1,113 @@
+#include "app/script_commands.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
+#include "fishing/game_scene.h"
+#include "net/connections.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+GameScene* runningGameScene() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren())
+        if (auto* g = dynamic_cast<GameScene*>(child.get())) return g;
+    return nullptr;
+}
+
+double secondsArg(const eng::ScriptLine& line, size_t index, double fallback) {
+    return line.args.size() > index ? *eng::parseNumber(line.args[index]) : fallback;
+}
+
+std::string checkSeconds(const std::vector<std::string>& args, size_t index) {
+    if (args.size() <= index) return "";
+    const auto v = eng::parseNumber(args[index]);
+    return v && *v > 0 ? "" : "SECONDS must be a number above 0";
+}
+
+// Runs frames until `done` or the real-time bound; true when done.
+template <class Done>
+bool runUntil(eng::HeadlessRunner& r, double seconds, Done done) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (r.finished() || Clock::now() > deadline) return false;
+        r.stepFrames(1);
+        // Leave the servers a moment: a frame here takes microseconds.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+eng::ScriptCommand awaitRoom() {
+    eng::ScriptCommand c;
+    c.maxArgs = 1;
+    c.usage = "await-room [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string& error) {
+        if (runUntil(r, secondsArg(line, 0, 30), [] {
+                GameScene* g = runningGameScene();
+                return g && g->isLoopRunning();
+            }))
+            return true;
+        error = "the fishing scene did not open";
+        return false;
+    };
+    return c;
+}
+
+eng::ScriptCommand awaitCredits() {
+    eng::ScriptCommand c;
+    c.maxArgs = 1;
+    c.usage = "await-credits [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string&) {
+        const bool settled = runUntil(r, secondsArg(line, 0, 5), [] {
+            return GameSceneState::books.pendingCredits == 0 && net::gameSocket().PendingSendBytes() == 0;
+        });
+        if (!settled)
+            eng::log("await-credits: %d credits still pending", GameSceneState::books.pendingCredits);
+        return true;
+    };
+    return c;
+}
+
+eng::ScriptCommand awaitFile() {
+    eng::ScriptCommand c;
+    c.minArgs = 1;
+    c.maxArgs = 2;
+    c.usage = "await-file PATH [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        if (a[0].empty()) return "no file name";
+        return checkSeconds(a, 1);
+    };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string& error) {
+        const std::string& path = line.args[0];
+        std::ofstream(path + ".waiting") << r.framesRun() << "\n";
+        const auto deadline = Clock::now() + std::chrono::duration<double>(secondsArg(line, 1, 60));
+        while (!std::filesystem::exists(path)) {
+            if (Clock::now() > deadline) {
+                error = "no " + path + " in time";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        eng::log("await-file: %s at frame %llu", path.c_str(), static_cast<unsigned long long>(r.framesRun()));
+        return true;
+    };
+    return c;
+}
+
+}  // namespace
+
+void addGameScriptCommands(eng::HeadlessOptions& options) {
+    options.commands.emplace("await-room", awaitRoom());
+    options.commands.emplace("await-credits", awaitCredits());
+    options.commands.emplace("await-file", awaitFile());
+}
