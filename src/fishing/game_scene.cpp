@@ -62,7 +62,7 @@ bool GameScene::init() {
     addChild(m_lostPicture, kLostPictureZ, kLostPictureTag);
     fishdeadIndexCount = 0;
     fishdeadIndexCountWaterTwo = 0;
-    for (unsigned char& seat : bRobotPos) seat = 0;
+    for (bool& seat : bRobotPos) seat = false;
     for (Fish*& aim : ShootFish) aim = nullptr;
     cSelfPos = 8;
 

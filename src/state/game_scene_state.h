@@ -33,10 +33,18 @@ public:
     // entry when they remove its fish.
     static Fish* ShootFish[4];
 
-    // --- the game connection ---
-    // The connection is considered lost: set when a send finds it closed, cleared by game
-    // messages 2, 15 and 20. While set the catch table is held at 0 and shots are refused.
+    // The game connection is taken as lost: set when a send finds the socket closed,
+    // cleared by the server's table messages. While set, the station refuses shots.
     static unsigned char bNetOver;
+    // Robot seat 0 to 3 is occupied (matches only); the weapon moves only occupied seats.
+    static bool bRobotPos[4];
+    // The player's bottom seat in a match (0 left, 1 right); 8 outside matches.
+    static signed char cSelfPos;
+    // Toggled by every new bullet, so that successive bullets flash in opposite phases.
+    static bool bBulletShan;
+
+    // --- the game connection ---
+    // While bNetOver is set the catch table is held at 0 (messages 2, 15 and 20 clear it).
     static int32_t iRank;  // the player's rank from the game login reply (matches)
     static SessionBooks books;
 
@@ -64,9 +72,7 @@ public:
     static bool bBaoZha;           // play the explosions
     static bool bSaJingbi;         // play the coin shower
 
-    // --- seats and requests from other screens ---
-    static unsigned char bRobotPos[4];  // robot seat 0..3 occupied (matches)
-    static signed char cSelfPos;        // the player's match seat 0 or 1; 8 outside a match
+    // --- requests from other screens ---
     static int GoNewSence;              // 1 or 2: tell the player to move to a new room
     static bool isBiSaiVis;             // announce the match mode
     static bool lingjiangflag;          // advance the online-time reward clock
