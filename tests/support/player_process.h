@@ -1,0 +1,156 @@
+#pragma once
+// The reefshot program run headless for a test, as a player's session: its own writable
+// directory with a settings file aimed at a ReferenceServer, a script, its output collected
+// in a file. It can run to its end or in the background while the test acts on the server.
+//
+// Header-only: the tests folder builds only its *_test.cpp files.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/save_file.h"
+
+extern char** environ;
+
+namespace e2e {
+
+inline std::string playerBinary() {
+#ifdef REEFSHOT_BINARY
+    return REEFSHOT_BINARY;
+#else
+    const char* build = std::getenv("REEFSHOT_BUILD");
+    return std::string(build ? build : ".") + "/src/reefshot";
+#endif
+}
+
+class PlayerProcess {
+public:
+    // `dir` holds the writable directory ("w"), the script and the output.
+    explicit PlayerProcess(std::filesystem::path dir) : m_dir(std::move(dir)) {
+        std::filesystem::create_directories(writable());
+    }
+    ~PlayerProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    PlayerProcess(const PlayerProcess&) = delete;
+    PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+    std::filesystem::path writable() const { return m_dir / "w"; }
+    std::filesystem::path file(const std::string& name) const { return m_dir / name; }
+
+    // The settings file of the writable directory: the HTTP endpoints on `httpPort`.
+    void aimAt(uint16_t httpPort) {
+        std::ofstream(writable() / "settings.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            << "<key>serverPort</key><integer>" << httpPort << "</integer>"
+            << "<key>connectTimeoutSeconds</key><integer>2</integer>"
+            << "<key>requestTimeoutSeconds</key><integer>5</integer></dict></plist>\n";
+    }
+
+    // Starts reefshot headless with `script` and the extra arguments.
+    bool start(const std::string& script, const std::vector<std::string>& extra) {
+        std::ofstream(file("run.script")) << script;
+        std::vector<std::string> args = {playerBinary(), "--headless", "--writable", writable().string(),
+                                         "--script", file("run.script").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int out = ::open(file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        const int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out);
+        if (rc != 0) m_pid = -1;
+        return rc == 0;
+    }
+
+    // Waits for the end (at most `timeout`, then kills); the exit status, -1 when killed.
+    int wait(std::chrono::seconds timeout = std::chrono::seconds(120)) {
+        if (m_pid <= 0) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                m_pid = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs to the end.
+    int run(const std::string& script, const std::vector<std::string>& extra) {
+        return start(script, extra) ? wait() : -1;
+    }
+
+    // Waits until the script's `await-file PATH` is waiting (its marker file exists).
+    bool awaitCheckpoint(const std::filesystem::path& path, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const std::filesystem::path marker = path.string() + ".waiting";
+        while (!std::filesystem::exists(marker)) {
+            if (std::chrono::steady_clock::now() > deadline || !running()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // Lets the waiting script go on.
+    static void release(const std::filesystem::path& path) { std::ofstream(path) << "go\n"; }
+
+    bool running() {
+        if (m_pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) return true;
+        m_pid = -1;
+        return false;
+    }
+
+    std::string output() const {
+        std::ifstream in(m_dir / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> outputLines(const std::string& containing) const {
+        std::vector<std::string> found;
+        std::ifstream in(m_dir / "out.txt");
+        for (std::string line; std::getline(in, line);)
+            if (line.find(containing) != std::string::npos) found.push_back(line);
+        return found;
+    }
+
+    // A save file of the writable directory, decoded as the game reads it.
+    int32_t saveFile(const char* name) const {
+        std::ifstream in(writable() / name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        return data::decodeSaveText(text);
+    }
+
+private:
+    std::filesystem::path m_dir;
+    pid_t m_pid = -1;
+};
+
+}  // namespace e2e
