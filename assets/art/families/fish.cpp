@@ -3,6 +3,7 @@
 #include "families/fish_kinds.h"
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "families/species.h"
 #include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
 
@@ -99,6 +100,8 @@ void drawBossKind(Workshop& ws, int kind) {
 }  // namespace
 
 void family_fish(Workshop& ws) {
+  // The encyclopedia's names come from the same list the pictures are drawn from.
+  for (int kind = 0; kind < kEncyclopediaKinds; ++kind) ws.addGameInfo(numbered("fish_baike_%d_name", kind), speciesOf(kind).name);
   for (int room = 1; room <= 12; ++room) ws.spawn(numbered("fish of room %d", room), [room](Workshop& w) { drawRoom(w, room); });
   for (int kind : bossSheetKinds()) ws.spawn(numbered("boss fish %d", kind), [kind](Workshop& w) { drawBossKind(w, kind); });
 }
