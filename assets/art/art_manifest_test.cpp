@@ -7,6 +7,7 @@
 #include "toolkit/manifest.h"
 #include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
+#include "toolkit/scene_textures.h"
 #include "toolkit/text.h"
 #include "toolkit/zip_writer.h"
 
@@ -102,7 +103,7 @@ TEST(GeneratedArt, SheetsPointAtTexturesThatHoldTheirFrames) {
     ASSERT_TRUE(pngSize(png, w, h)) << texture;
     EXPECT_EQ(intOf(meta, "width"), w) << texture;
     EXPECT_EQ(intOf(meta, "height"), h) << texture;
-    EXPECT_LE(std::max(w, h), 4096) << texture;
+    EXPECT_LE(std::max(w, h), 2048) << texture << ": larger than many graphics drivers take";
     for (const std::string& name : dictKeys(frames)) {
       plist_t f = dictItem(frames, name);
       int64_t x = intOf(f, "x"), y = intOf(f, "y"), fw = intOf(f, "w"), fh = intOf(f, "h");
@@ -112,6 +113,22 @@ TEST(GeneratedArt, SheetsPointAtTexturesThatHoldTheirFrames) {
     }
   }
   EXPECT_GE(sheets, 13);
+}
+
+// What the fishing scene holds in texture memory, in every room: within a budget that leaves
+// room on small devices, and no texture beyond what many graphics drivers take.
+TEST(GeneratedArt, TheFishingSceneTexturesFitTheirBudget) {
+  for (int room = 1; room <= 12; ++room) {
+    std::vector<SceneTexture> list;
+    std::string error;
+    ASSERT_TRUE(fishingSceneTextures(kResources, kPackages, room, list, error)) << "room " << room << ": " << error;
+    long long total = 0;
+    for (const SceneTexture& t : list) {
+      total += t.decodedBytes();
+      EXPECT_LE(std::max(t.width, t.height), 2048) << t.name;
+    }
+    EXPECT_LE(total, 160LL << 20) << "room " << room << " holds " << total / 1048576.0 << " MB of textures";
+  }
 }
 
 TEST(GeneratedArt, FishTablesMatchTheFishFramesOfEachRoom) {

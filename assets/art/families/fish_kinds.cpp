@@ -77,11 +77,12 @@ const std::vector<RoomTheme>& themes() {
 }
 
 FishLook bossBase(int kind) {
-  // Kinds 24 .. 45 grow from 300 to 400 pixels; archetypes cycle, colours and features vary.
+  // Kinds 24 .. 45 grow from 256 to 306 pixels, so that the two boss sheets hold the 24 fish
+  // of five frames each within 2048 x 2048; archetypes cycle, colours and features vary.
   int i = kind - 24;
   FishLook f;
   f.seed = static_cast<uint32_t>(kind * 104729 + 7);
-  f.length = 300 + i * 100.0 / 21;
+  f.length = 256 + i * 50.0 / 21;
   f.swim = 0.05;
   double hue = std::fmod(i * 47.0 + 20, 360.0);
   Rgba aura = hsv(hue + 20, 0.7, 1.0, 0.75);
@@ -124,7 +125,7 @@ FishLook bossBase(int kind) {
       break;
   }
   f.glow = aura;
-  f.glowRadius = 14;
+  f.glowRadius = 8;
   return f;
 }
 
@@ -165,7 +166,7 @@ int kindFrameCount(int kind) {
 FishLook bossLook(int kind) {
   if (kind == 22 || kind == 23) {
     FishLook f = kindLook(kind, 1);
-    f.length *= 1.25;
+    f.length *= 1.1;
     f.glow = kind == 22 ? Rgba::hsv(45, 0.8, 1.0, 0.6) : Rgba::hsv(10, 0.8, 1.0, 0.6);
     f.glowRadius = 8;
     return f;
@@ -173,6 +174,6 @@ FishLook bossLook(int kind) {
   return bossBase(kind);
 }
 
-int bossFrameCount(int) { return 8; }
+int bossFrameCount(int) { return 5; }
 
 }  // namespace art

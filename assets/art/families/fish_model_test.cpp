@@ -105,7 +105,12 @@ TEST(FishModel, SizeGrowsWithTheKindsValue) {
   }
   EXPECT_GE(kindLook(0, 1).length, 30);
   EXPECT_LE(kindLook(23, 1).length, 260);
-  for (int kind = 24; kind <= 45; ++kind) EXPECT_GT(bossLook(kind).length, kindLook(23, 1).length) << "boss " << kind;
+  // A boss covers more of the water than the richest ordinary fish, whatever its shape.
+  FishFrames richest = drawFish(kindLook(23, 1), 1);
+  for (int kind = 24; kind <= 45; ++kind) {
+    FishFrames boss = drawFish(bossLook(kind), 1);
+    EXPECT_GT(boss.bodyW * boss.bodyH, richest.bodyW * richest.bodyH) << "boss " << kind;
+  }
 }
 
 }  // namespace

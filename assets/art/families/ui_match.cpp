@@ -32,7 +32,7 @@ const Palette& rankMetal(int rank) {
 // ---- match hall ----------------------------------------------------------------------
 
 void matchHall(Workshop& ws) {
-  const SheetRef& sh = kGameHall2;
+  const SheetRef& sh = kGameHall3;
   ws.addFrame(sh, "BS_room_bg.png", render(905, 465, [](cairo_t* cr) {
     drawPanel(cr, 0, 0, 905, 465, kPurplePanel);
     glowSpot(cr, 452, 250, 300, Rgba::hex(0xd8a8ff, 0.25));
