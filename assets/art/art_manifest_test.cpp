@@ -2,6 +2,7 @@
 // the game combines agree with each other (sheets and textures, fish tables and fish frames,
 // character maps and their cell sizes, boss frame counts and the gameinfo keys).
 #include "families/species.h"
+#include "toolkit/charmap_readers.h"
 #include "toolkit/files.h"
 #include "toolkit/image.h"
 #include "toolkit/manifest.h"
@@ -266,21 +267,8 @@ std::array<Shape, 10> referenceDigits() {
 // first ten cells must look like its digit more than like any other digit, so a map drawn in
 // other cells (its glyphs sliding across the cut) or out of order fails.
 TEST(GeneratedArt, CharacterMapsShowEachDigitInTheCellItsReadersCut) {
-  struct Case {
-    const char* file;
-    int cellW, cellH;
-    bool justTheDigits;  // exactly the ten digits from '0'; otherwise more cells may follow
-  };
-  const Case cases[] = {{"img/fengshunum.png", 11, 17, false}, {"img/hall_huangjinzi.png", 34, 41, false},
-                        {"img/goldword.png", 36, 44, false},   {"img/bfishnum.png", 35, 57, false},
-                        {"img/smallfont.png", 8, 13, false},   {"img/lvupnum.png", 25, 30, false},
-                        {"img/fishdeadnum.png", 18, 28, false}, {"img/Lvnum.png", 16, 22, false},
-                        // the hall's and the match's maps
-                        {"img/HB_word.png", 40, 61, true},     {"img/zpwenzi.png", 20, 23, true},
-                        {"img/clocknum.png", 19, 31, true},    {"img/onedao9.png", 24, 32, true},
-                        {"img/bluenum.png", 20, 28, true},     {"img/hall_suoxiaozi.png", 14, 20, true}};
   const std::array<Shape, 10> digits = referenceDigits();
-  for (const Case& c : cases) {
+  for (const CharMapReader& c : kCharMapReaders) {
     SCOPED_TRACE(c.file);
     Image img = Image::adopt(cairo_image_surface_create_from_png((kResources / c.file).c_str()));
     ASSERT_FALSE(img.empty());
