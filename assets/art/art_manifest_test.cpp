@@ -263,6 +263,20 @@ std::array<Shape, 10> referenceDigits() {
   return shapes;
 }
 
+// Each room's water shapes its fish its own way (sizes, fins, markings, ornaments), so no two
+// rooms ship the same fish, and the collision circles of each follow its own drawings.
+TEST(GeneratedArt, EveryRoomShipsFishOfItsOwn) {
+  std::map<std::string, int> tables, sheets;
+  for (int room = 1; room <= 12; ++room) {
+    RoomFiles files{room};
+    std::string table, sheet;
+    ASSERT_TRUE(files.read(numbered("BSscene/BSscene%dfishinfo.plist", room + 1), numbered("scene%dfishinfo.plist", room), table));
+    ASSERT_TRUE(files.read(numbered("BSscene/BSscene%dfishlist1.png", room + 1), numbered("scene%dfishlist1.png", room), sheet));
+    EXPECT_TRUE(tables.emplace(table, room).second) << "rooms " << tables[table] << " and " << room << " share one fish table";
+    EXPECT_TRUE(sheets.emplace(sheet, room).second) << "rooms " << sheets[sheet] << " and " << room << " share one fish sheet";
+  }
+}
+
 // Every character map cut as its readers cut it: cells of their size from '0'. Each of the
 // first ten cells must look like its digit more than like any other digit, so a map drawn in
 // other cells (its glyphs sliding across the cut) or out of order fails.

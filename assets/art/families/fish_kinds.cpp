@@ -34,7 +34,92 @@ FishLook baseLook(int kind) { return speciesOf(kind).look; }
 // other kinds take the room's colours.
 bool keepsItsGold(int kind) { return kind == 22 || kind == 46; }
 
+// The species as this room's water shapes it. A kind stays its species everywhere (its body,
+// tail and the features its name promises: a turtle stays a turtle, a needlefish keeps its
+// jaws); what changes is what a habitat would change: proportions, fins, markings, eyes and
+// ornaments.
+void adaptToHabitat(FishLook& f, const RoomTheme& t, int kind) {
+  const bool plainFish = f.body == Body::Fish;
+  const bool large = kind >= 15 && kind <= 23;
+  const bool medium = kind >= 8 && kind <= 14;
+  auto pattern = [&](Pattern p, int count, double size, const Rgba& color) {
+    f.pattern = p;
+    f.patternCount = count;
+    f.patternSize = size;
+    f.patternColor = color;
+  };
+  switch (t.habitat) {
+    case Habitat::Lagoon: break;
+    case Habitat::Coral:
+      f.dorsalHeight *= 1.25;
+      f.tailSpread *= 1.12;
+      f.pectoral *= 1.15;
+      if (plainFish && f.pattern == Pattern::None) pattern(Pattern::Bands, 2, 0.08, hsv(0, 0, 1, 0.85));
+      break;
+    case Habitat::Kelp:
+      if (plainFish) {
+        f.depth *= 0.9;
+        if (f.pattern == Pattern::None || f.pattern == Pattern::Stripes || f.pattern == Pattern::Spots)
+          pattern(Pattern::Bands, 4 + kind % 3, 0.05, hsv(100, 0.6, 0.22, 0.7));
+      }
+      break;
+    case Habitat::Wreck:
+      if (f.pattern == Pattern::None || f.pattern == Pattern::Stripes)
+        pattern(Pattern::Spots, 10 + kind % 7, 0.06, hsv(22, 0.75, 0.45, 0.75));
+      if (plainFish && (medium || large)) f.teeth = true;
+      break;
+    case Habitat::Deep:
+      f.eyeSize *= 1.35;
+      f.tailLen = std::min(0.34, f.tailLen * 1.15);
+      f.glowDots = plainFish || f.body == Body::Eel;
+      if (f.pattern == Pattern::None || f.pattern == Pattern::Stripes) pattern(Pattern::Dots, 5, 0.06, hsv(175, 0.8, 1.0));
+      if (kind == 7 || kind == 14) f.lure = true;
+      break;
+    case Habitat::Vents:
+      if (plainFish) {
+        if (kind >= 4) f.backSpikes = true;
+        if (f.dorsal == Dorsal::Low) f.dorsal = Dorsal::Spiky;
+      }
+      if (f.pattern == Pattern::None) pattern(Pattern::Chevrons, 5, 0.06, hsv(15, 0.9, 0.3, 0.6));
+      break;
+    case Habitat::Ice:
+      if (plainFish) {
+        f.depth *= 1.1;
+        f.bluntness = std::min(1.0, f.bluntness + 0.15);
+      }
+      if (f.pattern == Pattern::None || f.pattern == Pattern::Stripes) pattern(Pattern::Spots, 12, 0.045, hsv(195, 0.05, 1.0, 0.85));
+      break;
+    case Habitat::Palace:
+      if (plainFish && f.pattern != Pattern::EyePatch) pattern(Pattern::Scales, 0, 0.07, hsv(45, 0.7, 1.0, 0.6));
+      if (plainFish && kind >= 8) f.armour = true;
+      if (kind >= 19 && kind <= 23) f.crown = true;
+      break;
+    case Habitat::Moon:
+      f.eyeSize *= 1.2;
+      f.glowDots = plainFish && f.length > 60;
+      if (f.pattern == Pattern::None) pattern(Pattern::Dots, 4, 0.06, hsv(240, 0.3, 1.0));
+      break;
+    case Habitat::Jade:
+      if (plainFish && f.pattern != Pattern::EyePatch) pattern(Pattern::Scales, 0, 0.08, hsv(150, 0.5, 1.0, 0.55));
+      if (plainFish && kind >= 12) f.whiskers = true;
+      break;
+    case Habitat::Abyss:
+      f.eyeSize *= 1.15;
+      f.glowDots = plainFish || f.body == Body::Eel;
+      if (plainFish && (medium || large)) f.teeth = true;
+      if (plainFish && large) f.horns = true;
+      break;
+    case Habitat::Treasury:
+      if (plainFish && f.pattern != Pattern::EyePatch) pattern(Pattern::Scales, 0, 0.065, hsv(48, 0.8, 1.0, 0.7));
+      if (plainFish && kind >= 10) f.armour = true;
+      if (kind >= 16 && kind <= 23) f.crown = true;
+      break;
+  }
+  f.length *= t.size;
+}
+
 FishLook themedLook(FishLook f, RoomTheme t, int kind) {
+  if (kind <= 23) adaptToHabitat(f, t, kind);
   if (keepsItsGold(kind)) {
     t.hue = 0;
     t.tint.a = 0;
@@ -54,23 +139,24 @@ FishLook themedLook(FishLook f, RoomTheme t, int kind) {
 const std::vector<RoomTheme>& themes() {
   static const std::vector<RoomTheme> all = [] {
     std::vector<RoomTheme> v(12);
-    auto set = [&](int room, const char* name, double hue, double sat, double val, Rgba tint, bool glowing, Rgba water,
-                   Rgba deep) {
+    auto set = [&](int room, const char* name, Habitat habitat, double size, double hue, double sat, double val, Rgba tint,
+                   bool glowing, Rgba water, Rgba deep) {
       RoomTheme& t = v[static_cast<size_t>(room - 1)];
-      t = {room, name, hue, sat, val, tint, glowing, water, deep};
+      t = {room, name, habitat, size, hue, sat, val, tint, glowing, water, deep};
     };
-    set(1, "Sunny Lagoon", 0, 1.0, 1.0, {0, 0, 0, 0}, false, Rgba::hex(0x2fb6c9), Rgba::hex(0x0b4f74));
-    set(2, "Coral Garden", 18, 1.08, 1.0, {1, 0.55, 0.5, 0.08}, false, Rgba::hex(0x3aa6c4), Rgba::hex(0x13406e));
-    set(3, "Kelp Forest", -38, 0.95, 0.95, {0.3, 0.7, 0.3, 0.1}, false, Rgba::hex(0x2f9a86), Rgba::hex(0x0c3b34));
-    set(4, "Sunken Galleon", 195, 0.8, 0.95, {0.55, 0.6, 0.65, 0.15}, false, Rgba::hex(0x3d7f9a), Rgba::hex(0x10283a));
-    set(5, "Deep Trench", 150, 0.9, 0.85, {0.1, 0.2, 0.5, 0.15}, true, Rgba::hex(0x1f4f8f), Rgba::hex(0x050c24));
-    set(6, "Fire Vents", -25, 1.15, 1.0, {1, 0.3, 0.1, 0.12}, false, Rgba::hex(0x5f4a6a), Rgba::hex(0x240a0a));
-    set(7, "Frozen Reef", 170, 0.55, 1.08, {0.85, 0.95, 1.0, 0.25}, false, Rgba::hex(0x7fc8e6), Rgba::hex(0x1d4f77));
-    set(8, "Golden Palace", 0, 1.1, 1.0, {1, 0.78, 0.2, 0.3}, false, Rgba::hex(0x3f9fa8), Rgba::hex(0x1f3040));
-    set(9, "Moonlit Reef", 245, 0.9, 0.92, {0.5, 0.4, 0.9, 0.12}, true, Rgba::hex(0x3a4f9e), Rgba::hex(0x0d0c30));
-    set(10, "Jade Grotto", 105, 0.95, 0.95, {0.2, 0.8, 0.55, 0.18}, false, Rgba::hex(0x2c9c7c), Rgba::hex(0x073a2e));
-    set(11, "Abyss Gate", 265, 0.95, 0.8, {0.35, 0.1, 0.5, 0.15}, true, Rgba::hex(0x32287a), Rgba::hex(0x06031a));
-    set(12, "Royal Treasury", 300, 1.0, 1.0, {1, 0.8, 0.3, 0.2}, false, Rgba::hex(0x6a4aa0), Rgba::hex(0x1e0f3a));
+    using H = Habitat;
+    set(1, "Sunny Lagoon", H::Lagoon, 1.0, 0, 1.0, 1.0, {0, 0, 0, 0}, false, Rgba::hex(0x2fb6c9), Rgba::hex(0x0b4f74));
+    set(2, "Coral Garden", H::Coral, 0.95, 18, 1.08, 1.0, {1, 0.55, 0.5, 0.08}, false, Rgba::hex(0x3aa6c4), Rgba::hex(0x13406e));
+    set(3, "Kelp Forest", H::Kelp, 1.04, -38, 0.95, 0.95, {0.3, 0.7, 0.3, 0.1}, false, Rgba::hex(0x2f9a86), Rgba::hex(0x0c3b34));
+    set(4, "Sunken Galleon", H::Wreck, 1.06, 195, 0.8, 0.95, {0.55, 0.6, 0.65, 0.15}, false, Rgba::hex(0x3d7f9a), Rgba::hex(0x10283a));
+    set(5, "Deep Trench", H::Deep, 0.94, 150, 0.9, 0.85, {0.1, 0.2, 0.5, 0.15}, true, Rgba::hex(0x1f4f8f), Rgba::hex(0x050c24));
+    set(6, "Fire Vents", H::Vents, 1.04, -25, 1.15, 1.0, {1, 0.3, 0.1, 0.12}, false, Rgba::hex(0x5f4a6a), Rgba::hex(0x240a0a));
+    set(7, "Frozen Reef", H::Ice, 1.0, 170, 0.55, 1.08, {0.85, 0.95, 1.0, 0.25}, false, Rgba::hex(0x7fc8e6), Rgba::hex(0x1d4f77));
+    set(8, "Golden Palace", H::Palace, 1.1, 0, 1.1, 1.0, {1, 0.78, 0.2, 0.3}, false, Rgba::hex(0x3f9fa8), Rgba::hex(0x1f3040));
+    set(9, "Moonlit Reef", H::Moon, 1.0, 245, 0.9, 0.92, {0.5, 0.4, 0.9, 0.12}, true, Rgba::hex(0x3a4f9e), Rgba::hex(0x0d0c30));
+    set(10, "Jade Grotto", H::Jade, 1.04, 105, 0.95, 0.95, {0.2, 0.8, 0.55, 0.18}, false, Rgba::hex(0x2c9c7c), Rgba::hex(0x073a2e));
+    set(11, "Abyss Gate", H::Abyss, 1.1, 265, 0.95, 0.8, {0.35, 0.1, 0.5, 0.15}, true, Rgba::hex(0x32287a), Rgba::hex(0x06031a));
+    set(12, "Royal Treasury", H::Treasury, 1.12, 300, 1.0, 1.0, {1, 0.8, 0.3, 0.2}, false, Rgba::hex(0x6a4aa0), Rgba::hex(0x1e0f3a));
     return v;
   }();
   return all;
