@@ -41,11 +41,11 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  return {{"sardine", kindLook(0, 1), 8},        {"butterflyfish", kindLook(5, 4), 8},
+  return {{"sprat", kindLook(0, 1), 8},          {"yellow tang", kindLook(5, 4), 8},
           {"turtle", kindLook(10, 7), 8},        {"stingray", kindLook(11, 2), 8},
           {"moray eel", kindLook(18, 9), 6},     {"manta", kindLook(19, 12), 6},
-          {"dragon arowana", kindLook(23, 3), 6}, {"shark boss", bossLook(24), 8},
-          {"dragon boss", bossLook(25), 8},      {"turtle boss", bossLook(27), 8}};
+          {"dragon carp", kindLook(23, 3), 6},    {"shark boss", bossLook(24), 5},
+          {"dragon boss", bossLook(25), 5},      {"turtle boss", bossLook(27), 5}};
 }
 
 TEST(FishModel, CollisionCirclesLieOnTheDrawnBody) {
