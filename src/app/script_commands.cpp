@@ -98,7 +98,9 @@ eng::ScriptCommand awaitFile() {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        eng::log("await-file: %s at frame %llu", path.c_str(), static_cast<unsigned long long>(r.framesRun()));
+        // The game's own frame count, as its log lines give it.
+        eng::log("await-file: %s at frame %llu", path.c_str(),
+                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
         return true;
     };
     return c;
