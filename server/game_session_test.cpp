@@ -99,13 +99,15 @@ TEST_F(GameSessionTest, RealCatchesAreCreditedAndForgedOnesAreNot) {
         bool withShot;
     };
     // Forged reports come with a bet each, so that only the forgery can be refused; the
-    // one without a shot comes first, while no unused shot is left over.
+    // one without a shot comes first, while no unused shot is left over. None of them moves
+    // the position the server expects next.
     const Case forged[] = {
         {"no shot was fired", 0, -1, 20, 10, -1, false},
         {"entry the server did not deal", 0, 777, 20, 10, -1, true},
         {"cursor skipped ahead", 3, -1, 20, 10, -1, true},
         {"water of its own", 0, -1, 20, 10, 0, true},
         {"multiplier of another room", 0, -1, 20, 100, -1, true},
+        {"value no fish has", 0, -1, 21, 10, -1, true},
     };
     for (const auto& f : forged) {
         if (f.withShot) bet(10);
@@ -114,12 +116,13 @@ TEST_F(GameSessionTest, RealCatchesAreCreditedAndForgedOnesAreNot) {
         report(at, f.entry < 0 ? table[at] : f.entry, f.value, f.multiplier, f.water < 0 ? water : f.water);
         EXPECT_TRUE(peer.sent.empty()) << f.name;
         EXPECT_EQ(reload(a).coins, before) << f.name;
-        if (f.cursorShift == 0 && f.entry < 0 && f.water < 0) cursor = cursor + 1;  // the position was used
     }
+    attempt(20, 10);  // the honest report at the expected position, with a bet left over
+    peer.take(game::Credit);
     int64_t coins = 0, rows = 0;
     ASSERT_TRUE(store->ledgerSum(a.id, "catch", coins, rows));
-    EXPECT_EQ(rows, 1);
-    EXPECT_EQ(coins, 200);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(coins, 400);
 }
 
 TEST_F(GameSessionTest, AMissIsNotCredited) {
@@ -216,6 +219,14 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_EQ(reload(a).coins, 200000);
     EXPECT_EQ(reload(a).lastRank, 201);
     EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
+
+    // A login inside a running match (the game reconnecting) continues it.
+    login(a, 91);
+    now += 200;
+    login(a, 91);
+    now += 100;
+    send(game::MatchRank, rank1);
+    EXPECT_EQ(reload(a).coins, 400000) << "the match began 300 s ago";
 }
 
 TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
@@ -246,7 +257,9 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
         {"mission 3 with a made-up payout", game::Mission, {3, 0, 0x7F, 0xFF, 0, 0}, 0, 0},
         {"skill at a skill price", game::Skill, {0xFF, 0xCE}, 0, -50},
         {"skill at no price", game::Skill, {0xFF, 0xFF}, 0, 0},
-        {"multiplier unlock", game::SpendUnlock, {0xFF, 0xF6}, 0, -10},
+        {"multiplier unlock at entry 1's price of 0", game::SpendUnlock, {0, 0}, 0, 0},
+        {"multiplier unlock of entry 2 for nothing", game::SpendUnlock, {0, 0}, 0, 0},
+        {"multiplier unlock of entry 2", game::SpendUnlock, {0xFF, 0xFB}, 0, -5},
     };
     int64_t expectCoins = coins, expectDiamonds = reload(a).diamonds;
     for (const auto& c : cases) {
@@ -257,7 +270,7 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
         EXPECT_EQ(reload(a).diamonds, expectDiamonds) << c.name;
     }
     EXPECT_EQ(reload(a).level, 2);
-    EXPECT_EQ(reload(a).maxMultiplier, 1);
+    EXPECT_EQ(reload(a).maxMultiplier, 2);
     EXPECT_TRUE(peer.sent.empty());
 }
 
