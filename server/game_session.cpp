@@ -190,10 +190,10 @@ void GameSession::catchReport(PayloadReader& r) {
                       " without an unused bet; nothing credited");
     if (!payable) return;
     if (j.replayed) {
-        // The client's cursor wraps onto the same table until the next one arrives; those
-        // attempts are honest but their thresholds are spent. Not counted as a refusal.
-        m_s.log.line("%s refused: catch report (cursor %d) on an entry already reported; nothing credited",
-                     m_peer.label().c_str(), report.cursor);
+        // The client's cursor wraps onto the same table until the next one arrives: those
+        // attempts are the game's own, but their thresholds are spent. Not a refusal.
+        m_s.log.line("%s unpaid: catch report (cursor %d) on an entry already reported", m_peer.label().c_str(),
+                     report.cursor);
         return;
     }
     if (m_play->held) return;  // its catches wait for the operator
