@@ -10,10 +10,13 @@ namespace {
 // at the rate of the level above it (all classes of the value, then the whole account):
 // one lucky catch does not make the next bet large, and a class with few reports borrows
 // what the account has shown elsewhere.
-constexpr double kPrior = 1.0;
+constexpr double kPrior = 0.5;
 // The alternative's chance stays below p + kMaxShare * (1 - p), so that one miss costs the
 // odds at most a factor of ten.
 constexpr double kMaxShare = 0.9;
+// A class is bet on only by the part of its estimate that lies this many standard errors
+// above honest: noise in honest classes is rarely bet on, and costs the odds little.
+constexpr double kMargin = 1.0;
 
 }  // namespace
 
@@ -59,6 +62,11 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
     out.caught = r.threshold < limit;
     if (v >= 0 && limit > 0) {
         const auto ratio = [](const Counts& c, double above) { return (c.seen + kPrior * above) / (c.expected + kPrior); };
+        // The lower confidence bound of a class's ratio (Poisson counts).
+        const auto cautious = [&](const Counts& c, double above) {
+            const double r = ratio(c, above);
+            return r - kMargin * std::sqrt(r / (c.expected + kPrior));
+        };
         const auto count = [](Counts& c, bool happened, double p) {
             c.seen += happened ? 1 : 0;
             c.expected += p;
@@ -68,7 +76,7 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
         const double p = limit / double(kThresholdSpan);
         Counts& cell = m_catch[size_t(v)][size_t(m)];
         const double byValue = ratio(m_catchByValue[size_t(v)], ratio(m_catchAll, 1));
-        m_logOdds += std::log(bet(p, ratio(cell, byValue), out.caught));
+        m_logOdds += std::log(bet(p, cautious(cell, byValue), out.caught));
         count(cell, out.caught, p);
         count(m_catchByValue[size_t(v)], out.caught, p);
         count(m_catchAll, out.caught, p);
@@ -81,7 +89,7 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
             const double ph = double(limit - half) / limit;
             const bool high = r.threshold >= half;
             Counts& spread = m_high[size_t(v)];
-            m_logOdds += std::log(bet(ph, ratio(spread, ratio(m_highAll, 1)), high));
+            m_logOdds += std::log(bet(ph, cautious(spread, ratio(m_highAll, 1)), high));
             count(spread, high, ph);
             count(m_highAll, high, ph);
             out.rows.push_back({spreadKey(v), spread.seen, spread.expected});

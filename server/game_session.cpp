@@ -390,12 +390,14 @@ void GameSession::matchRank(PayloadReader& r) {
     }
 }
 
-// The rank the field model allows: a rank better than the best of the simulated matches
-// with the credited score is paid as that best rank.
+// The rank the field model allows: a rank better than the best the simulated matches with
+// the credited score leave possible is paid as that best rank.
 int GameSession::paidRank(int reported) {
     const MatchRecord& match = m_play->match;
     if (!m_s.settings.matchRankCheck || reported < 1) return reported;
-    const int best = bestSimulatedRank(m_room, match.targetRank, match.credits, match.start, kRankRuns, m_s.below(1u << 31));
+    const int simulated =
+        bestSimulatedRank(m_room, match.targetRank, match.credits, match.start, kRankRuns, m_s.below(1u << 31));
+    const int best = bestConsistentRank(simulated, match.targetRank);
     if (reported >= best) return reported;
     int64_t score = 0;
     for (const auto& c : match.credits) score += c.second;

@@ -1,5 +1,6 @@
 #include "server/game_session.h"
 
+#include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
 
@@ -48,6 +49,18 @@ protected:
     void attempt(int value, int multiplier) {
         report(cursor, table[cursor], value, multiplier, water);
         cursor = cursor + 1 == 590 ? 0 : cursor + 1;
+    }
+
+    // One operator command, as the admin port runs it.
+    std::string admin(const std::string& line) {
+        Admin commands(*services, "token", [] { return std::string(); });
+        bool authed = true;
+        return commands.execute(line, authed);
+    }
+    int64_t catchCredits(const Account& a) {
+        int64_t coins = 0, rows = 0;
+        EXPECT_TRUE(store->ledgerSum(a.id, "catch", coins, rows));
+        return rows;
     }
 
     FakePeer peer;
@@ -291,6 +304,95 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
     other->onFrame(frame(game::CatchReport, w.bytes()));
     otherPeer.take(game::Credit);
     other->onClosed();
+}
+
+// The fixture deals threshold 0 everywhere: every attempt catches, which no honest client
+// sees for long. The account is held, its catches go unpaid (its bets are still taken, as
+// the client takes them), and an operator's release pays it again.
+TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) {
+    settings.holdOdds = 10'000'000;
+    const Account a = makeAccount("alice", "pw", 100000);
+    login(a, 12);
+    int credits = 0;
+    for (int i = 0; i < 200; ++i) {
+        bet(1000);
+        attempt(120, 1000);
+        credits += int(peer.sent.size());
+        peer.sent.clear();
+    }
+    EXPECT_GT(credits, 3);
+    EXPECT_LT(credits, 100) << "held within a hundred impossible catches";
+    const Account held = reload(a);
+    EXPECT_TRUE(held.held);
+    EXPECT_EQ(held.wagered, 200 * 1000);
+    EXPECT_EQ(catchCredits(a), credits);
+    const std::string shown = admin("show alice");
+    EXPECT_NE(shown.find(" held=yes reason=\"catch reports "), std::string::npos) << shown;
+    EXPECT_NE(admin("stats").find(" held=1 "), std::string::npos);
+
+    // Held across a new login; match results are not paid either.
+    login(a, 93);
+    now += 300;
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, held.coins);
+
+    EXPECT_EQ(admin("release alice"), "ok released");
+    EXPECT_EQ(admin("release alice"), "error: alice is not held");
+    login(a, 12);
+    bet(1000);
+    attempt(120, 1000);
+    peer.take(game::Credit);
+    EXPECT_FALSE(reload(a).held);
+}
+
+TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {
+    settings.bossMinSeconds = 55;
+    const Account a = makeAccount("alice", "pw", 100000);
+    login(a, 12);
+    struct Step {
+        int64_t wait;  // seconds since the previous step
+        int value;
+        bool paid;
+    };
+    // The first boss cannot swim in before the spawner's first minute; after a paid boss
+    // the next one needs as long again. Other fish are not bound.
+    const Step steps[] = {{10, 300, false}, {45, 500, true}, {1, 120, true}, {30, 250, false}, {25, 250, true}};
+    for (const auto& st : steps) {
+        now += st.wait;
+        bet(150);
+        attempt(st.value, 150);
+        EXPECT_EQ(peer.sent.size(), st.paid ? 1u : 0u) << st.value << " after " << st.wait << " s";
+        peer.sent.clear();
+    }
+    EXPECT_EQ(reload(a).bossPaidAt, now);
+}
+
+// Rank 1 of tier 4 without a catch is paid as the place the field model gives such a
+// player: beyond the reward table. With the credits of a match well played it is paid
+// as the target rank.
+TEST_F(GameSessionTest, AMatchRankIsPaidAsFarAsTheFieldAllows) {
+    settings.matchRankCheck = true;
+    settings.matchMinSeconds = 290;
+    settings.targetRankMin = settings.targetRankMax = 20;
+    const Account a = makeAccount("alice", "pw", 10'000'000);
+    login(a, 93);
+    now += 300;
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, 10'000'000) << "rank 1 for nothing";
+    EXPECT_GT(reload(a).lastRank, 200);
+
+    login(a, 93);
+    for (int s = 0; s < 290; ++s) {
+        now += 1;
+        bet(300);
+        attempt(s % 2 ? 120 : 80, 300);  // big fish, every one caught
+    }
+    peer.sent.clear();
+    const int64_t before = reload(a).coins;
+    send(game::MatchRank, {0, 0, 0, 1});
+    const Account after = reload(a);
+    EXPECT_EQ(after.lastRank, 20);
+    EXPECT_EQ(after.coins - before, settings.matchCoins[3][4]) << "ranks 11-50 of tier 4";
 }
 
 TEST_F(GameSessionTest, OperatorMessagesHaveTheGamesLayouts) {

@@ -48,6 +48,9 @@ constexpr std::array<double, 22> kChance = {0.4844, 0.4844, 0.4844, 0.4844, 0.32
                                             0.193,  0.193,  0.161,  0.161,  0.138, 0.138, 0.121, 0.121,
                                             0.107,  0.096,  0.048,  0.032,  0.027, 0.024};
 
+// Bets raised again and again outgrow an int; they stop at its largest value.
+int toInt(float x) { return x >= 2147483520.0f ? 2147483647 : int(x); }
+
 struct Entrant {
     int64_t score = 0;
     int shots = 0;
@@ -144,10 +147,10 @@ public:
                 if (i + d > size - 1) return;
                 each(i - d, m_target, [&](Entrant& e) {
                     if (double(e.score) <= 1.2 * double(s))
-                        e.bet = int(float(e.bet) + float(e.bet) * (grow(0.8f) + 0.2f));
+                        e.bet = toInt(float(e.bet) + float(e.bet) * (grow(0.8f) + 0.2f));
                 });
             } else {
-                each(m_target - 1, m - 2, [&](Entrant& e) { e.bet = int(float(e.bet) - float(e.bet) * (grow(0.8f) + 0.2f)); });
+                each(m_target - 1, m - 2, [&](Entrant& e) { e.bet = toInt(float(e.bet) - float(e.bet) * (grow(0.8f) + 0.2f)); });
             }
         } else if (mode == 2) {
             if (i >= m_target) return;
@@ -237,6 +240,10 @@ int bestSimulatedRank(const RoomKind& room, int targetRank, const std::vector<st
     int best = setup.entrants + 1;
     for (int r = 0; r < runs; ++r) best = std::min(best, simulateMatch(setup, score, uint64_t(seeds() * 0x1.0p64)));
     return best;
+}
+
+int bestConsistentRank(int simulatedBest, int targetRank) {
+    return std::max({1, targetRank, simulatedBest - 5 - simulatedBest / 10});
 }
 
 }  // namespace server

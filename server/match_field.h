@@ -38,4 +38,9 @@ int fewestEntrants(const RoomKind& room, int64_t unixSeconds);
 int bestSimulatedRank(const RoomKind& room, int targetRank, const std::vector<std::pair<int64_t, int64_t>>& credits,
                       int64_t startUnixSeconds, int runs, uint64_t seed);
 
+// The best rank a report may claim: the steering never lets a player finish above the
+// target rank, and the simulated best leaves a margin of 5 ranks and a tenth for the
+// matches not simulated.
+int bestConsistentRank(int simulatedBest, int targetRank);
+
 }  // namespace server
