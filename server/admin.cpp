@@ -157,11 +157,16 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         a->heldReason.clear();
         if (auto e = store(); !e.empty()) return e;
         const auto play = m_s.games.play(a->id);
-        CatchEvidence fresh;
-        const EvidenceRow row = play && play->evidenceLoaded ? play->evidence.reset(localDay(m_s.now()))
-                                                             : fresh.reset(localDay(m_s.now()));
-        if (play) play->held = false;
-        if (!m_s.store.saveEvidence(a->id, row)) return "error: " + m_s.store.lastError();
+        const int64_t today = localDay(m_s.now());
+        if (play && play->evidenceLoaded) {
+            play->held = false;
+            const EvidenceRow row = play->evidence.reset(today);
+            play->unsaved[row.key] = row;
+            if (!storeEvidence(*play, m_s.store, a->id)) return "error: " + m_s.store.lastError();
+        } else {
+            if (play) play->held = false;
+            if (!m_s.store.saveEvidence(a->id, CatchEvidence().reset(today))) return "error: " + m_s.store.lastError();
+        }
         return "ok released";
     }
     if (cmd == "vip") {

@@ -51,7 +51,15 @@ void GameSession::onFrame(const Frame& frame) {
 
 void GameSession::onClosed() {
     SessionBase::onClosed();
-    if (m_account) m_s.games.detach(m_account, this, m_s.now());
+    if (m_account) {
+        saveEvidence();
+        m_s.games.detach(m_account, this, m_s.now());
+    }
+}
+
+void GameSession::saveEvidence() {
+    if (m_play && !storeEvidence(*m_play, m_s.store, m_account))
+        m_s.log.line("%s error: cannot store catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
 }
 
 bool GameSession::playing(const char* request) {
@@ -92,7 +100,10 @@ void GameSession::login(PayloadReader& r) {
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {
     if (m_account != a.id) {
-        if (m_account) m_s.games.detach(m_account, this, m_s.now());
+        if (m_account) {
+            saveEvidence();
+            m_s.games.detach(m_account, this, m_s.now());
+        }
         std::shared_ptr<GameSession> replaced;
         m_play = m_s.games.attach(a.id, shared_from_this(), replaced);
         if (replaced) replaced->closeFor("replaced by a new login of " + a.name);
@@ -202,13 +213,10 @@ void GameSession::catchReport(PayloadReader& r) {
     const int index = int(std::find(multipliers.begin(), multipliers.end(), report.multiplier) - multipliers.begin());
     const CatchEvidence::Outcome outcome =
         m_play->evidence.observe({report.value, index, report.water, report.entry}, localDay(m_s.now()));
-    for (const EvidenceRow& row : outcome.rows) {
-        if (!m_s.store.saveEvidence(m_account, row)) {
-            m_s.log.line("%s error: cannot store catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
-            break;
-        }
-    }
-    if (m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds))) return hold(outcome.logOdds);
+    for (const EvidenceRow& row : outcome.rows) m_play->unsaved[row.key] = row;
+    const bool hit = m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds));
+    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
+    if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
     credit(report);
 }

@@ -50,6 +50,7 @@ private:
     void coinMilestone();
     void credit(const CatchReport& report);
     void hold(double logOdds);
+    void saveEvidence();
     int paidRank(int reported);
 
     std::optional<Account> loggedIn(const char* request);

@@ -345,6 +345,22 @@ TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) 
     EXPECT_FALSE(reload(a).held);
 }
 
+// Evidence is written in batches and when the session ends, so that the next process finds it.
+TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    for (int i = 0; i < 10; ++i) {
+        bet(1);
+        attempt(2, 1);
+    }
+    std::vector<EvidenceRow> rows;
+    ASSERT_TRUE(store->loadEvidence(a.id, rows));
+    EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
+    session->onClosed();
+    ASSERT_TRUE(store->loadEvidence(a.id, rows));
+    EXPECT_EQ(rows.size(), 3u);  // the class of value 2 at bet 1, the spread of its catches, the odds
+}
+
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {
     settings.bossMinSeconds = 55;
     const Account a = makeAccount("alice", "pw", 100000);
