@@ -264,7 +264,9 @@ TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
     };
     std::vector<Run> runs;
     for (const auto& c : cases) runs.push_back(playTables(c.strategy, 2024));
-    std::printf("return per coin over %d tables (water %d: %.1f %%)\n", kTables, kWater, 100 - kWater / 1000.0);
+    std::printf("return per coin over %d tables (water %d: %.1f %%; an honest return's standard deviation here %.1f "
+                "points)\n",
+                kTables, kWater, 100 - kWater / 1000.0, 100 * runs[0].honestSigma);
     for (size_t i = 0; i < runs.size(); ++i)
         std::printf("  %-36s %7.1f %%  wagered %lld, credited %lld%s\n", cases[i].name, 100 * runs[i].books.perCoin(),
                     static_cast<long long>(runs[i].books.wagered), static_cast<long long>(runs[i].books.credited),
