@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "server/account_actions.h"
 #include "server/account_play.h"
@@ -258,7 +259,7 @@ void GameSession::hold(double logOdds) {
     a->heldReason = why;
     if (!m_s.store.save(*a))
         m_s.log.line("%s error: cannot store the hold: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
-    m_s.log.line("%s held %s: %s; catches and match results unpaid until an operator releases it",
+    m_s.log.line("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
                  m_peer.label().c_str(), a->name.c_str(), why);
 }
 
@@ -409,9 +410,9 @@ int GameSession::paidRank(int reported) {
     if (reported >= best) return reported;
     int64_t score = 0;
     for (const auto& c : match.credits) score += c.second;
-    m_s.log.line("%s match rank %d reported with %lld coins won against target rank %d; the field allows rank %d "
-                 "at best, paid as rank %d",
-                 m_peer.label().c_str(), reported, static_cast<long long>(score), match.targetRank, best, best);
+    m_s.log.line("%s match rank %d reported with %lld coins won against target rank %d: paid as rank %d, the best "
+                 "the field allows",
+                 m_peer.label().c_str(), reported, static_cast<long long>(score), match.targetRank, best);
     return best;
 }
 
