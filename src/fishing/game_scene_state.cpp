@@ -6,6 +6,7 @@ int32_t GameScene::houtaiTime = 0;
 int32_t GameScene::qiantaiTime = 0;
 unsigned char GameScene::isduankai = 0;
 signed char GameScene::cGameType = 0;
+unsigned char GameScene::bSaJingbi = 0;
 int GameScene::SmallBossId = 85;
 int GameScene::BigBossId = 85;
 Fish* GameScene::ShootFish[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -2,6 +2,8 @@
 // GameHallLayer: the hall (lobby) screen. Its static members are process-wide state that
 // other screens read and write; the screen itself arrives with the hall.
 
+#include <string>
+
 namespace net {
 class TcpClientSocket;
 }
@@ -18,4 +20,9 @@ public:
     // because the configuration tables below the hall read it.
     static int RoomType;
     static unsigned char bJiuji;  // 1 while the room is the bankruptcy-relief match
+    // The font of the game's labels ("minijianling.ttf"); empty means the default font.
+    static std::string wordKind;
+    // 1 while the leave-the-game dialog is open; every Gongxi clears it when it is closed
+    // by its exit.
+    static unsigned char exitIsCun;
 };
