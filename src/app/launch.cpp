@@ -117,7 +117,11 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             o.screen = "aquarium";
             o.screenArgs = {room};
         } else if (a == "--screen") {
-            if (!value(o.screen)) return std::nullopt;
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "--screen needs a value: a screen name, or list";
+                return std::nullopt;
+            }
+            o.screen = args[++i];
             ++screens;
             // Its arguments run up to the next option.
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.screenArgs.push_back(args[++i]);
