@@ -41,6 +41,18 @@ std::string className(const Node& node) {
 // Hundredths are plenty for design units and keep the text stable.
 double rounded(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
 
+// A picture file as the game names it: without the resources or writable directory in front,
+// so that dumps read the same on every machine.
+std::string pictureName(const std::string& path) {
+    FileUtils& files = FileUtils::instance();
+    for (const std::string& dir : {files.resourcesDir(), files.writableDirSetting()}) {
+        if (dir.empty()) continue;
+        std::string prefix = dir.back() == '/' ? dir : dir + "/";
+        if (path.rfind(prefix, 0) == 0) return path.substr(prefix.size());
+    }
+    return path;
+}
+
 const char* touchText(EventDispatcher::TouchUse use) {
     switch (use) {
     case EventDispatcher::TouchUse::Listens: return "listens";
@@ -66,20 +78,20 @@ const char* touchOf(const Node& node) {
 void addKindFields(const Node& node, json& out) {
     if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
         if (!sprite->getSpriteFrameName().empty()) out["frame"] = sprite->getSpriteFrameName();
-        if (SpriteFrame* f = sprite->getSpriteFrame()) out["texture"] = f->textureName();
+        if (SpriteFrame* f = sprite->getSpriteFrame()) out["texture"] = pictureName(f->textureName());
     } else if (const auto* panel = dynamic_cast<const NineSlice*>(&node)) {
         if (!panel->getSpriteFrameName().empty()) out["frame"] = panel->getSpriteFrameName();
-        if (SpriteFrame* f = panel->getSpriteFrame()) out["texture"] = f->textureName();
+        if (SpriteFrame* f = panel->getSpriteFrame()) out["texture"] = pictureName(f->textureName());
     } else if (const auto* label = dynamic_cast<const Label*>(&node)) {
         out["text"] = label->getString();
         out["font"] = label->getFontName();
         out["size"] = rounded(label->getFontSize());
     } else if (const auto* digits = dynamic_cast<const CharMapLabel*>(&node)) {
         out["text"] = digits->getString();
-        if (Texture* t = digits->getTexture()) out["texture"] = t->name();
+        if (Texture* t = digits->getTexture()) out["texture"] = pictureName(t->name());
     } else if (const auto* emitter = dynamic_cast<const ParticleSystem*>(&node)) {
         out["particles"] = emitter->getParticleCount();
-        out["texture"] = emitter->getConfig().texture;
+        out["texture"] = pictureName(emitter->getConfig().texture);
     }
     if (const auto* item = dynamic_cast<const MenuItem*>(&node)) out["enabled"] = item->isEnabled();
 }

@@ -14,7 +14,7 @@
 //   "touch"    "none", "listens" (takes touches, lets them through) or "swallows"; a menu
 //              item reports its menu's ("swallows" while both are enabled)
 // and by kind: "frame" and "texture" (sprites, nine-slices: the sprite-frame name and the
-// picture file), "text" (labels, character maps; labels add "font" and "size"),
+// picture file, relative to the resources or writable directory when it lies there), "text" (labels, character maps; labels add "font" and "size"),
 // "particles" (the live particles of an emitter), "enabled" (menu items).
 // The top level holds "frame" (frames run so far), "visible" {"width","height"} and "nodes".
 //

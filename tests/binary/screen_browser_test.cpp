@@ -94,6 +94,7 @@ TEST_F(ScreenBrowserTest, AMessageDialogShowsItsLinesOnItsPanelAndClosesByItself
     const std::vector<json> panels = nodesOf(dump, "NineSlice");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]["frame"], "bs_kuang.png");
+    EXPECT_EQ(panels[0]["texture"], "common/commons1.png");  // named as the game names it
     EXPECT_EQ(panels[0]["box"], (json{{"x", 312}, {"y", 234}, {"width", 400}, {"height", 300}}));
     EXPECT_TRUE(hasFrame(dump, "gongxi_title1.png"));
     const struct {
