@@ -1,5 +1,7 @@
 #include "hall/tishi.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "hall/dialog_parts.h"
 
@@ -9,8 +11,11 @@ constexpr float kFontSize = 20;
 constexpr eng::Color3B kTextColor{233, 227, 205};
 constexpr float kTick = 0.5f;
 constexpr const char* kTickKey = "tishiCD";
-// The width of the bubble's body (the picture without its pointer), less a margin.
-constexpr float kTextWidth = 150;
+// The bubble's body, the picture without its pointer: its right 168 units as drawn, its left
+// ones when flipped horizontally. A label is narrowed to keep this far inside it.
+constexpr float kBodyWidth = 168;
+constexpr float kBodyMargin = 6;
+constexpr float kPictureWidth = 230;  // when the picture is missing
 
 struct StyleLayout {
     bool flipX, flipY;
@@ -48,12 +53,17 @@ bool TiShi::init(int style, const std::string& title, const std::string& text, i
     titleLabel = eng::Label::createWithTTF(title, "", kFontSize);
     titleLabel->setColor(kTextColor);
     titleLabel->setPosition(layout.title);
-    dialog::fitWidth(titleLabel.get(), kTextWidth);
     bubble->addChild(titleLabel, kLabelZ);
     textLabel = eng::Label::createWithTTF(text, "", kFontSize);
     textLabel->setColor(kTextColor);
     textLabel->setPosition(layout.text);
-    dialog::fitWidth(textLabel.get(), kTextWidth);
+    const float width = bubble->getContentSize().width > 0 ? bubble->getContentSize().width : kPictureWidth;
+    const float bodyLeft = layout.flipX ? 0 : width - kBodyWidth;
+    for (eng::Label* label : {titleLabel.get(), textLabel.get()}) {
+        const float x = label->getPositionX();
+        const float room = std::min(x - bodyLeft, bodyLeft + kBodyWidth - x) - kBodyMargin;
+        dialog::fitWidth(label, 2 * std::max(room, 0.0f));
+    }
     bubble->addChild(textLabel, kLabelZ);
 
     countdown = halfSeconds;

@@ -90,12 +90,25 @@ TEST_F(TiShiTest, TheStyleMirrorsTheBubbleAndPlacesTheLabels) {
     }
 }
 
-TEST_F(TiShiTest, ATextWiderThanTheBubbleIsNarrowedToItsBody) {
-    TiShi* hint = open(1, 3, false, "A hint far too long for the small bubble");
-    const eng::Label* text = hint->getTextLabel();
-    EXPECT_GT(text->getContentSize().width, 150);
-    EXPECT_LE(text->getContentSize().width * text->getScaleX(), 150.01f);
-    EXPECT_FLOAT_EQ(hint->getTitleLabel()->getScale(), 1.0f);
+TEST_F(TiShiTest, ATextWiderThanTheBubbleIsNarrowedToStayInsideItsBody) {
+    addFrame("tishikq.png", {230, 144});
+    // The body is the right 168 units of the picture as drawn, the left ones when mirrored.
+    const struct {
+        int style;
+        float left, right;
+    } bodies[] = {{1, 62, 230}, {2, 62, 230}, {3, 0, 168}, {4, 0, 168}};
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.style);
+        TiShi* hint = open(b.style, 3, false, "A hint far too long for the small bubble");
+        for (const eng::Label* label : {hint->getTitleLabel(), hint->getTextLabel()}) {
+            const float half = label->getContentSize().width * label->getScaleX() / 2;
+            EXPECT_GE(label->getPositionX() - half, b.left);
+            EXPECT_LE(label->getPositionX() + half, b.right);
+        }
+        EXPECT_LT(hint->getTextLabel()->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(hint->getTitleLabel()->getScale(), 1.0f);  // "Scope" fits as it is
+        hint->removeFromParent();
+    }
 }
 
 }  // namespace
