@@ -3,9 +3,8 @@
 #include <charconv>
 #include <memory>
 
-#include "app/aquarium_scene.h"
-#include "app/gallery_scene.h"
 #include "app/logo_layer.h"
+#include "app/screen_browser.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
+#include "hall/hall_links.h"
 #include "host/desktop_host.h"
 #include "host/host_bridge.h"
 #include "net/connections.h"
@@ -83,12 +83,14 @@ void restoreGameLink() {
 
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
-           "                [--resources DIR] [--settings FILE] [--gallery]\n";
+           "                [--resources DIR] [--settings FILE]\n"
+           "                [--screen NAME [ARG...] | --screen list | --aquarium ROOM | --gallery]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
                                                 std::string& error) {
     LaunchOptions o;
+    int screens = 0;  // screen options seen
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -101,8 +103,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         };
         std::string seed;
         if (a == "--headless") o.headless = true;
-        else if (a == "--gallery") o.gallery = true;
-        else if (a == "--aquarium") {
+        else if (a == "--gallery") {
+            ++screens;
+            o.screen = "gallery";
+        } else if (a == "--aquarium") {
             std::string room;
             uint32_t n = 0;
             if (!value(room)) return std::nullopt;
@@ -110,7 +114,18 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 error = "--aquarium takes a hall room from 1 to 12, not '" + room + "'";
                 return std::nullopt;
             }
-            o.aquariumRoom = static_cast<int>(n);
+            ++screens;
+            o.screen = "aquarium";
+            o.screenArgs = {room};
+        } else if (a == "--screen") {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "--screen needs a value: a screen name, or list";
+                return std::nullopt;
+            }
+            o.screen = args[++i];
+            ++screens;
+            // Its arguments run up to the next option.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.screenArgs.push_back(args[++i]);
         }
         else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
@@ -135,6 +150,22 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     if (!o.headless && !o.scriptPath.empty()) {
         error = "--script is for headless runs (add --headless)";
         return std::nullopt;
+    }
+    if (screens > 1) {
+        error = "one screen at a time: --screen, --aquarium and --gallery exclude each other";
+        return std::nullopt;
+    }
+    if (o.screen == "list" && o.screenArgs.empty()) {
+        o.listScreens = true;
+        o.screen.clear();
+    } else if (!o.screen.empty()) {
+        const eng::ScreenEntry* entry = gameScreens().find(o.screen);
+        if (!entry) {
+            error = "no screen '" + o.screen + "' (reefshot --screen list names them)";
+            return std::nullopt;
+        }
+        error = eng::ScreenRegistry::checkArgs(*entry, o.screenArgs);
+        if (!error.empty()) return std::nullopt;
     }
     return o;
 }
@@ -172,8 +203,15 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     auto desktop = std::make_shared<host::DesktopHost>(bridge, settings, writable);
     bridge.setActivity(desktop);
 
-    const bool gallery = options.gallery;
-    const int aquarium = options.aquariumRoom;
+    // The dialogs and windows of the hall reach the sounds and the fishing scene through
+    // these links.
+    HallLinks& links = hallLinks();
+    links.buttonSound = [] { GameBegin::buttonSound(); };
+    links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
+    links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+
+    const std::string screen = options.screen;
+    const std::vector<std::string> screenArgs = options.screenArgs;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
         config.appToken = eng::Settings::instance().get(settings::kAnalyticsAppToken);
@@ -189,9 +227,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery, aquarium] {
-        if (aquarium) return createAquariumScene(aquarium);
-        return gallery ? createGalleryScene() : createStartupScreen();
+    hooks.firstScene = [screen, screenArgs] {
+        return screen.empty() ? createStartupScreen() : openScreen(screen, screenArgs);
     };
     return true;
 }

@@ -11,6 +11,7 @@ int32_t GameSceneState::houtaiTime;
 int32_t GameSceneState::qiantaiTime;
 unsigned char GameSceneState::isduankai;
 signed char GameSceneState::cGameType;
+unsigned char GameSceneState::bSaJingbi;
 int GameSceneState::SmallBossId = 85;
 int GameSceneState::BigBossId = 85;
 Fish* GameSceneState::ShootFish[4];
@@ -19,6 +20,8 @@ unsigned char GameHallState::binGame;
 unsigned char GameHallState::hall_bShengyinShow = 1;
 int GameHallState::RoomType;
 unsigned char GameHallState::bJiuji;
+std::string GameHallState::wordKind = "minijianling.ttf";
+unsigned char GameHallState::exitIsCun;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -42,6 +45,7 @@ void resetGameStatics() {
     GameSceneState::qiantaiTime = 0;
     GameSceneState::isduankai = 0;
     GameSceneState::cGameType = 0;
+    GameSceneState::bSaJingbi = 0;
     GameSceneState::SmallBossId = 85;
     GameSceneState::BigBossId = 85;
     for (Fish*& f : GameSceneState::ShootFish) f = nullptr;
@@ -50,6 +54,8 @@ void resetGameStatics() {
     GameHallState::hall_bShengyinShow = 1;
     GameHallState::RoomType = 0;
     GameHallState::bJiuji = 0;
+    GameHallState::wordKind = "minijianling.ttf";
+    GameHallState::exitIsCun = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
