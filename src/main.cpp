@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/launch.h"
 #include "app/script_commands.h"
+#include "app/screen_browser.h"
 #include "engine/platform/headless_runner.h"
 #include "engine/platform/window_host.h"
 #include "engine/platform/window_screenshot.h"
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "reefshot: %s\n%s", error.c_str(), launchUsage());
         return 2;
+    }
+    if (options->listScreens) {
+        std::printf("Screens (reefshot --screen NAME [ARG...]):\n%s", gameScreens().listing().c_str());
+        return 0;
     }
     GameApp::Hooks hooks;
     if (!prepareProcess(*options, hooks, error)) {

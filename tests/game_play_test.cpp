@@ -48,6 +48,13 @@ int nearestToBoundary(const std::vector<int>& values, int threshold, int32_t wat
 
 class GamePlayTest : public EndToEndTest {
 protected:
+    // Some cases choose each value by its threshold to put the attempts on the catch
+    // boundary, and walk through every boss value: exactly what the server's fair-play
+    // checks stop paying for. They are off here; the server's own tests cover them.
+    std::string serverSettings() const override {
+        return std::string(kFastSettings) + "hold.odds = 0\nboss.min_seconds = 0\n";
+    }
+
     void SetUp() override {
         EndToEndTest::SetUp();
         if (HasFatalFailure()) return;
@@ -58,7 +65,11 @@ protected:
     }
 
     // One shot and its catch attempt, as the station and the collision pass make them.
-    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet) { return send(bet, table.attempt(value, bet)); }
+    // `spent`: the attempt reuses an entry already reported (the cursor wrapped onto the
+    // same table), which the server does not pay again.
+    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet, bool spent = false) {
+        return send(bet, table.attempt(value, bet), spent);
+    }
     // The same on a fish of `kind` (kind 45 pays nothing: no credit may come for it).
     PlayerCatchTable::Attempt shootAndAttemptKind(int kind, int bet) {
         return send(bet, table.attemptOnKind(kind, 0, -1, bet));
@@ -69,11 +80,11 @@ protected:
         coins -= bet;
         net::sendMessage(game, net::game::kCatchReport, net::game::buildCatchReport(table.voucherReport(bet)));
     }
-    PlayerCatchTable::Attempt send(int bet, const PlayerCatchTable::Attempt& a) {
+    PlayerCatchTable::Attempt send(int bet, const PlayerCatchTable::Attempt& a, bool spent = false) {
         net::sendMessage(game, net::game::kShot, net::game::buildShot(bet));
         coins -= bet;
         net::sendMessage(game, net::game::kCatchReport, net::game::buildCatchReport(a.report));
-        if (a.caught && a.report.fishValue > 0)
+        if (a.caught && !spent && a.report.fishValue > 0)
             expected.push_back({static_cast<int16_t>(a.report.fishValue), static_cast<int16_t>(bet)});
         if (a.tableRequest) net::sendMessage(game, net::game::kTableRequest, net::game::buildTableRequest());
         return a;
@@ -132,9 +143,9 @@ protected:
     int64_t coins = 0;             // the balance as the game keeps it
 };
 
-TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheUploadedBalances) {
-    EXPECT_EQ(login.coins, sampleProfile().coins);
-    EXPECT_EQ(login.diamonds, sampleProfile().diamonds);
+TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheServersBalances) {
+    EXPECT_EQ(login.coins, kStartCoins);
+    EXPECT_EQ(login.diamonds, kStartDiamonds);
     EXPECT_GT(login.water, 0);
     EXPECT_LT(login.water, 100000) << "a water of 100000 or more stops every catch";
     EXPECT_GT(login.rank, 0);
@@ -145,7 +156,7 @@ TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheUploadedBalances) {
 
     // The keep-alive is taken in silence; the connection stays usable.
     for (int i = 0; i < 3; ++i) net::sendMessage(game, net::game::kKeepAlive, net::game::buildKeepAlive());
-    EXPECT_EQ(serverCoins(), sampleProfile().coins);
+    EXPECT_EQ(serverCoins(), kStartCoins);
     EXPECT_TRUE(game.IsConnect());
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
@@ -181,8 +192,9 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     EXPECT_LT(expected.size(), 570u);
     EXPECT_LT(kind45Caught, 3) << "kind 45 is judged with a real divisor, not caught every time";
 
-    // Until the new table arrives the game goes on from entry 0 of the old one.
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10).report.cursor, i);
+    // Until the new table arrives the game goes on from entry 0 of the old one; those
+    // entries were reported on the first walk and are not paid again.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10, true).report.cursor, i);
 
     // The table request after entry 589 is answered with a new table.
     std::optional<Message> refresh;

@@ -107,6 +107,17 @@ void EventDispatcher::detachAll() {
 
 bool EventDispatcher::hasListenersFor(const Node* node) const { return m_ownerCounts.count(node) > 0; }
 
+EventDispatcher::TouchUse EventDispatcher::touchUseOf(const Node* node) const {
+    if (!hasListenersFor(node)) return TouchUse::None;
+    TouchUse use = TouchUse::None;
+    for (const RefPtr<EventListener>& l : m_listeners) {
+        if (l->m_type != EventListener::Type::Touch || l->m_owner != node || !isActive(*l)) continue;
+        if (static_cast<const TouchListener&>(*l).isSwallowTouches()) return TouchUse::Swallows;
+        use = TouchUse::Listens;
+    }
+    return use;
+}
+
 bool EventDispatcher::isActive(const EventListener& l) const {
     return l.m_registered && l.m_enabled && (!l.m_owner || l.m_owner->isRunning());
 }

@@ -38,6 +38,10 @@ public:
     void detachAll(Node* node);
     void detachAll();
     bool hasListenersFor(const Node* node) const;
+    // How the active touch listeners tied to `node` take touches: none, at least one that
+    // listens and lets touches through, or one that swallows them (for scene dumps).
+    enum class TouchUse { None, Listens, Swallows };
+    TouchUse touchUseOf(const Node* node) const;
 
     // A touch from the host, in design units with y up. A Began for an id that is still
     // down first cancels the old touch; moves and ends of unknown ids are dropped.

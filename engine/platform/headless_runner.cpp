@@ -8,6 +8,7 @@
 #include "engine/base/random.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/key_code.h"
+#include "engine/platform/scene_dump.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 
@@ -123,6 +124,8 @@ void HeadlessRunner::registerBuiltins() {
         return true;
     };
     registerCommand("log", std::move(logLine));
+
+    registerCommand("dump", dumpCommand());
 }
 
 bool HeadlessRunner::finished() const { return m_quit || Director::instance().isEndRequested(); }

@@ -18,6 +18,7 @@
 //   background        the app goes to the background
 //   foreground        and comes back
 //   log TEXT          write TEXT to the log
+//   dump FILE         write the running scene as JSON (scene_dump.h)
 //   quit              end the run
 // Other modules add commands with registerCommand (e.g. screenshot FILE).
 

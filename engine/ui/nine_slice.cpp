@@ -49,7 +49,9 @@ RefPtr<NineSlice> NineSlice::create(const std::string& file, const Rect& capInse
 
 RefPtr<NineSlice> NineSlice::createWithSpriteFrameName(const std::string& frameName,
                                                              const Rect& capInsets) {
-    return createWithSpriteFrame(SpriteFrameCache::instance().getFrame(frameName), capInsets);
+    RefPtr<NineSlice> s = createWithSpriteFrame(SpriteFrameCache::instance().getFrame(frameName), capInsets);
+    if (s) s->m_frameName = frameName;
+    return s;
 }
 
 RefPtr<NineSlice> NineSlice::createWithSpriteFrame(Ptr<SpriteFrame> frame, const Rect& capInsets) {

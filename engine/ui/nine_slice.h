@@ -33,6 +33,8 @@ public:
     // The picture's own size.
     Size getOriginalSize() const;
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
+    // The frame name it was made from (createWithSpriteFrameName), else empty.
+    const std::string& getSpriteFrameName() const { return m_frameName; }
 
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 
@@ -43,6 +45,7 @@ private:
     void setFrame(Ptr<SpriteFrame> frame);
 
     RefPtr<SpriteFrame> m_frame;
+    std::string m_frameName;
     Rect m_insets;
 };
 

@@ -3,10 +3,8 @@
 #include <charconv>
 #include <memory>
 
-#include "app/aquarium_scene.h"
-#include "app/gallery_scene.h"
 #include "app/logo_layer.h"
-#include "app/room_entry.h"
+#include "app/screen_browser.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -18,6 +16,7 @@
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
+#include "hall/hall_links.h"
 #include "host/desktop_host.h"
 #include "host/host_bridge.h"
 #include "net/connections.h"
@@ -85,12 +84,14 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
-           "                [--room ROOM | --aquarium ROOM | --gallery]\n";
+           "                [--room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
+           "                 --gallery]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
                                                 std::string& error) {
     LaunchOptions o;
+    int screens = 0;  // screen options seen
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -103,8 +104,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         };
         std::string seed;
         if (a == "--headless") o.headless = true;
-        else if (a == "--gallery") o.gallery = true;
-        else if (a == "--aquarium" || a == "--room") {
+        else if (a == "--gallery") {
+            ++screens;
+            o.screen = "gallery";
+        } else if (a == "--aquarium" || a == "--room") {
             std::string room;
             uint32_t n = 0;
             if (!value(room)) return std::nullopt;
@@ -112,7 +115,18 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 error = a + " takes a hall room from 1 to 12, not '" + room + "'";
                 return std::nullopt;
             }
-            (a == "--room" ? o.entryRoom : o.aquariumRoom) = static_cast<int>(n);
+            ++screens;
+            o.screen = a.substr(2);
+            o.screenArgs = {room};
+        } else if (a == "--screen") {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "--screen needs a value: a screen name, or list";
+                return std::nullopt;
+            }
+            o.screen = args[++i];
+            ++screens;
+            // Its arguments run up to the next option.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.screenArgs.push_back(args[++i]);
         }
         else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
@@ -130,10 +144,6 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
-    if ((o.aquariumRoom != 0) + (o.entryRoom != 0) + o.gallery > 1) {
-        error = "--room, --aquarium and --gallery each open a screen of their own; give one";
-        return std::nullopt;
-    }
     if (o.headless && o.scriptPath.empty()) {
         error = "--headless needs --script FILE";
         return std::nullopt;
@@ -141,6 +151,22 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     if (!o.headless && !o.scriptPath.empty()) {
         error = "--script is for headless runs (add --headless)";
         return std::nullopt;
+    }
+    if (screens > 1) {
+        error = "one screen at a time: --room, --screen, --aquarium and --gallery exclude each other";
+        return std::nullopt;
+    }
+    if (o.screen == "list" && o.screenArgs.empty()) {
+        o.listScreens = true;
+        o.screen.clear();
+    } else if (!o.screen.empty()) {
+        const eng::ScreenEntry* entry = gameScreens().find(o.screen);
+        if (!entry) {
+            error = "no screen '" + o.screen + "' (reefshot --screen list names them)";
+            return std::nullopt;
+        }
+        error = eng::ScreenRegistry::checkArgs(*entry, o.screenArgs);
+        if (!error.empty()) return std::nullopt;
     }
     return o;
 }
@@ -178,9 +204,15 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     auto desktop = std::make_shared<host::DesktopHost>(bridge, settings, writable);
     bridge.setActivity(desktop);
 
-    const bool gallery = options.gallery;
-    const int aquarium = options.aquariumRoom;
-    const int entry = options.entryRoom;
+    // The dialogs and windows of the hall reach the sounds and the fishing scene through
+    // these links.
+    HallLinks& links = hallLinks();
+    links.buttonSound = [] { GameBegin::buttonSound(); };
+    links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
+    links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+
+    const std::string screen = options.screen;
+    const std::vector<std::string> screenArgs = options.screenArgs;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
         config.appToken = eng::Settings::instance().get(settings::kAnalyticsAppToken);
@@ -196,10 +228,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery, aquarium, entry] {
-        if (entry) return createRoomEntryScene(entry);
-        if (aquarium) return createAquariumScene(aquarium);
-        return gallery ? createGalleryScene() : createStartupScreen();
+    hooks.firstScene = [screen, screenArgs] {
+        return screen.empty() ? createStartupScreen() : openScreen(screen, screenArgs);
     };
     return true;
 }

@@ -13,9 +13,11 @@
 
 struct LaunchOptions {
     bool headless = false;
-    bool gallery = false;
-    int aquariumRoom = 0;  // --aquarium ROOM (1 to 12): the developer aquarium
-    int entryRoom = 0;     // --room ROOM (1 to 12): log in by itself and open that room
+    // The screen browser: --screen NAME [ARG...] (also --aquarium ROOM and --gallery);
+    // empty runs the game from its start-up screen.
+    std::string screen;
+    std::vector<std::string> screenArgs;
+    bool listScreens = false;  // --screen list: print the names and stop
     std::string scriptPath;
     uint32_t seed = 0;
     bool seedGiven = false;

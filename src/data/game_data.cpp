@@ -56,6 +56,11 @@ bool GameData::installShippedTable() {
 void GameData::purge() { slot() = nullptr; }
 
 std::string GameData::stringFromKey(const std::string& key) const {
+    // Every player-visible text is a key of this table: a missing one shows as nothing, so
+    // its name goes to the log (once) for someone to find.
+    if (!m_dict.contains(key))
+        eng::logOnce("gameinfo-key:" + key, "configuration table: no key \"%s\"; its text reads as empty",
+                     key.c_str());
     return data::tableString(m_dict[key]);
 }
 

@@ -74,6 +74,19 @@ TEST_F(TablesTest, GameDataReadsTheWritableTable) {
     EXPECT_EQ(gd->stringFromKey("absent"), "");
 }
 
+TEST_F(TablesTest, AMissingTextIsLoggedOnceByName) {
+    writeTable(dirs.writable.file("gameinfo.plist"), Value::dict({{"wait_word", "Wait"}, {"blank", ""}}));
+    eng::resetLogOnce();
+    eng::LogCapture log;
+    GameData* gd = GameData::sharedGameData();
+    EXPECT_EQ(gd->stringFromKey("help_callUs"), "");
+    EXPECT_EQ(gd->stringFromKey("help_callUs"), "");
+    EXPECT_EQ(gd->stringFromKey("wait_word"), "Wait");
+    EXPECT_EQ(gd->stringFromKey("blank"), "");  // present, only empty: nothing to report
+    EXPECT_EQ(log.count("\"help_callUs\""), 1u);
+    EXPECT_EQ(log.count("configuration table: no key"), 1u);
+}
+
 TEST_F(TablesTest, GameDataWithoutAnyFileIsEmpty) {
     GameData* gd = GameData::sharedGameData();
     EXPECT_EQ(gd->stringFromKey("tips1"), "");

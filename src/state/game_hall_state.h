@@ -2,6 +2,8 @@
 // The hall's process-wide values. GameHallLayer derives from this holder; the
 // configuration tables and the spawners below the hall read the room number here.
 
+#include <string>
+
 class GameHallState {
 public:
     static unsigned char binGame;             // 1 while the fishing scene is the running screen
@@ -9,4 +11,9 @@ public:
     static int RoomType;                      // room number of the last room chosen (0-based)
     static unsigned char bJiuji;              // 1 while the room is the bankruptcy-relief match
     static unsigned char bNetOver;            // the hall connection is considered lost
+    // The font of the game's labels ("minijianling.ttf"); empty means the default font.
+    static std::string wordKind;
+    // 1 while the leave-the-game dialog is open; every Gongxi clears it when it is closed
+    // by its exit.
+    static unsigned char exitIsCun;
 };

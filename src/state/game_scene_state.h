@@ -23,6 +23,7 @@ public:
     static int32_t qiantaiTime;      // when it last came back during a match
     static unsigned char isduankai;  // the match connection is to be treated as broken
     static signed char cGameType;    // 0 ordinary room, 1 match
+    static unsigned char bSaJingbi;  // 1 asks the scene loop for the coin shower (it clears it)
 
     // Appearance numbers (64 to 85) of the small and the big boss: they pick the boss
     // pictures and the collision table entries. A spawner that sends a boss sets both to
@@ -70,7 +71,6 @@ public:
     // --- catch effects the scene loop starts (see fishing/game_scene.h) ---
     static eng::Vec2 DeadFishPos;  // where the explosions play
     static bool bBaoZha;           // play the explosions
-    static bool bSaJingbi;         // play the coin shower
 
     // --- requests from other screens ---
     static int GoNewSence;              // 1 or 2: tell the player to move to a new room

@@ -11,6 +11,7 @@ int32_t GameSceneState::houtaiTime;
 int32_t GameSceneState::qiantaiTime;
 unsigned char GameSceneState::isduankai;
 signed char GameSceneState::cGameType;
+unsigned char GameSceneState::bSaJingbi;
 int GameSceneState::SmallBossId = 85;
 int GameSceneState::BigBossId = 85;
 Fish* GameSceneState::ShootFish[4];
@@ -36,7 +37,6 @@ bool GameSceneState::is_success_load;
 bool GameSceneState::is_jiafen;
 eng::Vec2 GameSceneState::DeadFishPos;
 bool GameSceneState::bBaoZha;
-bool GameSceneState::bSaJingbi;
 int GameSceneState::GoNewSence;
 bool GameSceneState::isBiSaiVis;
 bool GameSceneState::lingjiangflag;
@@ -47,6 +47,8 @@ unsigned char GameHallState::hall_bShengyinShow = 1;
 int GameHallState::RoomType;
 unsigned char GameHallState::bJiuji;
 unsigned char GameHallState::bNetOver;
+std::string GameHallState::wordKind = "minijianling.ttf";
+unsigned char GameHallState::exitIsCun;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -70,6 +72,7 @@ void resetGameStatics() {
     GameSceneState::qiantaiTime = 0;
     GameSceneState::isduankai = 0;
     GameSceneState::cGameType = 0;
+    GameSceneState::bSaJingbi = 0;
     GameSceneState::SmallBossId = 85;
     GameSceneState::BigBossId = 85;
     for (Fish*& f : GameSceneState::ShootFish) f = nullptr;
@@ -95,7 +98,6 @@ void resetGameStatics() {
     GameSceneState::is_jiafen = false;
     GameSceneState::DeadFishPos = {};
     GameSceneState::bBaoZha = false;
-    GameSceneState::bSaJingbi = false;
     GameSceneState::GoNewSence = 0;
     GameSceneState::isBiSaiVis = false;
     GameSceneState::lingjiangflag = false;
@@ -106,6 +108,8 @@ void resetGameStatics() {
     GameHallState::RoomType = 0;
     GameHallState::bJiuji = 0;
     GameHallState::bNetOver = 0;
+    GameHallState::wordKind = "minijianling.ttf";
+    GameHallState::exitIsCun = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();

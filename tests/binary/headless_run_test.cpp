@@ -1,59 +1,17 @@
 // The reefshot program itself, run headless from scripts as a player's session would be:
 // exit statuses, script errors, screenshots, and the same run for the same seed.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "binary/reefshot_run.h"
+
 namespace {
 
+using reefshot_run::RunResult;
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-class HeadlessRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/reefshot-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string write(const std::string& name, const std::string& text) {
-        const fs::path p = dir / name;
-        std::ofstream(p) << text;
-        return p.string();
-    }
-
-    // Runs reefshot with `args`, a writable directory of its own and no input.
-    RunResult run(const std::string& args) {
-        const std::string cmd = std::string(REEFSHOT_BINARY) + " --writable " + (dir / "w").string() +
-                                " " + args + " </dev/null >" + (dir / "out.txt").string() + " 2>&1";
-        RunResult r;
-        const int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(dir / "out.txt");
-        r.output.assign(std::istreambuf_iterator<char>(in), {});
-        return r;
-    }
-
-    static std::vector<char> bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path dir;
-};
+class HeadlessRunTest : public reefshot_run::ReefshotTest {};
 
 TEST_F(HeadlessRunTest, ABadScriptLineFailsBeforeAnyFrameAndNamesTheLine) {
     const std::string script = write("bad.script", "wait 10\nscreenshot " + (dir / "never.png").string() +

@@ -1,0 +1,54 @@
+#include "app/app_screens.h"
+
+#include <charconv>
+
+#include "app/aquarium_scene.h"
+#include "app/gallery_scene.h"
+#include "app/room_entry.h"
+
+namespace {
+
+bool hallRoom(const std::string& word, int& room) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, room);
+    return ec == std::errc() && ptr == end && room >= 1 && room <= 12;
+}
+
+}  // namespace
+
+void registerAppScreens(eng::ScreenRegistry& registry) {
+    eng::ScreenEntry aquarium;
+    aquarium.name = "aquarium";
+    aquarium.usage = "aquarium ROOM";
+    aquarium.summary = "the fish of hall room ROOM (1 to 12) swimming, without a cannon";
+    aquarium.minArgs = aquarium.maxArgs = 1;
+    aquarium.ownState = true;
+    aquarium.check = [](const eng::ScreenArgs& a) -> std::string {
+        int room = 0;
+        return hallRoom(a[0], room) ? "" : "ROOM is a hall room from 1 to 12, not '" + a[0] + "'";
+    };
+    aquarium.build = [](const eng::ScreenArgs& a) {
+        int room = 0;
+        return hallRoom(a[0], room) ? createAquariumScene(room) : nullptr;
+    };
+    eng::ScreenEntry room;
+    room.name = "room";
+    room.usage = "room ROOM";
+    room.summary = "hall room ROOM (1 to 12) played against the server: logs in by itself (also --room ROOM)";
+    room.minArgs = room.maxArgs = 1;
+    room.ownState = true;
+    room.check = aquarium.check;
+    room.build = [](const eng::ScreenArgs& a) {
+        int r = 0;
+        return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
+    };
+    registry.add(std::move(room));
+    registry.add(std::move(aquarium));
+
+    eng::ScreenEntry gallery;
+    gallery.name = "gallery";
+    gallery.summary = "every kind of thing the renderer draws, moving";
+    gallery.ownState = true;
+    gallery.build = [](const eng::ScreenArgs&) { return createGalleryScene(); };
+    registry.add(std::move(gallery));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the hall's screens and dialogs reach in the modules above the hall: the sounds of the
+// title screen's sound rules and the fishing scene's coin shower. The application sets them
+// once at start; a link left empty does nothing (tests set their own to watch them).
+
+#include <functional>
+#include <string>
+
+struct HallLinks {
+    std::function<void()> buttonSound;                    // the button click
+    std::function<void(const std::string&)> playSound;    // one effect, by file name
+    std::function<void()> startCoinShower;                // the fishing scene's coin shower
+};
+
+// The process-wide links.
+HallLinks& hallLinks();
+
+// The calls the screens make; each does nothing while its link is empty.
+void hallButtonSound();
+void hallPlaySound(const std::string& name);
+void hallStartCoinShower();

@@ -1,0 +1,153 @@
+#include "hall/hall_screens.h"
+
+#include <charconv>
+#include <optional>
+
+#include "data/game_data.h"
+#include "engine/scene/director.h"
+#include "hall/fish_bai_ke.h"
+#include "hall/game_help.h"
+#include "hall/gongxi.h"
+#include "hall/qiong_shen_layer.h"
+#include "hall/tishi.h"
+#include "hall/vip_gongxi.h"
+#include "hall/waiting.h"
+
+namespace {
+
+using eng::ScreenArgs;
+using eng::ScreenEntry;
+
+constexpr const char* kSampleText = "Welcome back!#Your coins are#waiting for you";
+constexpr const char* kTextHelp = "TEXT is the text itself ('#' starts a line) or @KEY for a table text";
+
+std::optional<int> wholeNumber(const std::string& word) {
+    int value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || word.empty()) return std::nullopt;
+    return value;
+}
+
+// "" when every argument from `first` to `last` (those present) is a whole number.
+std::string checkNumbers(const ScreenArgs& args, size_t first, size_t last, const char* what) {
+    for (size_t i = first; i <= last && i < args.size(); ++i)
+        if (!wholeNumber(args[i])) return std::string(what) + " must be a whole number, not '" + args[i] + "'";
+    return "";
+}
+
+// A text argument: the text, or the table's text for "@key".
+std::string textOf(const std::string& arg) {
+    if (arg.size() > 1 && arg[0] == '@') return GameData::sharedGameData()->stringFromKey(arg.substr(1));
+    return arg;
+}
+
+std::string captionOf(const std::string& name, const ScreenArgs& args) {
+    std::string caption = name;
+    for (const std::string& a : args) caption += " " + a;
+    return caption;
+}
+
+eng::RefPtr<eng::Scene> stage(eng::Ptr<eng::Node> content, const std::string& name, const ScreenArgs& args) {
+    if (!content) return nullptr;
+    return eng::stageScene(content, captionOf(name, args));
+}
+
+ScreenEntry gongxiEntry() {
+    ScreenEntry e;
+    e.name = "gongxi";
+    e.usage = "gongxi KIND [TEXT]";
+    e.summary = std::string("the message dialog of a kind (1 2 3 4 7 99); ") + kTextHelp;
+    e.minArgs = 1;
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "KIND"); };
+    e.build = [](const ScreenArgs& a) {
+        const std::string text = a.size() > 1 ? textOf(a[1]) : kSampleText;
+        return stage(Gongxi::create(*wholeNumber(a[0]), text), "gongxi", a);
+    };
+    return e;
+}
+
+ScreenEntry tishiEntry() {
+    ScreenEntry e;
+    e.name = "tishi";
+    e.usage = "tishi [STYLE [TITLE [TEXT [HALFSECONDS]]]]";
+    e.summary = "the hint bubble; without a style all four, kept, for 10 s";
+    e.maxArgs = 4;
+    e.check = [](const ScreenArgs& a) {
+        std::string bad = checkNumbers(a, 0, 0, "STYLE");
+        return bad.empty() ? checkNumbers(a, 3, 3, "HALFSECONDS") : bad;
+    };
+    e.build = [](const ScreenArgs& a) {
+        const std::string title = a.size() > 1 ? textOf(a[1]) : "Scope cannon";
+        const std::string text = a.size() > 2 ? textOf(a[2]) : "Unlocks at level 5";
+        const int halfSeconds = a.size() > 3 ? *wholeNumber(a[3]) : 20;
+        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        eng::RefPtr<eng::Node> hints = eng::Node::create();
+        auto place = [&](int style, float fx, float fy) {
+            eng::RefPtr<TiShi> hint = TiShi::create(style, title, text, halfSeconds, true);
+            hint->setPosition(fx * vs.width, fy * vs.height);
+            hints->addChild(hint);
+        };
+        if (!a.empty()) {
+            place(*wholeNumber(a[0]), 0.5f, 0.5f);
+        } else {
+            place(1, 0.3f, 0.65f);
+            place(2, 0.7f, 0.65f);
+            place(3, 0.3f, 0.35f);
+            place(4, 0.7f, 0.35f);
+        }
+        return stage(hints, "tishi", a);
+    };
+    return e;
+}
+
+ScreenEntry waitingEntry() {
+    ScreenEntry e;
+    e.name = "waiting";
+    e.usage = "waiting [TEXT]";
+    e.summary = "the waiting indicator; TEXT replaces its label (setLabel)";
+    e.maxArgs = 1;
+    e.build = [](const ScreenArgs& a) {
+        eng::RefPtr<Waiting> w = Waiting::create();
+        if (w && !a.empty()) w->setLabel(textOf(a[0]));
+        return stage(w, "waiting", a);
+    };
+    return e;
+}
+
+ScreenEntry vipEntry() {
+    ScreenEntry e;
+    e.name = "vipgongxi";
+    e.usage = "vipgongxi [KIND]";
+    e.summary = "the daily VIP reward celebration (kind 3)";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "KIND"); };
+    e.build = [](const ScreenArgs& a) {
+        return stage(VIPgongxi::create(a.empty() ? 3 : *wholeNumber(a[0])), "vipgongxi", a);
+    };
+    return e;
+}
+
+ScreenEntry plainEntry(const char* name, const char* summary, eng::RefPtr<eng::Node> (*make)()) {
+    ScreenEntry e;
+    e.name = name;
+    e.summary = summary;
+    e.build = [name = std::string(name), make](const ScreenArgs& a) { return stage(make(), name, a); };
+    return e;
+}
+
+}  // namespace
+
+void registerHallScreens(eng::ScreenRegistry& registry) {
+    registry.add(gongxiEntry());
+    registry.add(tishiEntry());
+    registry.add(waitingEntry());
+    registry.add(vipEntry());
+    registry.add(plainEntry("help", "the help and contact panel",
+                            [] { return eng::RefPtr<eng::Node>(GameHelp::createScene()); }));
+    registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",
+                            [] { return eng::RefPtr<eng::Node>(FishBaiKe::createScene()); }));
+    registry.add(plainEntry("broke", "the out-of-coins layer",
+                            [] { return eng::RefPtr<eng::Node>(QiongShenLayer::createScene()); }));
+}
