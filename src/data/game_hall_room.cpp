@@ -3,3 +3,5 @@
 #include "hall/game_hall_layer.h"
 
 int GameHallLayer::RoomType = 0;
+int GameHallLayer::sceneLowPao = 1;
+int GameHallLayer::sceneHighPao = 20;

@@ -17,5 +17,10 @@ public:
     // Room number of the last room chosen (0-based). Defined in data/game_hall_room.cpp,
     // because the configuration tables below the hall read it.
     static int RoomType;
+    // The room's multiplier range, from "boss_low_odd_%d" and "boss_high_%d" of the room
+    // entered: indices sceneLowPao - 1 to sceneHighPao - 1 are usable there. Defined
+    // beside RoomType, because the fishing station below the hall reads them.
+    static int sceneLowPao;
+    static int sceneHighPao;
     static unsigned char bJiuji;  // 1 while the room is the bankruptcy-relief match
 };
