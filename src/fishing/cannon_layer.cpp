@@ -339,8 +339,9 @@ void CannonLayer::updateCannonLayer(float dt) {
         m_followUpSeconds += dt;
         if (m_followUpSeconds > kFollowUpSeconds) {
             // An ordinary shot of its own: it pays its bet and may be refused like any other.
-            m_followUpPending = false;
+            // It finds the follow-up still pending, so it asks for none of its own.
             shootTo(m_followUpTarget);
+            m_followUpPending = false;
         }
     }
 }
