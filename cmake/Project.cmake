@@ -73,18 +73,31 @@ function(reefshot_fuzz_targets dir)
   endforeach()
 endfunction()
 
-# reefshot_module(<name> DIRS <dir>... DEPS <target>... [EXCLUDE <file>...])
+# reefshot_module(<name> DIRS <dir>... DEPS <target>... [ROOT <dir>] [EXCLUDE <file>...])
 # One static library of every *.cpp under the folders, and <name>_tests of every *_test.cpp
 # there. Modules keep their own libraries so that a half-written file in one folder does
 # not stop the others from building their tests.
+#
+# Each module has an include root of its own that holds only its folders (links under
+# build/include/<name>, named by their path below ROOT, the source tree by default), and
+# sees the roots of what it depends on: an include of a folder it does not depend on
+# does not build.
 function(reefshot_module name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_SOURCE_DIR})
+  endif()
   set(src)
   set(tests)
+  set(inc ${CMAKE_BINARY_DIR}/include/${name})
   foreach(d IN LISTS ARG_DIRS)
     reefshot_collect(s t ${d} EXCLUDE ${ARG_EXCLUDE})
     list(APPEND src ${s})
     list(APPEND tests ${t})
+    file(RELATIVE_PATH rel ${ARG_ROOT} ${d})
+    get_filename_component(parent ${inc}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${d} ${inc}/${rel} SYMBOLIC)
   endforeach()
   if(src)
     add_library(${name} STATIC ${src})
@@ -93,7 +106,7 @@ function(reefshot_module name)
     add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   reefshot_warnings(${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${inc})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   reefshot_test_program(${name}_tests SOURCES ${tests} LIBS ${name})
   foreach(d IN LISTS ARG_DIRS)

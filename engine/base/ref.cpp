@@ -30,18 +30,41 @@ void removeDestructionWatcher(void* context) {
             w.end());
 }
 
-RefHold::RefHold(Ref* r) {
-    for (Ref* p = r; p && p->referenceCount() > 0; p = p->owningRef()) {
-        p->retain();
-        if (m_count < kInline) m_inline[m_count++] = p;
-        else m_deeper.push_back(p);
-    }
+namespace {
+int g_callbackDepth = 0;
+std::vector<Ref*>& releasedInCallbacks() {
+    static auto* v = new std::vector<Ref*>();
+    return *v;
+}
+}  // namespace
+
+RefHold::RefHold(Ref* r) : m_r(r && r->referenceCount() > 0 ? r : nullptr) {
+    if (m_r) m_r->retain();
+    ++g_callbackDepth;
 }
 
 RefHold::~RefHold() {
-    // Innermost first: a parent released before its child could free the child's link.
-    for (int i = 0; i < m_count; ++i) m_inline[i]->release();
-    for (Ref* p : m_deeper) p->release();
+    if (g_callbackDepth == 1) {
+        // The outermost callback is over: let go of what it removed. A destructor may
+        // remove more; those join the list and go in the same pass.
+        auto& list = releasedInCallbacks();
+        while (!list.empty()) {
+            Ref* r = list.back();
+            list.pop_back();
+            r->release();
+        }
+    }
+    --g_callbackDepth;
+    if (m_r) m_r->release();
+}
+
+bool RefHold::inCallback() { return g_callbackDepth > 0; }
+
+void RefHold::releaseAfterCallbacks(Ref* r) {
+    if (!r) return;
+    if (g_callbackDepth == 0) return;  // nothing to keep it for
+    r->retain();
+    releasedInCallbacks().push_back(r);
 }
 
 namespace detail {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace eng {
 
@@ -41,21 +40,17 @@ public:
     // Asks that the destruction watchers hear of this object's death (see above).
     void watchDestruction() { m_watched = true; }
 
-    // The object that owns this one in a tree (a node's parent), or null; RefHold holds
-    // the whole chain.
-    virtual Ref* owningRef() const { return nullptr; }
-
 private:
     int32_t m_refs = 0;
     bool m_watched = false;
 };
 
-// Keeps an object, and every object that owns it up its tree (a node's parent, the
-// parent's parent, ...), alive for a scope while something calls into it. This is the
-// engine's one rule for callbacks: a node removed by a callback of itself or of any
-// descendant (a touch, key, menu item, timer, action or notification) stays valid, with
-// its ancestors, until the callback returns; the release happens when the hold ends.
-// An object nobody owns yet (count 0) is left alone: holding it would delete it.
+// Keeps an object alive for a scope while something calls into it, and marks the scope as
+// a callback. This is the engine's one rule for callbacks: a node removed from its parent
+// during a callback (a touch, key, menu item, timer, update, action or notification of
+// itself or of any descendant) is released only when the outermost callback returns, so the
+// node, its children and whatever else was removed with it stay valid to the end.
+// An object nobody owns yet (count 0) is not held: holding it would delete it.
 class RefHold {
 public:
     explicit RefHold(Ref* r);
@@ -63,11 +58,13 @@ public:
     RefHold(const RefHold&) = delete;
     RefHold& operator=(const RefHold&) = delete;
 
+    // True while any callback runs.
+    static bool inCallback();
+    // Keeps `r` (retained) until the outermost callback returns; at once when none runs.
+    static void releaseAfterCallbacks(Ref* r);
+
 private:
-    static constexpr int kInline = 12;
-    Ref* m_inline[kInline];
-    int m_count = 0;
-    std::vector<Ref*> m_deeper;  // chains deeper than kInline (rare)
+    Ref* m_r;
 };
 
 template <class T>

@@ -164,7 +164,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     if (m_touches.count(id)) finishTouch(id, TouchPhase::Cancelled, m_touches[id].touch.getLocation());
     TouchRecord rec;
     rec.touch = Touch(id, location);
-    for (const auto& base : ordered(EventListener::Type::TouchOneByOne)) {
+    for (const auto& base : ordered(EventListener::Type::Touch)) {
         auto* l = static_cast<TouchListener*>(base.get());
         if (!isActive(*l) || !l->onTouchBegan) continue;  // an earlier callback may have changed it
         auto fn = l->onTouchBegan;

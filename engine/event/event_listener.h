@@ -16,7 +16,7 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard };
+    enum class Type { Touch, Keyboard };
 
     Type getType() const { return m_type; }
     // A disabled listener is skipped, and keeps its registration.
@@ -57,7 +57,7 @@ public:
     bool isSwallowTouches() const { return m_swallow; }
 
 private:
-    TouchListener() : EventListener(Type::TouchOneByOne) {}
+    TouchListener() : EventListener(Type::Touch) {}
     bool m_swallow = false;
 };
 

@@ -1,10 +1,9 @@
 #pragma once
-// Settings of the desktop build, read from a property-list file: where the servers are,
-// the analytics tokens, the store pages, the network time-outs, what the desktop host
-// reports. Every known key and its built-in default is listed here, so a missing file, a
-// damaged file or a missing key still gives a working game aimed at the local server.
+// Settings of a desktop program, read from a property-list file. The program lists its
+// keys with their built-in defaults (StringSetting, IntSetting, BoolSetting), so a missing
+// file, a damaged file or a missing key still gives working values.
 //
-// Values are never logged (tokens live here); only key names are.
+// Values are never logged (tokens may live here); only key names are.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,53 +29,6 @@ struct BoolSetting {
     bool fallback;
 };
 
-namespace settings {
-
-// HTTP endpoints of the game server (address request, room packages, odds files).
-inline constexpr StringSetting kServerHost{"serverHost", "127.0.0.1"};
-inline constexpr IntSetting kServerPort{"serverPort", 8080, 1, 65535};
-// Target of the connectivity check made before a match (a full http or https URL).
-inline constexpr StringSetting kConnectivityCheckUrl{"connectivityCheckUrl",
-                                                     "http://127.0.0.1:8080/"};
-
-// The install-attribution service: the app token (12 characters) and the event tokens
-// (6 characters each).
-inline constexpr StringSetting kAnalyticsAppToken{"analyticsAppToken", "reefshot0app"};
-inline constexpr StringSetting kAnalyticsEnvironment{"analyticsEnvironment", "production"};
-inline constexpr StringSetting kAnalyticsEventRating{"analyticsEventRating", "rate01"};
-inline constexpr StringSetting kAnalyticsEventMoreGames{"analyticsEventMoreGames", "more01"};
-// The first three rooms of the hall, in room order.
-inline constexpr StringSetting kAnalyticsEventRoom[3] = {
-    {"analyticsEventRoom1", "room01"},
-    {"analyticsEventRoom2", "room02"},
-    {"analyticsEventRoom3", "room03"},
-};
-// The four match tiers, in tier order.
-inline constexpr StringSetting kAnalyticsEventMatchTier[4] = {
-    {"analyticsEventMatchTier1", "tier01"},
-    {"analyticsEventMatchTier2", "tier02"},
-    {"analyticsEventMatchTier3", "tier03"},
-    {"analyticsEventMatchTier4", "tier04"},
-};
-
-// Store pages opened from the game: its own page (rating) and the more-games page.
-inline constexpr StringSetting kStorePageUrl{"storePageUrl", "http://127.0.0.1:8080/store/reefshot"};
-inline constexpr StringSetting kMoreGamesUrl{"moreGamesUrl", "http://127.0.0.1:8080/store/more"};
-
-// Network time-outs: every request blocks the frame loop, so each one is bounded.
-inline constexpr IntSetting kConnectTimeoutSeconds{"connectTimeoutSeconds", 5, 1, 3600};
-inline constexpr IntSetting kRequestTimeoutSeconds{"requestTimeoutSeconds", 30, 1, 86400};
-// A download is given up when it stays below this speed for this long.
-inline constexpr IntSetting kDownloadLowSpeedBytesPerSecond{"downloadLowSpeedBytesPerSecond",
-                                                            1024, 1, 1 << 30};
-inline constexpr IntSetting kDownloadLowSpeedSeconds{"downloadLowSpeedSeconds", 20, 1, 86400};
-
-// What the desktop host reports: the network kind ("wifi" or anything else for "not on
-// Wi-Fi") and whether music and effects are on at launch.
-inline constexpr StringSetting kNetworkType{"networkType", "wifi"};
-inline constexpr BoolSetting kSoundOnAtLaunch{"soundOnAtLaunch", true};
-
-}  // namespace settings
 
 class Settings {
 public:

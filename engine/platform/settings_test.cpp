@@ -8,6 +8,17 @@
 namespace eng {
 namespace {
 
+// A program's keys, as a program lists them.
+namespace settings {
+inline constexpr StringSetting kServerHost{"serverHost", "127.0.0.1"};
+inline constexpr IntSetting kServerPort{"serverPort", 8080, 1, 65535};
+inline constexpr StringSetting kAnalyticsAppToken{"analyticsAppToken", "pearl0000app"};
+inline constexpr IntSetting kConnectTimeoutSeconds{"connectTimeoutSeconds", 5, 1, 3600};
+inline constexpr IntSetting kRequestTimeoutSeconds{"requestTimeoutSeconds", 30, 1, 86400};
+inline constexpr StringSetting kNetworkType{"networkType", "wifi"};
+inline constexpr BoolSetting kSoundOnAtLaunch{"soundOnAtLaunch", true};
+}  // namespace settings
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,17 +42,9 @@ void expectBuiltInDefaults(const Settings& s) {
     using namespace settings;
     EXPECT_EQ(s.get(kServerHost), "127.0.0.1");
     EXPECT_EQ(s.get(kServerPort), 8080);
-    EXPECT_EQ(s.get(kConnectivityCheckUrl), "http://127.0.0.1:8080/");
-    EXPECT_EQ(s.get(kAnalyticsAppToken).size(), 12u);
-    EXPECT_EQ(s.get(kAnalyticsEnvironment), "production");
-    for (const auto& k : kAnalyticsEventRoom) EXPECT_EQ(s.get(k).size(), 6u) << k.key;
-    for (const auto& k : kAnalyticsEventMatchTier) EXPECT_EQ(s.get(k).size(), 6u) << k.key;
-    EXPECT_EQ(s.get(kAnalyticsEventRating).size(), 6u);
-    EXPECT_EQ(s.get(kAnalyticsEventMoreGames).size(), 6u);
+    EXPECT_EQ(s.get(kAnalyticsAppToken), "pearl0000app");
     EXPECT_EQ(s.get(kConnectTimeoutSeconds), 5);
     EXPECT_EQ(s.get(kRequestTimeoutSeconds), 30);
-    EXPECT_EQ(s.get(kDownloadLowSpeedBytesPerSecond), 1024);
-    EXPECT_EQ(s.get(kDownloadLowSpeedSeconds), 20);
     EXPECT_EQ(s.get(kNetworkType), "wifi");
     EXPECT_TRUE(s.get(kSoundOnAtLaunch));
 }

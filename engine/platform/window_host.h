@@ -25,7 +25,7 @@ class Application;
 class Renderer;
 
 struct WindowOptions {
-    std::string title = "reefshot";
+    std::string title;  // the program names its window
     int width = 1024, height = 768;
     // Frames to run before stopping by itself; 0 runs until the window closes or the game ends.
     uint64_t maxFrames = 0;

@@ -27,12 +27,13 @@ std::string withSlash(std::string_view dir) {
 
 }  // namespace
 
-std::string FileUtils::defaultWritableDir() {
+std::string FileUtils::defaultWritableDir(std::string_view appName) {
+    const std::string folder = withSlash(appName);
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return withSlash(xdg) + "reefshot/";
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + folder;
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return withSlash(home) + ".local/share/reefshot/";
-    return withSlash(fs::temp_directory_path().string()) + "reefshot/";
+    if (home && home[0] == '/') return withSlash(home) + ".local/share/" + folder;
+    return withSlash(fs::temp_directory_path().string()) + folder;
 }
 
 namespace {
@@ -85,7 +86,7 @@ bool FileUtils::setWritableDir(std::string_view dir) {
 }
 
 const std::string& FileUtils::writableDir() {
-    if (m_writableDir.empty()) setWritableDir(defaultWritableDir());
+    if (m_writableDir.empty()) setWritableDir(defaultWritableDir(m_appName));
     return m_writableDir;
 }
 

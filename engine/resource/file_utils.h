@@ -3,8 +3,8 @@
 //
 // Two directories: the resources directory (what ships with the game, read-only in
 // spirit) and the writable directory (saves, stores, downloads). Both are set by the host;
-// the writable directory defaults to $XDG_DATA_HOME/reefshot, else ~/.local/share/reefshot,
-// and is created when missing. Directory texts always end with "/", so that a file name
+// the writable directory defaults to $XDG_DATA_HOME/<app>, else ~/.local/share/<app>, where
+// <app> is the name the program gives (setAppName), and is created when missing. Directory texts always end with "/", so that a file name
 // can be appended directly.
 //
 // Reads return an empty optional on failure and never throw; writes return false.
@@ -22,6 +22,11 @@ namespace eng {
 class FileUtils {
 public:
     static FileUtils& instance();
+
+    // The folder name of the default writable directory; the program sets it before the
+    // writable directory is first used ("app" until then).
+    void setAppName(std::string_view name) { m_appName = name.empty() ? "app" : std::string(name); }
+    const std::string& appName() const { return m_appName; }
 
     // Defaults to the current directory until set.
     void setResourcesDir(std::string_view dir);
@@ -62,15 +67,16 @@ public:
 
     // Creates `dir` and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir, unsigned mode = 0755);
-    // $XDG_DATA_HOME/reefshot/ when that variable holds an absolute path, else
-    // $HOME/.local/share/reefshot/.
-    static std::string defaultWritableDir();
+    // $XDG_DATA_HOME/<appName>/ when that variable holds an absolute path, else
+    // $HOME/.local/share/<appName>/.
+    static std::string defaultWritableDir(std::string_view appName);
     static bool isAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
 private:
     FileUtils();
     std::string resolve(std::string_view path);
 
+    std::string m_appName = "app";
     std::string m_resourcesDir;
     std::string m_writableDir;
 };

@@ -55,10 +55,10 @@ TEST(FileUtils, DefaultWritableDirFollowsXdgThenHome) {
         const char* home;
         const char* expected;
     } cases[] = {
-        {"/xdg/data", "/home/u", "/xdg/data/reefshot/"},
-        {"/xdg/data/", "/home/u", "/xdg/data/reefshot/"},
-        {nullptr, "/home/u", "/home/u/.local/share/reefshot/"},
-        {"relative/ignored", "/home/u", "/home/u/.local/share/reefshot/"},
+        {"/xdg/data", "/home/u", "/xdg/data/pearl/"},
+        {"/xdg/data/", "/home/u", "/xdg/data/pearl/"},
+        {nullptr, "/home/u", "/home/u/.local/share/pearl/"},
+        {"relative/ignored", "/home/u", "/home/u/.local/share/pearl/"},
     };
     std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     bool hadXdg = std::getenv("XDG_DATA_HOME") != nullptr;
@@ -67,7 +67,7 @@ TEST(FileUtils, DefaultWritableDirFollowsXdgThenHome) {
         SCOPED_TRACE(c.expected);
         if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1); else ::unsetenv("XDG_DATA_HOME");
         ::setenv("HOME", c.home, 1);
-        EXPECT_EQ(FileUtils::defaultWritableDir(), c.expected);
+        EXPECT_EQ(FileUtils::defaultWritableDir("pearl"), c.expected);
     }
     if (hadXdg) ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", oldHome.c_str(), 1);

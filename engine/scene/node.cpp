@@ -95,6 +95,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     if (child->m_running) child->onExit();
     if (cleanup) child->cleanupSubtree();
     child->setParent(nullptr);
+    RefHold::releaseAfterCallbacks(child.get());
     // onExit and cleanup run game code that may have changed our children.
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
@@ -111,6 +112,7 @@ void Node::removeAllChildren(bool cleanup) {
         if (c->m_running) c->onExit();
         if (cleanup) c->cleanupSubtree();
         c->setParent(nullptr);
+        RefHold::releaseAfterCallbacks(c.get());
     }
     m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
                                     [this](const RefPtr<Node>& c) { return c->m_parent != this; }),

@@ -46,7 +46,6 @@ public:
     const std::vector<RefPtr<Node>>& getChildren() const;
     int getChildrenCount() const { return static_cast<int>(m_children.size()); }
     Node* getParent() const { return m_parent; }
-    Ref* owningRef() const override { return m_parent; }
     void reorderChild(Node* child, int z);
     Scene* getScene() const;
 

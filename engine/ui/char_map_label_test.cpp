@@ -20,7 +20,7 @@ RefPtr<Texture> charMap() {
     return makeTexture(16, 18, [](int x, int y) { return cellColour((y / 6) * 4 + x / 4); });
 }
 
-TEST(LabelAtlasTest, PicksTheGlyphCellOfEachCharacter) {
+TEST(CharMapLabelTest, PicksTheGlyphCellOfEachCharacter) {
     auto renderer = SoftwareRenderer::create(64, 16);
     auto label = CharMapLabel::create("0279:", charMap(), 4, 6, '0');
     EXPECT_EQ(label->getContentSize(), Size(20, 6));
@@ -36,7 +36,7 @@ TEST(LabelAtlasTest, PicksTheGlyphCellOfEachCharacter) {
     EXPECT_TRUE(near(atDesign(img, 22.5f, 6), kBlack));
 }
 
-TEST(LabelAtlasTest, CharactersOutsideTheMapLeaveAnEmptyCell) {
+TEST(CharMapLabelTest, CharactersOutsideTheMapLeaveAnEmptyCell) {
     auto renderer = SoftwareRenderer::create(64, 16);
     auto label = CharMapLabel::create("1/1~1", charMap(), 4, 6, '0');  // '/' before the map, '~' after
     EXPECT_EQ(label->getContentSize(), Size(20, 6));
@@ -51,7 +51,7 @@ TEST(LabelAtlasTest, CharactersOutsideTheMapLeaveAnEmptyCell) {
     EXPECT_EQ(label->getContentSize(), Size(8, 6));
 }
 
-TEST(LabelAtlasTest, MissingMapKeepsTheLayout) {
+TEST(CharMapLabelTest, MissingMapKeepsTheLayout) {
     ScopedFileDirs dirs;
     MissingNames::clear();
     auto label = CharMapLabel::create("123", "img/none.png", 11, 17, '0');

@@ -13,7 +13,7 @@ using namespace testing_util;
 
 RefPtr<ColorLayer> fill(Color4B c) { return ColorLayer::create(c, 64, 48); }
 
-TEST(ClippingRectangleNodeTest, ChildrenShowOnlyInsideTheRegion) {
+TEST(ClipRectTest, ChildrenShowOnlyInsideTheRegion) {
     auto renderer = SoftwareRenderer::create(64, 48);
     auto root = Node::create();
     auto clip = ClipRect::create(Rect(0, 0, 20, 10));
@@ -39,7 +39,7 @@ TEST(ClippingRectangleNodeTest, ChildrenShowOnlyInsideTheRegion) {
     EXPECT_TRUE(near(atDesign(img, 40, 30), kRed));
 }
 
-TEST(ClippingRectangleNodeTest, NestedClipsIntersectAndFollowScale) {
+TEST(ClipRectTest, NestedClipsIntersectAndFollowScale) {
     auto renderer = SoftwareRenderer::create(64, 48);
     auto outer = ClipRect::create(Rect(0, 0, 30, 30));
     outer->setScale(2);  // world (0,0)-(60,60)
@@ -55,7 +55,7 @@ TEST(ClippingRectangleNodeTest, NestedClipsIntersectAndFollowScale) {
     EXPECT_TRUE(near(atDesign(img, 50, 20.5f), kBlack));
 }
 
-TEST(LayerColorTest, FillsWithItsColourAndOpacity) {
+TEST(ColorLayerTest, FillsWithItsColourAndOpacity) {
     auto renderer = SoftwareRenderer::create(64, 48);
     auto dim = ColorLayer::create({0, 0, 255, 128}, 32, 48);
     Image img = renderNode(*renderer, *dim, kWhite);

@@ -32,7 +32,7 @@ RefPtr<NineSlice> stretched(Size size, Rect insets = Rect(10, 10, 10, 10)) {
     return s;
 }
 
-TEST(Scale9SpriteTest, StretchingKeepsTheCorners) {
+TEST(NineSliceTest, StretchingKeepsTheCorners) {
     auto renderer = SoftwareRenderer::create(80, 60);
     auto s = stretched(Size(60, 40));  // world (2,2)-(62,42)
     Image img = renderNode(*renderer, *s);
@@ -50,7 +50,7 @@ TEST(Scale9SpriteTest, StretchingKeepsTheCorners) {
     for (const Probe& p : probes) EXPECT_TRUE(near(atDesign(img, p.x, p.y), p.want)) << p.x << "," << p.y;
 }
 
-TEST(Scale9SpriteTest, CornersShrinkWhenTheyDoNotFit) {
+TEST(NineSliceTest, CornersShrinkWhenTheyDoNotFit) {
     auto renderer = SoftwareRenderer::create(40, 40);
     auto s = stretched(Size(10, 10));  // two 10-unit corners in 10 units: 5 each, no centre
     Image img = renderNode(*renderer, *s);
@@ -60,7 +60,7 @@ TEST(Scale9SpriteTest, CornersShrinkWhenTheyDoNotFit) {
     EXPECT_TRUE(near(atDesign(img, 10, 3), kWhite));
 }
 
-TEST(Scale9SpriteTest, ImpossibleInsetsUseTheMiddleThird) {
+TEST(NineSliceTest, ImpossibleInsetsUseTheMiddleThird) {
     auto renderer = SoftwareRenderer::create(80, 60);
     for (Rect insets : {Rect(), Rect(25, 25, 10, 10), Rect(-1, 5, 5, 5)}) {
         Image img = renderNode(*renderer, *stretched(Size(60, 40), insets));
@@ -69,7 +69,7 @@ TEST(Scale9SpriteTest, ImpossibleInsetsUseTheMiddleThird) {
     }
 }
 
-TEST(Scale9SpriteTest, StartsAtThePicturesSize) {
+TEST(NineSliceTest, StartsAtThePicturesSize) {
     auto s = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), Rect(10, 10, 10, 10));
     EXPECT_EQ(s->getContentSize(), Size(30, 30));
     EXPECT_EQ(s->getOriginalSize(), Size(30, 30));

@@ -14,6 +14,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/locus_archive_fixture.h"
 #include "hall/game_hall_layer.h"
+#include "state/game_statics.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class AquariumSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director::instance().reset();
+        resetGameStatics();
         eng::resetLogOnce();
         eng::setLogToStderr(false);
         StaticData::purge();

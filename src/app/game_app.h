@@ -24,6 +24,8 @@ public:
     explicit GameApp(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
     static constexpr const char* kViewTitle = "My Game";
+    // The folder of the default writable directory (~/.local/share/reefshot).
+    static constexpr const char* kDataFolderName = "reefshot";
     // A match left in the background longer than this counts as a broken connection.
     static constexpr int kMatchAwayLimitSeconds = 600;
 

@@ -9,12 +9,14 @@
 #include "engine/scene/director.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
+#include "state/game_statics.h"
 
 namespace {
 
 class GameAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetGameStatics();
         clock = std::make_shared<eng::ManualClock>(1'800'000'000.0);
         previousClock = eng::Clock::install(clock);
         audio = std::make_shared<eng::RecordingAudio>();

@@ -24,6 +24,7 @@
 #include "net/net_settings.h"
 #include "net/stored_account.h"
 #include "app/game_begin.h"
+#include "data/settings_keys.h"
 
 #ifndef REEFSHOT_DEFAULT_RESOURCES
 #define REEFSHOT_DEFAULT_RESOURCES "data/resources"
@@ -44,7 +45,7 @@ std::optional<uint16_t> parsePort(const std::string& text) {
 }
 
 net::NetSettings netSettingsFrom(const eng::Settings& s) {
-    namespace k = eng::settings;
+    namespace k = ::settings;
     net::NetSettings n;
     n.serverHost = s.get(k::kServerHost) + ":" + std::to_string(s.get(k::kServerPort));
     n.connectivityCheckUrl = s.get(k::kConnectivityCheckUrl);
@@ -140,6 +141,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
 
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
     eng::FileUtils& files = eng::FileUtils::instance();
+    files.setAppName(GameApp::kDataFolderName);
     files.setResourcesDir(options.resourcesDir.empty() ? REEFSHOT_DEFAULT_RESOURCES
                                                        : options.resourcesDir);
     if (!files.setWritableDir(options.writableDir)) {
@@ -174,8 +176,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     const int aquarium = options.aquariumRoom;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
-        config.appToken = eng::Settings::instance().get(eng::settings::kAnalyticsAppToken);
-        config.environment = eng::Settings::instance().get(eng::settings::kAnalyticsEnvironment);
+        config.appToken = eng::Settings::instance().get(settings::kAnalyticsAppToken);
+        config.environment = eng::Settings::instance().get(settings::kAnalyticsEnvironment);
         config.verbose = true;
         eng::Analytics::instance().start(writable + "analytics.log", config);
         // The host reports the device number and the sound switches at launch; the pump

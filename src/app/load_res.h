@@ -5,18 +5,10 @@
 
 #include <string>
 
-class LoadRes {
-public:
-    // Room number to load (0-based, as GameHallLayer::RoomType); set by the opener.
-    static int RoomType;
-    // Network kind reported by the host: -1 nothing pending, 1 on Wi-Fi, 0 not on Wi-Fi.
-    static int hasWifi;
-    // 1 while the free first use of freeze, speed-up, scope and laser is still available.
-    static unsigned char bFirtDingPing;
-    static unsigned char bFirstJiaSu;
-    static unsigned char bFirstFanWei;
-    static unsigned char bFirstJiGuang;
+#include "state/load_res_state.h"
 
+class LoadRes : public LoadResState {
+public:
     // Fish sprite-sheet pairs in the package of room number `room` (1-based); 0 outside 1..16.
     static int roomSheetCount(int room);
 

@@ -14,12 +14,6 @@
 #include "engine/resource/file_utils.h"
 #include "engine/resource/sprite_frame_cache.h"
 
-int LoadRes::RoomType = 0;
-int LoadRes::hasWifi = -1;
-unsigned char LoadRes::bFirtDingPing = 0;
-unsigned char LoadRes::bFirstJiaSu = 0;
-unsigned char LoadRes::bFirstFanWei = 0;
-unsigned char LoadRes::bFirstJiGuang = 0;
 
 namespace {
 

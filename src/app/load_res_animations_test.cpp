@@ -9,6 +9,7 @@
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/test_support.h"
 #include "hall/game_hall_layer.h"
+#include "state/game_statics.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
     static void clear() {
+        resetGameStatics();
         eng::AnimationCache::instance().removeAll();
         eng::SpriteFrameCache::instance().removeAll();
         eng::MissingNames::clear();

@@ -6,7 +6,8 @@
 #include "data/table_value.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/test_support.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
+#include "state/game_statics.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ protected:
     void SetUp() override {
         GameData::purge();
         StaticData::purge();
-        GameHallLayer::RoomType = 0;
+        resetGameStatics();
     }
     void TearDown() override {
         GameData::purge();
         StaticData::purge();
-        GameHallLayer::RoomType = 0;
+        GameHallState::RoomType = 0;
     }
     void writeTable(const std::string& path, const Value& v) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -151,7 +152,7 @@ TEST_F(TablesTest, StaticDataFileByRoom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
-        GameHallLayer::RoomType = c.room;
+        GameHallState::RoomType = c.room;
         EXPECT_EQ(StaticData::sharedStaticData()->getStaticDataPath(), c.path);
         EXPECT_EQ(StaticData::roomread, c.room);
     }
@@ -161,7 +162,7 @@ TEST_F(TablesTest, StaticDataFollowsTheRoomAndDoesNotRereadForTheSameRoom) {
     writeTable(dirs.writable.file("scene5fishinfo.plist"), Value::dict({{"fish_0_num", "10"}}));
     writeTable(dirs.writable.file("scene6fishinfo.plist"),
                Value::dict({{"fish_0_num", "12"}, {"fish_frame_delay", "0.08"}}));
-    GameHallLayer::RoomType = 4;
+    GameHallState::RoomType = 4;
     StaticData* first = StaticData::sharedStaticData();
     EXPECT_EQ(first->intFromKey("fish_0_num"), 10);
     // Changing the file does not matter while the room stays.
@@ -169,7 +170,7 @@ TEST_F(TablesTest, StaticDataFollowsTheRoomAndDoesNotRereadForTheSameRoom) {
     EXPECT_EQ(StaticData::sharedStaticData(), first);
     EXPECT_EQ(StaticData::sharedStaticData()->intFromKey("fish_0_num"), 10);
 
-    GameHallLayer::RoomType = 5;
+    GameHallState::RoomType = 5;
     StaticData* second = StaticData::sharedStaticData();
     EXPECT_EQ(second->getStaticDataPath(), dirs.writable.file("scene6fishinfo.plist"));
     EXPECT_EQ(second->intFromKey("fish_0_num"), 12);
@@ -180,9 +181,9 @@ TEST_F(TablesTest, StaticDataFollowsTheRoomAndDoesNotRereadForTheSameRoom) {
 
 TEST_F(TablesTest, Room93ReadsTheTableOfRoom92) {
     writeTable(dirs.resources.file("BSscene/BSscene4fishinfo.plist"), Value::dict({{"QuanNum3", "2"}}));
-    GameHallLayer::RoomType = 92;
+    GameHallState::RoomType = 92;
     EXPECT_EQ(StaticData::sharedStaticData()->intFromKey("QuanNum3"), 2);
-    GameHallLayer::RoomType = 93;
+    GameHallState::RoomType = 93;
     StaticData* t = StaticData::sharedStaticData();
     EXPECT_EQ(StaticData::roomread, 93);
     EXPECT_EQ(t->intFromKey("QuanNum3"), 2);

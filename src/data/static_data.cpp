@@ -3,7 +3,7 @@
 #include "data/table_value.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/plist.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
 
 int StaticData::roomread = -1;
 
@@ -31,9 +31,9 @@ std::string StaticData::pathForRoom(int room) {
 
 StaticData* StaticData::sharedStaticData() {
     eng::RefPtr<StaticData>& table = slot();
-    if (table && roomread == GameHallLayer::RoomType) return table.get();
+    if (table && roomread == GameHallState::RoomType) return table.get();
     table = nullptr;
-    roomread = GameHallLayer::RoomType;
+    roomread = GameHallState::RoomType;
     eng::RefPtr<StaticData> t(new StaticData());
     t->m_path = pathForRoom(roomread);
     t->m_dict = t->m_path.empty() ? eng::Value::dict() : eng::readPlistDict(t->m_path);

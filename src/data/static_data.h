@@ -1,10 +1,10 @@
 #pragma once
 // StaticData: the fish-information table of the room being played (frame counts, frame
 // delay, collision circles and body sizes by fish kind). It follows the current room:
-// sharedStaticData() rebuilds it when GameHallLayer::RoomType differs from the room it was
+// sharedStaticData() rebuilds it when GameHallState::RoomType differs from the room it was
 // built for, and otherwise returns it as it is, without reading the file again.
 //
-// The file by room number R (GameHallLayer::RoomType):
+// The file by room number R (GameHallState::RoomType):
 //   0 to 2    resources "BSscene/BSscene<R + 2>fishinfo.plist"
 //   3 to 11   writable  "scene<R + 1>fishinfo.plist" (unpacked from the room package)
 //   90 to 92  resources "BSscene/BSscene<R - 88>fishinfo.plist"

@@ -26,7 +26,8 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_scene.h"
 #include "fishing/locus_archive_fixture.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
+#include "state/game_statics.h"
 
 namespace aquarium_test {
 
@@ -58,11 +59,12 @@ class AquariumTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director::instance().reset();
+        resetGameStatics();
         eng::Random::instance().seed(1234);
         eng::resetLogOnce();
         eng::MissingNames::clear();
         eng::setLogToStderr(false);
-        GameHallLayer::RoomType = kRoom;
+        GameHallState::RoomType = kRoom;
         GameScene::SmallBossId = GameScene::BigBossId = 85;
         for (Fish*& f : GameScene::ShootFish) f = nullptr;
         BossFish::set = 0;

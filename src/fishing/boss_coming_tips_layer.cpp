@@ -23,20 +23,21 @@ bool BossComingTipsLayer::init(int kind) {
     const eng::Size vs = eng::Director::instance().getVisibleSize();
     const float y = vs.height / 2;
 
+    // Strip, title, light, boss: the light draws over the title.
     eng::RefPtr<Sprite> strip = Sprite::createWithSpriteFrameName("fontbgkq.png");
     strip->setPosition(vs.width / 2, y);
     addChild(strip);
+
+    eng::RefPtr<Sprite> title = Sprite::createWithSpriteFrameName(kind == kSmallBossKind ? "smallfontkq.png" : "bigfontkq.png");
+    title->setPosition(vs.width * 0.6f, y);
+    title->setScale(0.9f);
+    addChild(title);
 
     eng::RefPtr<Sprite> light = Sprite::createWithSpriteFrameName("bossbgguangkq.png");
     light->setPosition(vs.width / 2, y);
     addChild(light);
     light->runAction(eng::RepeatForever::create(eng::Sequence::create(
         {eng::FadeOut::create(kLightFadeSeconds), eng::FadeIn::create(kLightFadeSeconds)})));
-
-    eng::RefPtr<Sprite> title = Sprite::createWithSpriteFrameName(kind == kSmallBossKind ? "smallfontkq.png" : "bigfontkq.png");
-    title->setPosition(vs.width * 0.6f, y);
-    title->setScale(0.9f);
-    addChild(title);
 
     const std::string name = BossFish::animationName(BossFish::appearanceOf(kind));
     eng::AnimationCache& cache = eng::AnimationCache::instance();

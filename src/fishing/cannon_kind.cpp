@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
+#include "state/game_begin_state.h"
 
 namespace cannon_kind {
 
@@ -35,19 +36,19 @@ constexpr NetArt kOrdinaryNets[] = {
 
 int family(int kind) {
     if (!isOrdinary(kind)) return -1;
-    for (int f = 0; f < static_cast<int>(kFamilyThresholds.size()); ++f)
-        if (kind < kFamilyThresholds[f]) return f;
+    for (int f = 0; f < 6; ++f)
+        if (kind < GameBeginState::WangW[f]) return f;
     return -1;
 }
 
 int bulletType(int kind) {
     // The thresholds in order, skipping the third: C and D share one bullet.
     if (kind < 0) return 0;
-    if (kind < kFamilyThresholds[0]) return 1;
-    if (kind < kFamilyThresholds[1]) return 2;
-    if (kind < kFamilyThresholds[3]) return 3;
-    if (kind < kFamilyThresholds[4]) return 33;
-    if (kind < kFamilyThresholds[5]) return 34;
+    if (kind < GameBeginState::WangW[0]) return 1;
+    if (kind < GameBeginState::WangW[1]) return 2;
+    if (kind < GameBeginState::WangW[3]) return 3;
+    if (kind < GameBeginState::WangW[4]) return 33;
+    if (kind < GameBeginState::WangW[5]) return 34;
     switch (kind) {
     case 20: case 21: return 4;
     case 22: case 23: return 5;

@@ -5,10 +5,8 @@
 // the makers of cannons, bullets and nets refuse it (one log line per code).
 //
 // Ordinary codes fall into six families (A to F) by the title screen's thresholds
-// (GameBegin::WangW = {1, 2, 5, 9, 14, 20}): below 1 is A, below 2 B, below 5 C, below 9 D,
+// GameBegin::WangW = {1, 2, 5, 9, 14, 20}: below 1 is A, below 2 B, below 5 C, below 9 D,
 // below 14 E, below 20 F.
-
-#include <array>
 
 namespace cannon_kind {
 
@@ -17,9 +15,6 @@ inline constexpr int kFirstScope = 20;
 inline constexpr int kFirstLaser = 25;
 inline constexpr int kVip = 30;
 inline constexpr int kCount = 31;
-
-// The family thresholds (GameBegin::WangW).
-inline constexpr std::array<int, 6> kFamilyThresholds = {1, 2, 5, 9, 14, 20};
 
 inline constexpr bool isKnown(int kind) { return kind >= 0 && kind < kCount; }
 inline constexpr bool isOrdinary(int kind) { return kind >= 0 && kind < kOrdinaryCount; }

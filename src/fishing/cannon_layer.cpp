@@ -18,6 +18,7 @@
 #include "fishing/experience_levels.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
+#include "state/game_begin_state.h"
 #include "hall/game_hall_layer.h"
 #include "net/connections.h"
 #include "net/game_messages.h"

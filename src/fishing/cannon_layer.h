@@ -17,8 +17,8 @@
 // cannon is clamped into 0..19 and the room's range first, so no configuration, save file
 // or room range can index past the table or build an unknown cannon.
 //
-// Statics are process-wide state other screens read and write. The label pointers are
-// borrowed from the station that set them and are cleared when it goes.
+// The process-wide values (the table, the selected index, the requests, the balance
+// labels) are in the holder CannonLayerState.
 
 #include <array>
 #include <string>
@@ -31,10 +31,10 @@
 #include "engine/ui/sprite.h"
 #include "fishing/cannon.h"
 #include "fishing/weapon.h"
+#include "state/cannon_layer_state.h"
 
-class CannonLayer : public eng::Layer {
+class CannonLayer : public eng::Layer, public CannonLayerState {
 public:
-    static constexpr int kTableSize = 20;
     static constexpr int kMaxBet = 65535;        // the bet travels as an unsigned 16-bit field
     static constexpr int kBulletCap = 51;        // live player bullets; one more is refused
     static constexpr int kCannonZ = 100;
@@ -46,32 +46,6 @@ public:
     static constexpr float kFoldSeconds = 0.2f;
     static constexpr float kFollowUpSeconds = 0.08f;
     inline static const eng::Vec2 kShotTipPos{723, 238};
-
-    // --- process-wide station state ---
-    static int cBeiShu[kTableSize];  // bet per shot of each multiplier index
-    static int _type;                // the player's multiplier index
-    static int cNowMaxPao;           // highest unlocked index ("gameMaxPao.txt" - 1), -1: none
-    static int GameLv;
-    static int GameExp;
-    static eng::CharMapLabel* GameCoinLabel[5];  // coins per seat (0..3 robots, 4 the player)
-    static eng::CharMapLabel* GameZuanshiLabel;  // the player's diamonds
-    static char cConinNum[14];
-    static char cZuanShiNum[14];
-    static float robotPos1;  // x of the left seats
-    static float robotPos2;  // x of the right seats
-    static int RobotMoney[4];
-    // Requests consumed by updateCannonLayer.
-    static bool bToMax, bupdateJiesuo, bShowJieSuo, bShowJieSuoXiaoShi, isToMaxFlag, bLvUp, bCanJieSuo;
-    static bool bFirstChoose;  // the side buttons are folded away
-    // The cannon skills: while one is active the player's shots use its kind and cost nothing.
-    static bool bFanWeiShoot, bJiGuangShoot, bVipPaoShoot;
-    static int typeFanWei;   // scope grade index 0..4
-    static int typeJiGuang;  // laser grade index 0..4
-    static int iFanWeiCoin[5], iJiGuangCoin[5];  // coin prices per grade ("fwp_yb_%d", "jgp_yb_%d")
-    static int iLvMoney, iLvZuan;                // rewards of the latest level-up
-
-    // Back to the values at program start (tests).
-    static void resetStatics();
 
     static eng::RefPtr<CannonLayer> create();
     ~CannonLayer() override;

@@ -11,6 +11,7 @@
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
+#include "state/game_begin_state.h"
 #include "net/game_messages.h"
 
 namespace {
@@ -152,7 +153,7 @@ void CannonLayer::menuMoveOverTwo() {
 void CannonLayer::switchCannon(eng::Ref* sender) {
     const bool inMatch = GameScene::cGameType == 1;
     ShowGuangAni(inMatch ? GameScene::cSelfPos : 5, inMatch);
-    station_services::playSound("changecannon.mp3");
+    GameBeginState::playSound("changecannon.mp3");
     const int low = roomLowIndex(), high = roomHighIndex();
     if (sender == m_plus.get()) {
         _type += 1;
@@ -230,7 +231,7 @@ bool CannonLayer::tryUnlockInPlace() {
 // --- side buttons ---
 
 void CannonLayer::menuMax(eng::Ref*) {
-    station_services::buttonSound();
+    GameBeginState::buttonSound();
     if (_type > cNowMaxPao) MoveInTwo();
     else MoveInOne();
     selectIndex(cNowMaxPao);
@@ -254,7 +255,7 @@ void CannonLayer::ToMax() {
 }
 
 void CannonLayer::menuJieSuo(eng::Ref*) {
-    station_services::buttonSound();
+    GameBeginState::buttonSound();
     if (m_shownCount == 3) MoveInTwo();
     else MoveInOne();
     bFirstChoose = true;

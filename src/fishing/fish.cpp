@@ -14,7 +14,7 @@
 #include "engine/scene/director.h"
 #include "fishing/boss_fish.h"
 #include "fishing/fish_shadow.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ bool Fish::init(int kind, std::vector<pointFlag> path, int pathId, float offsetX
     m_offsetY = offsetY;
     m_welfareMark = welfareFigure == -1 ? -1 : 27 + welfareFigure;
     m_winSize = eng::Director::instance().getVisibleSize();
-    m_room = GameHallLayer::RoomType == 89 ? 90 : GameHallLayer::RoomType;
+    m_room = GameHallState::RoomType == 89 ? 90 : GameHallState::RoomType;
 
     eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
     nc->addObserver(this, "fishRunBegin", [this](eng::Ref*) { runBegin(); });

@@ -1,5 +1,7 @@
 #include "fishing/fish_group.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -51,6 +53,17 @@ void FishGroup::onQuit() {
     if (--m_quitCount != 0) return;
     m_working = m_paths->getGroupMap(GroupTypeFirst);
     m_nextId = 0;
+    const bool sendsAFish = std::any_of(m_working.begin(), m_working.end(), [](const auto& entry) {
+        const locusInfo& p = entry.second;
+        return p.maxCount > 0 && !p.points.empty() && !p.fishKinds.empty();
+    });
+    if (!sendsAFish) {
+        // No fish would ever come to end the tide, and the spawners wait for its end.
+        eng::log("tide: the group has no path that sends a fish; it ends at once");
+        m_working.clear();
+        m_quitCount = kSpawnerCount;
+        eng::NotificationCenter::instance().post("fishGroupFinish");
+    }
 }
 
 void FishGroup::removeFinished() {

@@ -90,4 +90,27 @@ TEST_F(FishGroupTest, PathsWithoutKindsOrSamplesAreSpent) {
     EXPECT_EQ(postsOf("fishGroupFinish"), 1);
 }
 
+TEST_F(FishGroupTest, AGroupThatSendsNoFishEndsAtOnce) {
+    // No group file at all, and a group whose only path lists no kind.
+    const std::vector<std::vector<locus_fixture::Member>> archives = {
+        {{"small/small0.txt", pathFile(1, 40, {1}, 1, 1, 0.1f)}},
+        {{"group/group0-0.txt", "(0,100)0](10,100)0]{3,3}0.1N"}},
+    };
+    for (size_t i = 0; i < archives.size(); ++i) {
+        SCOPED_TRACE(i);
+        loadPaths(archives[i]);
+        const int before = postsOf("fishGroupFinish");
+        eng::LogCapture log;
+        FishGroup g(layer, &paths);
+        quit(8);
+        EXPECT_EQ(postsOf("fishGroupFinish"), before + 1) << "the spawners go on at once";
+        EXPECT_EQ(log.count("ends at once"), 1u);
+        EXPECT_EQ(g.getQuitCount(), FishGroup::kSpawnerCount);
+        tick(g);
+        EXPECT_TRUE(g.getFishMap().empty());
+        quit(8);  // the next tide is tried again, and ends the same way
+        EXPECT_EQ(postsOf("fishGroupFinish"), before + 2);
+    }
+}
+
 }  // namespace

@@ -60,8 +60,8 @@ TEST_F(FishLayerTest, BossBannerByKind) {
         const char* kind;
         std::vector<std::string> pictures;  // in drawing order
     } cases[] = {
-        {"24", {"fontbgkq.png", "bossbgguangkq.png", "smallfontkq.png", "boss_70.png"}},
-        {"25", {"fontbgkq.png", "bossbgguangkq.png", "bigfontkq.png", "boss_85.png"}},
+        {"24", {"fontbgkq.png", "smallfontkq.png", "bossbgguangkq.png", "boss_70.png"}},
+        {"25", {"fontbgkq.png", "bigfontkq.png", "bossbgguangkq.png", "boss_85.png"}},
         {"7", {}},
     };
     for (const auto& c : cases) {
@@ -74,8 +74,8 @@ TEST_F(FishLayerTest, BossBannerByKind) {
         EXPECT_EQ(frameNames(shown[0]), c.pictures);
         if (!c.pictures.empty()) {
             const auto& kids = shown[0]->getChildren();
-            EXPECT_EQ(kids[2]->getPosition(), eng::Vec2(1024 * 0.6f, 384));
-            EXPECT_FLOAT_EQ(kids[2]->getScale(), 0.9f);
+            EXPECT_EQ(kids[1]->getPosition(), eng::Vec2(1024 * 0.6f, 384));
+            EXPECT_FLOAT_EQ(kids[1]->getScale(), 0.9f);
             EXPECT_EQ(kids[3]->getPosition(), eng::Vec2(1024 * 0.185f, 384));
         }
         frames(239);

@@ -12,7 +12,7 @@
 #include "fishing/game_scene.h"
 #include "fishing/notice_text.h"
 #include "fishing/rand_util.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void forgetRobotTargets(const Fish* fish) {
 FishManager::FishManager(FishLayer* layer, EnumFishType type, GameDataXu* paths)
     : m_layer(layer), m_paths(paths ? paths : GameDataXu::sharedStaticData()), m_type(type) {
     m_createTime = startClock(type);
-    m_pathLimit = pathLimit(type, GameHallLayer::RoomType);
+    m_pathLimit = pathLimit(type, GameHallState::RoomType);
     eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
     nc->addObserver(this, "fishGroupComing", [this](eng::Ref*) { onGroupComing(); });
     nc->addObserver(this, "fishGroupFinish", [this](eng::Ref*) { m_tide = false; });

@@ -61,7 +61,7 @@ public:
     static constexpr int kMostInFormation = 5;
 
     // `layer` (where fish are added) and `paths` (null: GameDataXu::sharedStaticData())
-    // are borrowed and must outlive the spawner. The room (GameHallLayer::RoomType) is
+    // are borrowed and must outlive the spawner. The room (GameHallState::RoomType) is
     // read now.
     FishManager(FishLayer* layer, EnumFishType type, GameDataXu* paths = nullptr);
     ~FishManager() override;

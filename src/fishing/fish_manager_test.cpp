@@ -98,7 +98,7 @@ TEST_F(FishManagerTest, LargeFishInRoom93NeverTakeMoreThanTwoPaths) {
     loadPaths(family("small", "small", pathFile(6, 400, {16, 17}, 1, 2, 0.5f)));
     for (int room : {4, 93}) {
         SCOPED_TRACE(room);
-        GameHallLayer::RoomType = room;
+        GameHallState::RoomType = room;
         auto s = spawner(FishTypeLarge);
         int most = 0;
         for (int i = 0; i < 60 * 40; ++i) {

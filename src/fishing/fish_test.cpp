@@ -125,7 +125,7 @@ TEST_F(FishTest, SizeByKindAndRoom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "room " << c.room << " kind " << c.kind);
-        GameHallLayer::RoomType = c.room;
+        GameHallState::RoomType = c.room;
         if (c.room == 93) addFishArt(c.kind, {40, 20}, true, 93);
         Fish* f = swim(c.kind, straightPath(3));
         ASSERT_TRUE(f->getBody());
@@ -135,7 +135,7 @@ TEST_F(FishTest, SizeByKindAndRoom) {
 }
 
 TEST_F(FishTest, RoomEightyNineIsReadAsNinety) {
-    GameHallLayer::RoomType = 89;
+    GameHallState::RoomType = 89;
     Fish* f = swim(5, straightPath(3));
     EXPECT_EQ(f->getRoom(), 90);
     EXPECT_FALSE(f->getBody());  // the art is for room 4

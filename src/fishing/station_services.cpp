@@ -1,6 +1,5 @@
 #include "fishing/station_services.h"
 
-#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/ui/label.h"
@@ -87,23 +86,12 @@ private:
 
 void install(Services services) {
     Services& s = current();
-    if (services.playSound) s.playSound = std::move(services.playSound);
-    if (services.buttonSound) s.buttonSound = std::move(services.buttonSound);
     if (services.showMessage) s.showMessage = std::move(services.showMessage);
     if (services.openUnlockScreen) s.openUnlockScreen = std::move(services.openUnlockScreen);
     if (services.showLevelDialog) s.showLevelDialog = std::move(services.showLevelDialog);
 }
 
 void reset() { current() = Services{}; }
-
-void playSound(const std::string& name) {
-    if (current().playSound) return current().playSound(name);
-    eng::Audio::instance().playEffect("music/" + name);
-}
-
-void buttonSound() {
-    if (current().buttonSound) current().buttonSound();
-}
 
 void showMessage(eng::Node* parent, const std::string& text, int z) {
     if (current().showMessage) return current().showMessage(parent, text, z);

@@ -1,11 +1,10 @@
 #pragma once
-// What the cannon station and its cannons ask of the screens around them: sounds (played
-// through the title screen's switches, which live above this module), the hint bubble, the
-// message dialog, the multiplier unlock screen and the level dialog. The application
-// installs the real ones at start (install); each has a plain stand-in until then, so the
-// station also runs in tests and tools on its own.
+// What the cannon station asks of the screens around it: the hint bubble, the message
+// dialog, the multiplier unlock screen and the level dialog. The application installs the
+// real dialogs at start (install); each has a plain stand-in until then, so the station
+// also runs in tests and tools on its own.
 //
-// One place to switch: the station calls only these functions.
+// One place to switch: the station opens its dialogs only through these functions.
 
 #include <functional>
 #include <string>
@@ -16,10 +15,6 @@
 namespace station_services {
 
 struct Services {
-    // An effect by name ("shootok1.mp3"); stand-in: plays "music/<name>" on the audio engine.
-    std::function<void(const std::string& name)> playSound;
-    // The button click; stand-in: nothing.
-    std::function<void()> buttonSound;
     // A message dialog with `text` ('#' separates lines) added to `parent` at `z`;
     // stand-in: a hint bubble in the middle of the screen for 2 s.
     std::function<void(eng::Node* parent, const std::string& text, int z)> showMessage;
@@ -35,8 +30,6 @@ void install(Services services);
 // Back to the stand-ins (tests).
 void reset();
 
-void playSound(const std::string& name);
-void buttonSound();
 void showMessage(eng::Node* parent, const std::string& text, int z);
 void openUnlockScreen(eng::Node* scene);
 void showLevelDialog(eng::Node* parent, int mode, int level, int coins, int third);

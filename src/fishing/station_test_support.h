@@ -27,6 +27,7 @@
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
 #include "hall/game_hall_layer.h"
+#include "state/game_statics.h"
 
 namespace station_test {
 
@@ -108,16 +109,8 @@ protected:
     }
 
     static void resetState() {
-        CannonLayer::resetStatics();
+        resetGameStatics();
         station_services::reset();
-        GameScene::cGameType = 0;
-        GameScene::bNetOver = 0;
-        GameScene::cSelfPos = 8;
-        GameScene::bBulletShan = false;
-        for (bool& b : GameScene::bRobotPos) b = false;
-        GameHallLayer::RoomType = 0;
-        GameHallLayer::sceneLowPao = 1;
-        GameHallLayer::sceneHighPao = 20;
     }
 
     // Bets 1, 2, 5, 10, ... as shipped; every next multiplier needs level 2 and 5 diamonds.

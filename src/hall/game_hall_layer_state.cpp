@@ -2,8 +2,4 @@
 
 #include "net/connections.h"
 
-unsigned char GameHallLayer::binGame = 0;
-unsigned char GameHallLayer::hall_bShengyinShow = 1;
-unsigned char GameHallLayer::bJiuji = 0;
-
 net::TcpClientSocket* GameHallLayer::GetHallSocket() { return &net::hallSocket(); }

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
+#include "data/settings_keys.h"
 
 namespace host {
 namespace {
@@ -36,8 +37,8 @@ std::string newDeviceNumber() {
 DesktopHost::DesktopHost(HostBridge& bridge, const eng::Settings& settings,
                          std::filesystem::path writableDir)
     : m_bridge(bridge),
-      m_onWifi(settings.get(eng::settings::kNetworkType) == "wifi"),
-      m_soundOn(settings.get(eng::settings::kSoundOnAtLaunch)),
+      m_onWifi(settings.get(settings::kNetworkType) == "wifi"),
+      m_soundOn(settings.get(settings::kSoundOnAtLaunch)),
       m_idFile(std::move(writableDir) / kIdFileName) {}
 
 void DesktopHost::launch() {

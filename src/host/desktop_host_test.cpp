@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
 #include "engine/store/key_value_store.h"
+#include "data/settings_keys.h"
 
 namespace host {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(DesktopHostTest, ADamagedNumberIsReplacedAndAnUnwritableFolderKeepsTheSto
 
 TEST_F(DesktopHostTest, SoundSwitchesAtLaunchComeFromTheSettings) {
     eng::Settings settings;
-    settings.setBool(eng::settings::kSoundOnAtLaunch.key, false);
+    settings.setBool(settings::kSoundOnAtLaunch.key, false);
     launch(settings);
     EXPECT_EQ(canPlayMusic, 0);
     EXPECT_EQ(canPlaySound, 0);
@@ -114,7 +115,7 @@ TEST_F(DesktopHostTest, TheNetworkCheckIsAnsweredFromTheSettings) {
     for (const Case& c : {Case{nullptr, 1}, Case{"wifi", 1}, Case{"mobile", 0}, Case{"", 0}}) {
         SCOPED_TRACE(c.networkType ? c.networkType : "(absent)");
         eng::Settings settings;
-        if (c.networkType) settings.setString(eng::settings::kNetworkType.key, c.networkType);
+        if (c.networkType) settings.setString(settings::kNetworkType.key, c.networkType);
         auto host = std::make_shared<DesktopHost>(bridge, settings, m_dir);
         bridge.setActivity(host);
         hasWifi = -1;

@@ -28,11 +28,11 @@ public:
 // at launch. The pointers observe statics, which outlive the bridge; a null target makes
 // its callback change nothing. The device number goes to the key-value store.
 struct HostTargets {
-    unsigned char* dengluCheng = nullptr;         // GameBegin::dengluCheng
-    unsigned char* canPlayMusic = nullptr;        // GameBegin::canPlayMusic
-    unsigned char* canPlaySound = nullptr;        // GameBegin::canPlaySound
-    unsigned char* hall_bShengyinShow = nullptr;  // GameHallLayer::hall_bShengyinShow
-    int* hasWifi = nullptr;                       // LoadRes::hasWifi
+    unsigned char* dengluCheng = nullptr;         // GameBeginState::dengluCheng
+    unsigned char* canPlayMusic = nullptr;        // GameBeginState::canPlayMusic
+    unsigned char* canPlaySound = nullptr;        // GameBeginState::canPlaySound
+    unsigned char* hall_bShengyinShow = nullptr;  // GameHallState::hall_bShengyinShow
+    int* hasWifi = nullptr;                       // LoadResState::hasWifi
 };
 
 class HostBridge {

@@ -88,106 +88,73 @@ Payload<4> buildMatchRank(int32_t rank) {
 }
 
 bool readLoginReply(const uint8_t* payload, size_t length, LoginReply& out) {
-    ByteReader r(payload, length);
-    LoginReply v;
-    readTableInto(r, v.table);
-    v.water = r.sbe32();
-    v.rank = r.sbe32();
-    v.coins = r.sbe32();
-    v.diamonds = r.sbe32();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, LoginReply& v) {
+        readTableInto(r, v.table);
+        v.water = r.sbe32();
+        v.rank = r.sbe32();
+        v.coins = r.sbe32();
+        v.diamonds = r.sbe32();
+    });
 }
 
 bool readTable(const uint8_t* payload, size_t length, TableRefresh& out) {
-    ByteReader r(payload, length);
-    TableRefresh v;
-    readTableInto(r, v.table);
-    v.water = r.sbe32();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, TableRefresh& v) {
+        readTableInto(r, v.table);
+        v.water = r.sbe32();
+    });
 }
 
 bool readSecondWater(const uint8_t* payload, size_t length, SecondWater& out) {
-    ByteReader r(payload, length);
-    SecondWater v;
-    v.water = r.sbe32();
-    v.attempts = r.s8();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, SecondWater& v) {
+        v.water = r.sbe32();
+        v.attempts = r.s8();
+    });
 }
 
 bool readCredit(const uint8_t* payload, size_t length, Credit& out) {
-    ByteReader r(payload, length);
-    Credit v;
-    v.a = r.sbe16();
-    v.b = r.sbe16();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, Credit& v) {
+        v.a = r.sbe16();
+        v.b = r.sbe16();
+    });
 }
 
 bool readPlayerState(const uint8_t* payload, size_t length, PlayerState& out) {
-    ByteReader r(payload, length);
-    PlayerState v;
-    v.status = r.s8();
-    r.skip(3);
-    v.experience = r.sbe32();
-    v.coins = r.sbe32();
-    v.diamonds = r.sbe32();
-    v.level = r.s8();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, PlayerState& v) {
+        v.status = r.s8();
+        r.skip(3);
+        v.experience = r.sbe32();
+        v.coins = r.sbe32();
+        v.diamonds = r.sbe32();
+        v.level = r.s8();
+    });
 }
 
 bool readMaxMultiplier(const uint8_t* payload, size_t length, int8_t& maxMultiplierIndex) {
-    ByteReader r(payload, length);
-    const int8_t v = r.s8();
-    if (!r.ok()) return false;
-    maxMultiplierIndex = v;
-    return true;
+    return readPayload(payload, length, maxMultiplierIndex, [](ByteReader& r, int8_t& v) { v = r.s8(); });
 }
 
 bool readBalances(const uint8_t* payload, size_t length, Balances& out) {
-    ByteReader r(payload, length);
-    Balances v;
-    v.status = r.s8();
-    r.skip(3);
-    v.coins = r.sbe32();
-    v.diamonds = r.sbe32();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, Balances& v) {
+        v.status = r.s8();
+        r.skip(3);
+        v.coins = r.sbe32();
+        v.diamonds = r.sbe32();
+    });
 }
 
 bool readReward(const uint8_t* payload, size_t length, Reward& out) {
-    ByteReader r(payload, length);
-    Reward v;
-    v.coins = r.be16();
-    v.diamonds = r.be16();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, Reward& v) {
+        v.coins = r.be16();
+        v.diamonds = r.be16();
+    });
 }
 
 bool readCoinsReward(const uint8_t* payload, size_t length, uint16_t& coins) {
-    ByteReader r(payload, length);
-    const uint16_t v = r.be16();
-    if (!r.ok()) return false;
-    coins = v;
-    return true;
+    return readPayload(payload, length, coins, [](ByteReader& r, uint16_t& v) { v = r.be16(); });
 }
 
 bool readSetCoins(const uint8_t* payload, size_t length, int32_t& coins) {
-    ByteReader r(payload, length);
-    const int32_t v = r.sbe32();
-    if (!r.ok()) return false;
-    coins = v;
-    return true;
+    return readPayload(payload, length, coins, [](ByteReader& r, int32_t& v) { v = r.sbe32(); });
 }
 
 int sendLogin(TcpClientSocket& socket, uint8_t code, const Account& account) {

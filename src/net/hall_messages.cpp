@@ -65,13 +65,10 @@ Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
 }
 
 bool readAccount(const uint8_t* payload, size_t length, Account& out) {
-    ByteReader r(payload, length);
-    Account a;
-    a.name = r.text(kNameWidth);
-    a.password = r.restAsText();
-    if (!r.ok()) return false;
-    out = std::move(a);
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, Account& v) {
+        v.name = r.text(kNameWidth);
+        v.password = r.restAsText();
+    });
 }
 
 bool readProfileStored(const uint8_t* payload, size_t length) {
@@ -79,52 +76,39 @@ bool readProfileStored(const uint8_t* payload, size_t length) {
 }
 
 bool readLoginReply(const uint8_t* payload, size_t length, LoginReply& out) {
-    ByteReader r(payload, length);
-    LoginReply v;
-    v.playerName = r.text(kNameWidth);
-    v.avatar = r.s8();
-    v.level = r.s8();
-    v.experience = r.sbe32();
-    v.coins = r.sbe32();
-    v.diamonds = r.sbe32();
-    r.skip(4);
-    v.loginDay = r.s8();
-    v.scopeGrade = r.s8();
-    v.laserGrade = r.s8();
-    v.maxMultiplierIndex = r.s8();
-    v.lastRedPacketTime = r.sbe32();
-    if (!r.ok()) return false;
-    out = std::move(v);
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, LoginReply& v) {
+        v.playerName = r.text(kNameWidth);
+        v.avatar = r.s8();
+        v.level = r.s8();
+        v.experience = r.sbe32();
+        v.coins = r.sbe32();
+        v.diamonds = r.sbe32();
+        r.skip(4);
+        v.loginDay = r.s8();
+        v.scopeGrade = r.s8();
+        v.laserGrade = r.s8();
+        v.maxMultiplierIndex = r.s8();
+        v.lastRedPacketTime = r.sbe32();
+    });
 }
 
 bool readMissionCoins(const uint8_t* payload, size_t length, int16_t& coins) {
-    ByteReader r(payload, length);
-    const int16_t v = r.sbe16();
-    if (!r.ok()) return false;
-    coins = v;
-    return true;
+    return readPayload(payload, length, coins, [](ByteReader& r, int16_t& v) { v = r.sbe16(); });
 }
 
 bool readRedPacketReply(const uint8_t* payload, size_t length, RedPacketReply& out) {
-    ByteReader r(payload, length);
-    RedPacketReply v;
-    v.coins = r.be16();
-    r.skip(2);
-    v.grabTime = r.sbe32();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, RedPacketReply& v) {
+        v.coins = r.be16();
+        r.skip(2);
+        v.grabTime = r.sbe32();
+    });
 }
 
 bool readLoginRewardReply(const uint8_t* payload, size_t length, LoginRewardReply& out) {
-    ByteReader r(payload, length);
-    LoginRewardReply v;
-    v.coins = r.sbe16();
-    v.diamonds = r.sbe16();
-    if (!r.ok()) return false;
-    out = v;
-    return true;
+    return readPayload(payload, length, out, [](ByteReader& r, LoginRewardReply& v) {
+        v.coins = r.sbe16();
+        v.diamonds = r.sbe16();
+    });
 }
 
 int sendLogin(TcpClientSocket& socket, const Account& account) {

@@ -80,7 +80,7 @@ TEST(HallMessagesTest, ProfileUploadPutsTheNineteenCharacterAccountBeforeItsNul)
 
 std::vector<uint8_t> loginReplyFixture() {
     return join({field("Nemo", 30),
-                 hex("05 0C 00 00 30 39 00 01 86 A0 00 00 00 2A DE AD BE EF 03 03 01 07 65 53 F1 00")});
+                 hex("05 0C 00 00 30 39 00 01 86 A0 00 00 00 2A DE AD BE EF 03 04 01 07 65 53 F1 00")});
 }
 
 TEST(HallMessagesTest, LoginReplyFieldsAreReadFromTheirOffsets) {
@@ -95,7 +95,7 @@ TEST(HallMessagesTest, LoginReplyFieldsAreReadFromTheirOffsets) {
     EXPECT_EQ(r.coins, 100000);
     EXPECT_EQ(r.diamonds, 42);
     EXPECT_EQ(r.loginDay, 3);
-    EXPECT_EQ(r.scopeGrade, 3);  // byte 49
+    EXPECT_EQ(r.scopeGrade, 4);  // byte 49
     EXPECT_EQ(r.laserGrade, 1);  // byte 50
     EXPECT_EQ(r.maxMultiplierIndex, 7);
     EXPECT_EQ(r.lastRedPacketTime, 1'700'000'000);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "net/tcp_client_socket.h"
 #include "net/wire.h"
@@ -25,6 +26,19 @@ Payload<N> buildPayload(Fill fill) {
     fill(w);
     assert(w.ok() && w.position() <= N);
     return p;
+}
+
+// Reads a received payload with `read`, which takes the fields from a ByteReader into a
+// fresh T; `out` is changed only when every field was there (a short payload leaves it as
+// it was and returns false).
+template <class T, class Read>
+bool readPayload(const uint8_t* payload, size_t length, T& out, Read read) {
+    ByteReader r(payload, length);
+    T v{};
+    read(r, v);
+    if (!r.ok()) return false;
+    out = std::move(v);
+    return true;
 }
 
 // The one-byte payload holding 1 that the requests without fields carry.

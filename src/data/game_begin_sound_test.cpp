@@ -1,12 +1,12 @@
-#include "app/game_begin_sound.h"
+#include "data/game_begin_sound.h"
 
 #include <gtest/gtest.h>
 
-#include "app/game_begin.h"
+#include "state/game_begin_state.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/base/random.h"
-#include "hall/game_hall_layer.h"
-#include "host/host_bridge.h"
+#include "state/game_hall_state.h"
+#include "state/game_statics.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ class GameBeginSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_previous = eng::Audio::install(m_audio);
-        GameBegin::canPlayMusic = 1;
-        GameBegin::canPlaySound = 1;
-        GameBegin::musicNum = 1;
-        GameHallLayer::hall_bShengyinShow = 1;
+        resetGameStatics();
         eng::Random::instance().seed(kSeed);
     }
     void TearDown() override { eng::Audio::install(m_previous); }
@@ -74,9 +71,9 @@ TEST(ButtonClickFor, FourClicksInQuarters) {
 }
 
 TEST_F(GameBeginSoundTest, EffectNamesWithoutAFolderComeFromMusic) {
-    GameBegin::playSound("coin1.mp3");
-    GameBegin::playSound("music/boom.mp3");
-    GameBegin::playSound("effects/net.mp3");
+    GameBeginState::playSound("coin1.mp3");
+    GameBeginState::playSound("music/boom.mp3");
+    GameBeginState::playSound("effects/net.mp3");
     EXPECT_EQ(m_audio->playedEffects(),
               (std::vector<std::string>{"music/coin1.mp3", "music/boom.mp3", "effects/net.mp3"}));
     for (const auto& r : m_audio->requests()) {
@@ -89,22 +86,22 @@ TEST_F(GameBeginSoundTest, EffectNamesWithoutAFolderComeFromMusic) {
 
 TEST_F(GameBeginSoundTest, ButtonSoundPlaysTheClickOfOneDraw) {
     float r = firstDraw();
-    GameBegin::buttonSound();
+    GameBeginState::buttonSound();
     EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{buttonClickFor(r)});
 }
 
 TEST_F(GameBeginSoundTest, EffectsOffSilencesEveryEffectButStillDraws) {
-    GameBegin::canPlaySound = 0;
-    GameBegin::playSound("coin1.mp3");
-    GameBegin::playSound("music/boom.mp3");
-    GameBegin::buttonSound();
+    GameBeginState::canPlaySound = 0;
+    GameBeginState::playSound("coin1.mp3");
+    GameBeginState::playSound("music/boom.mp3");
+    GameBeginState::buttonSound();
     EXPECT_TRUE(m_audio->requests().empty());
     // The click's draw was made: the next number is the second of the sequence.
     eng::Random probe(kSeed);
     probe.uniform01();
     EXPECT_EQ(eng::Random::instance().uniform01(), probe.uniform01());
 
-    GameBegin::playMusic("music/bgmusic.mp3", 4);
+    GameBeginState::playMusic("music/bgmusic.mp3", 4);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"})
         << "music has its own switch";
 }
@@ -121,8 +118,8 @@ TEST_F(GameBeginSoundTest, EveryCodeLoopsButFiveAndUnknownCodesStartNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         m_audio->clearRequests();
-        GameBegin::playMusic("", static_cast<signed char>(c.code));
-        EXPECT_EQ(GameBegin::musicNum, c.code) << "the code is remembered either way";
+        GameBeginState::playMusic("", static_cast<signed char>(c.code));
+        EXPECT_EQ(GameBeginState::musicNum, c.code) << "the code is remembered either way";
         const auto& r = m_audio->requests();
         if (!c.plays) {
             EXPECT_TRUE(r.empty());
@@ -136,74 +133,51 @@ TEST_F(GameBeginSoundTest, EveryCodeLoopsButFiveAndUnknownCodesStartNothing) {
 
 TEST_F(GameBeginSoundTest, TitleMusicUsesOneDraw) {
     float r = firstDraw();
-    GameBegin::playMusic("music/bgmusic.mp3", 1);
+    GameBeginState::playMusic("music/bgmusic.mp3", 1);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{musicTrackFor(1, r)});
 }
 
 TEST_F(GameBeginSoundTest, MusicOffIgnoresRequestsAndKeepsTheLastCode) {
-    GameBegin::playMusic("", 4);
-    GameBegin::canPlayMusic = 0;
-    GameBegin::playMusic("", 7);
-    GameBegin::playMusic("", 5);
-    EXPECT_EQ(GameBegin::musicNum, 4);
+    GameBeginState::playMusic("", 4);
+    GameBeginState::canPlayMusic = 0;
+    GameBeginState::playMusic("", 7);
+    GameBeginState::playMusic("", 5);
+    EXPECT_EQ(GameBeginState::musicNum, 4);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"});
 
-    GameBegin::stopMusic();
+    GameBeginState::stopMusic();
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
     EXPECT_EQ(m_audio->musicName(), "music/Match_baoming.mp3") << "stopped, still loaded";
 }
 
 TEST_F(GameBeginSoundTest, SoundButtonTurnsEverythingOffAndBackOnWithTheLastCode) {
     EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_k.png");
-    GameBegin::playMusic("", 7);
+    GameBeginState::playMusic("", 7);
 
     SoundButtonPictures off = SoundButton::toggle();
     EXPECT_STREQ(off.normal, "hall_menu_shengyin_g.png");
     EXPECT_STREQ(off.pressed, "hall_menu_shengyin_g_d.png");
     EXPECT_STREQ(SoundButton::pictures().normal, off.normal);
-    EXPECT_EQ(GameHallLayer::hall_bShengyinShow, 0);
-    EXPECT_EQ(GameBegin::canPlayMusic, 0);
-    EXPECT_EQ(GameBegin::canPlaySound, 0);
+    EXPECT_EQ(GameHallState::hall_bShengyinShow, 0);
+    EXPECT_EQ(GameBeginState::canPlayMusic, 0);
+    EXPECT_EQ(GameBeginState::canPlaySound, 0);
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
 
-    GameBegin::playMusic("", 4);  // a screen asks while sound is off
-    GameBegin::buttonSound();
+    GameBeginState::playMusic("", 4);  // a screen asks while sound is off
+    GameBeginState::buttonSound();
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/yuanzhengbgm.mp3"});
     EXPECT_TRUE(m_audio->playedEffects().empty());
 
     SoundButtonPictures on = SoundButton::toggle();
     EXPECT_STREQ(on.normal, "hall_menu_shengyin_k.png");
     EXPECT_STREQ(on.pressed, "hall_menu_shengyin_k_d.png");
-    EXPECT_EQ(GameHallLayer::hall_bShengyinShow, 1);
-    EXPECT_EQ(GameBegin::canPlayMusic, 1);
-    EXPECT_EQ(GameBegin::canPlaySound, 1);
+    EXPECT_EQ(GameHallState::hall_bShengyinShow, 1);
+    EXPECT_EQ(GameBeginState::canPlayMusic, 1);
+    EXPECT_EQ(GameBeginState::canPlaySound, 1);
     EXPECT_EQ(m_audio->playedMusic(),
               (std::vector<std::string>{"music/yuanzhengbgm.mp3", "music/yuanzhengbgm.mp3"}))
         << "code 7 was current when music was last enabled";
     EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
-}
-
-TEST_F(GameBeginSoundTest, HostSwitchingSoundOffLeavesTheMusicPlaying) {
-    host::HostBridge bridge;
-    host::HostTargets targets;
-    targets.canPlayMusic = &GameBegin::canPlayMusic;
-    targets.canPlaySound = &GameBegin::canPlaySound;
-    targets.hall_bShengyinShow = &GameHallLayer::hall_bShengyinShow;
-    bridge.setTargets(targets);
-
-    GameBegin::playMusic("", 6);
-    bridge.ReturnYinYue(0);
-    bridge.pump();
-    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
-    EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_g.png");
-    GameBegin::playMusic("", 4);
-    EXPECT_EQ(GameBegin::musicNum, 6);
-    EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/matchtimeover.mp3"});
-
-    bridge.ReturnYinYue(1);
-    bridge.pump();
-    GameBegin::playSound("coin1.mp3");
-    EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{"music/coin1.mp3"});
 }
 
 }  // namespace

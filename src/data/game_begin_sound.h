@@ -11,7 +11,7 @@ struct SoundButtonPictures {
 
 class SoundButton {
 public:
-    // What a sound button shows now (from GameHallLayer::hall_bShengyinShow). Screens
+    // What a sound button shows now (from GameHallState::hall_bShengyinShow). Screens
     // call it when they build their button.
     static SoundButtonPictures pictures();
     // A press of the sound button, after the screen has closed its menu or panel: sound

@@ -1,13 +1,10 @@
-#include "app/game_begin_sound.h"
+#include "data/game_begin_sound.h"
 
-#include "app/game_begin.h"
+#include "state/game_begin_state.h"
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
-#include "hall/game_hall_layer.h"
+#include "state/game_hall_state.h"
 
-unsigned char GameBegin::canPlayMusic = 1;
-unsigned char GameBegin::canPlaySound = 1;
-int GameBegin::musicNum = 1;
 
 namespace {
 
@@ -56,19 +53,19 @@ const char* buttonClickFor(float r) {
     return kButtonClicks[3];
 }
 
-void GameBegin::playSound(const std::string& name) {
+void GameBeginState::playSound(const std::string& name) {
     std::string path = name.find('/') == std::string::npos ? "music/" + name : name;
     if (canPlaySound == 0) return;
     eng::Audio::instance().playEffect(path, false, 1.0f, 0.0f, 1.0f);
 }
 
-void GameBegin::buttonSound() {
+void GameBeginState::buttonSound() {
     // The draw is made even with effects off, so a seeded run draws the same numbers
     // whatever the switches say.
     playSound(buttonClickFor(eng::Random::instance().uniform01()));
 }
 
-void GameBegin::playMusic(const std::string& /*name*/, signed char code) {
+void GameBeginState::playMusic(const std::string& /*name*/, signed char code) {
     if (canPlayMusic == 0) return;
     musicNum = code;
     // Only the codes that choose among tracks draw a number.
@@ -78,23 +75,23 @@ void GameBegin::playMusic(const std::string& /*name*/, signed char code) {
     eng::Audio::instance().playBackgroundMusic(track, code != 5);
 }
 
-void GameBegin::stopMusic() { eng::Audio::instance().stopBackgroundMusic(); }
+void GameBeginState::stopMusic() { eng::Audio::instance().stopBackgroundMusic(); }
 
 SoundButtonPictures SoundButton::pictures() {
-    return GameHallLayer::hall_bShengyinShow == 1 ? kSoundOn : kSoundOff;
+    return GameHallState::hall_bShengyinShow == 1 ? kSoundOn : kSoundOff;
 }
 
 SoundButtonPictures SoundButton::toggle() {
-    if (GameHallLayer::hall_bShengyinShow == 1) {
-        GameHallLayer::hall_bShengyinShow = 0;
-        GameBegin::canPlayMusic = 0;
-        GameBegin::canPlaySound = 0;
-        GameBegin::stopMusic();
+    if (GameHallState::hall_bShengyinShow == 1) {
+        GameHallState::hall_bShengyinShow = 0;
+        GameBeginState::canPlayMusic = 0;
+        GameBeginState::canPlaySound = 0;
+        GameBeginState::stopMusic();
         return kSoundOff;
     }
-    GameHallLayer::hall_bShengyinShow = 1;
-    GameBegin::canPlayMusic = 1;
-    GameBegin::canPlaySound = 1;
-    GameBegin::playMusic("", static_cast<signed char>(GameBegin::musicNum));
+    GameHallState::hall_bShengyinShow = 1;
+    GameBeginState::canPlayMusic = 1;
+    GameBeginState::canPlaySound = 1;
+    GameBeginState::playMusic("", static_cast<signed char>(GameBeginState::musicNum));
     return kSoundOn;
 }

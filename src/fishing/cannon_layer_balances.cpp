@@ -1,4 +1,4 @@
-// CannonLayer's process-wide state: the multiplier table and the room's range, the balances.
+// CannonLayer: the multiplier table and the room's range, the balances.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,57 +10,6 @@
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
-
-int CannonLayer::cBeiShu[kTableSize] = {};
-int CannonLayer::_type = 0;
-int CannonLayer::cNowMaxPao = 0;
-int CannonLayer::GameLv = 1;
-int CannonLayer::GameExp = 0;
-eng::CharMapLabel* CannonLayer::GameCoinLabel[5] = {};
-eng::CharMapLabel* CannonLayer::GameZuanshiLabel = nullptr;
-char CannonLayer::cConinNum[14] = {};
-char CannonLayer::cZuanShiNum[14] = {};
-float CannonLayer::robotPos1 = 1024 * 0.28f;
-float CannonLayer::robotPos2 = 1024 * 0.72f;
-int CannonLayer::RobotMoney[4] = {};
-bool CannonLayer::bToMax = false;
-bool CannonLayer::bupdateJiesuo = false;
-bool CannonLayer::bShowJieSuo = false;
-bool CannonLayer::bShowJieSuoXiaoShi = false;
-bool CannonLayer::isToMaxFlag = false;
-bool CannonLayer::bLvUp = false;
-bool CannonLayer::bCanJieSuo = false;
-bool CannonLayer::bFirstChoose = true;
-bool CannonLayer::bFanWeiShoot = false;
-bool CannonLayer::bJiGuangShoot = false;
-bool CannonLayer::bVipPaoShoot = false;
-int CannonLayer::typeFanWei = 0;
-int CannonLayer::typeJiGuang = 0;
-int CannonLayer::iFanWeiCoin[5] = {};
-int CannonLayer::iJiGuangCoin[5] = {};
-int CannonLayer::iLvMoney = 0;
-int CannonLayer::iLvZuan = 0;
-
-void CannonLayer::resetStatics() {
-    std::fill(std::begin(cBeiShu), std::end(cBeiShu), 0);
-    _type = 0;
-    cNowMaxPao = 0;
-    GameLv = 1;
-    GameExp = 0;
-    std::fill(std::begin(GameCoinLabel), std::end(GameCoinLabel), nullptr);
-    GameZuanshiLabel = nullptr;
-    cConinNum[0] = cZuanShiNum[0] = '\0';
-    robotPos1 = 1024 * 0.28f;
-    robotPos2 = 1024 * 0.72f;
-    std::fill(std::begin(RobotMoney), std::end(RobotMoney), 0);
-    bToMax = bupdateJiesuo = bShowJieSuo = bShowJieSuoXiaoShi = isToMaxFlag = bLvUp = bCanJieSuo = false;
-    bFirstChoose = true;
-    bFanWeiShoot = bJiGuangShoot = bVipPaoShoot = false;
-    typeFanWei = typeJiGuang = 0;
-    std::fill(std::begin(iFanWeiCoin), std::end(iFanWeiCoin), 0);
-    std::fill(std::begin(iJiGuangCoin), std::end(iJiGuangCoin), 0);
-    iLvMoney = iLvZuan = 0;
-}
 
 void CannonLayer::loadMultipliers() {
     GameData* table = GameData::sharedGameData();

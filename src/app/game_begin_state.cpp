@@ -1,3 +1,0 @@
-#include "app/game_begin.h"
-
-unsigned char GameBegin::dengluCheng = 0;

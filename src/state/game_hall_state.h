@@ -1,0 +1,15 @@
+#pragma once
+// The hall's process-wide values. GameHallLayer derives from this holder; the
+// configuration tables and the spawners below the hall read the room number here.
+
+class GameHallState {
+public:
+    static unsigned char binGame;             // 1 while the fishing scene is the running screen
+    static unsigned char hall_bShengyinShow;  // sound buttons show: 1 sound on, 0 off
+    static int RoomType;                      // room number of the last room chosen (0-based)
+    static unsigned char bJiuji;              // 1 while the room is the bankruptcy-relief match
+    // The room's multiplier range, from "boss_low_odd_%d" and "boss_high_%d" of the room
+    // entered: indices sceneLowPao - 1 to sceneHighPao - 1 are usable there.
+    static int sceneLowPao;
+    static int sceneHighPao;
+};
