@@ -5,6 +5,7 @@
 
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
+#include "app/station_scene.h"
 #include "app/logo_layer.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
@@ -83,7 +84,8 @@ void restoreGameLink() {
 
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
-           "                [--resources DIR] [--settings FILE] [--gallery]\n";
+           "                [--resources DIR] [--settings FILE] [--gallery]\n"
+           "                [--aquarium ROOM | --station ROOM]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
@@ -102,15 +104,15 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         std::string seed;
         if (a == "--headless") o.headless = true;
         else if (a == "--gallery") o.gallery = true;
-        else if (a == "--aquarium") {
+        else if (a == "--aquarium" || a == "--station") {
             std::string room;
             uint32_t n = 0;
             if (!value(room)) return std::nullopt;
             if (!parseNumber(room, n) || n < 1 || n > 12) {
-                error = "--aquarium takes a hall room from 1 to 12, not '" + room + "'";
+                error = a + " takes a hall room from 1 to 12, not '" + room + "'";
                 return std::nullopt;
             }
-            o.aquariumRoom = static_cast<int>(n);
+            (a == "--aquarium" ? o.aquariumRoom : o.stationRoom) = static_cast<int>(n);
         }
         else if (a == "--script") { if (!value(o.scriptPath)) return std::nullopt; }
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
@@ -128,6 +130,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
+    if (o.aquariumRoom && o.stationRoom) {
+        error = "--aquarium and --station each open a screen of their own: choose one";
+        return std::nullopt;
+    }
     if (o.headless && o.scriptPath.empty()) {
         error = "--headless needs --script FILE";
         return std::nullopt;
@@ -137,6 +143,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     return o;
+}
+
+eng::CommandTable entryCommands(const LaunchOptions& options) {
+    return options.stationRoom ? stationCommands() : eng::CommandTable{};
 }
 
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
@@ -174,6 +184,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
 
     const bool gallery = options.gallery;
     const int aquarium = options.aquariumRoom;
+    const int station = options.stationRoom;
     hooks.startAnalytics = [writable, desktop] {
         eng::Analytics::Config config;
         config.appToken = eng::Settings::instance().get(settings::kAnalyticsAppToken);
@@ -189,7 +200,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
-    hooks.firstScene = [gallery, aquarium] {
+    hooks.firstScene = [gallery, aquarium, station] {
+        if (station) return createStationScene(station);
         if (aquarium) return createAquariumScene(aquarium);
         return gallery ? createGalleryScene() : createStartupScreen();
     };

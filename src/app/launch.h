@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/platform/headless_script.h"
 
 struct LaunchOptions {
     bool headless = false;
     bool gallery = false;
     int aquariumRoom = 0;  // --aquarium ROOM (1 to 12): the developer aquarium
+    int stationRoom = 0;   // --station ROOM (1 to 12): the aquarium with the cannon station
     std::string scriptPath;
     uint32_t seed = 0;
     bool seedGiven = false;
@@ -29,6 +31,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
 
 // The usage text printed for a bad command line.
 const char* launchUsage();
+
+// The script lines the chosen developer entry adds to a headless run (none for the game).
+eng::CommandTable entryCommands(const LaunchOptions& options);
 
 // Sets up the process for a run (directories, settings, network, host, sound) and returns
 // the hooks the application object needs. False when the writable directory cannot be made.

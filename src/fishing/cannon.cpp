@@ -67,6 +67,7 @@ bool Cannon::init(unsigned char kind, int number, char seat) {
     }
     m_label = eng::CharMapLabel::create(std::to_string(number), kDigits, 11, 17, '0');
     m_label->setAnchorPoint({0.5f, 0.5f});
+    m_label->setScale(kNumberScale);
     m_label->setPosition(0, seats::seatY(seat, kNumberHeight));
     addChild(m_label, 3);
 

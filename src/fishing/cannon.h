@@ -25,6 +25,9 @@ public:
     static constexpr int kRecoilTicks = 5;
     static constexpr int kSkillAnimTicks = 20;
     static constexpr const char* kDigits = "img/fengshunum.png";  // glyphs 11 x 17 from '0'
+    // The atlas's digits are small for the plate; drawn larger they fill it and read at a
+    // glance (five digits still fit its 78 units).
+    static constexpr float kNumberScale = 1.3f;
 
     // The cannon of `kind` for `seat` (0..4) showing `number`. Null for an unknown kind or
     // seat (logged once per cause).

@@ -192,8 +192,10 @@ void CannonLayer::buildButtons() {
 void CannonLayer::buildUnlockHint() {
     const eng::Size vs = eng::Director::instance().getVisibleSize();
     m_hintBox = frameButton("renwukuang.png", [this](eng::Ref* s) { menuJieSuo(s); });
-    m_hintBox->setPosition(vs.width * 0.0833f, vs.height * 0.6f);
     const eng::Size box = m_hintBox->getContentSize();
+    // At a twelfth of the width the box would stick out of the left edge by 15 units and
+    // cut its first letters: it moves in just enough to show whole.
+    m_hintBox->setPosition(std::max(vs.width * 0.0833f, box.width / 2 + 4), vs.height * 0.6f);
     m_hintLine1 = eng::Label::createWithTTF("", "minijianling.ttf", 20);
     m_hintLine1->setPosition(box.width / 2, box.height / 2 + 40);
     m_hintBox->addChild(m_hintLine1, 1);
@@ -218,10 +220,23 @@ void CannonLayer::refreshCoins() {
 void CannonLayer::selectIndex(int index) { _type = clampIndex(index); }
 
 void CannonLayer::rebuildCannon() {
-    if (m_cannon) m_cannon->removeFromParent();
     _type = clampIndex(_type);
-    m_cannon = Cannon::create(static_cast<unsigned char>(_type), cBeiShu[_type], seats::kPlayer);
-    if (!m_cannon) return;
+    buildCannon(_type);
+}
+
+void CannonLayer::setCannonKind(int kind) {
+    if (!cannon_kind::isKnown(kind)) {
+        cannon_kind::logUnknown("cannon", kind);
+        return;
+    }
+    buildCannon(kind);
+}
+
+void CannonLayer::buildCannon(int kind) {
+    eng::RefPtr<Cannon> cannon = Cannon::create(static_cast<unsigned char>(kind), currentBet(), seats::kPlayer);
+    if (!cannon) return;
+    if (m_cannon) m_cannon->removeFromParent();
+    m_cannon = cannon;
     m_cannon->setPosition(m_cannonPos);
     m_cannon->setRot(m_angle);
     addChild(m_cannon, kCannonZ);
@@ -384,6 +399,12 @@ void CannonLayer::showUnlockHint() {
     const int price = number(eng::stringFormat("bljs_zuanshi_%d", next + 1));
     m_hintLine1->setString(data::fillNumber(text("jiesuokuang_ttf1"), price));
     m_hintLine2->setString(data::fillNumber(text("jiesuokuang_ttf2"), cBeiShu[next]));
+    // Long texts shrink to stay inside the box.
+    const float room = m_hintBox->getContentSize().width - 24;
+    for (eng::Label* line : {m_hintLine1.get(), m_hintLine2.get()}) {
+        const float w = line->getContentSize().width;
+        line->setScale(w > room ? room / w : 1.0f);
+    }
     m_hintBox->stopAllActions();
     m_hintBox->setOpacity(255);
     m_hintBox->setVisible(true);

@@ -98,6 +98,11 @@ public:
     // A short glow at a seat's cannon (seat 5 outside a match: the middle of the screen).
     void ShowGuangAni(char seat, bool inMatch);
 
+    // Replaces the player's cannon by one of `kind` (0..30) showing the current bet and
+    // keeping the barrel angle: a cannon skill's cannon while the skill runs. An unknown
+    // kind keeps the cannon there is.
+    void setCannonKind(int kind);
+
     Weapon* getWeapon() const { return m_weapon.get(); }
     Cannon* getCannon() const { return m_cannon.get(); }
 
@@ -127,6 +132,7 @@ private:
     void buildSideButtons();
     void buildUnlockHint();
     void rebuildCannon();
+    void buildCannon(int kind);
     void selectIndex(int index);
 
     void unfold(int count);

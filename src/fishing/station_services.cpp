@@ -1,5 +1,7 @@
 #include "fishing/station_services.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/ui/label.h"
@@ -52,18 +54,29 @@ private:
         bubble->setFlippedX(l.flipX);
         bubble->setFlippedY(l.flipY);
         addChild(bubble, 0, kBubbleTag);
-        addLine(bubble, title, l.title);
-        addLine(bubble, text, l.text);
+        addLine(bubble, title, l.title, l.flipX);
+        addLine(bubble, text, l.text, l.flipX);
         m_countdown = halfSeconds;
         m_keep = keep;
         startTicking();
         return true;
     }
 
-    static void addLine(eng::Sprite* bubble, const std::string& text, eng::Vec2 at) {
+    // The bubble's body (without its pointer) spans this much of its width, from the side
+    // the pointer is not on; a line is kept inside it, made smaller if it is too long.
+    static constexpr float kBodyWidth = 160;
+    static constexpr float kMargin = 8;
+
+    static void addLine(eng::Sprite* bubble, const std::string& text, eng::Vec2 at, bool pointerRight) {
         eng::RefPtr<eng::Label> line = eng::Label::createWithTTF(text, "", 20);
         line->setColor({233, 227, 205});
-        line->setPosition(at);
+        const float width = bubble->getContentSize().width;
+        const float left = pointerRight ? kMargin : width - kBodyWidth + kMargin;
+        const float right = pointerRight ? kBodyWidth - kMargin : width - kMargin;
+        const float w = line->getContentSize().width;
+        if (w > right - left) line->setScale((right - left) / w);
+        const float half = w * line->getScale() / 2;
+        line->setPosition(std::clamp(at.x, left + half, right - half), at.y);
         bubble->addChild(line, 1000);
     }
 
