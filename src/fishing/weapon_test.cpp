@@ -271,11 +271,13 @@ TEST_F(WeaponTest, BadRequestsChangeNothingAndLogOncePerCause) {
         weapon->end(5, 3, 4);
         weapon->end(-1, 3, 4);
         weapon->end(0, 3, 7);
+        EXPECT_FALSE(Bullet::create(3, 0, 7));
     }
     EXPECT_EQ(weapon->getBulletCount(4), 1);
     EXPECT_EQ(log.count("kind code 31"), 1u);
     EXPECT_EQ(log.count("kind code 255"), 1u);
-    EXPECT_EQ(log.count("seat 7"), 2u);  // one shot, one end
+    EXPECT_EQ(log.count("seat 7"), 3u);  // a robot shot, an end, a bullet
+    EXPECT_EQ(log.count("bullet: seat 7"), 1u);
     EXPECT_EQ(log.count("not a robot seat"), 2u);  // seats 7 and 4
     EXPECT_EQ(log.count("no direction"), 1u);
     EXPECT_EQ(log.count("bullet 5 of seat 4"), 1u);
