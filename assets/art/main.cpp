@@ -8,11 +8,20 @@
 //   reefshot_artgen crop IN.png OUT.png X Y W H [SCALE]   (a closer look at a picture)
 //   reefshot_artgen contact OUT.png SHEET.plist... [--match TEXT] [--scale S]
 //                            (the frames of sheets, labelled, in a grid over a dark backdrop)
+//   reefshot_artgen screen encyclopedia|regret|digits OUT.png --resources DIR --packages DIR
+//                            [--room N] [--rank N]
+//                            (a screen the game composes from the sheets: the fish encyclopedia
+//                            of room N, the match's regret panel, every character map's digits)
+//   reefshot_artgen textures --resources DIR --packages DIR [--room N]
+//                            (the textures the fishing scene holds in room N, or in every
+//                            room, with their decoded sizes)
 #include "families/registry.h"
 #include "toolkit/files.h"
 #include "toolkit/manifest.h"
 #include "toolkit/packages.h"
 #include "toolkit/plist_doc.h"
+#include "toolkit/previews.h"
+#include "toolkit/scene_textures.h"
 #include "toolkit/text.h"
 
 #include <algorithm>
@@ -268,6 +277,53 @@ int contact(const Args& args) {
 
 }  // namespace
 
+int textures(const Args& args) {
+  if (!require(args, {"resources", "packages"})) return 2;
+  int first = 1, last = 12;
+  if (!args.get("room").empty()) first = last = std::clamp(std::atoi(args.get("room").c_str()), 1, 12);
+  for (int room = first; room <= last; ++room) {
+    std::vector<SceneTexture> list;
+    std::string error;
+    if (!fishingSceneTextures(args.get("resources"), args.get("packages"), room, list, error)) {
+      std::fprintf(stderr, "reefshot_artgen: room %d: %s\n", room, error.c_str());
+      return 1;
+    }
+    long long total = 0;
+    std::printf("room %d\n", room);
+    for (const SceneTexture& t : list) {
+      total += t.decodedBytes();
+      std::printf("  %-32s %5d x %-5d %7.2f MB\n", t.name.c_str(), t.width, t.height, t.decodedBytes() / 1048576.0);
+    }
+    std::printf("  %-32s %15s %7.2f MB\n", "total", "", total / 1048576.0);
+  }
+  return 0;
+}
+
+int screen(const Args& args) {
+  if (args.positional.size() < 2 || !require(args, {"resources", "packages"})) return 2;
+  const std::string kind = args.positional[0];
+  std::string error;
+  Image img;
+  if (kind == "encyclopedia") {
+    int room = args.get("room").empty() ? 1 : std::clamp(std::atoi(args.get("room").c_str()), 1, 12);
+    img = encyclopediaPreview(args.get("resources"), args.get("packages"), room, error);
+  } else if (kind == "regret") {
+    int rank = args.get("rank").empty() ? 201 : std::max(0, std::atoi(args.get("rank").c_str()));
+    img = regretPreview(args.get("resources"), args.get("packages"), rank, error);
+  } else if (kind == "digits") {
+    img = digitsPreview(args.get("resources"), error);
+  } else {
+    error = "unknown screen " + kind;
+  }
+  if (img.empty()) {
+    std::fprintf(stderr, "reefshot_artgen: %s\n", error.c_str());
+    return 1;
+  }
+  WriteResult r = writeBytes(args.positional[1], encodePng(img));
+  if (!r) std::fprintf(stderr, "reefshot_artgen: %s\n", r.error.c_str());
+  return r ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   std::string cmd = argc > 1 ? argv[1] : "";
   Args args;
@@ -276,6 +332,11 @@ int main(int argc, char** argv) {
   if (cmd == "pack") return pack(args);
   if (cmd == "check") return check(args);
   if (cmd == "crop") return crop(args);
+  if (cmd == "textures") return textures(args);
+  if (cmd == "screen") {
+    setFontPath(args.get("font").empty() ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : args.get("font"));
+    return screen(args);
+  }
   if (cmd == "contact") {
     setFontPath(args.get("font").empty() ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : args.get("font"));
     return contact(args);

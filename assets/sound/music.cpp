@@ -1,6 +1,7 @@
 #include "music.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -134,9 +135,52 @@ Stereo finish(Buses& buses, double bpm, size_t from, size_t count) {
     return out;
 }
 
+// Where the file starts within the loop. A loop cut at its first downbeat restarts on that
+// beat's attack: at every repeat the quiet end of the last bar steps straight into the loudest
+// moment, which is heard as a cut. The file starts a little after the attack instead, at the
+// steadiest sample of a short window in the downbeat's sustain, so its end runs on into its
+// start like any other moment of the music (the attack plays just before the file ends).
+size_t seamOffset(const Stereo& loop, double bpm) {
+    const size_t n = loop.size(), w = samplesOf(0.005);
+    const size_t first = samplesOf(0.02), last = std::min(samplesOf(0.12), samplesOf(0.45 * 60.0 / bpm));
+    if (n < 4 * last) return 0;
+    auto energy = [&](const Mono& ch, size_t from) {
+        double e = 0;
+        for (size_t i = 0; i < w; ++i) e += double(ch[from + i]) * ch[from + i];
+        return std::sqrt(e / w);
+    };
+    // Among the samples where the level carries on, the one where the waveform moves least.
+    size_t best = first;
+    double bestLevel = 1e9, bestStep = 1e9;
+    for (size_t k = first; k <= last; ++k) {
+        double level = 0, step = 0;
+        for (const Mono* ch : {&loop.left, &loop.right}) {
+            const double before = energy(*ch, k - w), after = energy(*ch, k);
+            level = std::max(level, std::max(before, after) / std::max(1e-4, std::min(before, after)));
+            step += std::fabs((*ch)[k] - (*ch)[k - 1]);
+        }
+        const bool steady = level < 1.15, bestSteady = bestLevel < 1.15;
+        if ((steady && (!bestSteady || step < bestStep)) || (!steady && !bestSteady && level < bestLevel))
+            best = k, bestLevel = level, bestStep = step;
+    }
+    return best;
+}
+
+Stereo rotated(const Stereo& s, size_t k) {
+    Stereo out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        out.left[i] = s.left[(i + k) % s.size()];
+        out.right[i] = s.right[(i + k) % s.size()];
+    }
+    return out;
+}
+
 }  // namespace
 
-Stereo renderLoop(const TrackSpec& spec) { return renderPeriods(spec, 2); }
+Stereo renderLoop(const TrackSpec& spec) {
+    const Stereo loop = renderPeriods(spec, 2);
+    return rotated(loop, seamOffset(loop, spec.bpm));
+}
 
 Stereo renderPeriods(const TrackSpec& spec, int periods) {
     const Score score = compose(spec);

@@ -139,6 +139,63 @@ TEST(SoundFilesTest, MusicLoopsCarryTheirWrapAndJoinWithoutAGap) {
     }
 }
 
+// How one channel behaves around a point, against how the rest of it behaves: the sample step
+// there and the level change between the 10 ms before and the 10 ms after, each as a rank
+// among the same measures taken all through the channel.
+struct JoinRank {
+    double step = 0, stepTypical = 0;    // the step, and 99.9 % of all steps are smaller
+    double level = 0, levelTypical = 0;  // the level ratio (>= 1), and 90 % of ratios are smaller
+    double before = 0, median = 0;       // rms of the 10 ms before the point, median window rms
+};
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// The channel read as the game loops it: sample n - 1 runs on into sample 0.
+JoinRank rankTheJoin(const std::vector<float>& ch) {
+    const size_t n = ch.size(), w = 441;
+    auto at = [&](size_t i) { return ch[i % n]; };
+    auto rms = [&](size_t from) {
+        double s = 0;
+        for (size_t i = 0; i < w; ++i) s += double(at(from + i)) * at(from + i);
+        return std::sqrt(s / w);
+    };
+    JoinRank r;
+    std::vector<double> steps, ratios, levels;
+    for (size_t i = 1; i < n; ++i) steps.push_back(std::fabs(ch[i] - ch[i - 1]));
+    for (size_t from = w; from + w <= n; from += w / 2) {
+        const double a = rms(from - w), b = rms(from);
+        levels.push_back(b);
+        ratios.push_back(std::max(a, b) / std::max(1e-4, std::min(a, b)));
+    }
+    r.step = std::fabs(ch[0] - ch[n - 1]);
+    r.stepTypical = quantile(steps, 0.999);
+    r.before = rms(n - w);
+    const double after = rms(0);
+    r.level = std::max(r.before, after) / std::max(1e-4, std::min(r.before, after));
+    r.levelTypical = quantile(ratios, 0.9);
+    r.median = quantile(levels, 0.5);
+    return r;
+}
+
+// A loop ends where it begins: at the join the level and the waveform carry on as at any
+// ordinary moment of the music, so the repeat is not heard (no cut from a fading end into a
+// loud start, no click from a step).
+TEST(SoundFilesTest, MusicLoopsEndWhereTheyBegin) {
+    for (const auto& f : kLoops) {
+        const auto d = mp3probe::decode(kResources + "/music/" + f);
+        ASSERT_TRUE(d.ok) << f << ": " << d.problem;
+        for (size_t c = 0; c < d.pcm.size(); ++c) {
+            const JoinRank r = rankTheJoin(d.pcm[c]);
+            EXPECT_LE(r.step, r.stepTypical) << f << " channel " << c << " clicks at the join";
+            EXPECT_LE(r.level, r.levelTypical) << f << " channel " << c << " jumps in level at the join";
+            EXPECT_GT(r.before, r.median * 0.3) << f << " channel " << c << " ends nearly silent";
+        }
+    }
+}
+
 TEST(SoundFilesTest, TheSoundsStayModest) {
     uintmax_t total = 0;
     for (const auto& entry : fs::directory_iterator(kResources + "/music")) total += entry.file_size();

@@ -50,17 +50,21 @@ struct ArtFigures {
     std::map<std::string, std::string> counts;  // "hall_boss_%d_num"
     std::set<int> bodies;                       // appearance numbers with their own body
     std::vector<Entry> bodyKeys;                // sizes and circles of those bodies
+    std::vector<Entry> names;                   // "fish_baike_%d_name"
 };
 
 ArtFigures sortArtFigures(const std::vector<Entry>& figures, std::vector<std::string>& errors) {
     ArtFigures art;
     const std::regex count("hall_boss_[0-9]+_num");
+    const std::regex name("fish_baike_[0-9]+_name");
     const std::regex body("(QuanNum|weight|height)([0-9]+)|Dian([0-9]+)[xy][0-9]+|Radius([0-9]+)_[0-9]+");
     std::vector<int> owners;
     for (const auto& [key, value] : figures) {
         std::smatch m;
         if (std::regex_match(key, count)) {
             art.counts[key] = value;
+        } else if (std::regex_match(key, name)) {
+            art.names.emplace_back(key, value);
         } else if (std::regex_match(key, m, body)) {
             const int index = std::stoi(m[2].matched ? m[2].str() : m[3].matched ? m[3].str() : m[4].str());
             if (m[1] == "QuanNum") art.bodies.insert(index);
@@ -157,6 +161,9 @@ GameInfoBuild buildGameInfo(const GameInfoSources& sources) {
     appendRobotNames(sources.nameParts, sensitive, out);
     appendStandInCircles(source.entries, art, out);
     out.entries.insert(out.entries.end(), art.bodyKeys.begin(), art.bodyKeys.end());
+    // The encyclopedia's names belong to the species list the fish are drawn from: a name
+    // in gameinfo.txt as well is reported below as a key given twice.
+    out.entries.insert(out.entries.end(), art.names.begin(), art.names.end());
 
     std::unordered_set<std::string> seen;
     for (const auto& [key, value] : out.entries) {

@@ -6,7 +6,8 @@
 //
 // The figures that follow drawn pictures (the frame counts "hall_boss_%d_num" and the boss
 // bodies and circles by appearance number) come from the art generator when it supplies
-// them; gameinfo.txt holds stand-ins for a build without the art.
+// them; gameinfo.txt holds stand-ins for a build without the art. The fish encyclopedia's
+// names come from the art alone: they name what is drawn.
 
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ struct GameInfoSources {
     std::string nameParts;       // "onsets", "vowels", "codas" (space-separated) and "seed"
     // Keys written by the art generator: "hall_boss_%d_num" replaces the stand-in of the same
     // key; a body with "QuanNum%d" replaces the stand-in body of that number (its size and
-    // its circles). Other keys are refused.
+    // its circles); the fish encyclopedia's names "fish_baike_%d_name" are added (they follow
+    // the drawn species and are not written in gameinfo.txt). Other keys are refused.
     std::vector<Entry> artFigures;
 };
 

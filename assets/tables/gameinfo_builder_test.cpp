@@ -57,13 +57,26 @@ TEST(GameInfoBuilderTest, RefusesArtFiguresItDoesNotKnow) {
     const Case cases[] = {
         {{{"bljs_rate_1", "7"}}},                        // not the art's to set
         {{{"Dian66x1", "10"}}},                          // circles without their count
-        {{{"QuanNum66", "1"}, {"fish_baike_0_name", "x"}}},
+        {{{"QuanNum66", "1"}, {"tips1", "x"}}},          // a text that is not a fish name
     };
     for (const auto& c : cases) {
         auto sources = smallSources();
         sources.artFigures = c.figures;
         EXPECT_FALSE(buildGameInfo(sources).errors.empty()) << c.figures.back().first;
     }
+}
+
+TEST(GameInfoBuilderTest, FishNamesComeFromTheArtAndOnlyFromIt) {
+    auto sources = smallSources();
+    sources.artFigures = {{"fish_baike_0_name", "Sprat"}, {"fish_baike_23_name", "Carp"}};
+    auto build = buildGameInfo(sources);
+    ASSERT_TRUE(build.errors.empty()) << build.errors.front();
+    EXPECT_EQ(asMap(build).at("fish_baike_23_name"), "Carp");
+
+    sources.gameinfo += "fish_baike_0_name = Minnow\n";  // a second source of the same name
+    build = buildGameInfo(sources);
+    ASSERT_EQ(build.errors.size(), 1u);
+    EXPECT_NE(build.errors[0].find("fish_baike_0_name"), std::string::npos);
 }
 
 TEST(GameInfoBuilderTest, ReportsDuplicatesAndEmptyValues) {

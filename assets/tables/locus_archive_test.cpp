@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "drawn_fish_sizes.h"
 #include "locus_checker.h"
 
 namespace {
@@ -139,6 +140,54 @@ TEST_F(LocusArchiveTest, PathsEnterAndLeaveTheField) {
     for (const auto& p : loaded.maps[9]) {
         EXPECT_TRUE(outside(p.points.front(), 100));
         EXPECT_TRUE(outside(p.points.back(), 100));
+    }
+}
+
+// The largest side of a kind as the game shows it: kinds 2 and 3 are shown 1.3 times larger,
+// and a boss path's fish is whichever boss appearance the spawner drew.
+double shownSide(const locuscheck::DrawnSizes& sizes, int kind) {
+    double side = sizes.of(kind);
+    if (kind == 2 || kind == 3) side *= 1.3;
+    if (kind == 24 || kind == 25)
+        for (int picture = 24; picture <= 45; ++picture) side = std::max(side, sizes.of(picture));
+    return side;
+}
+
+// How far out of sight a fish of the given largest side is at a sample, on a 1024-wide screen
+// of the given visible height, in scene units (negative: some of it shows). The game scales
+// path files from 960 x 640. Beyond the left or bottom edge the fish needs half its side; beyond
+// the top or right edge its shadow, drawn a quarter of its size down and to the left at 0.75
+// of its size, needs 0.625 of it.
+double clearance(const locuscheck::Sample& s, double visibleHeight, double side) {
+    const double x = s.x * 1024.0 / 960.0, y = s.y * visibleHeight / 640.0;
+    return std::max({-x - side / 2, x - 1024.0 - side * 0.625, -y - side / 2, y - visibleHeight - side * 0.625});
+}
+
+// No fish pops in or out: every path begins and ends out of sight of the largest fish it
+// carries (and of its shadow), on screens from 4:3 (768 high) to 2:1 (512 high; the wider the
+// screen, the smaller the scale from the path files).
+TEST_F(LocusArchiveTest, PathsBeginAndEndOutOfSightOfTheirLargestFish) {
+    const auto sizes = locuscheck::readDrawnSizes(REEFSHOT_TEST_RESOURCES, REEFSHOT_TEST_PACKAGES);
+    ASSERT_GT(sizes.of(0), 0) << "no fish sheets found (build the art)";
+    ASSERT_GT(sizes.of(45), 0) << "no boss sheets found (build the art)";
+    const char* names[10] = {"small", "medium", "large", "big", "boss", "special", "double", "change", "welfare", "tide"};
+    for (int type = 0; type < 10; ++type) {
+        for (size_t id = 0; id < loaded.maps[type].size(); ++id) {
+            const Path& p = loaded.maps[type][id];
+            double side = 0;
+            int largest = -1;
+            for (int k : p.kinds)
+                if (shownSide(sizes, k) > side) side = shownSide(sizes, k), largest = k;
+            ASSERT_GT(side, 0) << names[type] << " path " << id << " carries no drawn kind";
+            for (double height : {768.0, 512.0}) {
+                EXPECT_GE(clearance(p.points.front(), height, side), 0)
+                    << names[type] << " path " << id << " begins at " << p.points.front().x << "," << p.points.front().y
+                    << " (file units), in sight of kind " << largest << " on a screen " << height << " high";
+                EXPECT_GE(clearance(p.points.back(), height, side), 0)
+                    << names[type] << " path " << id << " ends at " << p.points.back().x << "," << p.points.back().y
+                    << " (file units), in sight of kind " << largest << " on a screen " << height << " high";
+            }
+        }
     }
 }
 

@@ -190,7 +190,7 @@ std::vector<Locus> smallFilePaths() {
 
 std::vector<Locus> bigPaths() {
     Draw d(202);
-    const Style big{50, 190, 130, 510};
+    const Style big{50, 240, 130, 510};
     const std::vector<std::vector<int>> kinds{{20, 21}, {20, 22}, {21, 22, 23}, {20, 23},
                                               {20, 21, 22}, {22, 23}, {20}, {21, 23}};
     const std::vector<Template> shapes{crossing, wave, loop, diagonal, crossing, uTurn, wave, crossing};
@@ -199,7 +199,7 @@ std::vector<Locus> bigPaths() {
 
 std::vector<Locus> bossPaths() {
     Draw d(303);
-    const Style boss{38, 225, 170, 470};
+    const Style boss{38, 300, 170, 470};
     const std::vector<std::vector<int>> kinds{{24}, {25}, {24, 25}, {24}, {25}, {24, 25}};
     const std::vector<Template> shapes{crossing, wave, crossing, diagonal, uTurn, wave};
     return pathsOf(d, shapes, boss, kinds, 1, 1, 1.0);

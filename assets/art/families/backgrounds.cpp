@@ -312,6 +312,144 @@ void vignette(cairo_t* cr) {
   cairo_pattern_destroy(p);
 }
 
+// ---- distant life: far behind the play, faint enough that the fish read over it ----------
+
+// A school of small silhouettes heading one way, bunched around (cx, cy).
+void distantSchool(cairo_t* cr, Rng& rng, double cx, double cy, int count, double heading, double size, const Rgba& color) {
+  for (int i = 0; i < count; ++i) {
+    double x = cx + rng.range(-90, 90), y = cy + rng.range(-40, 40), s = size * rng.range(0.7, 1.2);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, heading + rng.range(-0.15, 0.15));
+    cairo_save(cr);
+    cairo_scale(cr, 1, 0.4);
+    cairo_arc(cr, 0, 0, s, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_move_to(cr, -s * 0.8, 0);
+    cairo_line_to(cr, -s * 1.5, -s * 0.45);
+    cairo_line_to(cr, -s * 1.5, s * 0.45);
+    cairo_close_path(cr);
+    setColor(cr, color.withAlpha(color.a * rng.range(0.7, 1.0)));
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+}
+
+// A jellyfish: a glowing bell with trailing threads.
+void jellyfish(cairo_t* cr, Rng& rng, double x, double y, double r, const Rgba& color) {
+  glowSpot(cr, x, y, r * 2.2, color.withAlpha(color.a * 0.35));
+  cairo_set_line_width(cr, 1.5);
+  for (int k = -3; k <= 3; ++k) {
+    double tx = x + k * r * 0.22;
+    cairo_move_to(cr, tx, y + r * 0.2);
+    cairo_curve_to(cr, tx + rng.range(-8, 8), y + r * 1.2, tx + rng.range(-10, 10), y + r * 1.8, tx + rng.range(-6, 6), y + r * 2.6);
+    setColor(cr, color.withAlpha(color.a * 0.6));
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y + r * 0.2, r, kPi, 2 * kPi);
+  cairo_close_path(cr);
+  setRadial(cr, x, y - r * 0.3, 1, r * 1.1, {{0, color.shade(0.6)}, {1, color.withAlpha(color.a * 0.4)}});
+  cairo_fill(cr);
+}
+
+// A great animal far off: a long dark shape with a fluked tail (a whale, or a manta's wings).
+void distantGiant(cairo_t* cr, double x, double y, double len, bool manta, const Rgba& color) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  if (manta) {
+    cairo_move_to(cr, len * 0.5, 0);
+    cairo_curve_to(cr, len * 0.2, -len * 0.1, -len * 0.1, -len * 0.55, -len * 0.3, -len * 0.5);
+    cairo_curve_to(cr, -len * 0.15, -len * 0.2, -len * 0.2, 0, -len * 0.5, 0);
+    cairo_curve_to(cr, -len * 0.2, 0, -len * 0.15, len * 0.2, -len * 0.3, len * 0.5);
+    cairo_curve_to(cr, -len * 0.1, len * 0.55, len * 0.2, len * 0.1, len * 0.5, 0);
+  } else {
+    cairo_move_to(cr, len * 0.5, 0);
+    cairo_curve_to(cr, len * 0.5, -len * 0.14, 0, -len * 0.13, -len * 0.35, -len * 0.03);
+    cairo_line_to(cr, -len * 0.5, -len * 0.12);
+    cairo_line_to(cr, -len * 0.44, 0);
+    cairo_line_to(cr, -len * 0.5, len * 0.1);
+    cairo_line_to(cr, -len * 0.35, len * 0.03);
+    cairo_curve_to(cr, 0, len * 0.1, len * 0.45, len * 0.1, len * 0.5, 0);
+  }
+  cairo_close_path(cr);
+  setColor(cr, color);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// Glints of light drifting in the water (gold in the treasure rooms).
+void sparkles(cairo_t* cr, Rng& rng, int count, const Rgba& color) {
+  for (int i = 0; i < count; ++i) {
+    double x = rng.range(0, kW), y = rng.range(40, kH * 0.8), r = rng.range(2, 5);
+    glowSpot(cr, x, y, r * 3, color.withAlpha(color.a * 0.5));
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, x - r, y);
+    cairo_line_to(cr, x + r, y);
+    cairo_move_to(cr, x, y - r);
+    cairo_line_to(cr, x, y + r);
+    setColor(cr, color);
+    cairo_stroke(cr);
+  }
+}
+
+// Each room's own distant life, between the far ridge and the floor's props.
+void distantLife(cairo_t* cr, Rng& rng, int room, const RoomTheme& t) {
+  Rgba shade = mix(t.deep, t.water, 0.35).withAlpha(0.45);
+  switch (t.habitat) {
+    case Habitat::Lagoon:
+      distantGiant(cr, 300, 230, 260, false, shade.withAlpha(0.3));
+      distantSchool(cr, rng, 760, 170, 18, kPi, 7, shade);
+      break;
+    case Habitat::Coral:
+      distantSchool(cr, rng, 250, 160, 22, 0.1, 6, Rgba::hsv(t.hue + 20, 0.5, 0.9, 0.35));
+      distantSchool(cr, rng, 800, 300, 16, kPi - 0.1, 6, Rgba::hsv(t.hue + 200, 0.5, 0.9, 0.3));
+      break;
+    case Habitat::Kelp:
+      distantSchool(cr, rng, 520, 200, 26, kPi + 0.2, 5, shade);
+      distantGiant(cr, 780, 330, 150, false, shade.withAlpha(0.25));
+      break;
+    case Habitat::Wreck:
+      distantGiant(cr, 260, 260, 230, true, shade.withAlpha(0.3));
+      distantSchool(cr, rng, 700, 180, 14, kPi, 8, shade);
+      break;
+    case Habitat::Deep:
+    case Habitat::Abyss:
+      for (int k = 0; k < (room == 5 ? 6 : 4); ++k)
+        jellyfish(cr, rng, rng.range(80, 944), rng.range(80, 420), rng.range(14, 26),
+                  Rgba::hsv(room == 5 ? 185 + rng.range(-20, 20) : 285 + rng.range(-25, 25), 0.6, 1.0, 0.45));
+      break;
+    case Habitat::Vents:
+      for (double x : {170.0, 860.0})
+        for (int k = 0; k < 24; ++k) {
+          double y = 690 - k * rng.range(20, 30), r = 2 + k * 0.6;
+          cairo_arc(cr, x + std::sin(k * 0.7) * k * 2.5, y, r, 0, 2 * kPi);
+          setColor(cr, Rgba{0.2, 0.15, 0.15, 0.18 * (1 - k / 24.0)});
+          cairo_fill(cr);
+        }
+      distantSchool(cr, rng, 520, 150, 10, 0, 8, shade);
+      break;
+    case Habitat::Ice:
+      distantGiant(cr, 640, 250, 300, false, Rgba::hex(0x1d4f77, 0.25));
+      distantSchool(cr, rng, 260, 330, 14, 0.2, 6, Rgba::hex(0xe8fbff, 0.3));
+      break;
+    case Habitat::Palace:
+    case Habitat::Treasury:
+      sparkles(cr, rng, room == 12 ? 26 : 18, Rgba::hex(0xfff0a0, 0.6));
+      distantSchool(cr, rng, 520, 180, 16, kPi, 7, shade);
+      break;
+    case Habitat::Moon:
+      for (int k = 0; k < 5; ++k)
+        jellyfish(cr, rng, rng.range(100, 924), rng.range(100, 400), rng.range(16, 24), Rgba::hex(0xe8e0ff, 0.4));
+      distantGiant(cr, 260, 180, 220, false, shade.withAlpha(0.3));
+      break;
+    case Habitat::Jade:
+      distantSchool(cr, rng, 300, 220, 20, 0.15, 6, Rgba::hex(0x9fffd0, 0.3));
+      distantGiant(cr, 760, 300, 170, true, shade.withAlpha(0.3));
+      break;
+  }
+}
+
 Image roomBackground(int room) {
   const RoomTheme& t = roomTheme(room);
   Image img(kW, kH);
@@ -329,6 +467,10 @@ Image roomBackground(int room) {
   Rgba far = mix(t.deep, t.water, 0.45).withAlpha(0.9);
   farReef(c, rng, 560, mix(t.deep, t.water, 0.6).withAlpha(0.55));
   ridge(c, rng, 560, 40, 6, far, t.deep);
+  {
+    Rng life(static_cast<uint64_t>(room) * 131 + 17);  // its own draws, so the props stay put
+    distantLife(c, life, room, t);
+  }
   Rgba sand = Rgba::hex(0xd8c08a);
   if (room == 5 || room == 11) sand = mix(t.deep, Rgba::hex(0x404060), 0.5);
   else if (room == 6) sand = Rgba::hex(0x4a2a22);

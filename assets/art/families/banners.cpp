@@ -2,6 +2,7 @@
 // titles, the player titles and the small captions of the fishing scene.
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "families/species.h"
 #include "toolkit/names.h"
 #include "toolkit/widgets.h"
 
@@ -99,15 +100,18 @@ void family_banners(Workshop& ws) {
   }
 
   ws.addFrame(kGameScene3, "baoji.png", ribbonTitle("JACKPOT!", 60, Rgba::hex(0xd8242a), Rgba{1, 1, 1}, Rgba::hex(0xfff08a)));
-  // Big-fish titles: kind 21 (the orca) and kind 22 (the golden whale) per room, the rest shared.
+  // Big-fish titles: kinds 21 and 22 per room, in the words of the species drawn for them; the
+  // rest share one.
+  const std::string& title21 = speciesOf(21).title;
+  const std::string& title22 = speciesOf(22).title;
   for (int room = 3; room <= 11; ++room) {
     double hue = room * 33.0;
     ws.addFrame(kGameScene3, numbered("bfishfont%d_%d.png", room, 1),
-                glowCaption("ORCA!", 54, Rgba{1, 1, 1}, Rgba::hsv(hue, 0.55, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
+                glowCaption(title21, 54, Rgba{1, 1, 1}, Rgba::hsv(hue, 0.55, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
     ws.addFrame(kGameScene3, numbered("bfishfont%d_%d.png", room, 2),
-                glowCaption("GOLDEN WHALE!", 50, Rgba{1, 1, 0.9}, Rgba::hsv(45 + room * 3, 0.9, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
+                glowCaption(title22, 50, Rgba{1, 1, 0.9}, Rgba::hsv(45 + room * 3, 0.9, 1.0), Rgba::hsv(hue, 0.8, 1.0, 0.8)));
   }
-  ws.addFrame(kGameScene3, "bfishfont2_2.png", glowCaption("GOLDEN WHALE!", 50, Rgba{1, 1, 0.9}, palette::kGoldBottom, Rgba::hex(0xff7a00, 0.8)));
+  ws.addFrame(kGameScene3, "bfishfont2_2.png", glowCaption(title22, 50, Rgba{1, 1, 0.9}, palette::kGoldBottom, Rgba::hex(0xff7a00, 0.8)));
   ws.addFrame(kGameScene3, "bfishfont5.png", glowCaption("MONSTER CATCH!", 52, Rgba{1, 1, 1}, Rgba::hex(0xff7ad8), palette::kPurple));
 
   const char* titles[10] = {"Tadpole", "Minnow", "Angler", "Sailor", "Diver", "Harpooner", "Captain", "Admiral", "Sea Lord", "Ocean King"};

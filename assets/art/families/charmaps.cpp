@@ -69,7 +69,8 @@ void family_charmaps(Workshop& ws) {
   ws.addPicture(res, "img/fengshunum.png", digits(11, 17, white, Rgba::hex(0xdff4ff), Rgba::hex(0x0b2450), 1.2));
   ws.addPicture(res, "img/hall_huangjinzi.png", digits(34, 41, kGoldTop, kGoldBottom, kInk, 3));
   ws.addPicture(res, "img/Lvnum.png", digits(16, 22, white, Rgba::hex(0xfff2a8), Rgba::hex(0x0b2450), 1.8));
-  ws.addPicture(res, "img/fishdeadnum.png", digits(14, 18, white, Rgba::hex(0xd0ffd0), Rgba::hex(0x103010), 1.5));
+  // The skill counters and the match regret panel cut it in 18 x 28 cells.
+  ws.addPicture(res, "img/fishdeadnum.png", digits(18, 28, white, Rgba::hex(0xd0ffd0), Rgba::hex(0x103010), 1.5));
   ws.addPicture(res, "img/goldword.png", digits(36, 44, Rgba::hex(0xfffbe0), Rgba::hex(0xffb300), kInk, 3));
   ws.addPicture(res, "img/bfishnum.png", digits(35, 57, Rgba::hex(0xfff0f0), Rgba::hex(0xff4a2a), Rgba::hex(0x4a0800), 3.5));
   ws.addPicture(res, "img/smallfont.png", digits(8, 13, white, white, Rgba::hex(0x202020), 1));

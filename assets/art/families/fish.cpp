@@ -3,8 +3,10 @@
 #include "families/fish_kinds.h"
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "families/species.h"
 #include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
+#include "toolkit/sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,30 +79,51 @@ void drawRoom(Workshop& ws, int room) {
 
 // Boss-sheet fish: "fish_%d_0 (%d).png"; their counts and circles belong to "gameinfo.plist"
 // (frame counts by hall decoration number kind - 21, circles by appearance number kind + 40).
-void drawBossKind(Workshop& ws, int kind) {
-  FishFrames f = drawFish(bossLook(kind), bossFrameCount(kind));
-  SheetRef sheet = resourceSheet(kind <= 33 ? "boss/bossfishlist1.plist" : "boss/bossfishlist2.plist");
-  for (size_t i = 0; i < f.frames.size(); ++i)
-    ws.addFrame(sheet, numbered("fish_%d_0 (%d).png", kind, static_cast<int>(i) + 1), std::move(f.frames[i]));
-  ws.addGameInfo(numbered("hall_boss_%d_num", kind - 21), num(static_cast<double>(f.frames.size())));
-  if (kind < 24) return;
-  int id = kind + 40;
-  ws.addGameInfo(numbered("QuanNum%d", id), num(static_cast<double>(f.circles.size())));
-  for (size_t i = 0; i < f.circles.size(); ++i) {
-    int n = static_cast<int>(i) + 1;
-    ws.addGameInfo(numbered("Dian%dx%d", id, n), num(f.circles[i].x));
-    ws.addGameInfo(numbered("Dian%dy%d", id, n), num(f.circles[i].y));
-    ws.addGameInfo(numbered("Radius%d_%d", id, n), num(f.circles[i].r));
+// Both boss sheets are loaded together, so the kinds are spread over them by picture area
+// (the larger bosses alternate), keeping each within the texture limit.
+void drawBossKinds(Workshop& ws) {
+  std::map<int, FishFrames> drawn;
+  for (int kind : bossSheetKinds()) drawn[kind] = drawFish(bossLook(kind), bossFrameCount(kind));
+  std::vector<std::pair<long long, int>> bySize;
+  for (const auto& [kind, f] : drawn) {
+    long long area = 0;
+    for (const Image& img : f.frames) {
+      Rect r = opaqueBounds(img);
+      area += static_cast<long long>(r.w) * r.h;
+    }
+    bySize.emplace_back(area, kind);
   }
-  ws.addGameInfo(numbered("weight%d", id), num(std::round(f.bodyW)));
-  ws.addGameInfo(numbered("height%d", id), num(std::round(f.bodyH)));
+  std::sort(bySize.rbegin(), bySize.rend());
+  long long load[2] = {0, 0};
+  for (const auto& [area, kind] : bySize) {
+    int target = load[0] <= load[1] ? 0 : 1;
+    load[target] += area;
+    FishFrames& f = drawn[kind];
+    SheetRef sheet = resourceSheet(target == 0 ? "boss/bossfishlist1.plist" : "boss/bossfishlist2.plist");
+    for (size_t i = 0; i < f.frames.size(); ++i)
+      ws.addFrame(sheet, numbered("fish_%d_0 (%d).png", kind, static_cast<int>(i) + 1), std::move(f.frames[i]));
+    ws.addGameInfo(numbered("hall_boss_%d_num", kind - 21), num(static_cast<double>(f.frames.size())));
+    if (kind < 24) continue;
+    int id = kind + 40;
+    ws.addGameInfo(numbered("QuanNum%d", id), num(static_cast<double>(f.circles.size())));
+    for (size_t i = 0; i < f.circles.size(); ++i) {
+      int n = static_cast<int>(i) + 1;
+      ws.addGameInfo(numbered("Dian%dx%d", id, n), num(f.circles[i].x));
+      ws.addGameInfo(numbered("Dian%dy%d", id, n), num(f.circles[i].y));
+      ws.addGameInfo(numbered("Radius%d_%d", id, n), num(f.circles[i].r));
+    }
+    ws.addGameInfo(numbered("weight%d", id), num(std::round(f.bodyW)));
+    ws.addGameInfo(numbered("height%d", id), num(std::round(f.bodyH)));
+  }
 }
 
 }  // namespace
 
 void family_fish(Workshop& ws) {
+  // The encyclopedia's names come from the same list the pictures are drawn from.
+  for (int kind = 0; kind < kEncyclopediaKinds; ++kind) ws.addGameInfo(numbered("fish_baike_%d_name", kind), speciesOf(kind).name);
   for (int room = 1; room <= 12; ++room) ws.spawn(numbered("fish of room %d", room), [room](Workshop& w) { drawRoom(w, room); });
-  for (int kind : bossSheetKinds()) ws.spawn(numbered("boss fish %d", kind), [kind](Workshop& w) { drawBossKind(w, kind); });
+  ws.spawn("boss fish", drawBossKinds);
 }
 
 }  // namespace art

@@ -920,4 +920,12 @@ FishFrames drawFish(const FishLook& look, int count) {
   return out;
 }
 
+void paintFish(FishLook& f, double hue, double sat, double val, double finHue, double bellyLight) {
+  f.back = Rgba::hsv(hue, sat, val * 0.62);
+  f.side = Rgba::hsv(hue + 6, sat * 0.85, val);
+  f.belly = Rgba::hsv(hue + 12, sat * 0.25, std::min(1.0, bellyLight + 0.15));
+  f.fin = Rgba::hsv(finHue, sat * 0.8, std::min(1.0, val * 1.05), 0.88);
+  f.outline = Rgba::hsv(hue, std::min(1.0, sat + 0.2), 0.16);
+}
+
 }  // namespace art

@@ -76,6 +76,9 @@ struct FishFrames {
   double bodyW = 0, bodyH = 0;  // size of the body box (for the fallback radius), frame axes
 };
 
+// Colours of a fish from a few hues: back and side from one hue, belly pale, fins from another.
+void paintFish(FishLook& f, double hue, double sat, double val, double finHue, double bellyLight = 0.85);
+
 // Draws `count` frames of one swim cycle (count >= 1).
 FishFrames drawFish(const FishLook& look, int count);
 

@@ -41,11 +41,11 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  return {{"sardine", kindLook(0, 1), 8},        {"butterflyfish", kindLook(5, 4), 8},
+  return {{"sprat", kindLook(0, 1), 8},          {"yellow tang", kindLook(5, 4), 8},
           {"turtle", kindLook(10, 7), 8},        {"stingray", kindLook(11, 2), 8},
           {"moray eel", kindLook(18, 9), 6},     {"manta", kindLook(19, 12), 6},
-          {"dragon arowana", kindLook(23, 3), 6}, {"shark boss", bossLook(24), 8},
-          {"dragon boss", bossLook(25), 8},      {"turtle boss", bossLook(27), 8}};
+          {"dragon carp", kindLook(23, 3), 6},    {"shark boss", bossLook(24), 5},
+          {"dragon boss", bossLook(25), 5},      {"turtle boss", bossLook(27), 5}};
 }
 
 TEST(FishModel, CollisionCirclesLieOnTheDrawnBody) {
@@ -105,7 +105,12 @@ TEST(FishModel, SizeGrowsWithTheKindsValue) {
   }
   EXPECT_GE(kindLook(0, 1).length, 30);
   EXPECT_LE(kindLook(23, 1).length, 260);
-  for (int kind = 24; kind <= 45; ++kind) EXPECT_GT(bossLook(kind).length, kindLook(23, 1).length) << "boss " << kind;
+  // A boss covers more of the water than the richest ordinary fish, whatever its shape.
+  FishFrames richest = drawFish(kindLook(23, 1), 1);
+  for (int kind = 24; kind <= 45; ++kind) {
+    FishFrames boss = drawFish(bossLook(kind), 1);
+    EXPECT_GT(boss.bodyW * boss.bodyH, richest.bodyW * richest.bodyH) << "boss " << kind;
+  }
 }
 
 }  // namespace

@@ -117,6 +117,64 @@ Image reconnectPicture() {
   return img;
 }
 
+// A fish under a cast net, centred on (cx, cy) within radius r.
+void drawCastNet(cairo_t* cr, double cx, double cy, double r, const Rgba& color) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  // The fish, head to the right.
+  cairo_save(cr);
+  cairo_translate(cr, r * 0.05, 0);
+  cairo_scale(cr, 1, 0.58);
+  cairo_arc(cr, 0, 0, r * 0.5, 0, 2 * kPi);
+  cairo_restore(cr);
+  cairo_move_to(cr, -r * 0.35, 0);
+  cairo_line_to(cr, -r * 0.74, -r * 0.3);
+  cairo_line_to(cr, -r * 0.74, r * 0.3);
+  cairo_close_path(cr);
+  setColor(cr, Rgba::hex(0xffc23a));
+  cairo_fill_preserve(cr);
+  setColor(cr, Rgba{0, 0, 0, 0.55});
+  cairo_set_line_width(cr, r * 0.06);
+  cairo_stroke(cr);
+  cairo_arc(cr, r * 0.3, -r * 0.06, r * 0.07, 0, 2 * kPi);
+  setColor(cr, Rgba::hex(0x10300f));
+  cairo_fill(cr);
+  // The net: a mesh clipped to its round mouth, over the fish.
+  cairo_save(cr);
+  cairo_arc(cr, 0, 0, r * 0.86, 0, 2 * kPi);
+  cairo_clip(cr);
+  for (int pass = 0; pass < 2; ++pass) {
+    setColor(cr, pass == 0 ? Rgba{0, 0, 0, 0.35} : color.withAlpha(0.9));
+    cairo_set_line_width(cr, r * (pass == 0 ? 0.08 : 0.04));
+    for (int k = -3; k <= 3; ++k) {
+      double o = k * r * 0.4;
+      cairo_move_to(cr, -r + o, -r);
+      cairo_curve_to(cr, -r * 0.3 + o, -r * 0.2, r * 0.3 + o, r * 0.2, r + o, r);
+      cairo_move_to(cr, r + o, -r);
+      cairo_curve_to(cr, r * 0.3 + o, -r * 0.2, -r * 0.3 + o, r * 0.2, -r + o, r);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  // The rim and its lead weights.
+  for (int pass = 0; pass < 2; ++pass) {
+    setColor(cr, pass == 0 ? Rgba{0, 0, 0, 0.6} : color);
+    cairo_set_line_width(cr, r * (pass == 0 ? 0.2 : 0.1));
+    cairo_arc(cr, 0, 0, r * 0.86, 0, 2 * kPi);
+    cairo_stroke(cr);
+  }
+  for (int k = 0; k < 8; ++k) {
+    double a = k * kPi / 4 + kPi / 8;
+    cairo_arc(cr, std::cos(a) * r * 0.86, std::sin(a) * r * 0.86, r * 0.11, 0, 2 * kPi);
+    setColor(cr, Rgba::hex(0x4a5a66));
+    cairo_fill_preserve(cr);
+    setColor(cr, Rgba{0, 0, 0, 0.6});
+    cairo_set_line_width(cr, r * 0.04);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void family_station(Workshop& ws) {
@@ -137,8 +195,9 @@ void family_station(Workshop& ws) {
   s1("jiasu.png", roundButton(80, kOrange, [](cairo_t* cr, double x, double y, double s) {
        drawLightning(cr, x, y, s / 2, Rgba::hex(0xfff27a));
      }));
+  // The scope cannon casts a wide net: a fish caught under a round net with weights on its rim.
   s1("fanweiicon.png", roundButton(80, kGreen, [](cairo_t* cr, double x, double y, double s) {
-       drawCrosshair(cr, x, y, s / 2, Rgba::hex(0xe8ffe8));
+       drawCastNet(cr, x, y, s / 2, Rgba::hex(0xe8ffe8));
      }));
   s1("jiguangicon.png", roundButton(80, kRed, [](cairo_t* cr, double x, double y, double s) {
        double r = s / 2;

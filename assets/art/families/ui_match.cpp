@@ -2,6 +2,7 @@
 // cards and rolling strips, and in the fishing scene the rank caption, the score board, the
 // last-minute and match-over banners and the three result panels with their rank medals.
 // Also the daily VIP celebration, which shares the medal pieces.
+#include "families/regret_panel.h"
 #include "families/registry.h"
 #include "families/ui_kit.h"
 #include "families/ui_sheets.h"
@@ -31,7 +32,7 @@ const Palette& rankMetal(int rank) {
 // ---- match hall ----------------------------------------------------------------------
 
 void matchHall(Workshop& ws) {
-  const SheetRef& sh = kGameHall2;
+  const SheetRef& sh = kGameHall3;
   ws.addFrame(sh, "BS_room_bg.png", render(905, 465, [](cairo_t* cr) {
     drawPanel(cr, 0, 0, 905, 465, kPurplePanel);
     glowSpot(cr, 452, 250, 300, Rgba::hex(0xd8a8ff, 0.25));
@@ -240,13 +241,12 @@ void matchScene(Workshop& ws) {
   addButton(ws, sh, "Match_fanhui.png", button(160, 62, "Back", kBlue));
   addButton(ws, sh, "Match_jixu.png", button(160, 62, "Continue", kGreen));
   // The regret panel: the rank shows at (240, 203), the buttons along the bottom.
-  ws.addFrame(sh, "Match_henyihan.png", render(480, 330, [](cairo_t* cr) {
-    drawPanel(cr, 0, 0, 480, 330, kNavyPanel);
-    Image title = ribbon("So Close!", 320, 70, kPurple);
-    paste(cr, title, 80, -2);
-    drawFitted(cr, "Your rank", 240, 92, 300, 34, captionStyle(26, Rgba::hex(0x0a2a50)));
-    drawInset(cr, 150, 100, 180, 56, 20);
-    drawFitted(cr, "Better luck next match", 240, 200, 400, 30, captionStyle(22, Rgba::hex(0x0a2a50)));
+  ws.addFrame(sh, "Match_henyihan.png", render(regret::kWidth, regret::kHeight, [](cairo_t* cr) {
+    regret::drawBackground(cr);
+    regret::drawTitle(cr);
+    regret::drawCaption(cr);
+    regret::drawRankBox(cr);
+    regret::drawWish(cr);
   }));
   // Ranks 1..3: medallion, its light, wings, stars, numeral and sparkle.
   for (int rank = 1; rank <= 3; ++rank) {
@@ -365,6 +365,38 @@ void vipCelebration(Workshop& ws) {
 }
 
 }  // namespace
+
+namespace regret {
+
+using namespace ui;
+
+// The rank's box, centred on the game's rank point: room for a four-digit rank at scale 0.7
+// (4 x 18 x 0.7 = 50 by 28 x 0.7 = 20) and for the start of its shrink from a larger scale.
+constexpr double kBoxW = 180, kBoxH = 50;
+constexpr double kBoxTop = kHeight - kRankY - kBoxH / 2;
+
+void drawBackground(cairo_t* cr) { drawPanel(cr, 0, 0, kWidth, kHeight, kNavyPanel); }
+
+void drawTitle(cairo_t* cr) {
+  Image title = ribbon("So Close!", 320, 70, kPurple);
+  paste(cr, title, (kWidth - 320) / 2.0, -2);
+}
+
+// Between the title's ribbon (down to y 68) and the box, clear of both.
+void drawCaption(cairo_t* cr) {
+  drawFitted(cr, "Your rank", kWidth / 2.0, (68 + kBoxTop) / 2.0, 300, kBoxTop - 68 - 4, captionStyle(24, Rgba::hex(0x0a2a50)));
+}
+
+void drawRankBox(cairo_t* cr) { drawInset(cr, (kWidth - kBoxW) / 2, kBoxTop, kBoxW, kBoxH, 18); }
+
+// Between the box and the buttons' tops (62 units high).
+void drawWish(cairo_t* cr) {
+  double top = kBoxTop + kBoxH, bottom = kHeight - (kButtonsY + 31);
+  drawFitted(cr, "Better luck next match", kWidth / 2.0, (top + bottom) / 2.0, 400, bottom - top - 6,
+             captionStyle(22, Rgba::hex(0x0a2a50)));
+}
+
+}  // namespace regret
 
 void family_ui_match(Workshop& ws) {
   ws.spawn("ui match hall", matchHall);

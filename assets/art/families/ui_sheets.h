@@ -6,10 +6,11 @@
 //   common/commons2    avatars, seat panels, the match clock, rank and result pictures, the
 //                      VIP celebration (loaded when the title screen leads on, and by a room)
 //   gameHall/gameHall1 the title screen and the sea floor of the hall (loaded by the title screen)
-//   gameHall/gameHall2 the match hall, the matchmaking screen and the hall's windows (red
-//                      packet, login reward, profile, cannon upgrade)
-//   gameHall/gameHall3 the hall itself: top bar, menus, bottom bar, room cards (released when
-//                      the hall is left, loaded again by every new hall)
+//   gameHall/gameHall2 the matchmaking screen and the hall's windows (red packet, login
+//                      reward, profile, cannon upgrade)
+//   gameHall/gameHall3 the hall itself: top bar, menus, bottom bar, room cards, and the match
+//                      hall that opens over it (released when the hall is left, loaded again
+//                      by every new hall, so the fishing scene does not carry them)
 //   common/noyasuo     the hall's decoration fish (its animations are built at start-up)
 //
 // Files (whole pictures, not frames): everything under "img/" (character maps, bars), the
@@ -27,7 +28,7 @@
 namespace art {
 
 inline const SheetRef kGameHall1 = resourceSheet("gameHall/gameHall1.plist");  // title screen, sea floor
-inline const SheetRef kGameHall2 = resourceSheet("gameHall/gameHall2.plist");  // match hall, hall windows
-inline const SheetRef kGameHall3 = resourceSheet("gameHall/gameHall3.plist");  // the hall screen
+inline const SheetRef kGameHall2 = resourceSheet("gameHall/gameHall2.plist");  // hall windows
+inline const SheetRef kGameHall3 = resourceSheet("gameHall/gameHall3.plist");  // the hall screen, match hall
 
 }  // namespace art

@@ -91,12 +91,20 @@ std::optional<Packing> packRects(const std::vector<std::pair<int, int>>& sizes, 
     widest = std::max(widest, w + padding);
     area += static_cast<long long>(w + padding) * (h + padding);
   }
-  std::vector<size_t> order(sizes.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (padded[a].second != padded[b].second) return padded[a].second > padded[b].second;
-    return padded[a].first > padded[b].first;
-  });
+  // A few orders of placing (tallest, widest, largest first) over many bin widths: the best
+  // packing of any of them wins.
+  std::vector<std::vector<size_t>> orders;
+  for (int by = 0; by < 3; ++by) {
+    std::vector<size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto key = [&](size_t i) {
+      auto [w, h] = padded[i];
+      return by == 0 ? std::make_pair<long long, long long>(h, w) : by == 1 ? std::make_pair<long long, long long>(w, h)
+                                                                            : std::make_pair<long long, long long>(static_cast<long long>(w) * h, h);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
+    orders.push_back(std::move(order));
+  }
   std::optional<Packing> best;
   long long bestArea = LLONG_MAX;
   std::vector<int> widths;
@@ -104,27 +112,31 @@ std::optional<Packing> packRects(const std::vector<std::pair<int, int>>& sizes, 
     widths.push_back(w);
     if (w * 3 / 2 < maxSide + padding) widths.push_back(w * 3 / 2);
   }
+  for (int w = 512; w < maxSide + padding; w += 64) widths.push_back(w);
   widths.push_back(maxSide + padding);
-  for (int width : widths) {
-    if (width < widest) continue;
-    if (static_cast<long long>(width) * (maxSide + padding) < area) continue;
-    std::vector<Rect> places(sizes.size());
-    int height = skylinePack(padded, order, width, places);
-    if (height == INT_MAX || height - padding > maxSide) continue;
-    // Shrink the width to what the packing really uses.
-    int usedWidth = 1;
-    for (const Rect& r : places) usedWidth = std::max(usedWidth, r.x + r.w);
-    int texW = std::max(1, usedWidth - padding), texH = std::max(1, height - padding);
-    // Least area, with long thin textures (sides more than 2:1) counted as if twice as big.
-    long long a = static_cast<long long>(texW) * texH;
-    if (std::max(texW, texH) > 2 * std::min(texW, texH)) a *= 2;
-    if (!best || a < bestArea || (a == bestArea && std::max(texW, texH) < std::max(best->width, best->height))) {
-      Packing p;
-      p.width = texW;
-      p.height = texH;
-      for (size_t i = 0; i < places.size(); ++i) p.places.push_back({places[i].x, places[i].y, sizes[i].first, sizes[i].second});
-      best = std::move(p);
-      bestArea = a;
+  for (const std::vector<size_t>& order : orders) {
+    for (int width : widths) {
+      if (width < widest) continue;
+      if (static_cast<long long>(width) * (maxSide + padding) < area) continue;
+      std::vector<Rect> places(sizes.size());
+      int height = skylinePack(padded, order, width, places);
+      if (height == INT_MAX || height - padding > maxSide) continue;
+      // Shrink the width to what the packing really uses.
+      int usedWidth = 1;
+      for (const Rect& r : places) usedWidth = std::max(usedWidth, r.x + r.w);
+      int texW = std::max(1, usedWidth - padding), texH = std::max(1, height - padding);
+      if (texW > maxSide) continue;
+      // Least area, with long thin textures (sides more than 2:1) counted as if twice as big.
+      long long a = static_cast<long long>(texW) * texH;
+      if (std::max(texW, texH) > 2 * std::min(texW, texH)) a *= 2;
+      if (!best || a < bestArea || (a == bestArea && std::max(texW, texH) < std::max(best->width, best->height))) {
+        Packing p;
+        p.width = texW;
+        p.height = texH;
+        for (size_t i = 0; i < places.size(); ++i) p.places.push_back({places[i].x, places[i].y, sizes[i].first, sizes[i].second});
+        best = std::move(p);
+        bestArea = a;
+      }
     }
   }
   if (sizes.empty()) return Packing{1, 1, {}};

@@ -39,7 +39,7 @@ struct WorkshopOptions {
   fs::path packageSources;   // package_sources/scene<N>/
   fs::path preview;          // when set, sheets are also written over a dark backdrop here
   int threads = 2;
-  int maxSheetSide = 4096;
+  int maxSheetSide = 2048;   // the texture limit of many graphics drivers
   bool verbose = false;      // print a line per sheet
 };
 
