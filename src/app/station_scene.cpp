@@ -26,7 +26,7 @@ struct StartValue {
 // rooms, with the later ones still locked.
 constexpr StartValue kStartPlayer[] = {
     {data::kGameMoney, 100000}, {data::kGameZuanshi, 100}, {data::kGamePlayerlv, 10},
-    {data::kGameExp, 5000},     {data::kGameMaxPao, 16},
+    {data::kGameExp, 81100},    {data::kGameMaxPao, 16},  // level 10 and about half of it
 };
 
 void seedPlayer() {

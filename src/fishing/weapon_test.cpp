@@ -146,6 +146,20 @@ TEST_F(WeaponTest, BouncesOffEachWallAndACorner) {
     }
 }
 
+TEST_F(WeaponTest, ATopSeatsBulletFacesTheWayItFliesAfterABounce) {
+    // Its pictures are flipped, so its angles are measured from straight down, as at firing.
+    GameScene::bRobotPos[3] = true;
+    Bullet* b = weapon->RobotshootTo({1000, 300}, 4, 3, 4);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->getRotation(), seats::angleTo(b->getVelocity(), {0, -1}), 1e-3);
+    b->setPosition(1020, 300);
+    b->setBeginPos(eng::Vec2(1020, 300) - b->getVelocity());
+    weapon->updateWeapon(station_test::kFrame);
+    EXPECT_EQ(b->getWallState(), Bullet::kRight);
+    EXPECT_LT(b->getVelocity().x, 0);
+    EXPECT_NEAR(b->getRotation(), seats::angleTo(b->getVelocity(), {0, -1}), 1e-3);
+}
+
 TEST_F(WeaponTest, ABulletStillBeyondTheWallItLeftDoesNotBounceAgain) {
     Bullet* b = placed(1, {1030, 400}, {1, 0});  // so slow that it stays out for a while
     weapon->updateWeapon(station_test::kFrame);
