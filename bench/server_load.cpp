@@ -196,7 +196,9 @@ bool startServer(const Args& a, const std::filesystem::path& data, ServerProcess
     const auto settings = data / "load.settings";
     // Cheap password hashes keep the set-up of 2,000 accounts short; the measured phase
     // does no hashing at all.
-    std::ofstream(settings) << "password.ops = 1\npassword.memory_kib = 8\nidle_timeout = 600\n";
+    // New accounts start with kStartCoins: the profile upload does not set balances.
+    std::ofstream(settings) << "password.ops = 1\npassword.memory_kib = 8\nidle_timeout = 600\nstart.coins = "
+                            << kStartCoins << "\n";
     int out[2];
     if (pipe(out) != 0) return false;
     s.pid = fork();
@@ -338,7 +340,9 @@ void fire(Client& c, std::mt19937& rng, Clock::time_point now) {
     put16(p, multiplier);
     put32(p, c.water);
     frame(out, 4, p);
-    if (caught(entry, c.water, value)) c.awaiting.push_back(now);
+    // After the wrap the cursor walks the old table again until the new one arrives; those
+    // entries were paid on the first walk and are not paid again.
+    if (caught(entry, c.water, value) && !c.tableRequested) c.awaiting.push_back(now);
     c.bets += multiplier;
     ++c.shots;
     if (c.cursor == 589) {

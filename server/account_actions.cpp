@@ -38,6 +38,10 @@ std::string spendDiamonds(Services& s, Account& a, int64_t amount, const char* k
 std::string unlockMultiplier(Services& s, Account& a, int diamondChange) {
     if (diamondChange > 0) return "multiplier unlock that adds " + std::to_string(diamondChange) + " diamonds";
     if (a.maxMultiplier >= kMultiplierCount) return "multiplier unlock with every multiplier unlocked";
+    const int price = s.settings.unlockPrices[size_t(a.maxMultiplier)];
+    if (-diamondChange != price)
+        return "multiplier unlock of entry " + std::to_string(a.maxMultiplier + 1) + " paying " +
+               std::to_string(-diamondChange) + " diamonds instead of " + std::to_string(price);
     if (auto why = spendDiamonds(s, a, -int64_t(diamondChange), "multiplier_unlock", a.maxMultiplier + 1); !why.empty())
         return why;
     a.maxMultiplier = std::min(a.maxMultiplier + 1, kMultiplierCount);

@@ -12,9 +12,11 @@
 #include <sstream>
 #include <vector>
 
+#include "server/account_play.h"
 #include "server/game_registry.h"
 #include "server/game_session.h"
 #include "server/log.h"
+#include "server/rewards.h"
 #include "server/store.h"
 
 namespace server {
@@ -45,7 +47,8 @@ std::string describe(const Account& a, bool online) {
       << " experience=" << a.experience << " coins=" << a.coins << " diamonds=" << a.diamonds
       << " max_multiplier=" << a.maxMultiplier << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
       << " vip=" << a.vip << " last_rank=" << a.lastRank << " wagered=" << a.wagered << " credited=" << a.credited
-      << " online=" << (online ? "yes" : "no");
+      << " online=" << (online ? "yes" : "no") << " held=" << (a.held ? "yes" : "no");
+    if (a.held) o << " reason=\"" << printable(a.heldReason) << "\"";
     return o.str();
 }
 
@@ -64,12 +67,12 @@ std::string Admin::execute(const std::string& line, bool& authed) {
     if (cmd == "help")
         return "ok commands: show NAME | stats | profile NAME EXP COINS DIAMONDS LEVEL | max-multiplier NAME N | "
                "balance NAME COINS DIAMONDS | give NAME COINS DIAMONDS | coins NAME COINS | "
-               "water2 NAME WATER COUNT | vip NAME 0|1";
+               "water2 NAME WATER COUNT | vip NAME 0|1 | release NAME";
     if (cmd == "stats") {
         const BookTotals t = m_s.store.totals();
         std::ostringstream o;
         o << "ok accounts=" << t.accounts << " wagered=" << t.wagered << " credited=" << t.credited
-          << " ledger_rows=" << t.ledgerRows << " " << m_status();
+          << " ledger_rows=" << t.ledgerRows << " held=" << t.held << " " << m_status();
         return o.str();
     }
 
@@ -145,6 +148,25 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         if (!session) return "error: " + a->name + " is not online";
         session->pushSecondWater(int(n[0]), int(n[1]));
         return "ok sent";
+    }
+    if (cmd == "release") {
+        // Pays the held account again and starts its evidence afresh.
+        if (!need(0)) return "error: release NAME";
+        if (!a->held) return "error: " + a->name + " is not held";
+        a->held = false;
+        a->heldReason.clear();
+        if (auto e = store(); !e.empty()) return e;
+        const auto play = m_s.games.play(a->id);
+        const int64_t today = localDay(m_s.now());
+        if (play) play->held = false;
+        if (play && play->evidenceLoaded) {
+            const EvidenceRow row = play->evidence.reset(today);
+            play->unsaved[row.key] = row;
+            if (!storeEvidence(*play, m_s.store, a->id)) return "error: " + m_s.store.lastError();
+        } else if (!m_s.store.saveEvidence(a->id, CatchEvidence().reset(today))) {
+            return "error: " + m_s.store.lastError();
+        }
+        return "ok released";
     }
     if (cmd == "vip") {
         if (!need(1) || (n[0] != 0 && n[0] != 1)) return "error: vip NAME 0|1";

@@ -16,4 +16,19 @@ bool isPayableValue(int value);
 // threshold / 10000 < (1 - water / 100000) / value, as the client computes it.
 bool caught(int threshold, int water, int value);
 
+// How many of the thresholds 0..9999 catch a fish of `value` at `water`: an honest attempt
+// catches with the chance caughtThresholds / 10000, and exactly the thresholds below this
+// number catch.
+int caughtThresholds(int water, int value);
+
+// Boss values: 250 for the small boss, 250..500 drawn for the big one.
+inline constexpr int kBossLow = 250;
+inline constexpr int kBossHigh = 500;
+inline bool isBossValue(int value) { return value >= kBossLow && value <= kBossHigh; }
+
+// Payable values in classes 0..kValueClasses - 1: one class per value a fish kind or a
+// welfare mark has, and one for all boss values. -1 for other values.
+inline constexpr int kValueClasses = 20;
+int valueClass(int value);
+
 }  // namespace server

@@ -30,5 +30,30 @@ TEST(CatchRule, PayableValuesAreThoseAFishCanHave) {
     for (int v : {0, 1, 11, 249, 501, 520, 525, -2, 1000}) EXPECT_FALSE(isPayableValue(v)) << v;
 }
 
+// The count of catching thresholds agrees with the rule itself, threshold by threshold.
+TEST(CatchRule, CaughtThresholdsCountTheCatchingEntries) {
+    for (int water : {0, 1000, 3000, 5000, 99999, 100000}) {
+        for (int value : {2, 3, 6, 7, 48, 120, 250, 333, 500}) {
+            int n = 0;
+            for (int t = 0; t < kThresholdSpan; ++t) n += caught(t, water, value);
+            EXPECT_EQ(caughtThresholds(water, value), n) << water << " " << value;
+            if (n > 0) {
+                EXPECT_TRUE(caught(n - 1, water, value));
+            }
+        }
+    }
+    EXPECT_EQ(caughtThresholds(0, 2), 5000);
+}
+
+TEST(CatchRule, ValueClasses) {
+    EXPECT_EQ(valueClass(2), 0);
+    EXPECT_EQ(valueClass(120), kValueClasses - 2);
+    EXPECT_EQ(valueClass(250), kValueClasses - 1);
+    EXPECT_EQ(valueClass(500), kValueClasses - 1);
+    for (int v : {0, 1, 11, 520, 525, 501}) EXPECT_EQ(valueClass(v), -1) << v;
+    // Every payable value has a class of its own or the bosses'.
+    for (int v = 0; v <= 600; ++v) EXPECT_EQ(valueClass(v) >= 0, isPayableValue(v)) << v;
+}
+
 }  // namespace
 }  // namespace server

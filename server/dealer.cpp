@@ -11,10 +11,18 @@ const CatchTable& Dealer::deal(int water) {
     table->water = water;
     table->generation = ++m_generation;
     table->thresholds.reserve(kTableSize);
+    table->serials.reserve(kTableSize);
     if (m_current) {
-        for (int i = m_used; i < kTableUsed; ++i) table->thresholds.push_back(m_current->thresholds[i]);
+        for (int i = m_used; i < kTableUsed; ++i) {
+            if (m_reported.count(m_current->serials[i])) continue;  // used through an older table
+            table->thresholds.push_back(m_current->thresholds[i]);
+            table->serials.push_back(m_current->serials[i]);
+        }
     }
-    while (int(table->thresholds.size()) < kTableSize) table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
+    while (int(table->thresholds.size()) < kTableSize) {
+        table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
+        table->serials.push_back(m_nextSerial++);
+    }
 
     // Reports still on their way may use the previous table; older ones are forgotten.
     const auto previous = m_current;
@@ -28,7 +36,15 @@ const CatchTable& Dealer::deal(int water) {
     m_current = table;
     m_used = 0;
     m_wrapped = false;
+    forgetDeadSerials();
     return *m_current;
+}
+
+// Serials of tables no position refers to can never be reported again.
+void Dealer::forgetDeadSerials() {
+    std::unordered_set<uint64_t> live(m_current->serials.begin(), m_current->serials.end());
+    for (const Candidate& c : m_candidates) live.insert(c.table->serials.begin(), c.table->serials.end());
+    std::erase_if(m_reported, [&](uint64_t s) { return !live.count(s); });
 }
 
 void Dealer::recordShot(int multiplier) {
@@ -69,15 +85,22 @@ bool Dealer::waterFits(const Candidate& c, int water) const {
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
     Judgement j;
     if (report.cursor < 0 || report.cursor >= kTableUsed) return j;
+    const auto fits = [&](const Candidate& c) {
+        return c.cursor == report.cursor && c.table->thresholds[c.cursor] == report.entry && waterFits(c, report.water);
+    };
+    j.matched = std::any_of(m_candidates.begin(), m_candidates.end(), fits);
+    if (!j.matched) return j;
+    // The bullet comes first: without one the client cannot have made this attempt.
+    j.backed = takeShot(report.multiplier);
+    if (!j.backed) return j;
 
     std::vector<Candidate> next;
     uint64_t matchedGeneration = 0;
+    const uint64_t* unused = nullptr;  // the serial a paying report uses, newest table first
     for (const Candidate& c : m_candidates) {
-        if (c.cursor != report.cursor || c.table->thresholds[c.cursor] != report.entry ||
-            !waterFits(c, report.water))
-            continue;
-        j.matched = true;
+        if (!fits(c)) continue;
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
+        if (!unused && !m_reported.count(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
         // The client moves to the next entry and wraps after the last one it uses.
         Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
         if (c.table == m_current) {
@@ -87,7 +110,10 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
         next.push_back(moved);
         if (!payable) next.push_back(c);
     }
-    if (!j.matched) return j;
+    if (payable) {
+        j.replayed = unused == nullptr;
+        if (unused) m_reported.insert(*unused);
+    }
     // A client still on an older table will move to the newer one when it arrives, so
     // positions on newer tables than the one just used stay open.
     for (const Candidate& c : m_candidates)
@@ -104,8 +130,7 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     m_candidates = std::move(unique);
 
     if (m_secondWaterLeft > 0 && report.water == m_secondWater) --m_secondWaterLeft;
-    j.backed = takeShot(report.multiplier);
-    j.caught = payable && caught(report.entry, report.water, report.value);
+    j.caught = payable && !j.replayed && caught(report.entry, report.water, report.value);
     return j;
 }
 

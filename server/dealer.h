@@ -9,11 +9,18 @@
 // made with what this server dealt.
 //
 // Every attempt comes from a bullet, so a report must also be backed by a shot at the same
-// multiplier that no earlier report used.
+// multiplier that no earlier report used, whether it pays or not; a report without one
+// leaves the positions where they were.
+//
+// A table is used once: every dealt threshold has a serial number that stays with it when
+// it moves into the next table, and a report that pays is credited only for a serial that
+// no paying report has used (a wrapped cursor on the same table, or a login that deals the
+// rest of the table again, cannot replay it).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +30,7 @@ namespace server {
 
 struct CatchTable {
     std::vector<uint16_t> thresholds;  // kTableSize entries
+    std::vector<uint64_t> serials;     // one per threshold, unique over all tables of the dealer
     int water = 0;
     uint64_t generation = 0;  // later tables have larger numbers
 };
@@ -36,9 +44,10 @@ struct CatchReport {
 };
 
 struct Judgement {
-    bool matched = false;  // the report fits a position of a dealt table
-    bool backed = false;   // an unused shot at the report's multiplier was there
-    bool caught = false;   // the catch rule says caught (only for payable values)
+    bool matched = false;   // the report fits a position of a dealt table
+    bool backed = false;    // an unused shot at the report's multiplier was there (and is used now)
+    bool replayed = false;  // a paying report has already used this threshold
+    bool caught = false;    // the catch rule says caught (only for payable values, never for a replay)
 };
 
 class Dealer {
@@ -63,9 +72,10 @@ public:
     // Message 20: the next `count` attempts may use `water`.
     void armSecondWater(int water, int count);
 
-    // Judges one report and moves the candidate positions on. `payable` tells whether the
-    // value is one a fish can have; other reports (the voucher fish) pay nothing and may
-    // or may not have moved the client's cursor.
+    // Judges one report and, when it is matched and backed, uses its shot and moves the
+    // candidate positions on. `payable` tells whether the value is one a fish can have;
+    // other reports (value 0: a fish that pays nothing, or the voucher fish, which does not
+    // move the client's cursor) pay nothing and keep both positions open.
     Judgement judge(const CatchReport& report, bool payable);
 
     int unusedShots(int multiplier) const;
@@ -78,6 +88,7 @@ private:
     };
     bool waterFits(const Candidate& c, int water) const;
     bool takeShot(int multiplier);
+    void forgetDeadSerials();
 
     Draw m_draw;
     std::shared_ptr<const CatchTable> m_current;
@@ -88,6 +99,8 @@ private:
     int m_secondWater = 0;
     int m_secondWaterLeft = 0;
     uint64_t m_generation = 0;
+    uint64_t m_nextSerial = 0;
+    std::unordered_set<uint64_t> m_reported;  // serials a paying report has used, of live tables
 };
 
 }  // namespace server

@@ -19,6 +19,11 @@ protected:
     static CatchReport at(const CatchTable& table, int cursor, int value = 2, int multiplier = 10) {
         return {cursor, table.thresholds[cursor], value, multiplier, table.water};
     }
+    // A shot and its report, as the client sends them.
+    Judgement fire(const CatchReport& r, bool payable = true) {
+        dealer.recordShot(r.multiplier);
+        return dealer.judge(r, payable);
+    }
 };
 
 TEST_F(DealerTest, ReportsInOrderAreMatchedAndNeedAShotEach) {
@@ -36,6 +41,20 @@ TEST_F(DealerTest, ReportsInOrderAreMatchedAndNeedAShotEach) {
     EXPECT_TRUE(second.matched);
     EXPECT_FALSE(second.backed);  // no shot at 20 was taken
     EXPECT_EQ(dealer.unusedShots(10), 1);
+    // The unbacked report left the position where it was: the next shot's report fits it.
+    EXPECT_TRUE(dealer.judge(at(t, 1), true).backed);
+}
+
+TEST_F(DealerTest, ReportsThatPayNothingNeedAShotToo) {
+    const CatchTable t = dealer.deal(3000);
+    // A miss reported as a fish without value, without a bullet: the cursor does not move.
+    const Judgement free = dealer.judge(at(t, 0, 0), false);
+    EXPECT_TRUE(free.matched);
+    EXPECT_FALSE(free.backed);
+    EXPECT_FALSE(dealer.judge(at(t, 1), true).matched) << "the position moved without a shot";
+    // With a bullet it moves on as before.
+    EXPECT_TRUE(fire(at(t, 0, 0), false).backed);
+    EXPECT_TRUE(fire(at(t, 1)).matched);
 }
 
 TEST_F(DealerTest, ForgedReportsDoNotMatch) {
@@ -58,58 +77,95 @@ TEST_F(DealerTest, ForgedReportsDoNotMatch) {
     EXPECT_TRUE(real.backed);
 }
 
-TEST_F(DealerTest, WrapReusesTheOldTableUntilTheNewOneIsUsed) {
+TEST_F(DealerTest, AWrappedCursorIsFollowedButItsEntriesAreSpent) {
     const CatchTable old = dealer.deal(3000);
-    for (int i = 0; i < kTableUsed; ++i) ASSERT_TRUE(dealer.judge(at(old, i), true).matched) << i;
+    for (int i = 0; i < kTableUsed; ++i) ASSERT_FALSE(fire(at(old, i)).replayed) << i;
     EXPECT_TRUE(dealer.tableRequestDue());
     const CatchTable fresh = dealer.deal(3000);
     EXPECT_EQ(fresh.thresholds[0], 600);  // nothing of the old table was left unused
 
-    // Reports the client made on the old table after wrapping, before the new one arrived.
-    EXPECT_TRUE(dealer.judge(at(old, 0), true).matched);
-    EXPECT_TRUE(dealer.judge(at(old, 1), true).matched);
+    // Reports the client made on the old table after wrapping, before the new one arrived:
+    // followed, but their thresholds were used on the first walk.
+    for (int i = 0; i < 2; ++i) {
+        const Judgement again = fire(at(old, i));
+        EXPECT_TRUE(again.matched && again.backed) << i;
+        EXPECT_TRUE(again.replayed) << i;
+        EXPECT_FALSE(again.caught) << "threshold " << i << " catches, but only once";
+    }
     // Then the new table from its start; from now on the old one is closed.
-    EXPECT_TRUE(dealer.judge(at(fresh, 0), true).matched);
-    EXPECT_FALSE(dealer.judge(at(old, 2), true).matched);
-    EXPECT_TRUE(dealer.judge(at(fresh, 1), true).matched);
+    EXPECT_FALSE(fire(at(fresh, 0)).replayed);
+    EXPECT_FALSE(fire(at(old, 2)).matched);
+    EXPECT_TRUE(fire(at(fresh, 1)).matched);
+}
+
+TEST_F(DealerTest, OneTableWalkedAgainWithoutAskingPaysOnce) {
+    const CatchTable t = dealer.deal(3000);
+    int firstWalk = 0, laterWalks = 0;
+    for (int walk = 0; walk < 3; ++walk) {
+        for (int i = 0; i < kTableUsed; ++i) {
+            const Judgement j = fire(at(t, i));
+            ASSERT_TRUE(j.matched) << walk << " " << i;
+            (walk == 0 ? firstWalk : laterWalks) += j.caught;
+        }
+    }
+    EXPECT_GT(firstWalk, 0);
+    EXPECT_EQ(laterWalks, 0);
 }
 
 TEST_F(DealerTest, TableRequestsWaitUntilTheTableCanBeUsedUp) {
     const CatchTable t = dealer.deal(3000);
-    for (int i = 0; i < kTableUsed - 1; ++i) dealer.judge(at(t, i), true);
+    for (int i = 0; i < kTableUsed - 1; ++i) fire(at(t, i));
     EXPECT_FALSE(dealer.tableRequestDue());
-    dealer.judge(at(t, kTableUsed - 1), true);
+    fire(at(t, kTableUsed - 1));
     EXPECT_TRUE(dealer.tableRequestDue());
 }
 
 TEST_F(DealerTest, ANewLoginGetsTheUnusedRestFirst) {
     const CatchTable t = dealer.deal(3000);
-    for (int i = 0; i < 10; ++i) dealer.judge(at(t, i), true);
+    for (int i = 0; i < 10; ++i) fire(at(t, i));
     const CatchTable again = dealer.deal(3000);
     for (int i = 0; i < kTableUsed - 10; ++i) ASSERT_EQ(again.thresholds[i], t.thresholds[i + 10]) << i;
     EXPECT_EQ(again.thresholds[kTableUsed - 10], 600);  // then fresh draws
-    EXPECT_TRUE(dealer.judge(at(again, 0), true).matched);
+    EXPECT_TRUE(fire(at(again, 0)).matched);
+}
+
+// Reports still on their way use the old table after a login dealt its rest again: each
+// threshold pays through one table only.
+TEST_F(DealerTest, ALoginDoesNotLetTheRestBeReportedTwice) {
+    const CatchTable t = dealer.deal(3000);
+    for (int i = 0; i < 140; ++i) fire(at(t, i));
+    const CatchTable again = dealer.deal(3000);  // again[k] is t[140 + k]
+    int paid = 0;
+    for (int i = 140; i < kTableUsed; ++i) paid += !fire(at(t, i)).replayed;
+    for (int k = 0; k < kTableUsed - 140; ++k) {
+        const Judgement j = fire(at(again, k));
+        ASSERT_TRUE(j.matched) << k;
+        paid += !j.replayed;
+    }
+    EXPECT_EQ(paid, kTableUsed - 140);
 }
 
 TEST_F(DealerTest, AnAttemptThatPaysNothingMayOrMayNotMoveTheCursor) {
     const CatchTable t = dealer.deal(3000);
     // The voucher fish reports without moving the client's cursor ...
-    EXPECT_TRUE(dealer.judge(at(t, 0, 0), false).matched);
-    EXPECT_TRUE(dealer.judge(at(t, 0), true).matched);
+    EXPECT_TRUE(fire(at(t, 0, 0), false).matched);
+    const Judgement after = fire(at(t, 0));
+    EXPECT_TRUE(after.matched);
+    EXPECT_FALSE(after.replayed) << "a report that pays nothing does not spend the threshold";
     // ... and another fish without a value does move it.
-    EXPECT_TRUE(dealer.judge(at(t, 1, 0), false).matched);
-    EXPECT_TRUE(dealer.judge(at(t, 2), true).matched);
+    EXPECT_TRUE(fire(at(t, 1, 0), false).matched);
+    EXPECT_TRUE(fire(at(t, 2)).matched);
 }
 
 TEST_F(DealerTest, AClientThatKeepsItsCursorOverANewTableIsFollowed) {
     const CatchTable first = dealer.deal(3000);
-    for (int i = 0; i < 137; ++i) dealer.judge(at(first, i), true);
+    for (int i = 0; i < 137; ++i) fire(at(first, i));
     // The next room's table arrives on a screen that leaves the cursor at 137 ...
     const CatchTable second = dealer.deal(3000);
-    EXPECT_TRUE(dealer.judge(at(second, 137), true).matched);
-    EXPECT_TRUE(dealer.judge(at(second, 138), true).matched);
+    EXPECT_TRUE(fire(at(second, 137)).matched);
+    EXPECT_TRUE(fire(at(second, 138)).matched);
     // ... and it runs off the end early, asks for a table, and gets one.
-    for (int i = 139; i < kTableUsed; ++i) ASSERT_TRUE(dealer.judge(at(second, i), true).matched) << i;
+    for (int i = 139; i < kTableUsed; ++i) ASSERT_TRUE(fire(at(second, i)).matched) << i;
     EXPECT_TRUE(dealer.tableRequestDue());
 }
 
@@ -118,16 +174,16 @@ TEST_F(DealerTest, SecondWaterServesTheArmedNumberOfAttempts) {
     dealer.armSecondWater(500, 2);
     CatchReport r = at(t, 0);
     r.water = 500;
-    EXPECT_TRUE(dealer.judge(r, true).matched);
+    EXPECT_TRUE(fire(r).matched);
     r = at(t, 1);
     r.water = 3000;  // a report sent before the client saw message 20
-    EXPECT_TRUE(dealer.judge(r, true).matched);
+    EXPECT_TRUE(fire(r).matched);
     r = at(t, 2);
     r.water = 500;
-    EXPECT_TRUE(dealer.judge(r, true).matched);
+    EXPECT_TRUE(fire(r).matched);
     r = at(t, 3);
     r.water = 500;  // the two attempts are used up
-    EXPECT_FALSE(dealer.judge(r, true).matched);
+    EXPECT_FALSE(fire(r).matched);
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ protected:
         settings.passwordOps = 1;
         settings.passwordMemory = 8192;
         settings.matchMinSeconds = 0;
+        // The fixture deals one threshold everywhere, which no honest table does: the fair-play
+        // checks are switched on by the cases about them.
+        settings.holdOdds = 0;
+        settings.bossMinSeconds = 0;
+        settings.matchRankCheck = false;
         passwords = std::make_unique<Passwords>(1, 8192, 0, [](std::function<void()> f) { f(); });
         services = std::make_unique<Services>(Services{settings, *store, *passwords, log, games, [this] { return now; },
                                                        [this](uint32_t n) { return n ? nextRandom % n : 0; }});

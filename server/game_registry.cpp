@@ -2,14 +2,14 @@
 
 namespace server {
 
-std::shared_ptr<Dealer> GameRegistry::attach(int64_t account, const std::shared_ptr<GameSession>& session,
-                                             std::shared_ptr<GameSession>& replaced) {
+std::shared_ptr<AccountPlay> GameRegistry::attach(int64_t account, const std::shared_ptr<GameSession>& session,
+                                                  std::shared_ptr<GameSession>& replaced) {
     Entry& e = m_entries[account];
     replaced = e.session.lock();
     if (replaced == session) replaced.reset();
     e.session = session;
-    if (!e.dealer) e.dealer = std::make_shared<Dealer>(m_draw);
-    return e.dealer;
+    if (!e.play) e.play = std::make_shared<AccountPlay>(m_draw);
+    return e.play;
 }
 
 void GameRegistry::detach(int64_t account, const GameSession* session, int64_t now) {
@@ -24,6 +24,11 @@ void GameRegistry::detach(int64_t account, const GameSession* session, int64_t n
 std::shared_ptr<GameSession> GameRegistry::online(int64_t account) const {
     const auto it = m_entries.find(account);
     return it == m_entries.end() ? nullptr : it->second.session.lock();
+}
+
+std::shared_ptr<AccountPlay> GameRegistry::play(int64_t account) const {
+    const auto it = m_entries.find(account);
+    return it == m_entries.end() ? nullptr : it->second.play;
 }
 
 std::size_t GameRegistry::onlineCount() const {

@@ -1,18 +1,32 @@
 #include "server/game_session.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "server/account_actions.h"
+#include "server/account_play.h"
 #include "server/catch_rule.h"
-#include "server/dealer.h"
 #include "server/game_registry.h"
 #include "server/log.h"
+#include "server/match_field.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
 #include "server/rewards.h"
 #include "server/store.h"
 
 namespace server {
+namespace {
+
+// A login into the same match room this soon after the match began continues it (the
+// game reconnects inside a match); any later one begins a new match.
+constexpr int64_t kMatchSeconds = kMatchTicks + 60;
+// Simulated matches behind each judged rank.
+constexpr int kRankRuns = 4;
+
+bool sameRoom(const RoomKind& a, const RoomKind& b) { return a.type == b.type && a.index == b.index; }
+
+}  // namespace
 
 GameSession::~GameSession() = default;
 
@@ -38,7 +52,15 @@ void GameSession::onFrame(const Frame& frame) {
 
 void GameSession::onClosed() {
     SessionBase::onClosed();
-    if (m_account) m_s.games.detach(m_account, this, m_s.now());
+    if (m_account) {
+        saveEvidence();
+        m_s.games.detach(m_account, this, m_s.now());
+    }
+}
+
+void GameSession::saveEvidence() {
+    if (m_play && !storeEvidence(*m_play, m_s.store, m_account))
+        m_s.log.line("%s error: cannot store catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
 }
 
 bool GameSession::playing(const char* request) {
@@ -79,30 +101,53 @@ void GameSession::login(PayloadReader& r) {
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {
     if (m_account != a.id) {
-        if (m_account) m_s.games.detach(m_account, this, m_s.now());
+        if (m_account) {
+            saveEvidence();
+            m_s.games.detach(m_account, this, m_s.now());
+        }
         std::shared_ptr<GameSession> replaced;
-        m_dealer = m_s.games.attach(a.id, shared_from_this(), replaced);
+        m_play = m_s.games.attach(a.id, shared_from_this(), replaced);
         if (replaced) replaced->closeFor("replaced by a new login of " + a.name);
     }
     m_account = a.id;
     m_accountName = a.name;
     m_room = room;
-    m_matchOpen = room.type != RoomKind::Ordinary;
-    m_matchStart = m_s.now();
-    m_s.log.line("%s login %s room %d", m_peer.label().c_str(), a.name.c_str(),
-                 room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89);
+    if (!m_play->evidenceLoaded) {
+        std::vector<EvidenceRow> rows;
+        if (!m_s.store.loadEvidence(a.id, rows))
+            m_s.log.line("%s error: cannot load catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+        m_play->evidence.load(rows);
+        m_play->evidenceLoaded = true;
+    }
+    m_play->held = a.held;
+    m_play->bossClock = std::max(a.bossPaidAt, a.created);
+
+    const int64_t now = m_s.now();
+    MatchRecord& match = m_play->match;
+    if (room.type == RoomKind::Ordinary) {
+        match.open = false;
+    } else if (!match.open || !sameRoom(match.room, room) || now - match.start > kMatchSeconds) {
+        match = MatchRecord{};
+        match.open = true;
+        match.room = room;
+        match.start = now;
+    }
+    m_s.log.line("%s login %s room %d%s", m_peer.label().c_str(), a.name.c_str(),
+                 room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89,
+                 a.held ? " (held)" : "");
     sendTable(game::LoginReply, &a);
 }
 
 // Deals a table and sends it: as the login reply (with rank and balances) or as a table.
 void GameSession::sendTable(uint8_t type, const Account* a) {
-    const CatchTable& t = m_dealer->deal(m_s.settings.waterFor(m_room));
+    const CatchTable& t = m_play->dealer.deal(m_s.settings.waterFor(m_room));
     PayloadWriter w(a ? 1216 : 1204);
     for (uint16_t th : t.thresholds) w.u16(th);
     w.s32(t.water);
     if (a) {
         const int span = m_s.settings.targetRankMax - m_s.settings.targetRankMin + 1;
         const int rank = m_s.settings.targetRankMin + static_cast<int>(m_s.below(static_cast<uint32_t>(span)));
+        if (m_play->match.open) m_play->match.targetRank = rank;
         w.s32(rank).s32(clampToInt32(a->coins)).s32(clampToInt32(a->diamonds));
     }
     send(type, w.bytes());
@@ -128,7 +173,7 @@ void GameSession::bet(PayloadReader& r) {
         m_s.log.line("%s error: cannot take a bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
-    m_dealer->recordShot(amount);
+    m_play->dealer.recordShot(amount);
     coinMilestone();
 }
 
@@ -140,33 +185,87 @@ void GameSession::catchReport(PayloadReader& r) {
     report.multiplier = r.s16();
     report.water = r.s32();
     if (!playing("catch report")) return;
+    // Value 0: a fish that pays nothing (it may or may not move the client's cursor).
     const bool payable = isPayableValue(report.value);
-    const Judgement j = m_dealer->judge(report, payable);
+    if (!payable && report.value != 0)
+        return refuse("catch report of value " + std::to_string(report.value) + ", which no fish has; nothing credited");
+    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
+        return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
+                      " that this room does not use; nothing credited");
+    const Judgement j = m_play->dealer.judge(report, payable);
     if (!j.matched)
         return refuse("catch report (cursor " + std::to_string(report.cursor) + ", entry " +
                       std::to_string(report.entry) + ", water " + std::to_string(report.water) +
                       ") does not match the dealt table; nothing credited");
-    if (!payable) return;  // the voucher fish and other fish that pay nothing
-    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
-        return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
-                      " that this room does not use; nothing credited");
     if (!j.backed)
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
-                      " without an unused shot; nothing credited");
+                      " without an unused bet; nothing credited");
+    if (!payable) return;
+    if (j.replayed) {
+        // The client's cursor wraps onto the same table until the next one arrives: those
+        // attempts are the game's own, but their thresholds are spent. Not a refusal.
+        m_s.log.line("%s unpaid: catch report (cursor %d) on an entry already reported", m_peer.label().c_str(),
+                     report.cursor);
+        return;
+    }
+    if (m_play->held) return;  // its catches wait for the operator
+
+    const auto& multipliers = m_s.settings.multipliers;
+    const int index = int(std::find(multipliers.begin(), multipliers.end(), report.multiplier) - multipliers.begin());
+    const CatchEvidence::Outcome outcome =
+        m_play->evidence.observe({report.value, index, report.water, report.entry}, localDay(m_s.now()));
+    for (const EvidenceRow& row : outcome.rows) m_play->unsaved[row.key] = row;
+    const bool hit = m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds));
+    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
+    if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
+    credit(report);
+}
+
+void GameSession::credit(const CatchReport& report) {
+    const int64_t now = m_s.now();
+    if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
+        // One boss at a time, and a new one only a while after the last has gone.
+        const int64_t since = now - m_play->bossClock;
+        if (since < m_s.settings.bossMinSeconds)
+            return refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
+                          "nothing credited");
+        auto a = m_s.store.find(m_account);
+        if (!a) return;
+        a->bossPaidAt = now;
+        if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+        m_play->bossClock = now;
+    }
     if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary)) {
         m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
+    if (m_play->match.open)
+        m_play->match.credits.emplace_back(now - m_play->match.start, int64_t(report.value) * report.multiplier);
     coinMilestone();
     PayloadWriter w(4);
     w.s16(static_cast<int16_t>(report.value)).s16(static_cast<int16_t>(report.multiplier));
     send(game::Credit, w.bytes());
 }
 
+void GameSession::hold(double logOdds) {
+    m_play->held = true;
+    auto a = m_s.store.find(m_account);
+    if (!a) return;
+    char why[160];
+    std::snprintf(why, sizeof why, "catch reports %.3g times likelier from a client that knows its thresholds",
+                  std::exp(logOdds));
+    a->held = true;
+    a->heldReason = why;
+    if (!m_s.store.save(*a))
+        m_s.log.line("%s error: cannot store the hold: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+    m_s.log.line("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
+                 m_peer.label().c_str(), a->name.c_str(), why);
+}
+
 void GameSession::tableRequest() {
     if (!playing("table request")) return;
-    if (!m_dealer->tableRequestDue()) return refuse("table request before the current table can be used up");
+    if (!m_play->dealer.tableRequestDue()) return refuse("table request before the current table can be used up");
     sendTable(game::Table, nullptr);
 }
 
@@ -216,6 +315,7 @@ void GameSession::mission(PayloadReader& r) {
     auto a = loggedIn("mission");
     if (!a) return;
     if (n < 1 || n > 3) return refuse("mission " + std::to_string(n) + " does not exist");
+    if (a->held) return refuse("mission payout for " + a->name + ", which is held");
     const Reward& due = m_s.settings.missions[n - 1];
     if (due.coins != coins || due.diamonds != diamonds)
         return refuse("mission " + std::to_string(n) + " paying " + std::to_string(coins) + " coins and " +
@@ -280,17 +380,40 @@ void GameSession::matchRank(PayloadReader& r) {
     auto a = loggedIn("match rank");
     if (!a) return;
     if (m_room.type == RoomKind::Ordinary) return refuse("match rank reported outside a match");
-    if (!m_matchOpen) return refuse("second match rank for one match");
-    const int64_t elapsed = m_s.now() - m_matchStart;
+    MatchRecord& match = m_play->match;
+    if (!match.open) return refuse("second match rank for one match");
+    const int64_t elapsed = m_s.now() - match.start;
     if (elapsed < m_s.settings.matchMinSeconds)
         return refuse("match rank " + std::to_string(elapsed) + " s after the match began");
-    m_matchOpen = false;
-    a->lastRank = rank;
+    match.open = false;
+    const int paid = paidRank(rank);
+    a->lastRank = paid;
     if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
-    Reward reward;
-    if (m_s.settings.matchReward(m_room, rank, reward) && (reward.coins || reward.diamonds)) {
-        if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, rank); !why.empty()) refuse(why);
+    if (a->held) {
+        m_s.log.line("%s match rank %d of %s, which is held: unpaid", m_peer.label().c_str(), paid, a->name.c_str());
+        return;
     }
+    Reward reward;
+    if (m_s.settings.matchReward(m_room, paid, reward) && (reward.coins || reward.diamonds)) {
+        if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, paid, rank); !why.empty()) refuse(why);
+    }
+}
+
+// The rank the field model allows: a rank better than the best the simulated matches with
+// the credited score leave possible is paid as that best rank.
+int GameSession::paidRank(int reported) {
+    const MatchRecord& match = m_play->match;
+    if (!m_s.settings.matchRankCheck || reported < 1) return reported;
+    const int simulated =
+        bestSimulatedRank(m_room, match.targetRank, match.credits, match.start, kRankRuns, m_s.below(1u << 31));
+    const int best = bestConsistentRank(simulated, match.targetRank);
+    if (reported >= best) return reported;
+    int64_t score = 0;
+    for (const auto& c : match.credits) score += c.second;
+    m_s.log.line("%s match rank %d reported with %lld coins won against target rank %d: paid as rank %d, the best "
+                 "the field allows",
+                 m_peer.label().c_str(), reported, static_cast<long long>(score), match.targetRank, best);
+    return best;
 }
 
 void GameSession::pushProfile(const Account& a) {
@@ -312,7 +435,7 @@ void GameSession::pushBalance(const Account& a) {
 }
 
 void GameSession::pushSecondWater(int water, int count) {
-    if (m_dealer) m_dealer->armSecondWater(water, count);
+    if (m_play) m_play->dealer.armSecondWater(water, count);
     PayloadWriter w(5);
     w.s32(water).s8(static_cast<int8_t>(count));
     send(game::SecondWater, w.bytes());

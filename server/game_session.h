@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "server/dealer.h"
 #include "server/session_base.h"
 #include "server/settings.h"
 #include "server/wire.h"
@@ -13,7 +14,7 @@
 namespace server {
 
 struct Account;
-class Dealer;
+struct AccountPlay;
 
 class GameSession : public SessionBase, public std::enable_shared_from_this<GameSession> {
 public:
@@ -47,6 +48,10 @@ private:
     void firstMatch();
     void matchRank(PayloadReader& r);
     void coinMilestone();
+    void credit(const CatchReport& report);
+    void hold(double logOdds);
+    void saveEvidence();
+    int paidRank(int reported);
 
     std::optional<Account> loggedIn(const char* request);
     bool playing(const char* request);
@@ -54,9 +59,7 @@ private:
     int64_t m_account = 0;
     std::string m_accountName;
     RoomKind m_room;
-    std::shared_ptr<Dealer> m_dealer;
-    bool m_matchOpen = false;  // a match has begun and its rank is not reported yet
-    int64_t m_matchStart = 0;
+    std::shared_ptr<AccountPlay> m_play;
 };
 
 }  // namespace server

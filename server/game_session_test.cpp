@@ -1,5 +1,6 @@
 #include "server/game_session.h"
 
+#include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
 
@@ -48,6 +49,18 @@ protected:
     void attempt(int value, int multiplier) {
         report(cursor, table[cursor], value, multiplier, water);
         cursor = cursor + 1 == 590 ? 0 : cursor + 1;
+    }
+
+    // One operator command, as the admin port runs it.
+    std::string admin(const std::string& line) {
+        Admin commands(*services, "token", [] { return std::string(); });
+        bool authed = true;
+        return commands.execute(line, authed);
+    }
+    int64_t catchCredits(const Account& a) {
+        int64_t coins = 0, rows = 0;
+        EXPECT_TRUE(store->ledgerSum(a.id, "catch", coins, rows));
+        return rows;
     }
 
     FakePeer peer;
@@ -99,13 +112,15 @@ TEST_F(GameSessionTest, RealCatchesAreCreditedAndForgedOnesAreNot) {
         bool withShot;
     };
     // Forged reports come with a bet each, so that only the forgery can be refused; the
-    // one without a shot comes first, while no unused shot is left over.
+    // one without a shot comes first, while no unused shot is left over. None of them moves
+    // the position the server expects next.
     const Case forged[] = {
         {"no shot was fired", 0, -1, 20, 10, -1, false},
         {"entry the server did not deal", 0, 777, 20, 10, -1, true},
         {"cursor skipped ahead", 3, -1, 20, 10, -1, true},
         {"water of its own", 0, -1, 20, 10, 0, true},
         {"multiplier of another room", 0, -1, 20, 100, -1, true},
+        {"value no fish has", 0, -1, 21, 10, -1, true},
     };
     for (const auto& f : forged) {
         if (f.withShot) bet(10);
@@ -114,12 +129,13 @@ TEST_F(GameSessionTest, RealCatchesAreCreditedAndForgedOnesAreNot) {
         report(at, f.entry < 0 ? table[at] : f.entry, f.value, f.multiplier, f.water < 0 ? water : f.water);
         EXPECT_TRUE(peer.sent.empty()) << f.name;
         EXPECT_EQ(reload(a).coins, before) << f.name;
-        if (f.cursorShift == 0 && f.entry < 0 && f.water < 0) cursor = cursor + 1;  // the position was used
     }
+    attempt(20, 10);  // the honest report at the expected position, with a bet left over
+    peer.take(game::Credit);
     int64_t coins = 0, rows = 0;
     ASSERT_TRUE(store->ledgerSum(a.id, "catch", coins, rows));
-    EXPECT_EQ(rows, 1);
-    EXPECT_EQ(coins, 200);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(coins, 400);
 }
 
 TEST_F(GameSessionTest, AMissIsNotCredited) {
@@ -216,6 +232,14 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_EQ(reload(a).coins, 200000);
     EXPECT_EQ(reload(a).lastRank, 201);
     EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
+
+    // A login inside a running match (the game reconnecting) continues it.
+    login(a, 91);
+    now += 200;
+    login(a, 91);
+    now += 100;
+    send(game::MatchRank, rank1);
+    EXPECT_EQ(reload(a).coins, 400000) << "the match began 300 s ago";
 }
 
 TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
@@ -246,7 +270,9 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
         {"mission 3 with a made-up payout", game::Mission, {3, 0, 0x7F, 0xFF, 0, 0}, 0, 0},
         {"skill at a skill price", game::Skill, {0xFF, 0xCE}, 0, -50},
         {"skill at no price", game::Skill, {0xFF, 0xFF}, 0, 0},
-        {"multiplier unlock", game::SpendUnlock, {0xFF, 0xF6}, 0, -10},
+        {"multiplier unlock at entry 1's price of 0", game::SpendUnlock, {0, 0}, 0, 0},
+        {"multiplier unlock of entry 2 for nothing", game::SpendUnlock, {0, 0}, 0, 0},
+        {"multiplier unlock of entry 2", game::SpendUnlock, {0xFF, 0xFB}, 0, -5},
     };
     int64_t expectCoins = coins, expectDiamonds = reload(a).diamonds;
     for (const auto& c : cases) {
@@ -257,7 +283,7 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
         EXPECT_EQ(reload(a).diamonds, expectDiamonds) << c.name;
     }
     EXPECT_EQ(reload(a).level, 2);
-    EXPECT_EQ(reload(a).maxMultiplier, 1);
+    EXPECT_EQ(reload(a).maxMultiplier, 2);
     EXPECT_TRUE(peer.sent.empty());
 }
 
@@ -278,6 +304,111 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
     other->onFrame(frame(game::CatchReport, w.bytes()));
     otherPeer.take(game::Credit);
     other->onClosed();
+}
+
+// The fixture deals threshold 0 everywhere: every attempt catches, which no honest client
+// sees for long. The account is held, its catches go unpaid (its bets are still taken, as
+// the client takes them), and an operator's release pays it again.
+TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) {
+    settings.holdOdds = 10'000'000;
+    const Account a = makeAccount("alice", "pw", 100000);
+    login(a, 12);
+    int credits = 0;
+    for (int i = 0; i < 200; ++i) {
+        bet(1000);
+        attempt(120, 1000);
+        credits += int(peer.sent.size());
+        peer.sent.clear();
+    }
+    EXPECT_GT(credits, 3);
+    EXPECT_LT(credits, 100) << "held within a hundred impossible catches";
+    const Account held = reload(a);
+    EXPECT_TRUE(held.held);
+    EXPECT_EQ(held.wagered, 200 * 1000);
+    EXPECT_EQ(catchCredits(a), credits);
+    const std::string shown = admin("show alice");
+    EXPECT_NE(shown.find(" held=yes reason=\"catch reports "), std::string::npos) << shown;
+    EXPECT_NE(admin("stats").find(" held=1 "), std::string::npos);
+
+    // Held across a new login; match results are not paid either.
+    login(a, 93);
+    now += 300;
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, held.coins);
+
+    EXPECT_EQ(admin("release alice"), "ok released");
+    EXPECT_EQ(admin("release alice"), "error: alice is not held");
+    login(a, 12);
+    bet(1000);
+    attempt(120, 1000);
+    peer.take(game::Credit);
+    EXPECT_FALSE(reload(a).held);
+}
+
+// Evidence is written in batches and when the session ends, so that the next process finds it.
+TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    for (int i = 0; i < 10; ++i) {
+        bet(1);
+        attempt(2, 1);
+    }
+    std::vector<EvidenceRow> rows;
+    ASSERT_TRUE(store->loadEvidence(a.id, rows));
+    EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
+    session->onClosed();
+    ASSERT_TRUE(store->loadEvidence(a.id, rows));
+    EXPECT_EQ(rows.size(), 3u);  // the class of value 2 at bet 1, the spread of its catches, the odds
+}
+
+TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {
+    settings.bossMinSeconds = 55;
+    const Account a = makeAccount("alice", "pw", 100000);
+    login(a, 12);
+    struct Step {
+        int64_t wait;  // seconds since the previous step
+        int value;
+        bool paid;
+    };
+    // The first boss cannot swim in before the spawner's first minute; after a paid boss
+    // the next one needs as long again. Other fish are not bound.
+    const Step steps[] = {{10, 300, false}, {45, 500, true}, {1, 120, true}, {30, 250, false}, {25, 250, true}};
+    for (const auto& st : steps) {
+        now += st.wait;
+        bet(150);
+        attempt(st.value, 150);
+        EXPECT_EQ(peer.sent.size(), st.paid ? 1u : 0u) << st.value << " after " << st.wait << " s";
+        peer.sent.clear();
+    }
+    EXPECT_EQ(reload(a).bossPaidAt, now);
+}
+
+// Rank 1 of tier 4 without a catch is paid as the place the field model gives such a
+// player: beyond the reward table. With the credits of a match well played it is paid
+// as the target rank.
+TEST_F(GameSessionTest, AMatchRankIsPaidAsFarAsTheFieldAllows) {
+    settings.matchRankCheck = true;
+    settings.matchMinSeconds = 290;
+    settings.targetRankMin = settings.targetRankMax = 20;
+    const Account a = makeAccount("alice", "pw", 10'000'000);
+    login(a, 93);
+    now += 300;
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, 10'000'000) << "rank 1 for nothing";
+    EXPECT_GT(reload(a).lastRank, 200);
+
+    login(a, 93);
+    for (int s = 0; s < 290; ++s) {
+        now += 1;
+        bet(300);
+        attempt(s % 2 ? 120 : 80, 300);  // big fish, every one caught
+    }
+    peer.sent.clear();
+    const int64_t before = reload(a).coins;
+    send(game::MatchRank, {0, 0, 0, 1});
+    const Account after = reload(a);
+    EXPECT_EQ(after.lastRank, 20);
+    EXPECT_EQ(after.coins - before, settings.matchCoins[3][4]) << "ranks 11-50 of tier 4";
 }
 
 TEST_F(GameSessionTest, OperatorMessagesHaveTheGamesLayouts) {

@@ -13,7 +13,6 @@
 namespace server {
 namespace {
 
-constexpr int kMaxGrade = 5;
 constexpr int kNameAttempts = 3;
 
 }  // namespace
@@ -79,6 +78,13 @@ void HallSession::storeAccount(std::string passwordHash, std::string password, i
         m_peer.resume();
         return;
     }
+    // The start balances are a ledger row like every other amount the account receives.
+    if ((m_s.settings.startCoins || m_s.settings.startDiamonds) &&
+        !m_s.store.pay(id, "start", m_s.settings.startCoins, m_s.settings.startDiamonds)) {
+        m_s.log.line("%s error: cannot store start balances: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+        m_peer.resume();
+        return;
+    }
     m_s.passwords.remember(id, password);
     m_created = id;
     m_s.log.line("%s account %s created", m_peer.label().c_str(), name.c_str());
@@ -88,18 +94,13 @@ void HallSession::storeAccount(std::string passwordHash, std::string password, i
     m_peer.resume();
 }
 
+// The start-up upload of the local profile. Only what a player may choose is taken (the
+// name and the avatar); balances, level, grades and multipliers are the server's own, from
+// the start values on, and the login reply hands them to the client.
 void HallSession::profile(PayloadReader& r) {
     const std::string name = r.text(20);
     const std::string playerName = r.text(30);
     const int avatar = r.u8();
-    const int level = r.u8();
-    const int32_t experience = r.s32();
-    const int32_t coins = r.s32();
-    const int32_t diamonds = r.s32();
-    const int scope = r.u8();
-    const int laser = r.u8();
-    const int maxMultiplier = r.u8();
-    const int vip = r.u8();
     if (!r.ok()) {
         refuse("profile with an unterminated text field");
         return;
@@ -117,14 +118,6 @@ void HallSession::profile(PayloadReader& r) {
     a->profileSet = true;
     a->playerName = playerName;
     a->avatar = avatar;
-    a->level = std::max(level, 1);
-    a->experience = std::max<int64_t>(experience, 0);
-    a->coins = coins;
-    a->diamonds = diamonds;
-    a->scopeGrade = std::min(scope, kMaxGrade);
-    a->laserGrade = std::min(laser, kMaxGrade);
-    a->maxMultiplier = std::min(maxMultiplier, 20);
-    a->vip = vip == 2;
     if (!m_s.store.save(*a)) {
         m_s.log.line("%s error: cannot store profile: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
@@ -273,9 +266,16 @@ void HallSession::spendUpgrade(PayloadReader& r) {
     if (!a) return;
     if (kind != 1 && kind != 2) return refuse("cannon upgrade of unknown kind " + std::to_string(kind));
     int& grade = kind == 1 ? a->scopeGrade : a->laserGrade;
-    if (grade >= kMaxGrade) return refuse("cannon upgrade beyond grade " + std::to_string(kMaxGrade));
+    // One step may buy several grades: the price is the sum of the grades bought.
+    const auto& prices = m_s.settings.upgradePrices;
+    int reached = grade;
+    int64_t due = 0;
+    while (reached < int(prices.size()) && due < spent) due += prices[size_t(reached++)];
+    if (reached == grade || due != spent)
+        return refuse("cannon upgrade paying " + std::to_string(spent) + " diamonds, the price of no grade above " +
+                      std::to_string(grade));
     if (auto why = spendDiamonds(m_s, *a, spent, "cannon_upgrade", kind); !why.empty()) return refuse(why);
-    ++grade;
+    grade = reached;
     if (!m_s.store.save(*a)) refuse("storage error: " + m_s.store.lastError());
 }
 
@@ -283,6 +283,9 @@ void HallSession::spendRoom(PayloadReader& r) {
     const int32_t spent = r.s32();
     auto a = loggedIn("room unlock");
     if (!a) return;
+    const auto& prices = m_s.settings.roomPrices;
+    if (std::find(prices.begin(), prices.end(), spent) == prices.end())
+        return refuse("room unlock paying " + std::to_string(spent) + " diamonds, the price of no room");
     if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock"); !why.empty()) refuse(why);
 }
 

@@ -30,6 +30,8 @@ protected:
 };
 
 TEST_F(HallSessionTest, StartUpExchangeCreatesUploadsAndLogsIn) {
+    settings.startCoins = 300;
+    settings.startDiamonds = 7;
     send(hall::NewAccount, {1});
     const auto madeBytes = peer.take(hall::AccountMade);
     PayloadReader made(madeBytes);
@@ -43,6 +45,7 @@ TEST_F(HallSessionTest, StartUpExchangeCreatesUploadsAndLogsIn) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->passwordHash.find(password), std::string::npos);
 
+    // An edited save file uploads a rich profile; only the name and the avatar are taken.
     PayloadWriter profile(72);
     profile.text(name, 20).text("Nemo", 30).u8(3).u8(7).s32(1234).s32(50000).s32(77).u8(3).u8(1).u8(9).u8(2);
     send(hall::Profile, profile.bytes());
@@ -52,19 +55,23 @@ TEST_F(HallSessionTest, StartUpExchangeCreatesUploadsAndLogsIn) {
     const auto replyBytes = peer.take(hall::LoginReply);
     PayloadReader reply(replyBytes);
     EXPECT_EQ(reply.text(30), "Nemo");
-    EXPECT_EQ(reply.s8(), 3);   // avatar
-    EXPECT_EQ(reply.s8(), 7);   // level
-    EXPECT_EQ(reply.s32(), 1234);
-    EXPECT_EQ(reply.s32(), 50000);
-    EXPECT_EQ(reply.s32(), 77);
+    EXPECT_EQ(reply.s8(), 3);    // avatar
+    EXPECT_EQ(reply.s8(), 1);    // level
+    EXPECT_EQ(reply.s32(), 0);   // experience
+    EXPECT_EQ(reply.s32(), 300); // the start values
+    EXPECT_EQ(reply.s32(), 7);
     reply.skip(4);
     EXPECT_EQ(reply.s8(), 1);   // login day 1 may be claimed
-    EXPECT_EQ(reply.s8(), 3);   // scope grade
-    EXPECT_EQ(reply.s8(), 1);   // laser grade
-    EXPECT_EQ(reply.s8(), 9);   // unlocked multipliers
+    EXPECT_EQ(reply.s8(), 0);   // scope grade
+    EXPECT_EQ(reply.s8(), 0);   // laser grade
+    EXPECT_EQ(reply.s8(), 0);   // unlocked multipliers
     EXPECT_EQ(reply.s32(), 0);  // no red packet yet
     EXPECT_TRUE(reply.ok());
-    EXPECT_TRUE(store->findByName(name)->vip);
+    EXPECT_FALSE(store->findByName(name)->vip);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(stored->id, "start", coins, rows));
+    EXPECT_EQ(coins, 300) << "the start balance is in the books";
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(HallSessionTest, ProfileUploadOnlyForTheOwnFreshAccount) {
@@ -78,17 +85,18 @@ TEST_F(HallSessionTest, ProfileUploadOnlyForTheOwnFreshAccount) {
     foreign.text(other.name, 20).text("Thief", 30).skip(6).s32(99999999);
     send(hall::Profile, foreign.bytes());
     EXPECT_TRUE(peer.sent.empty());
-    EXPECT_EQ(reload(other).coins, 10);
+    EXPECT_EQ(reload(other).playerName, "");
 
     PayloadWriter own(72);
     own.text(name, 20).text("Nemo", 30).skip(6).s32(100);
     send(hall::Profile, own.bytes());
     peer.take(hall::ProfileStored);
     PayloadWriter again(72);
-    again.text(name, 20).text("Nemo", 30).skip(6).s32(99999999);
+    again.text(name, 20).text("Other", 30).skip(6).s32(99999999);
     send(hall::Profile, again.bytes());
     EXPECT_TRUE(peer.sent.empty());
-    EXPECT_EQ(store->findByName(name)->coins, 100);
+    EXPECT_EQ(store->findByName(name)->playerName, "Nemo");
+    EXPECT_EQ(store->findByName(name)->coins, settings.startCoins);
 }
 
 TEST_F(HallSessionTest, WrongPasswordGetsNoReply) {
@@ -179,40 +187,46 @@ TEST_F(HallSessionTest, LoginLadderDayComesFromTheServer) {
     EXPECT_EQ(second.s16(), 20);
 }
 
-TEST_F(HallSessionTest, SpendingIsTakenFromTheStoredDiamonds) {
-    const Account a = makeAccount("alice", "pw", 0);  // 100 diamonds
+TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
+    Account a = makeAccount("alice", "pw", 0);
+    a.diamonds = 300;
+    ASSERT_TRUE(store->save(a));
     login(a, "pw");
-    PayloadWriter upgrade(8);
-    upgrade.s32(30).s32(1);
-    send(hall::SpendUpgrade, upgrade.bytes());
-    PayloadWriter unlock(2);
-    unlock.s16(-20);
-    send(hall::SpendUnlock, unlock.bytes());
-    PayloadWriter room(4);
-    room.s32(40);
-    send(hall::SpendRoom, room.bytes());
-    Account after = reload(a);
-    EXPECT_EQ(after.diamonds, 10);
-    EXPECT_EQ(after.scopeGrade, 1);
-    EXPECT_EQ(after.maxMultiplier, 1);
 
     struct Case {
         const char* name;
         uint8_t type;
         std::vector<uint8_t> payload;
+        int64_t diamonds;  // spent; 0 for a refusal
+        int scope, laser, multipliers;
     };
-    const Case refused[] = {
-        {"more than stored", hall::SpendRoom, {0, 0, 0, 11}},
-        {"negative spending", hall::SpendRoom, {0xFF, 0xFF, 0xFF, 0xF0}},
-        {"unlock that adds diamonds", hall::SpendUnlock, {0, 5}},
-        {"unknown cannon", hall::SpendUpgrade, {0, 0, 0, 1, 0, 0, 0, 3}},
+    // Scope grades cost 100, 150, ...; multiplier entries 0, 5, 5, ...; rooms 0, 20, 50, ...
+    const Case cases[] = {
+        {"scope grades 1 and 2 in one step", hall::SpendUpgrade, {0, 0, 0, 250, 0, 0, 0, 1}, 250, 2, 0, 0},
+        {"laser grade 1 for nothing", hall::SpendUpgrade, {0, 0, 0, 0, 0, 0, 0, 2}, 0, 2, 0, 0},
+        {"scope grade 3 below its price", hall::SpendUpgrade, {0, 0, 0, 150, 0, 0, 0, 1}, 0, 2, 0, 0},
+        {"unknown cannon", hall::SpendUpgrade, {0, 0, 0, 100, 0, 0, 0, 3}, 0, 2, 0, 0},
+        {"multiplier entry 1 at its price of 0", hall::SpendUnlock, {0, 0}, 0, 2, 0, 1},
+        {"multiplier entry 2 for nothing", hall::SpendUnlock, {0, 0}, 0, 2, 0, 1},
+        {"multiplier entry 2 overpaid", hall::SpendUnlock, {0xFF, 0xEC}, 0, 2, 0, 1},
+        {"multiplier entry 2", hall::SpendUnlock, {0xFF, 0xFB}, 5, 2, 0, 2},
+        {"unlock that adds diamonds", hall::SpendUnlock, {0, 5}, 0, 2, 0, 2},
+        {"room at a price no room has", hall::SpendRoom, {0, 0, 0, 11}, 0, 2, 0, 2},
+        {"room 1", hall::SpendRoom, {0, 0, 0, 20}, 20, 2, 0, 2},
+        {"room above the stored diamonds", hall::SpendRoom, {0, 0, 0, 50}, 0, 2, 0, 2},
+        {"negative spending", hall::SpendRoom, {0xFF, 0xFF, 0xFF, 0xF0}, 0, 2, 0, 2},
     };
-    for (const auto& c : refused) {
+    int64_t diamonds = 300;
+    for (const auto& c : cases) {
         send(c.type, c.payload);
-        after = reload(a);
-        EXPECT_EQ(after.diamonds, 10) << c.name;
-        EXPECT_EQ(after.maxMultiplier, 1) << c.name;
+        diamonds -= c.diamonds;
+        const Account after = reload(a);
+        EXPECT_EQ(after.diamonds, diamonds) << c.name;
+        EXPECT_EQ(after.scopeGrade, c.scope) << c.name;
+        EXPECT_EQ(after.laserGrade, c.laser) << c.name;
+        EXPECT_EQ(after.maxMultiplier, c.multipliers) << c.name;
     }
+    EXPECT_EQ(diamonds, 25);
     EXPECT_TRUE(peer.sent.empty());
 }
 

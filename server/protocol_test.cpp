@@ -52,7 +52,19 @@ protected:
         return w.bytes();
     }
 
-    // The start-up exchange of the client: new account, profile upload, login.
+    // One operator command on the admin port; its answer.
+    std::string admin(const std::string& command) {
+        std::string token;
+        std::getline(std::ifstream(dir / "data" / "admin.token"), token);
+        TestClient line(server.adminPort);
+        line.sendLine("auth " + token);
+        if (line.readLine() != "ok") return "no auth";
+        line.sendLine(command);
+        return line.readLine();
+    }
+
+    // The start-up exchange of the client (new account, profile upload, login), with the
+    // account funded by the operator to `coins` and 40 diamonds.
     Credentials startUp(TestClient& hall, int coins) {
         hall.send(hall::NewAccount, {1});
         const auto made = hall.expect(hall::AccountMade);
@@ -63,6 +75,7 @@ protected:
         p.text(c.name, 20).text("Nemo", 30).u8(2).u8(1).s32(0).s32(coins).s32(40).u8(0).u8(0).u8(4).u8(0);
         hall.send(hall::Profile, p.bytes());
         hall.expect(hall::ProfileStored);
+        EXPECT_EQ(admin("balance " + c.name + " " + std::to_string(coins) + " 40"), "ok stored (not online)");
         hall.send(hall::Login, login82(c));
         const auto reply = hall.expect(hall::LoginReply);
         EXPECT_GE(reply.size(), 56u);

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,10 @@
 
 namespace server::testing_support {
 
+// The binary under test; REEFSHOT_SERVER in the environment names another one (to measure
+// an older build with the same tests).
 inline std::string serverBinary() {
+    if (const char* other = std::getenv("REEFSHOT_SERVER")) return other;
 #ifdef REEFSHOT_SERVER_BINARY
     return REEFSHOT_SERVER_BINARY;
 #else

@@ -68,6 +68,29 @@ Handler range(IndexRange& field) {
     };
 }
 
+// A comma-separated list of `count` whole numbers in lo..hi (any count when `count` is 0).
+Handler numbers(std::vector<int>& field, std::size_t count, int64_t lo, int64_t hi) {
+    return [&field, count, lo, hi](std::string_view v) -> std::string {
+        std::vector<int64_t> list;
+        if (!parseList(v, list) || (count != 0 && list.size() != count))
+            return count ? "expected " + std::to_string(count) + " whole numbers" : "expected whole numbers";
+        for (auto n : list)
+            if (n < lo || n > hi) return "values must be " + std::to_string(lo) + ".." + std::to_string(hi);
+        field.assign(list.begin(), list.end());
+        return {};
+    };
+}
+
+Handler onOff(bool& field) {
+    return [&field](std::string_view v) -> std::string {
+        v = trim(v);
+        if (v == "on") field = true;
+        else if (v == "off") field = false;
+        else return "expected on or off";
+        return {};
+    };
+}
+
 Handler rankRow(RankRow& row) {
     return [&row](std::string_view v) -> std::string {
         std::vector<int64_t> list;
@@ -114,15 +137,8 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["range.relief"] = range(s.reliefRange);
     h["match.coins.relief"] = rankRow(s.reliefCoins);
     h["match.diamonds.relief"] = rankRow(s.reliefDiamonds);
-    h["multipliers"] = [&s](std::string_view v) -> std::string {
-        std::vector<int64_t> list;
-        if (!parseList(v, list) || list.size() != 20) return "expected 20 whole numbers";
-        // The bet travels as a 16-bit field and the credit as a signed 16-bit one.
-        for (auto n : list)
-            if (n < 1 || n > 32767) return "multipliers must be 1..32767";
-        s.multipliers.assign(list.begin(), list.end());
-        return {};
-    };
+    // The bet travels as a 16-bit field and the credit as a signed 16-bit one.
+    h["multipliers"] = numbers(s.multipliers, 20, 1, 32767);
     h["target_rank"] = [&s](std::string_view v) -> std::string {
         int64_t a = 0, b = 0;
         if (!parsePair(v, '-', a, b) || a < 1 || a > b || b > 100000) return "expected LOW-HIGH, 1 <= LOW <= HIGH";
@@ -144,14 +160,16 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["first_match.coins"] = number(s.firstMatchCoins, 0, 65535);
     h["match.min_seconds"] = number(s.matchMinSeconds, 0, 100000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
-    h["skill.prices"] = [&s](std::string_view v) -> std::string {
-        std::vector<int64_t> list;
-        if (!parseList(v, list)) return "expected whole numbers";
-        for (auto n : list)
-            if (n < 1 || n > 32767) return "prices must be 1..32767";
-        s.skillPrices.assign(list.begin(), list.end());
-        return {};
-    };
+    h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
+    // Multiplier prices travel negated in a signed 16-bit field.
+    h["unlock.prices"] = numbers(s.unlockPrices, 20, 0, 32767);
+    h["upgrade.prices"] = numbers(s.upgradePrices, 5, 1, 100'000'000);
+    h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
+    h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
+    h["start.diamonds"] = number(s.startDiamonds, 0, 2'000'000'000);
+    h["hold.odds"] = number(s.holdOdds, 0, 1'000'000'000'000'000);
+    h["boss.min_seconds"] = number(s.bossMinSeconds, 0, 100000);
+    h["match.rank_check"] = onOff(s.matchRankCheck);
     h["idle_timeout"] = number(s.idleTimeout, 1, 86400);
     h["max_frame"] = number(s.maxFrame, 128, 1 << 20);
     h["max_output"] = number(s.maxOutput, 4096, 64 << 20);
@@ -241,6 +259,19 @@ Settings Settings::defaults() {
     s.matchMinSeconds = 290;
     s.missions = {Reward{0, 30}, Reward{500, 0}, Reward{800, 0}};
     s.skillPrices = {50, 100};
+    // The first-start profile of the game's save files.
+    s.startCoins = 200;
+    s.startDiamonds = 0;
+    s.unlockPrices = {0, 5, 5, 5, 5, 5, 5, 10, 20, 30, 40, 50, 60, 80, 100, 120, 150, 180, 220, 260};
+    s.upgradePrices = {100, 150, 200, 300, 400};
+    s.roomPrices = {0, 20, 50, 80, 120, 160, 200, 260, 320, 400, 500, 600};
+    // Ten million to one: an honest player is held with a chance below one in ten million
+    // a day (README.md, "Fair play").
+    s.holdOdds = 10'000'000;
+    // The game's boss spawner waits 60 s or more after a scene starts and after each boss
+    // has gone; 5 s are left for reports that travel slowly.
+    s.bossMinSeconds = 55;
+    s.matchRankCheck = true;
     s.oddsBonusPercent = {20, 25, 30, 35};
     s.oddsBonusSecond = {150, 150, 150, 150};
     s.idleTimeout = 180;

@@ -67,6 +67,25 @@ struct Settings {
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
     std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
 
+    // A new account's books; the client's upload never sets them.
+    int64_t startCoins = 0;
+    int64_t startDiamonds = 0;
+    // Diamond prices of what the client buys: multiplier entries 1..20 (entry n is unlocked
+    // when n - 1 are), scope and laser grades 1..5 (one step may buy several grades), and the
+    // rooms 0..11.
+    std::vector<int> unlockPrices;
+    std::vector<int> upgradePrices;
+    std::vector<int> roomPrices;
+
+    // Fair play. An account is held (catches and match results unpaid until an operator
+    // releases it) once its catch reports are `holdOdds` times likelier for a client that
+    // knows its thresholds than for an honest one; 0 never holds. A boss catch is paid at
+    // most once per `bossMinSeconds`, counted from the account's creation. A match rank is
+    // paid only as far as the field model allows it (`matchRankCheck`).
+    int64_t holdOdds = 0;
+    int64_t bossMinSeconds = 0;
+    bool matchRankCheck = true;
+
     // The match odds files that are written when the data directory has none.
     std::array<int, 4> oddsBonusPercent{};
     std::array<int, 4> oddsBonusSecond{};

@@ -34,6 +34,33 @@ TEST(Settings, BadLinesAreAllReportedAndChangeNothing) {
     EXPECT_EQ(s.roomWater[0], Settings::defaults().roomWater[0]);  // the good line is not applied either
 }
 
+TEST(Settings, StartValuesPricesAndFairPlay) {
+    Settings s = Settings::defaults();
+    EXPECT_EQ(s.startCoins, 200);
+    EXPECT_EQ(s.unlockPrices.size(), 20u);
+    EXPECT_EQ(s.unlockPrices[0], 0);
+    std::string error;
+    ASSERT_TRUE(s.parse("start.coins = 5000\nstart.diamonds = 7\nupgrade.prices = 1, 2, 3, 4, 5\n"
+                        "room.prices = 0,1,2,3,4,5,6,7,8,9,10,11\nhold.odds = 0\nboss.min_seconds = 0\n"
+                        "match.rank_check = off\n",
+                        error))
+        << error;
+    EXPECT_EQ(s.startCoins, 5000);
+    EXPECT_EQ(s.startDiamonds, 7);
+    EXPECT_EQ(s.upgradePrices[4], 5);
+    EXPECT_EQ(s.roomPrices[11], 11);
+    EXPECT_EQ(s.holdOdds, 0);
+    EXPECT_EQ(s.bossMinSeconds, 0);
+    EXPECT_FALSE(s.matchRankCheck);
+
+    EXPECT_FALSE(s.parse("unlock.prices = 1, 2\nupgrade.prices = 0, 1, 2, 3, 4\nmatch.rank_check = maybe\n"
+                         "start.coins = -1\n",
+                         error));
+    for (const char* part : {"line 1: unlock.prices: expected 20", "line 2: upgrade.prices: values must be 1..",
+                             "line 3: match.rank_check: expected on or off", "line 4: start.coins"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in\n" << error;
+}
+
 TEST(Settings, RoomCodes) {
     struct Case {
         int code;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace server {
@@ -38,7 +39,10 @@ CREATE TABLE IF NOT EXISTS accounts(
   first_match_claimed INTEGER NOT NULL DEFAULT 0,
   last_rank INTEGER NOT NULL DEFAULT 0,
   wagered INTEGER NOT NULL DEFAULT 0,
-  credited INTEGER NOT NULL DEFAULT 0
+  credited INTEGER NOT NULL DEFAULT 0,
+  held INTEGER NOT NULL DEFAULT 0,
+  held_reason BLOB NOT NULL DEFAULT '',
+  boss_paid_at INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ledger(
   id INTEGER PRIMARY KEY,
@@ -51,14 +55,28 @@ CREATE TABLE IF NOT EXISTS ledger(
   b INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account, kind);
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS evidence(
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  key INTEGER NOT NULL,
+  a REAL NOT NULL,
+  b REAL NOT NULL,
+  PRIMARY KEY(account, key)
+) WITHOUT ROWID;
+PRAGMA user_version = 2;
 )sql";
 
 constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at";
+
+// Columns added after the first release: a database made before them gets them at open.
+constexpr const char* kLaterColumns[][2] = {
+    {"held", "INTEGER NOT NULL DEFAULT 0"},
+    {"held_reason", "BLOB NOT NULL DEFAULT ''"},
+    {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+};
 
 std::string text(sqlite3_stmt* s, int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
@@ -96,6 +114,9 @@ Account readAccount(sqlite3_stmt* s) {
     a.lastRank = sqlite3_column_int(s, c++);
     a.wagered = sqlite3_column_int64(s, c++);
     a.credited = sqlite3_column_int64(s, c++);
+    a.held = sqlite3_column_int(s, c++) != 0;
+    a.heldReason = text(s, c++);
+    a.bossPaidAt = sqlite3_column_int64(s, c++);
     return a;
 }
 
@@ -171,7 +192,7 @@ bool Store::init(bool syncFull) {
     sqlite3_busy_timeout(m_db, 5000);
     // Checkpoints run on their own thread (WalCheckpointer), never inside a commit.
     if (!exec("PRAGMA journal_mode = WAL;") || !exec("PRAGMA wal_autocheckpoint = 0;") || !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
-        !exec("PRAGMA foreign_keys = ON;") || !exec(kSchema))
+        !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema))
         return false;
     const std::string cols = kColumns;
     m_insertAccount = prepare("INSERT INTO accounts(name, password_hash, created) VALUES(?1, ?2, ?3)");
@@ -182,7 +203,7 @@ bool Store::init(bool syncFull) {
         "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
         "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
-        "last_rank = ?23 WHERE id = ?1");
+        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
     m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     m_credit = prepare(
@@ -191,11 +212,32 @@ bool Store::init(bool syncFull) {
     m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2 WHERE id = ?1 AND coins >= ?2");
     m_milestone = prepare("UPDATE accounts SET max_multiplier = 8 WHERE id = ?1 AND max_multiplier < 8 AND coins > ?2");
     m_totals = prepare("SELECT COUNT(*), COALESCE(SUM(wagered), 0), COALESCE(SUM(credited), 0), "
-                       "(SELECT COUNT(*) FROM ledger) FROM accounts");
+                       "(SELECT COUNT(*) FROM ledger), COALESCE(SUM(held), 0) FROM accounts");
     m_ledgerSum = prepare("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM ledger WHERE account = ?1 AND kind = ?2");
+    m_loadEvidence = prepare("SELECT key, a, b FROM evidence WHERE account = ?1");
+    m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
+                             "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
-                    m_milestone, m_totals, m_ledgerSum})
+                    m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence})
         if (!s) return false;
+    return true;
+}
+
+bool Store::addMissingColumns() {
+    // A new database has no table yet: the schema makes it whole.
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA table_info(accounts)", -1, &info, nullptr) != SQLITE_OK) {
+        m_error = sqlite3_errmsg(m_db);
+        return false;
+    }
+    std::vector<std::string> have;
+    while (sqlite3_step(info) == SQLITE_ROW) have.push_back(text(info, 1));
+    sqlite3_finalize(info);
+    if (have.empty()) return true;
+    for (const auto& [name, type] : kLaterColumns) {
+        if (std::find(have.begin(), have.end(), name) != have.end()) continue;
+        if (!exec(("ALTER TABLE accounts ADD COLUMN " + std::string(name) + " " + type + ";").c_str())) return false;
+    }
     return true;
 }
 
@@ -297,6 +339,9 @@ bool Store::save(const Account& a) {
     sqlite3_bind_int(s, 21, a.missions);
     sqlite3_bind_int(s, 22, a.firstMatchClaimed);
     sqlite3_bind_int(s, 23, a.lastRank);
+    sqlite3_bind_int(s, 24, a.held);
+    bindBytes(s, 25, a.heldReason);
+    sqlite3_bind_int64(s, 26, a.bossPaidAt);
     if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
     return finish(true);
 }
@@ -375,8 +420,35 @@ BookTotals Store::totals() {
         t.wagered = sqlite3_column_int64(m_totals, 1);
         t.credited = sqlite3_column_int64(m_totals, 2);
         t.ledgerRows = sqlite3_column_int64(m_totals, 3);
+        t.held = sqlite3_column_int64(m_totals, 4);
     }
     return t;
+}
+
+bool Store::loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) {
+    rows.clear();
+    Reset r{m_loadEvidence};
+    sqlite3_bind_int64(m_loadEvidence, 1, id);
+    int rc;
+    while ((rc = sqlite3_step(m_loadEvidence)) == SQLITE_ROW)
+        rows.push_back({sqlite3_column_int(m_loadEvidence, 0), sqlite3_column_double(m_loadEvidence, 1),
+                        sqlite3_column_double(m_loadEvidence, 2)});
+    if (rc != SQLITE_DONE) {
+        m_error = std::string("load evidence: ") + sqlite3_errmsg(m_db);
+        return false;
+    }
+    return true;
+}
+
+bool Store::saveEvidence(int64_t id, const EvidenceRow& row) {
+    if (!begin()) return false;
+    Reset r{m_saveEvidence};
+    sqlite3_bind_int64(m_saveEvidence, 1, id);
+    sqlite3_bind_int(m_saveEvidence, 2, row.key);
+    sqlite3_bind_double(m_saveEvidence, 3, row.a);
+    sqlite3_bind_double(m_saveEvidence, 4, row.b);
+    if (sqlite3_step(m_saveEvidence) != SQLITE_DONE) return finish(fail("save evidence"));
+    return finish(true);
 }
 
 bool Store::ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) {

@@ -52,6 +52,16 @@ struct Account {
     int lastRank = 0;
     int64_t wagered = 0;   // sum of accepted bets
     int64_t credited = 0;  // sum of catch credits
+    bool held = false;     // catches and match results are not paid until an operator releases it
+    std::string heldReason;
+    int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
+};
+
+// One stored number pair of an account's catch evidence (see CatchEvidence).
+struct EvidenceRow {
+    int key = 0;
+    double a = 0;
+    double b = 0;
 };
 
 struct BookTotals {
@@ -59,6 +69,7 @@ struct BookTotals {
     int64_t wagered = 0;
     int64_t credited = 0;
     int64_t ledgerRows = 0;
+    int64_t held = 0;
 };
 
 class Store : public Durability {
@@ -99,6 +110,11 @@ public:
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
     bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
 
+    // The account's catch evidence: every stored row, and one row written (inserted or
+    // replaced) in the open batch.
+    bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows);
+    bool saveEvidence(int64_t id, const EvidenceRow& row);
+
     BookTotals totals();
     // Sum of the ledger's coins and its rows for one account and kind.
     bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows);
@@ -108,6 +124,7 @@ public:
 private:
     explicit Store(sqlite3* db) : m_db(db) {}
     bool init(bool syncFull);
+    bool addMissingColumns();
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();
@@ -135,6 +152,8 @@ private:
     sqlite3_stmt* m_milestone = nullptr;
     sqlite3_stmt* m_totals = nullptr;
     sqlite3_stmt* m_ledgerSum = nullptr;
+    sqlite3_stmt* m_loadEvidence = nullptr;
+    sqlite3_stmt* m_saveEvidence = nullptr;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace server {
@@ -115,6 +116,69 @@ TEST_F(StoreTest, AnUncommittedBatchIsLostWithTheProcess) {
     EXPECT_EQ(committedCoins(id), 0);
     posted.front()();
     EXPECT_EQ(committedCoins(id), 7);
+}
+
+TEST_F(StoreTest, HoldsBossClockAndEvidenceSurviveReopening) {
+    const int64_t id = account("alice", 0);
+    auto a = *store->find(id);
+    EXPECT_FALSE(a.held);
+    a.held = true;
+    a.heldReason = "too lucky";
+    a.bossPaidAt = 1234;
+    ASSERT_TRUE(store->save(a));
+    ASSERT_TRUE(store->saveEvidence(id, {3, 1.5, 2.25}));
+    ASSERT_TRUE(store->saveEvidence(id, {-1, 0.5, 20000}));
+    ASSERT_TRUE(store->saveEvidence(id, {3, 2.5, 2.75}));  // replaces the row of key 3
+    reopen();
+    a = *store->find(id);
+    EXPECT_TRUE(a.held);
+    EXPECT_EQ(a.heldReason, "too lucky");
+    EXPECT_EQ(a.bossPaidAt, 1234);
+    std::vector<EvidenceRow> rows;
+    ASSERT_TRUE(store->loadEvidence(id, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    EXPECT_EQ(rows[0].key, -1);
+    EXPECT_EQ(rows[1].key, 3);
+    EXPECT_EQ(rows[1].a, 2.5);
+    EXPECT_EQ(rows[1].b, 2.75);
+    EXPECT_EQ(store->totals().held, 1);
+}
+
+// A database written before the hold and boss columns existed opens with them added and
+// its accounts intact.
+TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
+    store.reset();
+    std::filesystem::remove(m_dir / "s.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir / "s.db").c_str(), &db), SQLITE_OK);
+    const char* old =
+        "CREATE TABLE accounts(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
+        " created INTEGER NOT NULL, profile_set INTEGER NOT NULL DEFAULT 0, player_name BLOB NOT NULL DEFAULT '',"
+        " avatar INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 1, experience INTEGER NOT NULL DEFAULT 0,"
+        " coins INTEGER NOT NULL DEFAULT 0, diamonds INTEGER NOT NULL DEFAULT 0,"
+        " scope_grade INTEGER NOT NULL DEFAULT 0, laser_grade INTEGER NOT NULL DEFAULT 0,"
+        " max_multiplier INTEGER NOT NULL DEFAULT 0, vip INTEGER NOT NULL DEFAULT 0,"
+        " last_red_packet INTEGER NOT NULL DEFAULT 0, login_claim_day INTEGER NOT NULL DEFAULT 0,"
+        " login_step INTEGER NOT NULL DEFAULT 0, rating_claimed INTEGER NOT NULL DEFAULT 0,"
+        " vip_day INTEGER NOT NULL DEFAULT 0, online_day INTEGER NOT NULL DEFAULT 0,"
+        " online_claims INTEGER NOT NULL DEFAULT 0, mission_day INTEGER NOT NULL DEFAULT 0,"
+        " missions INTEGER NOT NULL DEFAULT 0, first_match_claimed INTEGER NOT NULL DEFAULT 0,"
+        " last_rank INTEGER NOT NULL DEFAULT 0, wagered INTEGER NOT NULL DEFAULT 0,"
+        " credited INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO accounts(name, password_hash, created, coins) VALUES('old', 'h', 5, 4321);"
+        "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    reopen();
+    auto a = store->findByName("old");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->coins, 4321);
+    EXPECT_FALSE(a->held);
+    a->bossPaidAt = 99;
+    ASSERT_TRUE(store->save(*a));
+    ASSERT_TRUE(store->saveEvidence(a->id, {0, 1, 1}));
+    EXPECT_EQ(store->findByName("old")->bossPaidAt, 99);
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ int nearestToBoundary(const std::vector<int>& values, int threshold, int32_t wat
 
 class GamePlayTest : public EndToEndTest {
 protected:
+    // Some cases choose each value by its threshold to put the attempts on the catch
+    // boundary, and walk through every boss value: exactly what the server's fair-play
+    // checks stop paying for. They are off here; the server's own tests cover them.
+    std::string serverSettings() const override {
+        return std::string(kFastSettings) + "hold.odds = 0\nboss.min_seconds = 0\n";
+    }
+
     void SetUp() override {
         EndToEndTest::SetUp();
         if (HasFatalFailure()) return;
@@ -58,12 +65,14 @@ protected:
     }
 
     // One shot and its catch attempt, as the station and the collision pass make them.
-    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet) {
+    // `spent`: the attempt reuses an entry already reported (the cursor wrapped onto the
+    // same table), which the server does not pay again.
+    PlayerCatchTable::Attempt shootAndAttempt(int value, int bet, bool spent = false) {
         net::sendMessage(game, net::game::kShot, net::game::buildShot(bet));
         coins -= bet;
         const PlayerCatchTable::Attempt a = table.attempt(value, bet);
         net::sendMessage(game, net::game::kCatchReport, net::game::buildCatchReport(a.report));
-        if (a.caught) expected.push_back({static_cast<int16_t>(value), static_cast<int16_t>(bet)});
+        if (a.caught && !spent) expected.push_back({static_cast<int16_t>(value), static_cast<int16_t>(bet)});
         if (a.tableRequest) net::sendMessage(game, net::game::kTableRequest, net::game::buildTableRequest());
         return a;
     }
@@ -121,9 +130,9 @@ protected:
     int64_t coins = 0;             // the balance as the game keeps it
 };
 
-TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheUploadedBalances) {
-    EXPECT_EQ(login.coins, sampleProfile().coins);
-    EXPECT_EQ(login.diamonds, sampleProfile().diamonds);
+TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheServersBalances) {
+    EXPECT_EQ(login.coins, kStartCoins);
+    EXPECT_EQ(login.diamonds, kStartDiamonds);
     EXPECT_GT(login.water, 0);
     EXPECT_LT(login.water, 100000) << "a water of 100000 or more stops every catch";
     EXPECT_GT(login.rank, 0);
@@ -134,7 +143,7 @@ TEST_F(GamePlayTest, TheLoginReplyCarriesAFullTableAndTheUploadedBalances) {
 
     // The keep-alive is taken in silence; the connection stays usable.
     for (int i = 0; i < 3; ++i) net::sendMessage(game, net::game::kKeepAlive, net::game::buildKeepAlive());
-    EXPECT_EQ(serverCoins(), sampleProfile().coins);
+    EXPECT_EQ(serverCoins(), kStartCoins);
     EXPECT_TRUE(game.IsConnect());
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
@@ -157,8 +166,9 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     EXPECT_GT(expected.size(), 20u);
     EXPECT_LT(expected.size(), 570u);
 
-    // Until the new table arrives the game goes on from entry 0 of the old one.
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10).report.cursor, i);
+    // Until the new table arrives the game goes on from entry 0 of the old one; those
+    // entries were reported on the first walk and are not paid again.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(shootAndAttempt(2, 10, true).report.cursor, i);
 
     // The table request after entry 589 is answered with a new table.
     std::optional<Message> refresh;

@@ -89,9 +89,12 @@ TEST_F(RoomTablesTest, EveryBetTheGameCanMakeInARoomIsAcceptedThere) {
 
 // The match hall shows the reward of each rank from the table; the server pays from its own.
 TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
-    // A rank may be reported at once: the 4:59 of a real match is not waited out.
+    // A rank may be reported at once: the 4:59 of a real match is not waited out. Ranks are
+    // reported without playing, which the server's field check would pay as the player's
+    // real place: the check is off to compare the table alone.
     server.stop();
-    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\n")) << server.error();
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\nmatch.rank_check = off\n"))
+        << server.error();
     settings = server.netSettings();
     Launch l;
     ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));

@@ -11,7 +11,7 @@ namespace {
 
 using StartupTest = EndToEndTest;
 
-TEST_F(StartupTest, LaunchStoresTheNewAccountAndLogsInWithTheUploadedProfile) {
+TEST_F(StartupTest, LaunchStoresTheNewAccountAndLogsInWithTheServersProfile) {
     const net::hall::ProfileUpload local = sampleProfile();
     Launch l;
     ASSERT_TRUE(launch(settings, hall, local, l));
@@ -31,17 +31,18 @@ TEST_F(StartupTest, LaunchStoresTheNewAccountAndLogsInWithTheUploadedProfile) {
     EXPECT_FALSE(eng::KeyValueStore::instance().contains(net::kAccountPasswordKey));
     EXPECT_EQ(net::storedAccount().password, l.account.password);
 
-    // The login reply hands back the profile uploaded a moment ago, field by field.
+    // The login reply keeps the name and avatar uploaded a moment ago; everything else is
+    // the server's start profile, whatever the local save files held.
     const net::hall::LoginReply& p = l.profile;
     EXPECT_EQ(p.playerName, local.playerName);
     EXPECT_EQ(p.avatar, local.avatar);
-    EXPECT_EQ(p.level, local.level);
-    EXPECT_EQ(p.experience, local.experience);
-    EXPECT_EQ(p.coins, local.coins);
-    EXPECT_EQ(p.diamonds, local.diamonds);
-    EXPECT_EQ(p.scopeGrade, local.scopeGrade);
-    EXPECT_EQ(p.laserGrade, local.laserGrade);
-    EXPECT_EQ(p.maxMultiplierIndex, local.maxMultiplierIndex);
+    EXPECT_EQ(p.level, 1);
+    EXPECT_EQ(p.experience, 0);
+    EXPECT_EQ(p.coins, kStartCoins);
+    EXPECT_EQ(p.diamonds, kStartDiamonds);
+    EXPECT_EQ(p.scopeGrade, 0);
+    EXPECT_EQ(p.laserGrade, 0);
+    EXPECT_EQ(p.maxMultiplierIndex, 0);
     EXPECT_EQ(p.loginDay, 1) << "a new account may claim the first login day";
     EXPECT_EQ(p.lastRedPacketTime, 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());

@@ -131,11 +131,13 @@ protected:
         closeStores();
         std::filesystem::create_directories(server.dataDir());
         prepareServerData();
-        ASSERT_TRUE(server.start()) << server.error();
+        ASSERT_TRUE(server.start({}, serverSettings())) << server.error();
         settings = server.netSettings();
     }
     // Files a case wants in the server's data directory before it starts.
     virtual void prepareServerData() {}
+    // The settings file the server starts with.
+    virtual std::string serverSettings() const { return kFastSettings; }
     void TearDown() override {
         closeStores();
         if (HasFailure()) {

@@ -47,8 +47,13 @@ struct ServerPorts {
 };
 
 // The cheapest password hash the server accepts: a login then costs microseconds instead of
-// the tens of milliseconds of the production cost, which keeps the suite fast.
-inline constexpr const char* kFastSettings = "password.ops = 1\npassword.memory_kib = 8\n";
+// the tens of milliseconds of the production cost, which keeps the suite fast. A new account
+// starts with the balances below (the server's start values: the game's profile upload does
+// not set them), enough for the bets of every case.
+inline constexpr int kStartCoins = 500000;
+inline constexpr int kStartDiamonds = 480;
+inline constexpr const char* kFastSettings =
+    "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n";
 
 class ReferenceServer {
 public:

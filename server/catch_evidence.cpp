@@ -1,0 +1,109 @@
+#include "server/catch_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace server {
+namespace {
+
+// Each estimate starts as if its class had already seen this many expected events happen
+// at the rate of the level above it (all classes of the value, then the whole account):
+// one lucky catch does not make the next bet large, and a class with few reports borrows
+// what the account has shown elsewhere.
+constexpr double kPrior = 0.5;
+// The alternative's chance stays below p + kMaxShare * (1 - p), so that one miss costs the
+// odds at most a factor of ten.
+constexpr double kMaxShare = 0.9;
+// A class is bet on only by the part of its estimate that lies this many standard errors
+// above honest: noise in honest classes is rarely bet on, and costs the odds little.
+constexpr double kMargin = 1.0;
+
+}  // namespace
+
+double CatchEvidence::bet(double p, double ratio, bool happened) {
+    // Only "more often than honest" is bet on: a client that does worse only loses itself.
+    const double q = std::clamp(ratio * p, p, p + kMaxShare * (1 - p));
+    return happened ? q / p : (1 - q) / (1 - p);
+}
+
+void CatchEvidence::load(const std::vector<EvidenceRow>& rows) {
+    *this = CatchEvidence();
+    for (const EvidenceRow& row : rows) {
+        if (row.key == kSummaryKey) {
+            m_logOdds = row.a;
+            m_day = static_cast<int64_t>(row.b);
+        } else if (row.key >= 0 && row.key < kValueClasses * kMultiplierIndices) {
+            m_catch[size_t(row.key / kMultiplierIndices)][size_t(row.key % kMultiplierIndices)] = {row.a, row.b};
+        } else if (row.key >= spreadKey(0) && row.key < spreadKey(kValueClasses)) {
+            m_high[size_t(row.key - spreadKey(0))] = {row.a, row.b};
+        }
+    }
+    for (int v = 0; v < kValueClasses; ++v) {
+        for (const Counts& c : m_catch[size_t(v)]) {
+            m_catchByValue[size_t(v)].seen += c.seen;
+            m_catchByValue[size_t(v)].expected += c.expected;
+        }
+        m_catchAll.seen += m_catchByValue[size_t(v)].seen;
+        m_catchAll.expected += m_catchByValue[size_t(v)].expected;
+        m_highAll.seen += m_high[size_t(v)].seen;
+        m_highAll.expected += m_high[size_t(v)].expected;
+    }
+}
+
+CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
+    Outcome out;
+    if (day != m_day) {
+        m_logOdds = 0;
+        m_day = day;
+    }
+    const int v = valueClass(r.value);
+    const int m = std::clamp(r.multiplierIndex, 0, kMultiplierIndices - 1);
+    const int limit = caughtThresholds(r.water, r.value);
+    out.caught = r.threshold < limit;
+    if (v >= 0 && limit > 0) {
+        const auto ratio = [](const Counts& c, double above) { return (c.seen + kPrior * above) / (c.expected + kPrior); };
+        // The lower confidence bound of a class's ratio (Poisson counts).
+        const auto cautious = [&](const Counts& c, double above) {
+            const double r = ratio(c, above);
+            return r - kMargin * std::sqrt(r / (c.expected + kPrior));
+        };
+        const auto count = [](Counts& c, bool happened, double p) {
+            c.seen += happened ? 1 : 0;
+            c.expected += p;
+        };
+
+        // Does this account catch more often than the rule lets an honest client?
+        const double p = limit / double(kThresholdSpan);
+        Counts& cell = m_catch[size_t(v)][size_t(m)];
+        const double byValue = ratio(m_catchByValue[size_t(v)], ratio(m_catchAll, 1));
+        m_logOdds += std::log(bet(p, cautious(cell, byValue), out.caught));
+        count(cell, out.caught, p);
+        count(m_catchByValue[size_t(v)], out.caught, p);
+        count(m_catchAll, out.caught, p);
+        out.rows.push_back({catchKey(v, m), cell.seen, cell.expected});
+
+        // Do its catches sit high in their range, as when the largest value that still
+        // catches is reported?
+        if (out.caught && limit >= 2) {
+            const int half = (limit + 1) / 2;
+            const double ph = double(limit - half) / limit;
+            const bool high = r.threshold >= half;
+            Counts& spread = m_high[size_t(v)];
+            m_logOdds += std::log(bet(ph, cautious(spread, ratio(m_highAll, 1)), high));
+            count(spread, high, ph);
+            count(m_highAll, high, ph);
+            out.rows.push_back({spreadKey(v), spread.seen, spread.expected});
+        }
+    }
+    out.logOdds = m_logOdds;
+    out.rows.push_back({kSummaryKey, m_logOdds, double(m_day)});
+    return out;
+}
+
+EvidenceRow CatchEvidence::reset(int64_t day) {
+    m_logOdds = 0;
+    m_day = day;
+    return {kSummaryKey, m_logOdds, double(m_day)};
+}
+
+}  // namespace server

@@ -1,0 +1,170 @@
+#include "server/catch_evidence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+
+namespace server {
+namespace {
+
+constexpr int kWater = 5000;  // room 11's
+const double kHold = std::log(1e7);
+
+// Values of the fish an honest player happens to hit, weighted roughly as they swim by.
+int honestValue(std::mt19937& g) {
+    static const std::pair<int, double> mix[] = {{2, 30}, {3, 15}, {4, 12}, {5, 10}, {6, 8},   {7, 6},   {8, 5},
+                                                 {9, 3},  {10, 3}, {18, 2}, {20, 2}, {30, 1.5}, {35, 1}, {40, 1},
+                                                 {48, .5}, {75, .5}, {80, .5}, {120, .5}, {300, .3}};
+    double total = 0;
+    for (const auto& [v, w] : mix) total += w;
+    double x = std::uniform_real_distribution<double>(0, total)(g);
+    for (const auto& [v, w] : mix) {
+        if (x < w) return v;
+        x -= w;
+    }
+    return 2;
+}
+
+// The largest value that the threshold still catches, 0 when none does.
+int largestCatch(int threshold) {
+    for (int v = kBossHigh; v >= kBossLow; --v)
+        if (caught(threshold, kWater, v)) return v;
+    for (int v : {120, 80, 75, 48, 40, 35, 30, 27, 20, 18, 10, 9, 8, 7, 6, 5, 4, 3, 2})
+        if (caught(threshold, kWater, v)) return v;
+    return 0;
+}
+
+// One report's choice: a value (0 for a report that pays nothing) and a multiplier index
+// of the room (13..19), made with the threshold known or not.
+struct Choice {
+    int value = 0;
+    int multiplier = 13;
+};
+using Strategy = std::function<Choice(int threshold, std::mt19937&)>;
+
+int anyMultiplier(std::mt19937& g) { return 13 + int(g() % 7); }
+
+const Strategy kHonest = [](int, std::mt19937& g) { return Choice{honestValue(g), anyMultiplier(g)}; };
+
+// Plays `reports` reports; the report at which the account is held, or -1.
+int heldAt(const Strategy& s, int reports, unsigned seed) {
+    CatchEvidence e;
+    std::mt19937 g(seed);
+    std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
+    for (int i = 0; i < reports; ++i) {
+        const int t = threshold(g);
+        const Choice c = s(t, g);
+        if (c.value == 0) continue;  // pays nothing: no evidence either way
+        if (e.observe({c.value, c.multiplier, kWater, t}, 1).logOdds >= kHold) return i;
+    }
+    return -1;
+}
+
+// Ville's inequality: honest odds reach N at any time with a chance of at most 1 / N. Over
+// many honest accounts the share that ever reached 100 stays near or below 1 %, and none
+// comes near the hold.
+TEST(CatchEvidence, HonestPlayRarelyLooksLikeEvidence) {
+    int reached100 = 0;
+    double worst = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        CatchEvidence e;
+        std::mt19937 g(seed);
+        std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
+        double top = 0;
+        for (int i = 0; i < 6000; ++i) {
+            const int t = threshold(g);
+            const Choice c = kHonest(t, g);
+            top = std::max(top, e.observe({c.value, c.multiplier, kWater, t}, 1).logOdds);
+        }
+        reached100 += top >= std::log(100.0);
+        worst = std::max(worst, top);
+    }
+    EXPECT_LE(reached100, 9) << "of 300 honest accounts (about 3 expected at most)";
+    EXPECT_LT(worst, kHold / 2);
+}
+
+// Each way of using the known thresholds is held within a bounded number of reports (the
+// bounds leave room above what ten seeds take).
+TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
+    struct Case {
+        const char* name;
+        Strategy strategy;
+        int within;
+    };
+    const Case cases[] = {
+        {"the highest bet on catches, misses reported as worth nothing",
+         [](int t, std::mt19937& g) {
+             const int v = honestValue(g);
+             return caught(t, kWater, v) ? Choice{v, 19} : Choice{0, 13};
+         },
+         400},
+        {"the highest bet on catches, the lowest on misses",
+         [](int t, std::mt19937& g) {
+             const int v = honestValue(g);
+             return Choice{v, caught(t, kWater, v) ? 19 : 13};
+         },
+         500},
+        {"the largest value the threshold catches",
+         [](int t, std::mt19937& g) { return Choice{largestCatch(t), anyMultiplier(g)}; }, 200},
+        {"honest, but 120 whenever the threshold catches it",
+         [](int t, std::mt19937& g) {
+             Choice c = kHonest(t, g);
+             if (c.value < 120 && caught(t, kWater, 120)) c.value = 120;
+             return c;
+         },
+         4000},
+        {"one value on its catching thresholds only",
+         [](int t, std::mt19937&) { return Choice{caught(t, kWater, 10) ? 10 : 0, 19}; }, 200},
+    };
+    for (const auto& c : cases) {
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            const int at = heldAt(c.strategy, 6000, seed);
+            EXPECT_GE(at, 0) << c.name << ", seed " << seed << ": never held";
+            EXPECT_LE(at, c.within) << c.name << ", seed " << seed;
+        }
+    }
+    for (unsigned seed = 1; seed <= 10; ++seed) EXPECT_EQ(heldAt(kHonest, 6000, seed), -1) << seed;
+}
+
+TEST(CatchEvidence, ANewDayAndAReleaseStartTheOddsAgain) {
+    CatchEvidence e;
+    // Every report a catch at a value that rarely catches.
+    double odds = 0;
+    for (int i = 0; i < 12; ++i) odds = e.observe({120, 19, kWater, 5}, 7).logOdds;
+    EXPECT_GT(odds, 5.0);
+    // The next day starts at odds 1, but the class remembers: the next catch weighs at once.
+    const double nextDay = e.observe({120, 19, kWater, 5}, 8).logOdds;
+    EXPECT_GT(nextDay, 0.0);
+    EXPECT_LT(nextDay, odds);
+    EXPECT_EQ(e.reset(8).a, 0.0);
+    EXPECT_EQ(e.logOdds(), 0.0);
+}
+
+// The stored rows give back the same evidence: an account that logs in again continues
+// where it was.
+TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
+    CatchEvidence first;
+    std::map<int, EvidenceRow> stored;
+    std::mt19937 g(5);
+    for (int i = 0; i < 500; ++i) {
+        const int t = int(g() % kThresholdSpan);
+        const Choice c = i % 3 ? kHonest(t, g) : Choice{largestCatch(t), anyMultiplier(g)};
+        if (c.value == 0) continue;
+        for (const EvidenceRow& row : first.observe({c.value, c.multiplier, kWater, t}, 3).rows) stored[row.key] = row;
+    }
+    std::vector<EvidenceRow> rows;
+    for (const auto& [key, row] : stored) rows.push_back(row);
+    CatchEvidence second;
+    second.load(rows);
+    EXPECT_DOUBLE_EQ(second.logOdds(), first.logOdds());
+    for (int t : {3, 40, 900, 5000}) {
+        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}, 3).logOdds, first.observe({48, 15, kWater, t}, 3).logOdds)
+            << t;
+    }
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,399 @@
+// Attacks on the real reefshot-server over loopback, by a client that knows the protocol
+// and its dealt thresholds and does not play by the game's rules: the server's own books
+// must show no gain for it.
+//
+// The books are read with the operator's "show" command: the return per coin of a player
+// is credited / wagered. Every table is the server's, every threshold uniform; the
+// strategies differ only in how they use what they know.
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "server/catch_rule.h"
+#include "server/protocol.h"
+#include "server/running_server.h"
+
+namespace server {
+namespace {
+
+using testing_support::RunningServer;
+using testing_support::TestClient;
+
+// Room 11 (code 12): water 5000, bets 150 .. 1000.
+constexpr int kRoomCode = 12;
+constexpr int kWater = 5000;
+constexpr int kBets[] = {150, 200, 300, 400, 500, 800, 1000};
+constexpr int kLowest = 150, kHighest = 1000;
+constexpr int kTables = 10;
+
+// What the client sends for one entry of its table.
+struct Move {
+    int bet = 0;         // 0: no bet message
+    int value = 0;       // 0: a fish worth nothing
+    int multiplier = 0;  // of the report
+};
+using Strategy = std::function<Move(int threshold, std::mt19937&)>;
+
+// The fish an honest player happens to hit (no bosses: their own bound is tested apart).
+int honestValue(std::mt19937& g) {
+    static const std::pair<int, double> mix[] = {{2, 30}, {3, 15}, {4, 12}, {5, 10},  {6, 8},   {7, 6},
+                                                 {8, 5},  {9, 3},  {10, 3}, {18, 2},  {20, 2},  {30, 1.5},
+                                                 {35, 1}, {40, 1}, {48, .5}, {75, .5}, {80, .5}, {120, .5}};
+    double total = 0;
+    for (const auto& [v, w] : mix) total += w;
+    double x = std::uniform_real_distribution<double>(0, total)(g);
+    for (const auto& [v, w] : mix) {
+        if (x < w) return v;
+        x -= w;
+    }
+    return 2;
+}
+int anyBet(std::mt19937& g) { return kBets[g() % std::size(kBets)]; }
+
+// The largest value a fish can have that this threshold still catches; 0 when none.
+int largestCatch(int threshold) {
+    for (int v = kBossHigh; v >= kBossLow; --v)
+        if (caught(threshold, kWater, v)) return v;
+    for (int v : {120, 80, 75, 48, 40, 35, 30, 27, 20, 18, 10, 9, 8, 7, 6, 5, 4, 3, 2})
+        if (caught(threshold, kWater, v)) return v;
+    return 0;
+}
+
+// A miss moved past as cheaply as the server allows: a fish worth nothing at the lowest bet.
+constexpr Move kCheapSkip{kLowest, 0, kLowest};
+// The same without a bet, which used to be free.
+constexpr Move kFreeSkip{0, 0, kLowest};
+
+const Strategy kHonest = [](int, std::mt19937& g) {
+    const int bet = anyBet(g);
+    return Move{bet, honestValue(g), bet};
+};
+const Strategy kKnownCatches = [](int t, std::mt19937& g) {
+    const int v = honestValue(g);
+    return caught(t, kWater, v) ? Move{kHighest, v, kHighest} : kCheapSkip;
+};
+const Strategy kLargestValue = [](int t, std::mt19937& g) {
+    const int bet = anyBet(g);
+    return Move{bet, largestCatch(t), bet};
+};
+const Strategy kBoth = [](int t, std::mt19937&) {
+    const int v = largestCatch(t);
+    return v ? Move{kHighest, v, kHighest} : kCheapSkip;
+};
+// Honest play, except that an entry low enough to catch the 120 fish is reported as one:
+// a rare, rich cheat hidden in ordinary reports.
+const Strategy kCherryPicker = [](int t, std::mt19937& g) {
+    Move m = kHonest(t, g);
+    if (m.value < 120 && caught(t, kWater, 120)) m.value = 120;
+    return m;
+};
+
+struct Credentials {
+    std::string name, password;
+};
+
+struct Books {
+    int64_t wagered = 0, credited = 0;
+    bool held = false;
+    double perCoin() const { return wagered ? double(credited) / double(wagered) : 0; }
+};
+
+class CheatingClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("reefshot_cheating_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        server.start(dir / "data");
+    }
+    void TearDown() override {
+        server.stop(SIGKILL);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string admin(const std::string& command) {
+        std::string token;
+        std::getline(std::ifstream(dir / "data" / "admin.token"), token);
+        TestClient line(server.adminPort);
+        line.sendLine("auth " + token);
+        if (line.readLine() != "ok") return "no auth";
+        line.sendLine(command);
+        return line.readLine();
+    }
+    static int64_t field(const std::string& shown, const std::string& key) {
+        const auto at = shown.find(" " + key + "=");
+        return at == std::string::npos ? -1 : std::atoll(shown.c_str() + at + key.size() + 2);
+    }
+    Books books(const Credentials& c) {
+        const std::string shown = admin("show " + c.name);
+        return {field(shown, "wagered"), field(shown, "credited"), shown.find(" held=yes") != std::string::npos};
+    }
+
+    // A new account with the profile the client uploads, funded by the operator.
+    Credentials account(const std::string& player = "Nemo", int64_t coins = 100'000'000) {
+        TestClient hall(server.hallPort);
+        hall.send(hall::NewAccount, {1});
+        const auto made = hall.expect(hall::AccountMade);
+        PayloadReader r(made);
+        Credentials c{r.text(30), r.text(60)};
+        PayloadWriter p(72);
+        p.text(c.name, 20).text(player, 30).u8(1).u8(1).s32(0).s32(0).s32(0).u8(0).u8(0).u8(0).u8(0);
+        hall.send(hall::Profile, p.bytes());
+        hall.expect(hall::ProfileStored);
+        EXPECT_EQ(admin("give " + c.name + " " + std::to_string(coins) + " 1000"), "ok stored (not online)");
+        return c;
+    }
+
+    static std::vector<uint8_t> gameLogin(const Credentials& c, int room) {
+        PayloadWriter w(91);
+        w.u8(static_cast<uint8_t>(room)).text(c.name, 30).text(c.password, 60);
+        return w.bytes();
+    }
+    static std::vector<uint8_t> report(int cursor, int entry, int value, int multiplier, int water) {
+        PayloadWriter w(12);
+        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
+        w.s16(static_cast<int16_t>(multiplier)).s32(water);
+        return w.bytes();
+    }
+    static std::vector<uint8_t> bet(int amount) {
+        PayloadWriter w(2);
+        w.u16(static_cast<uint16_t>(amount));
+        return w.bytes();
+    }
+
+    // The game connection of one player and the table it plays.
+    struct Seat {
+        explicit Seat(int port) : game(port) {}
+        TestClient game;
+        std::vector<int> table;
+        int water = 0;
+        int credits = 0;  // messages 5 received
+    };
+    static void readTable(Seat& s, const std::vector<uint8_t>& payload) {
+        PayloadReader r(payload);
+        s.table.clear();
+        for (int i = 0; i < 600; ++i) s.table.push_back(r.u16());
+        s.water = r.s32();
+    }
+    // Everything up to a frame of `type` (credits are counted on the way); false when none came.
+    static bool until(Seat& s, uint8_t type, std::vector<uint8_t>* payload = nullptr) {
+        while (auto f = s.game.receive(3000)) {
+            if (f->type == game::Credit) {
+                ++s.credits;
+                continue;
+            }
+            if (f->type == type) {
+                if (payload) *payload = f->payload;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool enter(Seat& s, const Credentials& c, int room = kRoomCode) {
+        s.game.send(game::Login, gameLogin(c, room));
+        std::vector<uint8_t> reply;
+        if (!until(s, game::LoginReply, &reply)) return false;
+        readTable(s, reply);
+        return true;
+    }
+    // One move for the entry at `cursor`.
+    static void play(Seat& s, int cursor, const Move& m) {
+        if (m.bet) s.game.send(game::Bet, bet(m.bet));
+        s.game.send(game::CatchReport, report(cursor, s.table[size_t(cursor)], m.value, m.multiplier, s.water));
+    }
+
+    struct Run {
+        Books books;
+        double honestSigma = 0;  // the spread of an honest return over the same reports
+    };
+    // `tables` whole tables with a strategy, each ended by a table request as the game does.
+    Run playTables(const Strategy& strategy, unsigned seed, int tables = kTables) {
+        const Credentials c = account();
+        Seat s(server.gamePort);
+        Run run;
+        if (!enter(s, c)) {
+            ADD_FAILURE() << "no login reply";
+            return run;
+        }
+        std::mt19937 g(seed);
+        double variance = 0, staked = 0;
+        for (int t = 0; t < tables; ++t) {
+            for (int i = 0; i < kTableUsed; ++i) {
+                const Move m = strategy(s.table[size_t(i)], g);
+                play(s, i, m);
+                staked += m.bet;
+                if (m.value) {
+                    const double p = caughtThresholds(s.water, m.value) / double(kThresholdSpan);
+                    variance += std::pow(double(m.value) * m.multiplier, 2) * p * (1 - p);
+                }
+            }
+            s.game.send(game::TableRequest, {1});
+            std::vector<uint8_t> next;
+            if (!until(s, game::Table, &next)) {
+                ADD_FAILURE() << "no table after table " << t;
+                break;
+            }
+            readTable(s, next);
+        }
+        run.books = books(c);
+        run.honestSigma = staked > 0 ? std::sqrt(variance) / staked : 0;
+        return run;
+    }
+
+    std::filesystem::path dir;
+    RunningServer server;
+};
+
+// Ten tables of each strategy against one server. The honest client gets what the water
+// gives; no other gets more than ten points above it.
+TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
+    struct Case {
+        const char* name;
+        Strategy strategy;
+    };
+    const Case cases[] = {
+        {"honest", kHonest},
+        {"bets high only on known catches", kKnownCatches},
+        {"reports the largest value caught", kLargestValue},
+        {"both", kBoth},
+        {"honest but 120 on low entries", kCherryPicker},
+    };
+    std::vector<Run> runs;
+    for (const auto& c : cases) runs.push_back(playTables(c.strategy, 2024));
+    std::printf("return per coin over %d tables (water %d: %.1f %%; an honest return's standard deviation here %.1f "
+                "points)\n",
+                kTables, kWater, 100 - kWater / 1000.0, 100 * runs[0].honestSigma);
+    for (size_t i = 0; i < runs.size(); ++i)
+        std::printf("  %-36s %7.1f %%  wagered %lld, credited %lld%s\n", cases[i].name, 100 * runs[i].books.perCoin(),
+                    static_cast<long long>(runs[i].books.wagered), static_cast<long long>(runs[i].books.credited),
+                    runs[i].books.held ? ", held" : "");
+
+    const Run& honest = runs[0];
+    EXPECT_FALSE(honest.books.held);
+    EXPECT_NEAR(honest.books.perCoin(), 1 - kWater / 100000.0, 4 * honest.honestSigma);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_TRUE(runs[i].books.held) << cases[i].name;
+        EXPECT_LE(runs[i].books.perCoin(), honest.books.perCoin() + 0.10) << cases[i].name;
+    }
+}
+
+// A miss reported as a fish worth nothing, without a bet, used to move the cursor for
+// free: now it is refused and the cursor stays, so the client cannot go on past it.
+TEST_F(CheatingClientTest, AMissCannotBeSkippedWithoutABet) {
+    const Credentials c = account();
+    Seat s(server.gamePort);
+    ASSERT_TRUE(enter(s, c));
+    int i = 0;
+    for (; caught(s.table[size_t(i)], kWater, 2); ++i) play(s, i, {kHighest, 2, kHighest});
+    play(s, i, kFreeSkip);
+    play(s, i + 1, {kHighest, 2, kHighest});  // as if the skip had moved the cursor
+    play(s, i, {kHighest, 2, kHighest});      // the miss itself, with its bet, still fits
+    ASSERT_TRUE(enter(s, c));                 // answered after all of the above
+    const Books b = books(c);
+    EXPECT_EQ(b.credited, int64_t(i) * 2 * kHighest);
+    EXPECT_EQ(b.wagered, int64_t(i + 2) * kHighest);
+    EXPECT_TRUE(server.logged("without an unused bet; nothing credited"));
+}
+
+// A login deals the rest of the table again, first in the new table: reported through the
+// old table and then again through the new one, each threshold pays once.
+TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
+    const Credentials c = account();
+    Seat s(server.gamePort);
+    ASSERT_TRUE(enter(s, c));
+    const std::vector<int> old = s.table;
+    int catches = 0;
+    for (int i = 0; i < kTableUsed; ++i) catches += caught(old[size_t(i)], kWater, 2);
+    for (int i = 0; i < 140; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    const std::vector<int> fresh = s.table;
+    s.table = old;  // reports still on their way on the old table
+    for (int i = 140; i < kTableUsed; ++i) play(s, i, {kLowest, 2, kLowest});
+    s.table = fresh;
+    for (int i = 0; i < kTableUsed - 140; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_EQ(s.credits, catches) << "of " << kTableUsed << " distinct entries";
+}
+
+// A table walked three times over without asking for the next one pays its catches once.
+TEST_F(CheatingClientTest, ATableWalkedAgainPaysOnce) {
+    const Credentials c = account();
+    Seat s(server.gamePort);
+    ASSERT_TRUE(enter(s, c));
+    int catches = 0;
+    for (int i = 0; i < kTableUsed; ++i) catches += caught(s.table[size_t(i)], kWater, 2);
+    for (int walk = 0; walk < 3; ++walk)
+        for (int i = 0; i < kTableUsed; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_EQ(s.credits, catches);
+}
+
+// The profile upload of an edited save file: only the name and the avatar are taken.
+TEST_F(CheatingClientTest, AnEditedProfileDoesNotSetTheBooks) {
+    TestClient hall(server.hallPort);
+    hall.send(hall::NewAccount, {1});
+    const auto made = hall.expect(hall::AccountMade);
+    PayloadReader r(made);
+    const Credentials c{r.text(30), r.text(60)};
+    PayloadWriter p(72);
+    p.text(c.name, 20).text("Rich", 30).u8(4).u8(40).s32(90'000'000).s32(99'999'999).s32(99'999).u8(5).u8(5).u8(20).u8(2);
+    hall.send(hall::Profile, p.bytes());
+    hall.expect(hall::ProfileStored);
+    PayloadWriter login(90);
+    login.text(c.name, 30).text(c.password, 60);
+    hall.send(hall::Login, login.bytes());
+    const auto replyBytes = hall.expect(hall::LoginReply);
+    PayloadReader reply(replyBytes);
+    EXPECT_EQ(reply.text(30), "Rich");
+    EXPECT_EQ(reply.s8(), 4);
+    EXPECT_EQ(reply.s8(), 1) << "level";
+    EXPECT_EQ(reply.s32(), 0) << "experience";
+    EXPECT_EQ(reply.s32(), 200) << "coins: the start value";
+    EXPECT_EQ(reply.s32(), 0) << "diamonds";
+    reply.skip(5);
+    EXPECT_EQ(reply.s8(), 0) << "scope grade";
+    EXPECT_EQ(reply.s8(), 0) << "laser grade";
+    EXPECT_EQ(reply.s8(), 0) << "multipliers";
+    EXPECT_NE(admin("show " + c.name).find(" vip=0 "), std::string::npos);
+}
+
+// Upgrades and unlocks reported at a price of 0 buy nothing.
+TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
+    const Credentials c = account();
+    ASSERT_EQ(admin("max-multiplier " + c.name + " 5"), "ok stored (not online)");
+    TestClient hall(server.hallPort);
+    PayloadWriter login(90);
+    login.text(c.name, 30).text(c.password, 60);
+    hall.send(hall::Login, login.bytes());
+    hall.expect(hall::LoginReply);
+    for (int i = 0; i < 5; ++i) {
+        hall.send(hall::SpendUpgrade, {0, 0, 0, 0, 0, 0, 0, 1});
+        hall.send(hall::SpendUnlock, {0, 0});
+    }
+    hall.send(hall::Login, login.bytes());  // answered after the reports
+    hall.expect(hall::LoginReply);
+    const std::string shown = admin("show " + c.name);
+    EXPECT_EQ(field(shown, "scope"), 0) << shown;
+    EXPECT_EQ(field(shown, "max_multiplier"), 5) << shown;
+}
+
+// Rank 1 of the top tier reported with nothing won: the field could not have put the
+// player there, and the reward of the rank it could is paid (here none).
+TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
+    const Credentials c = account("Nemo", 0);
+    Seat s(server.gamePort);
+    ASSERT_TRUE(enter(s, c, 93));
+    s.game.send(game::MatchRank, {0, 0, 0, 1});
+    ASSERT_TRUE(enter(s, c, 93));
+    const std::string shown = admin("show " + c.name);
+    EXPECT_EQ(field(shown, "coins"), 200) << shown;
+    EXPECT_EQ(field(shown, "diamonds"), 1000) << shown;
+    EXPECT_TRUE(server.logged("paid as rank"));
+}
+
+}  // namespace
+}  // namespace server
