@@ -275,10 +275,12 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     const int bet = currentBet();
     if (data::readSaveFile(data::kGameMoney) < bet) return false;
 
+    // The bet leaves the coins before the report goes out, so a report the link loses
+    // never leaves a shot unpaid.
+    if (!free) GameCoinRefresh(-bet, false, seats::kPlayer);
     net::TcpClientSocket& socket = *GameScene::GetGameSocket();
     if (!socket.IsConnect()) GameScene::bNetOver = 1;
     net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
-    if (!free) GameCoinRefresh(-bet, false, seats::kPlayer);
     if (!bFirstChoose) {
         if (_type < cNowMaxPao) MoveInOne();
         else MoveInTwo();
