@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         run.scriptPath = options->scriptPath;
         run.seed = options->seed;
         eng::addWindowParts(run);  // screenshot FILE and the text feed
+        run.commands.merge(entryCommands(*options));
         return eng::runHeadless(run, app);
     }
     eng::WindowOptions window;

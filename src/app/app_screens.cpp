@@ -4,6 +4,7 @@
 
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
+#include "app/station_scene.h"
 
 namespace {
 
@@ -30,7 +31,21 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         int room = 0;
         return hallRoom(a[0], room) ? createAquariumScene(room) : nullptr;
     };
+    const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
+
+    eng::ScreenEntry station;
+    station.name = "station";
+    station.usage = "station ROOM";
+    station.summary = "the aquarium of hall room ROOM (1 to 12) with the player's cannon station, no server";
+    station.minArgs = station.maxArgs = 1;
+    station.ownState = true;
+    station.check = roomCheck;
+    station.build = [](const eng::ScreenArgs& a) {
+        int room = 0;
+        return hallRoom(a[0], room) ? createStationScene(room) : nullptr;
+    };
+    registry.add(std::move(station));
 
     eng::ScreenEntry gallery;
     gallery.name = "gallery";

@@ -23,4 +23,14 @@ public:
     // The fish each robot seat (0 to 3) aims at, or null. Observers: the spawners clear an
     // entry when they remove its fish.
     static Fish* ShootFish[4];
+
+    // The game connection is taken as lost: set when a send finds the socket closed,
+    // cleared by the server's table messages. While set, the station refuses shots.
+    static unsigned char bNetOver;
+    // Robot seat 0 to 3 is occupied (matches only); the weapon moves only occupied seats.
+    static bool bRobotPos[4];
+    // The player's bottom seat in a match (0 left, 1 right); 8 outside matches.
+    static signed char cSelfPos;
+    // Toggled by every new bullet, so that successive bullets flash in opposite phases.
+    static bool bBulletShan;
 };
