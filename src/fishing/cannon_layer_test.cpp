@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hall/gongxi.h"
+
 #include <climits>
 
 #include "fishing/station_test_support.h"
@@ -367,16 +369,21 @@ TEST_F(CannonLayerTest, TheUnlockHintFollowsItsRequests) {
 }
 
 TEST_F(CannonLayerTest, UnlockButtonWithEverythingUnlockedShowsTheMessage) {
-    std::vector<std::string> messages;
     int screens = 0;
     station_services::Services services;
-    services.showMessage = [&](eng::Node*, const std::string& text, int) { messages.push_back(text); };
     services.openUnlockScreen = [&](eng::Node*) { ++screens; };
     station_services::install(services);
     setPlayer(100, 0, 1, 20);
     CannonLayer* s = addStation(0, 1, 20);
     s->menuJieSuo(nullptr);
-    EXPECT_EQ(messages, std::vector<std::string>{"All cannons are#unlocked"});
+    std::vector<Gongxi*> shown;
+    for (const auto& c : s->getChildren())
+        if (auto* g = dynamic_cast<Gongxi*>(c.get())) shown.push_back(g);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->getKind(), 1);
+    std::vector<std::string> lines;
+    for (const auto& l : shown[0]->getLines()) lines.push_back(l->getString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"All cannons are", "unlocked"}));
     data::writeSaveFile(data::kGameMaxPao, 7);
     s->menuJieSuo(nullptr);
     EXPECT_EQ(screens, 1);
