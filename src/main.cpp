@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         run.seed = options->seed;
         eng::addWindowParts(run);  // screenshot FILE and the text feed
         addGameScriptCommands(run);
+        run.commands.merge(entryCommands(*options));
         return eng::runHeadless(run, app);
     }
     eng::WindowOptions window;

@@ -5,6 +5,7 @@
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
 #include "app/room_entry.h"
+#include "app/station_scene.h"
 
 namespace {
 
@@ -43,7 +44,21 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
     };
     registry.add(std::move(room));
+    const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
+
+    eng::ScreenEntry station;
+    station.name = "station";
+    station.usage = "station ROOM";
+    station.summary = "the aquarium of hall room ROOM (1 to 12) with the player's cannon station, no server";
+    station.minArgs = station.maxArgs = 1;
+    station.ownState = true;
+    station.check = roomCheck;
+    station.build = [](const eng::ScreenArgs& a) {
+        int room = 0;
+        return hallRoom(a[0], room) ? createStationScene(room) : nullptr;
+    };
+    registry.add(std::move(station));
 
     eng::ScreenEntry gallery;
     gallery.name = "gallery";

@@ -5,6 +5,7 @@
 
 #include "app/logo_layer.h"
 #include "app/screen_browser.h"
+#include "app/station_scene.h"
 #include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
@@ -85,7 +86,7 @@ const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
            "                [--room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
-           "                 --gallery]\n";
+           "                 --station ROOM | --gallery]\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
@@ -107,7 +108,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         else if (a == "--gallery") {
             ++screens;
             o.screen = "gallery";
-        } else if (a == "--aquarium" || a == "--room") {
+        } else if (a == "--aquarium" || a == "--station" || a == "--room") {
             std::string room;
             uint32_t n = 0;
             if (!value(room)) return std::nullopt;
@@ -116,7 +117,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             ++screens;
-            o.screen = a.substr(2);
+            o.screen = a.substr(2);  // the browser's entry of the same name
             o.screenArgs = {room};
         } else if (a == "--screen") {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
@@ -153,7 +154,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --room, --screen, --aquarium and --gallery exclude each other";
+        error = "one screen at a time: --room, --screen, --aquarium, --station and --gallery exclude each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {
@@ -169,6 +170,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         if (!error.empty()) return std::nullopt;
     }
     return o;
+}
+
+eng::CommandTable entryCommands(const LaunchOptions& options) {
+    return options.screen == "station" ? stationCommands() : eng::CommandTable{};
 }
 
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {

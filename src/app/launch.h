@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/platform/headless_script.h"
 
 struct LaunchOptions {
     bool headless = false;
@@ -32,6 +33,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
 
 // The usage text printed for a bad command line.
 const char* launchUsage();
+
+// The script lines the chosen developer entry adds to a headless run (none for the game).
+eng::CommandTable entryCommands(const LaunchOptions& options);
 
 // Sets up the process for a run (directories, settings, network, host, sound) and returns
 // the hooks the application object needs. False when the writable directory cannot be made.

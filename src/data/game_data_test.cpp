@@ -61,6 +61,25 @@ TEST(TableValue, ConvertsTextAsTheCLibraryWould) {
     }
 }
 
+TEST(TableValue, FillNumberTakesOneNumberAndNothingElse) {
+    struct Case {
+        const char* format;
+        const char* filled;
+    } cases[] = {
+        {"Unlock: %d diamonds", "Unlock: 120 diamonds"},
+        {"%d and %d", "120 and %d"},
+        {"%s crashes printf", "%s crashes printf"},
+        {"100%% sure %d", "100% sure 120"},
+        {"no number", "no number"},
+        {"trailing %", "trailing %"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(data::fillNumber(c.format, 120), c.filled);
+    }
+}
+
 TEST_F(TablesTest, GameDataReadsTheWritableTable) {
     writeTable(dirs.writable.file("gameinfo.plist"),
                Value::dict({{"tips1", "Aim well"}, {"bljs_rate_3", "50"}, {"bad", "abc"}}));

@@ -65,4 +65,26 @@ std::string tableString(const eng::Value& v) {
     }
 }
 
+std::string fillNumber(const std::string& format, int value) {
+    std::string out;
+    bool filled = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 'd' && !filled) {
+                out += std::to_string(value);
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
 }  // namespace data

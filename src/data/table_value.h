@@ -14,4 +14,9 @@ int tableInt(const eng::Value& v);
 float tableFloat(const eng::Value& v);
 std::string tableString(const eng::Value& v);
 
+// A configured text with one number in it: the first "%d" becomes `value`, "%%" becomes
+// "%", and any other conversion is kept as written. Configuration texts are filled this
+// way rather than handed to printf, which would read arguments a damaged text asks for.
+std::string fillNumber(const std::string& format, int value);
+
 }  // namespace data

@@ -23,6 +23,8 @@ public:
 
     // --- title screen state ---
     static unsigned char dengluCheng;  // 1 starts the hall loading steps (start button or host)
+    // The cannon families' thresholds over the multiplier index: below 1, 2, 5, 9, 14, 20.
+    static constexpr int WangW[6] = {1, 2, 5, 9, 14, 20};
 
     // --- save files (data/game_begin_save.cpp) ---
     // One 32-bit value per file in the writable directory, stored as scrambled decimal text.

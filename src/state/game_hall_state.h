@@ -16,4 +16,8 @@ public:
     // 1 while the leave-the-game dialog is open; every Gongxi clears it when it is closed
     // by its exit.
     static unsigned char exitIsCun;
+    // The room's multiplier range, from "boss_low_odd_%d" and "boss_high_%d" of the room
+    // entered: indices sceneLowPao - 1 to sceneHighPao - 1 are usable there.
+    static int sceneLowPao;
+    static int sceneHighPao;
 };

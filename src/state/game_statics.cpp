@@ -1,5 +1,9 @@
 #include "state/game_statics.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "state/cannon_layer_state.h"
 #include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 #include "state/game_scene_state.h"
@@ -49,6 +53,8 @@ unsigned char GameHallState::bJiuji;
 unsigned char GameHallState::bNetOver;
 std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
+int GameHallState::sceneLowPao = 1;
+int GameHallState::sceneHighPao = 20;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -66,6 +72,36 @@ unsigned char GameBeginState::canPlayMusic = 1;
 unsigned char GameBeginState::canPlaySound = 1;
 int GameBeginState::musicNum = 1;
 unsigned char GameBeginState::dengluCheng;
+
+int CannonLayerState::cBeiShu[kTableSize];
+int CannonLayerState::_type;
+int CannonLayerState::cNowMaxPao;
+int CannonLayerState::GameLv = 1;
+int CannonLayerState::GameExp;
+eng::CharMapLabel* CannonLayerState::GameCoinLabel[5];
+eng::CharMapLabel* CannonLayerState::GameZuanshiLabel;
+char CannonLayerState::cConinNum[14];
+char CannonLayerState::cZuanShiNum[14];
+float CannonLayerState::robotPos1 = 1024 * 0.28f;
+float CannonLayerState::robotPos2 = 1024 * 0.72f;
+int CannonLayerState::RobotMoney[4];
+bool CannonLayerState::bToMax;
+bool CannonLayerState::bupdateJiesuo;
+bool CannonLayerState::bShowJieSuo;
+bool CannonLayerState::bShowJieSuoXiaoShi;
+bool CannonLayerState::isToMaxFlag;
+bool CannonLayerState::bLvUp;
+bool CannonLayerState::bCanJieSuo;
+bool CannonLayerState::bFirstChoose = true;
+bool CannonLayerState::bFanWeiShoot;
+bool CannonLayerState::bJiGuangShoot;
+bool CannonLayerState::bVipPaoShoot;
+int CannonLayerState::typeFanWei;
+int CannonLayerState::typeJiGuang;
+int CannonLayerState::iFanWeiCoin[5];
+int CannonLayerState::iJiGuangCoin[5];
+int CannonLayerState::iLvMoney;
+int CannonLayerState::iLvZuan;
 
 void resetGameStatics() {
     GameSceneState::houtaiTime = 0;
@@ -110,6 +146,8 @@ void resetGameStatics() {
     GameHallState::bNetOver = 0;
     GameHallState::wordKind = "minijianling.ttf";
     GameHallState::exitIsCun = 0;
+    GameHallState::sceneLowPao = 1;
+    GameHallState::sceneHighPao = 20;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
@@ -127,4 +165,25 @@ void resetGameStatics() {
     GameBeginState::canPlaySound = 1;
     GameBeginState::musicNum = 1;
     GameBeginState::dengluCheng = 0;
+
+    using C = CannonLayerState;
+    std::fill(std::begin(C::cBeiShu), std::end(C::cBeiShu), 0);
+    C::_type = 0;
+    C::cNowMaxPao = 0;
+    C::GameLv = 1;
+    C::GameExp = 0;
+    std::fill(std::begin(C::GameCoinLabel), std::end(C::GameCoinLabel), nullptr);
+    C::GameZuanshiLabel = nullptr;
+    C::cConinNum[0] = C::cZuanShiNum[0] = '\0';
+    C::robotPos1 = 1024 * 0.28f;
+    C::robotPos2 = 1024 * 0.72f;
+    std::fill(std::begin(C::RobotMoney), std::end(C::RobotMoney), 0);
+    C::bToMax = C::bupdateJiesuo = C::bShowJieSuo = C::bShowJieSuoXiaoShi = false;
+    C::isToMaxFlag = C::bLvUp = C::bCanJieSuo = false;
+    C::bFirstChoose = true;
+    C::bFanWeiShoot = C::bJiGuangShoot = C::bVipPaoShoot = false;
+    C::typeFanWei = C::typeJiGuang = 0;
+    std::fill(std::begin(C::iFanWeiCoin), std::end(C::iFanWeiCoin), 0);
+    std::fill(std::begin(C::iJiGuangCoin), std::end(C::iJiGuangCoin), 0);
+    C::iLvMoney = C::iLvZuan = 0;
 }

@@ -31,6 +31,8 @@ TEST_F(HeadlessRunTest, ABadCommandLineIsRefusedWithTheUsage) {
         {"--headless", "--script"},
         {"--headless --script x --seed minus", "--seed"},
         {"--headless --script x --aquarium 13", "--aquarium"},
+        {"--headless --script x --station 0", "--station"},
+        {"--headless --script x --aquarium 1 --station 2", "one screen at a time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -62,6 +64,25 @@ TEST_F(HeadlessRunTest, TheAquariumRunsAndTheSameSeedGivesTheSamePictures) {
     EXPECT_EQ(be32(20), 768u);
     EXPECT_EQ(first, again);   // same seed and script: the same picture, byte for byte
     EXPECT_NE(first, other);   // another seed: other fish
+}
+
+TEST_F(HeadlessRunTest, TheStationTakesItsOwnScriptLines) {
+    const fs::path shot = dir / "station.png";
+    const std::string good = write("station.script", "wait 10\ntap 800 500\nstation-kind 22\ntap 300 400\n"
+                                                     "station-seat 3 30\nstation-fire 3 500 300\nwait 30\n"
+                                                     "screenshot " + shot.string() + "\n");
+    RunResult r = run("--headless --station 5 --script " + good);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+
+    // The station's lines are checked before the first frame, and only the station has them.
+    const std::string bad = write("bad.script", "wait 10\nstation-seat 7 3\n");
+    r = run("--headless --station 5 --script " + bad);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+    r = run("--headless --aquarium 5 --script " + good);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("station-kind"), std::string::npos) << r.output;
 }
 
 }  // namespace

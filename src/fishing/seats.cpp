@@ -1,0 +1,37 @@
+#include "fishing/seats.h"
+
+#include <cmath>
+
+#include "engine/scene/director.h"
+#include "fishing/cannon_layer.h"
+#include "fishing/game_scene.h"
+
+namespace seats {
+
+float seatX(int seat) {
+    switch (seat) {
+    case 0: case 2: return CannonLayer::robotPos1;
+    case 1: case 3: return CannonLayer::robotPos2;
+    default: break;
+    }
+    if (GameScene::cGameType == 1) {
+        if (GameScene::cSelfPos == 0) return CannonLayer::robotPos1;
+        if (GameScene::cSelfPos == 1) return CannonLayer::robotPos2;
+    }
+    return eng::Director::instance().getVisibleSize().width / 2;
+}
+
+float seatY(int seat, float height) {
+    return isTop(seat) ? eng::Director::instance().getVisibleSize().height - height : height;
+}
+
+eng::Vec2 pivot(int seat) { return {seatX(seat), seatY(seat, kPivotHeight)}; }
+
+eng::Vec2 reference(int seat) { return isTop(seat) ? eng::Vec2(0, -1) : eng::Vec2(0, 1); }
+
+float angleTo(eng::Vec2 v, eng::Vec2 r) {
+    const float cross = v.x * r.y - v.y * r.x;
+    return eng::radToDeg(std::atan2(cross, v.dot(r)));
+}
+
+}  // namespace seats
