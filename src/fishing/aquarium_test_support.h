@@ -55,6 +55,28 @@ inline std::string pathFile(int paths, int samples, const std::vector<int>& kind
     return out;
 }
 
+// A picture and an animation (two frames) of `kind` in room `room`, with a death
+// animation, so that fish of that kind have a body of `size`.
+inline void addFishArt(int kind, eng::Size size = {40, 20}, bool death = true, int room = kRoom) {
+    std::vector<std::string> names;
+    for (int f = 0; f < 2; ++f) {
+        std::string name = "fish_" + std::to_string(kind) + "_" + std::to_string(f) + ".png";
+        eng::SpriteFrameCache::instance().addFrame(
+            name, eng::SpriteFrame::create("fish.png", eng::Rect(0, 0, size.width, size.height)));
+        names.push_back(name);
+    }
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    cache.add("fish_animation_" + std::to_string(room) + "_" + std::to_string(kind), eng::Animation::create(names, 0.1f));
+    if (death) cache.add("dfish_animation_" + std::to_string(kind), eng::Animation::create(names, 0.015f));
+}
+
+// The boss picture of appearance `appearance` in boss-fish set 0.
+inline void addBossArt(int appearance, eng::Size size = {150, 280}) {
+    const std::string frame = "boss_" + std::to_string(appearance) + ".png";
+    eng::SpriteFrameCache::instance().addFrame(frame, eng::SpriteFrame::create("boss.png", eng::Rect(0, 0, size.width, size.height)));
+    eng::AnimationCache::instance().add(BossFish::animationName(appearance), eng::Animation::create({frame}, 0.1f));
+}
+
 class AquariumTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,30 +130,11 @@ protected:
         GameData::purge();
     }
 
-    // A picture and an animation (two frames) of `kind` in the test room, with a death
-    // animation, so that fish of that kind have a body of `size`.
     static void addFishArt(int kind, eng::Size size = {40, 20}, bool death = true, int room = kRoom) {
-        std::vector<std::string> names;
-        for (int f = 0; f < 2; ++f) {
-            std::string name = "fish_" + std::to_string(kind) + "_" + std::to_string(f) + ".png";
-            eng::SpriteFrameCache::instance().addFrame(
-                name, eng::SpriteFrame::create("fish.png", eng::Rect(0, 0, size.width, size.height)));
-            names.push_back(name);
-        }
-        eng::AnimationCache& cache = eng::AnimationCache::instance();
-        cache.add("fish_animation_" + std::to_string(room) + "_" + std::to_string(kind),
-                  eng::Animation::create(names, 0.1f));
-        if (death) cache.add("dfish_animation_" + std::to_string(kind), eng::Animation::create(names, 0.015f));
+        aquarium_test::addFishArt(kind, size, death, room);
     }
 
-    // The boss picture of appearance `appearance` in boss-fish set 0.
-    static void addBossArt(int appearance, eng::Size size = {150, 280}) {
-        const std::string frame = "boss_" + std::to_string(appearance) + ".png";
-        eng::SpriteFrameCache::instance().addFrame(
-            frame, eng::SpriteFrame::create("boss.png", eng::Rect(0, 0, size.width, size.height)));
-        eng::AnimationCache::instance().add(BossFish::animationName(appearance),
-                                            eng::Animation::create({frame}, 0.1f));
-    }
+    static void addBossArt(int appearance, eng::Size size = {150, 280}) { aquarium_test::addBossArt(appearance, size); }
 
     // Fills `paths` from an archive of the given members (every type and the groups).
     void loadPaths(const std::vector<locus_fixture::Member>& members) {

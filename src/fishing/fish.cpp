@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kDeathLoops = 25;
-constexpr float kDeathSeconds = 4.0f;
 
 
 eng::RefPtr<eng::Action> playForever(eng::Animation* a) {

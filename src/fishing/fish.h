@@ -95,6 +95,49 @@ public:
     // no body). Turns the body to the sample's heading and consumes the sample(s).
     eng::RefPtr<eng::Action> takeStep();
 
+    // --- the catch (fish_catch.cpp) and the reward show (fish_reward.cpp) ---
+    static constexpr int kCaughtZ = 51;      // in its layer, once caught
+    static constexpr int kDyingZ = 20;       // while its death animation plays
+    static constexpr int kEffectZ = 100;     // the reward show, in the fish's parent
+    static constexpr int kCoinZ = 200;       // the flying coins, in the fish
+    static constexpr int kFlashTag = 33;     // the net flash on the body
+    static constexpr int kBossNumberTag = 40, kBossBannerTag = 41, kGlowTag = 42, kExplosionTag = 43,
+                         kBackdropTag = 44, kBigNumberTag = 45, kStarTag = 46, kTitleTag = 47,
+                         kGoldNumberTag = 49;
+    static constexpr int kDeathLoops = 25;
+    static constexpr float kDeathSeconds = 4.0f;
+    static constexpr float kRewardDelaySeconds = 0.7f;
+    static constexpr float kSmallCleanupSeconds = 4.5f;
+    static constexpr float kBigCleanupSeconds = 5.0f;
+    static constexpr float kMatchBossCleanupSeconds = 7.5f;
+    static constexpr const char* kCleanupKey = "texiaoOver";
+
+    // The nine effect nodes a caught fish holds until its clean-up.
+    enum class EffectSlot { GoldNumber, BigNumber, BossNumber, BossBanner, Glow, Explosion, Backdrop, Star, Title };
+
+    // A catch attempt by `seat` (4 the player, 0 to 3 a robot) with the shot's multiplier
+    // index; the four flags are unused. For the player the attempt is reported first (game
+    // message 4, with the boss value drawn for it), then decided (ifCatchJ). On success: the
+    // death, the reward (a robot is credited here; the player by the server's credit), and
+    // 0.7 s later the reward show. True when caught.
+    bool beCaught(bool, char multiplierIndex, bool, bool, char seat, bool);
+    // The decision for `seat`: the voucher rule for kind 46, the dealt table for the player,
+    // the per-kind percentage for a robot; the death sound on success. The multiplier does
+    // not enter it.
+    bool ifCatchJ(int seat, float multiplier, bool);
+    // The short grey flash of a fish touched by a net or crossed by a laser.
+    void NetShan(bool);
+    // The reward show and the clean-up that hands the fish back to its spawner (state 4).
+    void FishBeginTexiao(float);
+    void FishTeXiaoOver(float);
+    // The coins of a catch at `p`, flying to `seat`.
+    void AddCoin(eng::Vec2 p, char kind, char seat, bool noRow);
+    void AddCoinToVector(eng::Vec2 p, char small, char code, char seat, bool noRow);
+    // The frame of a big fish: sound, glow or explosion, backdrop, number, star and title.
+    void ShowBigFishFrame(int reward);
+    // The designated coin has arrived: every coin goes.
+    void MoveOver1();
+
     // Catch and reward state, filled by the catch code.
     int catcher = 0;    // seat that caught it: 4 the player, 0 to 3 a robot
     int bossValue = 0;  // value drawn for a big boss when caught
@@ -116,6 +159,12 @@ private:
     void startWalk();
     bool walkActive() const;
     eng::Vec2 bodyScenePosition() const;
+    // The body's position in the fish's own space, which is its layer's (the fish node
+    // stays at the origin).
+    eng::Vec2 bodyPosition() const { return m_body ? m_body->getPosition() : eng::Vec2(); }
+    void playDeath();
+    void keepEffect(EffectSlot slot, eng::RefPtr<eng::Node> node, int z, int tag);
+    void scheduleCleanup(float seconds);
 
     int m_kind = 0;
     int m_pathId = -1;

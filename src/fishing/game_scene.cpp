@@ -1,35 +1,26 @@
+// GameScene: building the room, and what the server's messages do to the station.
 #include "fishing/game_scene.h"
 
-#include <algorithm>
-#include <limits>
+#include <cmath>
 
+#include "data/game_data.h"
 #include "data/save_file.h"
-#include "engine/audio/audio.h"
+#include "engine/action/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/file_utils.h"
 #include "engine/scene/director.h"
-#include "fishing/catch_odds.h"
 #include "fishing/game_data_xu.h"
+#include "hall/fish_bai_ke.h"
+#include "hall/game_help.h"
+#include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "net/stored_account.h"
 #include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
-#include "state/logo_state.h"
 
 GameScene::LeaveHandler GameScene::s_leave = nullptr;
-
-namespace {
-
-// A balance file moved by `delta`, kept within 32 bits.
-void addToSaveFile(const char* name, int64_t delta) {
-    const int64_t v = int64_t{data::readSaveFile(name)} + delta;
-    data::writeSaveFile(name, static_cast<int32_t>(std::clamp<int64_t>(
-                                  v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
-}
-
-}  // namespace
 
 eng::RefPtr<eng::Scene> GameScene::createScene() {
     eng::RefPtr<GameScene> layer = create();
@@ -39,18 +30,19 @@ eng::RefPtr<eng::Scene> GameScene::createScene() {
     return scene;
 }
 
-eng::RefPtr<GameScene> GameScene::create() {
+eng::RefPtr<GameScene> GameScene::create(GameDataXu* paths) {
     eng::RefPtr<GameScene> p(new GameScene());
-    return p->init() ? p : nullptr;
+    return p->init(paths) ? p : nullptr;
 }
 
 GameScene::~GameScene() {
     // Every path is free again for the next room.
-    GameDataXu::sharedStaticData()->resetAllMapData();
+    (m_paths ? m_paths : GameDataXu::sharedStaticData())->resetAllMapData();
 }
 
-bool GameScene::init() {
+bool GameScene::init(GameDataXu* paths) {
     if (!Layer::init()) return false;
+    m_paths = paths;
     m_visible = eng::Director::instance().getVisibleSize();
     m_room = GameHallState::RoomType == 89 ? 90 : GameHallState::RoomType;
 
@@ -70,11 +62,21 @@ bool GameScene::init() {
     addBackground();
     GameBeginState::playMusic("music/bgmusic1.mp3", 2);
 
-    // 5. The back key leaves the room.
+    // 3. The settings fan.
+    addMenus();
+
+    // 4. The station, the effect particles and the prize plate.
+    m_station = CannonLayer::create();
+    if (!m_station) return false;
+    addChild(m_station, kStationZ);
+    addEffects();
+    addPlate();
+
+    // 5. The back key opens the leave dialog.
     m_keys = eng::KeyListener::create();
     m_keys->onKeyReleased = [this](eng::KeyCode k) {
         if (k != eng::KeyCode::Back || m_closing) return false;
-        queding();
+        if (!m_leaveOpen) GameQuit();
         return true;
     };
     addListener(m_keys);
@@ -83,7 +85,7 @@ bool GameScene::init() {
     m_fishLayer = FishLayer::create();
     if (!m_fishLayer) return false;
     addChild(m_fishLayer, kFishLayerZ);
-    m_spawning = FishSpawning::create(m_fishLayer.get());
+    m_spawning = FishSpawning::create(m_fishLayer.get(), paths);
 
     // 7. The connection: the scene's taker from now on, and the scene's keep-alive.
     net::TcpClientSocket& socket = net::gameSocket();
@@ -103,111 +105,143 @@ void GameScene::addBackground() {
         file = fu.resourcePath(eng::stringFormat("scene/scene%dBG.jpg", m_room + 1));
     } else if (m_room <= 11) {
         file = fu.writablePath(eng::stringFormat("scene%dBG.jpg", m_room + 1));
+    } else if (eng::Random::instance().uniform01() < 0.5f) {
+        file = fu.resourcePath("hall_BG.png");  // a match room: the hall's picture...
     } else {
-        file = fu.resourcePath("hall_BG.png");
+        file = fu.resourcePath(eng::stringFormat("scene/scene%dBG.jpg", (m_room - 90) % 3 + 1));  // ...or a room's
     }
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create(file);
     bg->setPosition(m_visible.width / 2, m_visible.height / 2);
     addChild(bg, kBackgroundZ);
 }
 
+void GameScene::addMenus() {
+    auto button = [](const char* frame, const char* pressed, eng::MenuItem::Callback cb) -> eng::RefPtr<eng::MenuItem> {
+        eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(frame);
+        eng::RefPtr<eng::Sprite> down = eng::Sprite::createWithSpriteFrameName(pressed ? pressed : frame);
+        return eng::SpriteButton::create(normal, down, std::move(cb));
+    };
+    const eng::Vec2 corner(m_visible.width - 50, m_visible.height - 50);
+    m_settings = button("hall_menu_shezhi_1.png", "hall_menu_shezhi_1_d.png", [this](eng::Ref*) {
+        GameBeginState::buttonSound();
+        toggleFan();
+    });
+    m_settings->setPosition(corner);
+    m_fan.push_back(button("hall_menu_tuichu.png", "hall_menu_tuichu_d.png", [this](eng::Ref*) {
+        GameBeginState::buttonSound();
+        GameQuit();
+    }));
+    m_fan.push_back(button("hall_menu_kefu.png", "hall_menu_kefu_d.png", [this](eng::Ref*) {
+        GameBeginState::buttonSound();
+        if (auto help = GameHelp::createScene()) getParent()->addChild(help, 2000);
+    }));
+    // The encyclopedia's button is a fish of the room on the settings button's ground.
+    eng::RefPtr<eng::MenuItem> book = button("hall_menu_shezhi_2.png", nullptr, [this](eng::Ref*) {
+        GameBeginState::buttonSound();
+        if (auto book = FishBaiKe::createScene()) getParent()->addChild(book, 11000);
+    });
+    if (eng::RefPtr<eng::Sprite> fish = eng::Sprite::createWithSpriteFrameName("fish_4_0.png")) {
+        fish->setScale(0.45f);
+        fish->setPosition(book->getContentSize().width / 2, book->getContentSize().height / 2);
+        book->addChild(fish, 1);
+    }
+    m_fan.push_back(book);
+    std::vector<eng::RefPtr<eng::MenuItem>> items = {m_settings};
+    for (auto& item : m_fan) {
+        item->setPosition(corner);
+        item->setVisible(false);
+        items.push_back(item);
+    }
+    m_menu = eng::Menu::createWithArray(items);
+    m_menu->setPosition(0, 0);
+    addChild(m_menu, kMenuZ);
+    m_settings->setLocalZOrder(1);
+}
+
+void GameScene::toggleFan() {
+    const eng::Vec2 corner = m_settings->getPosition();
+    m_fanOpen = !m_fanOpen;
+    const size_t n = m_fan.size();
+    for (size_t i = 0; i < n; ++i) {
+        eng::MenuItem* item = m_fan[i].get();
+        item->stopAllActions();
+        // On a quarter arc from straight left to straight down.
+        const float a = static_cast<float>(M_PI) * (1.0f + 0.5f * static_cast<float>(i) / static_cast<float>(n - 1));
+        const eng::Vec2 out(corner.x + kFanRadius * std::cos(a), corner.y + kFanRadius * std::sin(a));
+        if (m_fanOpen) {
+            item->setVisible(true);
+            item->runAction(eng::EaseExponentialOut::create(eng::MoveTo::create(0.5f, out)));
+        } else {
+            item->runAction(eng::Sequence::create({eng::EaseExponentialOut::create(eng::MoveTo::create(0.5f, corner)),
+                                                   eng::CallFunc::create([item] { item->setVisible(false); })}));
+        }
+    }
+}
+
+void GameScene::addEffects() {
+    const bool match = cGameType == 1;
+    auto make = [this](const char* file) -> eng::RefPtr<eng::ParticleSystem> {
+        eng::RefPtr<eng::ParticleSystem> system = eng::ParticleSystem::create(file);
+        if (!system) return nullptr;
+        system->stopSystem();
+        eng::RefPtr<eng::ParticleBatchNode> batch = eng::ParticleBatchNode::create(500);
+        batch->addChild(system);
+        addChild(batch, kEffectZ);
+        return system;
+    };
+    m_coinShower = make("jinbi.plist");
+    if (!match) m_boom04 = make("baoza04.plist");
+    m_boom05 = make("baoza05.plist");
+    m_boom02 = make("baoza02.plist");
+}
+
+void GameScene::addPlate() {
+    m_plate = eng::Sprite::createWithSpriteFrameName("bfishbgguang.png");
+    m_plate->setVisible(false);
+    addChild(m_plate, kPlateZ);
+    m_plateGlow = eng::Sprite::create();
+    m_plateGlow->setVisible(false);
+    addChild(m_plateGlow, kPlateZ);
+    m_plateNumber = eng::CharMapLabel::create("0", "img/bfishnum.png", 35, 57, '0');
+    m_plateNumber->setAnchorPoint({0.5f, 0.5f});
+    m_plateNumber->setVisible(false);
+    addChild(m_plateNumber, kPlateZ);
+}
+
 void GameScene::OpenTouch() {
+    m_touches = eng::TouchListener::create();
+    m_touches->setSwallowTouches(true);
+    m_touches->onTouchBegan = [this](const eng::Touch& t) { return onTouchBegan(t.getLocation()); };
+    m_touches->onTouchMoved = [this](const eng::Touch& t) { onTouchMoved(t.getLocation()); };
+    m_touches->onTouchEnded = [this](const eng::Touch&) { onTouchEnded(); };
+    m_touches->onTouchCancelled = [this](const eng::Touch&) { onTouchEnded(); };
+    addListener(m_touches);
     m_loopRunning = true;
     schedule([this](float dt) { updateScence(dt); }, 0.01f, "updateScence");
 }
 
-void GameScene::updateScence(float dt) {
-    if (m_closing) return;
-    pollServer();
-    m_spawning->update(dt);
-    keepAlive();
-    if (bNetOver) {
-        CatchOdds::holdAtZero();
-        showConnectionLost(true);
-    }
-    reconnect();
-}
-
-void GameScene::pollServer() {
-    net::TcpClientSocket& socket = net::gameSocket();
-    if (!socket.IsConnect()) bNetOver = 1;
-    m_frames->poll();
-}
-
-void GameScene::keepAlive() {
-    if (++m_keepAliveCount < kKeepAliveFrames) return;
-    m_keepAliveCount = 0;
-    net::TcpClientSocket& socket = net::gameSocket();
-    if (socket.IsConnect()) {
-        net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
-    } else {
-        bNetOver = 1;
-    }
-}
-
-void GameScene::reconnect() {
-    if (++m_reconnectCount < kReconnectFrames) return;
-    m_reconnectCount = 0;
-    net::TcpClientSocket& socket = net::gameSocket();
-    if (socket.IsConnect()) return;
-    socket.CloseSocket();
-    const int port = std::atoi(LogoState::gGPortStr.c_str());
-    if (LogoState::gGIpStr.empty() || port <= 0 || port > 65535) return;
-    if (socket.ConnectServer(LogoState::gGIpStr.c_str(), static_cast<uint16_t>(port)) != 1) return;
-    eng::log("game: connected again at frame %llu; logging in",
-             static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
-    net::game::sendLogin(socket, net::game::roomCode(GameHallState::RoomType, GameHallState::bJiuji != 0),
-                         net::storedAccount());
-}
-
-void GameScene::showConnectionLost(bool lost) {
-    if (lost != m_wasLost) {
-        eng::log("game: connection %s at frame %llu", lost ? "lost" : "back",
-                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
-        m_wasLost = lost;
-    }
-    m_lostPicture->setVisible(lost);
-}
-
-void GameScene::queding() {
-    if (m_closing) return;
-    // Credits the server sent before the player left are the player's: apply them first.
-    m_frames->poll();
-    logBooks();
-    m_closing = true;
-    m_loopRunning = false;
-    GameBeginState::stopMusic();
-    eng::Audio::instance().stopAllEffects();
-    unscheduleAllCallbacks();
-    net::gameSocket().CloseSocket();
-    GameHallState::binGame = 0;
-    cGameType = 0;
-    if (s_leave) {
-        s_leave();
-    } else {
-        eng::Director::instance().end();
-    }
-}
-
-void GameScene::logBooks() const {
-    eng::log("books: %lld bets for %lld coins, %lld credits applied for %lld coins; coins now %d",
-             static_cast<long long>(books.bets), static_cast<long long>(books.betCoins),
-             static_cast<long long>(books.credits), static_cast<long long>(books.creditCoins),
-             data::readSaveFile(data::kGameMoney));
-}
-
 // --- what the server's messages do beyond the files ---
 
-void GameScene::addCoins(int32_t delta, bool /*withExperience*/) { addToSaveFile(data::kGameMoney, delta); }
+void GameScene::addCoins(int32_t delta, bool withExperience) { CannonLayer::GameCoinRefresh(delta, withExperience, 4); }
 
-void GameScene::addDiamonds(int32_t delta) { addToSaveFile(data::kGameZuanshi, delta); }
+void GameScene::addDiamonds(int32_t delta) { CannonLayer::GameCoinZuanshi(delta); }
 
-void GameScene::balancesWritten() {}
+void GameScene::balancesWritten() {
+    CannonLayer::GameCoinRefresh(0, false, 4);
+    CannonLayer::GameCoinZuanshi(0);
+}
 
-void GameScene::experienceWritten(int32_t /*experience*/) {}
+void GameScene::experienceWritten(int32_t experience) { CannonLayer::GameExp = experience; }
 
 void GameScene::connectionRestored() { showConnectionLost(false); }
 
-void GameScene::creditApplied(int32_t /*coins*/) {}
+void GameScene::creditApplied(int32_t) {
+    // The room cap: a player who has outgrown the first room (or the relief match) is sent on.
+    const int coins = data::readSaveFile(data::kGameMoney);
+    if (dialogOpen()) return;
+    if ((m_room == 0 && coins > 10000) || (GameHallState::bJiuji && coins > 3000)) showDialog("baoji", 1111, false);
+}
 
-void GameScene::vipGiftApplied(int32_t /*coins*/, int32_t /*diamonds*/) {}
+void GameScene::vipGiftApplied(int32_t, int32_t) {
+    if (auto gift = VIPgongxi::create(3)) addChild(gift, 200);
+}

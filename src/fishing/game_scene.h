@@ -1,22 +1,36 @@
 #pragma once
 // GameScene: the fishing scene, one layer in a scene of its own. It builds the room (the
-// background, the music, the fish layer, the eight spawners and the tide), then runs the
-// frame loop: the game server's messages (GameFrames), spawning, the keep-alive every 600
-// frames, and while the connection is lost the lost-connection picture, the catch table
-// held at 0 and a reconnection every 60 frames. Leaving ends in queding, which applies the
-// frames already received before it closes the connection.
+// background, the music, the settings fan, the player's cannon station, the effect
+// particles, the prize plate, the fish layer with its eight spawners and the tide), then
+// runs the frame loop (updateScence): the game server's messages (GameFrames), spawning,
+// hold-fire, the sound throttles, the keep-alive every 600 frames, while the connection is
+// lost the lost-connection picture, the catch table held at 0 and a reconnection every 60
+// frames, the every-second-frame duties and the collision pass (checkOutCollision), where a
+// bullet or a scope net becomes a catch attempt on a fish.
+//
+// Leaving (the back key or the quit button, confirmed) ends in queding: the frames already
+// received are applied, the connection closed, the scene replaced by what setLeaveHandler
+// says (the program ends while nothing is set).
 //
 // Its process-wide values are in its holder, GameSceneState. Main thread only.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/event/event_listener.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/char_map_label.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/menu_item.h"
+#include "engine/ui/particle_system.h"
 #include "engine/ui/sprite.h"
+#include "fishing/cannon_layer.h"
 #include "fishing/fish_layer.h"
 #include "fishing/fish_spawning.h"
+#include "fishing/fishing_net.h"
+#include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
 #include "state/game_scene_state.h"
 
@@ -28,11 +42,28 @@ class GameScene : public eng::Layer, public GameSceneState, private GameFrameSin
 public:
     static constexpr int kBackgroundZ = -10;
     static constexpr int kFishLayerZ = 0;
+    static constexpr int kNetZ = 50;
+    static constexpr int kStationZ = 60;
+    static constexpr int kEffectZ = 90;
+    static constexpr int kPlateZ = 100;
+    static constexpr int kStackZ = 120;
+    static constexpr int kMenuZ = 200;
+    static constexpr int kDialogTag = 1000;
+    static constexpr int kBrokeTag = 8787;
+    static constexpr int kBrokeZ = 1010;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;
     static constexpr int kReconnectFrames = 60;
+    static constexpr int kHoldInterval = 8;
+    static constexpr int kHitSoundFrames = 15;
+    static constexpr int kFireSoundFrames = 16;
+    static constexpr int kMostNets = 50;   // above this, the finished nets are cleared...
+    static constexpr int kClearAbove = 40; // ...when more than this are listed...
+    static constexpr int kClearAmong = 31; // ...among the first 31
+    static constexpr int kMostStacks = 8;
     static constexpr float kOpenTouchSeconds = 0.5f;
+    static constexpr float kFanRadius = 90;
 
     // The process-wide game connection (created on first use, never destroyed).
     static net::TcpClientSocket* GetGameSocket();
@@ -42,36 +73,102 @@ public:
 
     // A new scene holding one GameScene of the room GameHallState::RoomType.
     static eng::RefPtr<eng::Scene> createScene();
-    static eng::RefPtr<GameScene> create();
+    // `paths` (borrowed, outliving the scene): the path store of the spawners; null for the
+    // shared one (tests bring their own).
+    static eng::RefPtr<GameScene> create(GameDataXu* paths = nullptr);
     ~GameScene() override;
-    bool init() override;
+    bool init(GameDataXu* paths);
 
     // The frame loop, once per frame from OpenTouch on.
     void updateScence(float dt);
-    // Confirms leaving: applies what has arrived, closes the connection, ends the scene.
+    // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
+    void updateTouchLayer(float dt);
+    // The collision pass, once per frame (the last step of the loop).
+    void checkOutCollision();
+
+    void cannonAimAt(eng::Vec2 p);
+    void cannonShootTo(eng::Vec2 p);
+    void addNet(int kind, eng::Vec2 p, int multiplierIndex, int seat);
+    void ClearNet();
+
+    // The leave dialog, its confirmation and its cancel.
+    void GameQuit();
     void queding();
+    void quxiao();
+
+    // A coin stack beside the cannon for a catch; the prize plate and its end.
+    void MoveyMove(int reward, char kind);
+    void PlayPanZi(float dt);
+    void CallPanZiOver();
 
     // What happens once the scene has gone (the hall, once it exists). Until something is
     // set the program ends.
     using LeaveHandler = void (*)();
     static void setLeaveHandler(LeaveHandler handler) { s_leave = handler; }
 
-    // --- for the tests and the developer entries ---
+    // --- for the tests, the benchmark and the developer entries ---
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
+    CannonLayer* getStation() const { return m_station.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
-    const GameFrames& getFrames() const { return *m_frames; }
     int getRoom() const { return m_room; }
+    size_t getNetCount() const { return m_nets.size(); }
+    const std::vector<eng::RefPtr<eng::Sprite>>& getStacks() const { return m_stacks; }
+    eng::CharMapLabel* getPlateNumber() const { return m_plateNumber.get(); }
+    eng::Sprite* getPlate() const { return m_plate.get(); }
+    eng::Sprite* getPlateGlow() const { return m_plateGlow.get(); }
+    bool canFire() const { return m_canFire; }
+    bool isHolding() const { return m_holding; }
+    // The searches of one collision pass over every fish map, without the station's step
+    // (the benchmark measures it alone).
+    void collideBullets();
 
 private:
+    using eng::Layer::init;
+    struct NetEntry {
+        eng::RefPtr<FishingNet> net;
+        bool tested = false;
+    };
+    enum class Search { Miss, Hit, Stop };
+
+    // set-up
     void addBackground();
+    void addMenus();
+    void toggleFan();
+    void addEffects();
+    void addPlate();
     void OpenTouch();
+
+    // loop steps
     void pollServer();
+    void checkBroke();
+    void consumeRequests();
+    void holdFire();
+    void runThrottles();
     void keepAlive();
     void reconnect();
+    void everySecondFrame();
+    void driftStacks();
     void showConnectionLost(bool lost);
+
+    // touches
+    bool onTouchBegan(eng::Vec2 p);
+    void onTouchMoved(eng::Vec2 p);
+    void onTouchEnded();
+
+    // collision
+    void landArrivedBullets();
+    void testNets();
+    Search searchMaps(eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
+    Search checkOutCollisionFish(const FishMap& fish, eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
+    void catchAttempt(Fish* fish, int multiplierIndex, int seat);
+    void hitSound(int seat);
+
+    // dialogs
+    void showDialog(const char* textKey, int z, bool withCancel, const std::string& fill = {});
+    bool dialogOpen() const;
     void logBooks() const;
 
     // GameFrameSink: what the server's messages do to the station and the dialogs.
@@ -87,14 +184,54 @@ private:
 
     eng::Size m_visible;
     int m_room = 0;  // 89 (the relief match) reads as 90
+    GameDataXu* m_paths = nullptr;  // borrowed; null: the shared store
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
+    eng::RefPtr<CannonLayer> m_station;
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     eng::RefPtr<eng::KeyListener> m_keys;
+    eng::RefPtr<eng::TouchListener> m_touches;
+
+    // the settings fan
+    eng::RefPtr<eng::Menu> m_menu;
+    eng::RefPtr<eng::MenuItem> m_settings;
+    std::vector<eng::RefPtr<eng::MenuItem>> m_fan;
+    bool m_fanOpen = false;
+
+    // effects
+    eng::RefPtr<eng::ParticleSystem> m_coinShower, m_boom04, m_boom05, m_boom02;
+    eng::RefPtr<eng::Sprite> m_plate, m_plateGlow;
+    eng::RefPtr<eng::CharMapLabel> m_plateNumber;
+    int m_plateReward = 0;
+    int m_plateSeat = 4;
+    std::vector<eng::RefPtr<eng::Sprite>> m_stacks;  // oldest first
+    bool m_stackRed = false;  // the next stack's colour (green first)
+    int m_stackSteps = 0;     // every-second-frame steps, for the drift
+
+    std::vector<NetEntry> m_nets;
+    int m_bulletCursor[5] = {0, 0, 0, 0, 0};
+
+    // touches and firing
+    eng::Vec2 m_touchPoint;
+    int m_touchDown = 0;
+    bool m_canFire = true;
+    bool m_holding = false;
+    int m_holdFrames = 0;
+    int m_holdInterval = kHoldInterval;
+    bool m_holdReady = true;
+    int m_unreadyCalls = 0;
+    bool m_hitSoundOpen = true;
+    bool m_fireSoundOpen = true;
+    int m_hitSoundFrames = 0;
+    int m_fireSoundFrames = 0;
+    bool m_brokeShown = false;
+
     bool m_loopRunning = false;
     bool m_closing = false;
-    bool m_wasLost = false;      // the loss was logged
+    bool m_leaveOpen = false;
+    bool m_halfRate = false;
+    bool m_wasLost = false;
     int m_keepAliveCount = 0;
     int m_reconnectCount = 0;
 };

@@ -11,6 +11,7 @@ public:
     static int RoomType;                      // room number of the last room chosen (0-based)
     static unsigned char bJiuji;              // 1 while the room is the bankruptcy-relief match
     static unsigned char bNetOver;            // the hall connection is considered lost
+    static int bs_moshi;                      // the match tier chosen (1 to 4), for the robots' odds
     // The font of the game's labels ("minijianling.ttf"); empty means the default font.
     static std::string wordKind;
     // 1 while the leave-the-game dialog is open; every Gongxi clears it when it is closed

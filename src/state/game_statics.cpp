@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "state/cannon_layer_state.h"
+#include "state/all_robot_state.h"
 #include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 #include "state/game_scene_state.h"
@@ -51,6 +52,8 @@ unsigned char GameHallState::hall_bShengyinShow = 1;
 int GameHallState::RoomType;
 unsigned char GameHallState::bJiuji;
 unsigned char GameHallState::bNetOver;
+int GameHallState::bs_moshi;
+bool AllRobotState::shanshan;
 std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
 int GameHallState::sceneLowPao = 1;
@@ -144,6 +147,8 @@ void resetGameStatics() {
     GameHallState::RoomType = 0;
     GameHallState::bJiuji = 0;
     GameHallState::bNetOver = 0;
+    GameHallState::bs_moshi = 0;
+    AllRobotState::shanshan = false;
     GameHallState::wordKind = "minijianling.ttf";
     GameHallState::exitIsCun = 0;
     GameHallState::sceneLowPao = 1;

@@ -1,0 +1,248 @@
+#include "fishing/game_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "data/save_file.h"
+#include "engine/event/event_dispatcher.h"
+#include "fishing/catch_odds.h"
+#include "fishing/scene_test_support.h"
+#include "hall/gongxi.h"
+#include "net/game_messages.h"
+
+namespace {
+
+using scene_test::Received;
+using scene_test::SceneTest;
+
+class GameSceneTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Room 1's fish table: boxes for the kinds the tests send.
+        eng::Value table = eng::Value::dict();
+        table.set("fish_frame_delay", "0.1");
+        for (int k = 0; k < 30; ++k) {
+            table.set("weight" + std::to_string(k), "60");
+            table.set("height" + std::to_string(k), "30");
+        }
+        std::filesystem::create_directories(dirs.resources.file("BSscene"));
+        ASSERT_TRUE(eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table));
+        StaticData::purge();
+        setPlayer(5000, 0, 1, 4);
+        s_left = 0;
+        GameScene::setLeaveHandler([] { ++s_left; });
+    }
+    void TearDown() override {
+        GameScene::setLeaveHandler(nullptr);
+        StaticData::purge();
+        SceneTest::TearDown();
+    }
+    static inline int s_left = 0;  // times the scene was left
+
+    static void touch(eng::TouchPhase phase, eng::Vec2 p) {
+        eng::Director::instance().events().dispatchTouch(phase, 1, p);
+    }
+    // Frames until `done` (at most `most`); true when it came.
+    template <class Done>
+    bool framesUntil(Done done, int most = 300) {
+        for (int i = 0; i < most && !done(); ++i) frames(1);
+        return done();
+    }
+    static const Received* firstOf(const std::vector<Received>& frames, uint8_t type) {
+        for (const Received& f : frames)
+            if (f.type == type) return &f;
+        return nullptr;
+    }
+};
+
+// The road of one shot: the bet (3), the bullet, the catch report (4) before the decision,
+// the net, the coin stack; then the server's credit (5) pays it, and the fish goes.
+TEST_F(GameSceneTest, AShotThatHitsAFishIsReportedCaughtAndCreditedByTheServer) {
+    loadStillPath();
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    Fish* fish = awaitFish(g);
+    ASSERT_TRUE(fish);
+    eng::RefPtr<Fish> held(fish);
+    const eng::Vec2 at = fish->convertToWorldSpace(fish->getBody()->getPosition());
+
+    g->cannonShootTo(at);
+    EXPECT_EQ(coins(), 4999) << "the bet leaves the coins when the shot is fired";
+    ASSERT_TRUE(framesUntil([&] { return fish->getCurFishState() == FishStateDying; }, 60));
+    EXPECT_EQ(g->getNetCount(), 1u);
+    EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 0);
+    EXPECT_EQ(g->getStacks().size(), 1u);
+    EXPECT_EQ(fish->reward, 3);
+
+    const std::vector<Received> sent = server.frames();
+    const Received* shot = firstOf(sent, net::game::kShot);
+    const Received* report = firstOf(sent, net::game::kCatchReport);
+    ASSERT_TRUE(shot && report);
+    EXPECT_LT(shot, report) << "the shot is reported before its catch attempt";
+    EXPECT_EQ(shot->payload, (scene_test::Bytes{0x00, 0x01}));
+    // Cursor 0, entry 0 (no table yet), value 3, multiplier 1, water 0.
+    EXPECT_EQ(report->payload, (scene_test::Bytes{0, 0, 0, 0, 0, 3, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(GameScene::books.pendingCredits, 1);
+
+    server.send(net::game::kCredit, scene_test::creditPayload(3, 1));
+    ASSERT_TRUE(framesUntil([&] { return GameScene::books.credits == 1; }, 60));
+    EXPECT_EQ(coins(), 5002);
+    EXPECT_EQ(GameScene::books.pendingCredits, 0);
+
+    // 4.5 s after the catch the fish is handed back to its spawner.
+    frames(272);
+    EXPECT_EQ(fish->getCurFishState(), FishStateFinished);
+    EXPECT_EQ(fish->getParent(), nullptr);
+}
+
+TEST_F(GameSceneTest, ATapInTheFrameAfterATapIsIgnored) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    const eng::Vec2 up(512, 700);
+    auto tap = [&] {
+        touch(eng::TouchPhase::Began, up);
+        touch(eng::TouchPhase::Ended, up);
+    };
+    auto bullets = [&] { return g->getStation()->getWeapon()->getBulletCount(4); };
+    tap();
+    tap();  // the same frame
+    EXPECT_EQ(bullets(), 1);
+    // The permission comes back on every second frame.
+    ASSERT_TRUE(framesUntil([&] { return g->canFire(); }, 3));
+    tap();
+    EXPECT_EQ(bullets(), 2);
+    frames(1);
+    tap();  // the frame right after
+    EXPECT_EQ(bullets(), 2);
+    frames(1);
+    tap();
+    EXPECT_EQ(bullets(), 3);
+    EXPECT_EQ(coins(), 4997);
+}
+
+TEST_F(GameSceneTest, HoldingFiresEveryEighthFrameUntilTheFingerLifts) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    frames(1);
+    if (!g->canFire()) frames(1);
+    touch(eng::TouchPhase::Began, {300, 700});
+    EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 1);
+    touch(eng::TouchPhase::Moved, {700, 700});
+    frames(80);
+    EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 11);  // the tap and ten repeats
+    touch(eng::TouchPhase::Ended, {700, 700});
+    frames(40);
+    EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 11);
+    EXPECT_EQ(coins(), 5000 - 11);
+}
+
+// The connection lost: the picture, shots refused, the table held at 0; every 60 frames a
+// new connection and a login; the server's login reply ends it and brings its balances.
+TEST_F(GameSceneTest, ALostConnectionIsShownRefusesShotsAndIsRepairedWithALogin) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    server.send(net::game::kLoginReply, scene_test::loginReplyPayload(7, 3000, 5000, 0));
+    ASSERT_TRUE(framesUntil([&] { return GameScene::Water == 3000; }, 60));
+    EXPECT_FALSE(g->getLostPicture()->isVisible());
+
+    server.close();
+    ASSERT_TRUE(framesUntil([&] { return GameScene::bNetOver != 0; }, 30));
+    frames(1);
+    EXPECT_TRUE(g->getLostPicture()->isVisible());
+    EXPECT_EQ(GameScene::Water, 0);
+    EXPECT_EQ(CatchOdds::nextReport(2, 1).entry, 7) << "the table itself is kept";
+    g->cannonShootTo({512, 700});
+    EXPECT_EQ(coins(), 5000) << "no shot while the connection is lost";
+    EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 0);
+
+    frames(60);
+    ASSERT_TRUE(server.accept(100)) << "a new connection within 60 frames";
+    const std::vector<Received> login = server.framesOf(net::game::kLogin, 200);
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].payload[0], 1) << "room code of room 0";
+    server.send(net::game::kLoginReply, scene_test::loginReplyPayload(9, 2500, 4321, 7));
+    ASSERT_TRUE(framesUntil([&] { return GameScene::bNetOver == 0; }, 60));
+    frames(1);
+    EXPECT_FALSE(g->getLostPicture()->isVisible());
+    EXPECT_EQ(GameScene::Water, 2500);
+    EXPECT_EQ(coins(), 4321);
+    g->cannonShootTo({512, 700});
+    EXPECT_EQ(coins(), 4320);
+}
+
+TEST_F(GameSceneTest, TheKeepAliveGoesEvery600Frames) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(server.framesOf(net::game::kKeepAlive).size(), 1u) << "the scene's own at set-up";
+    frames(600);
+    EXPECT_EQ(server.framesOf(net::game::kKeepAlive).size(), 1u);
+    frames(600);
+    EXPECT_EQ(server.framesOf(net::game::kKeepAlive).size(), 1u);
+}
+
+// Leaving applies every complete frame already received: no credit the server sent is lost.
+TEST_F(GameSceneTest, LeavingAppliesTheCreditsAlreadyReceived) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    server.send(net::game::kCredit, scene_test::creditPayload(5, 2));
+    server.send(net::game::kCredit, scene_test::creditPayload(7, 1));
+    ASSERT_TRUE(net::testing::eventually([&] {
+        const uint8_t* b = nullptr;
+        int n = 0;
+        net::gameSocket().RecvPack(b, n);
+        return n >= 24;
+    }));
+    g->queding();
+    EXPECT_EQ(coins(), 5017);
+    EXPECT_EQ(GameScene::books.credits, 2);
+    EXPECT_FALSE(net::gameSocket().IsConnect());
+    EXPECT_TRUE(g->isClosing());
+    EXPECT_EQ(s_left, 1);
+}
+
+// Leaving while a catch's coins fly and its reward show runs: nothing reaches a removed
+// node, and the credit that came is in the coins.
+TEST_F(GameSceneTest, LeavingDuringARewardShowIsClean) {
+    loadStillPath(19);
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    Fish* fish = awaitFish(g);
+    ASSERT_TRUE(fish);
+    g->cannonShootTo(fish->convertToWorldSpace(fish->getBody()->getPosition()));
+    ASSERT_TRUE(framesUntil([&] { return dyingFish(g) != nullptr; }, 60));
+    EXPECT_EQ(dyingFish(g)->reward, 30);
+    server.send(net::game::kCredit, scene_test::creditPayload(30, 1));
+    frames(60);  // the show has begun: coins, frame, plate
+    g->queding();
+    EXPECT_EQ(coins(), 4999 + 30);
+    scene->removeAllChildren();
+    frames(400);  // every timer and action of the show would have fired by now
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(GameSceneTest, TheFirstRoomSendsARichPlayerOn) {
+    GameScene* g = addScene(0);
+    ASSERT_TRUE(g);
+    server.send(net::game::kCredit, scene_test::creditPayload(100, 50));  // 10000: not above
+    frames(10);
+    EXPECT_EQ(g->getChildByTag(GameScene::kDialogTag), nullptr);
+    server.send(net::game::kCredit, scene_test::creditPayload(1, 1));
+    frames(10);
+    auto* dialog = dynamic_cast<Gongxi*>(g->getChildByTag(GameScene::kDialogTag));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->getKind(), 7);
+}
+
+TEST_F(GameSceneTest, NoMoreThanEightCoinStacks) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    for (int i = 0; i < 9; ++i) g->MoveyMove(10 + i, 5);
+    ASSERT_EQ(g->getStacks().size(), 8u);
+    // Green first, then red, then green...
+    const float x0 = g->getStacks()[0]->getPositionX();
+    EXPECT_FLOAT_EQ(g->getStacks()[1]->getPositionX(), x0 - 21);
+    EXPECT_EQ(g->getStacks()[0]->getTag(), 1) << "kind 5 stands in height class 1";
+}
+
+}  // namespace
