@@ -106,10 +106,45 @@ eng::ScriptCommand awaitFile() {
     return c;
 }
 
+eng::ScriptCommand showCatch() {
+    eng::ScriptCommand c;
+    c.minArgs = 1;
+    c.maxArgs = 3;
+    c.usage = "show-catch KIND [X Y]";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        const auto kind = eng::parseCount(a[0]);
+        if (!kind || *kind > 46) return "KIND is a fish kind from 0 to 46";
+        if (a.size() == 2) return "give both X and Y, or neither";
+        return a.size() == 3 ? eng::checkNumbers({a[1], a[2]}) : "";
+    };
+    c.run = [](eng::HeadlessRunner&, const eng::ScriptLine& line, std::string& error) {
+        GameScene* g = runningGameScene();
+        if (!g) {
+            error = "no fishing scene is running";
+            return false;
+        }
+        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        eng::Vec2 at(vs.width / 2, vs.height / 2);
+        if (line.args.size() == 3)
+            at = {static_cast<float>(*eng::parseNumber(line.args[1])), static_cast<float>(*eng::parseNumber(line.args[2]))};
+        const int kind = static_cast<int>(*eng::parseCount(line.args[0]));
+        eng::RefPtr<Fish> fish = Fish::create(kind, std::vector<pointFlag>(600, pointFlag{at.x, at.y, 0}), -1, 0, 0, -1);
+        if (!fish) {
+            error = "no fish of kind " + line.args[0];
+            return false;
+        }
+        g->getFishLayer()->addChild(fish, 5);
+        g->playCatch(fish.get(), CannonLayer::_type, 4);
+        return true;
+    };
+    return c;
+}
+
 }  // namespace
 
 void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-room", awaitRoom());
     options.commands.emplace("await-credits", awaitCredits());
     options.commands.emplace("await-file", awaitFile());
+    options.commands.emplace("show-catch", showCatch());
 }

@@ -10,6 +10,10 @@
 //   await-file PATH [SECONDS]  write PATH.waiting, then wait without running frames until
 //                            PATH exists (another process says go); fails after SECONDS
 //                            (default 60)
+//   show-catch KIND [X Y]    a fish of KIND (0..46) standing at (X, Y) (the middle of the
+//                            screen by default) is caught by the player at the current
+//                            multiplier, with every effect of a catch; nothing is reported
+//                            or credited (for looking at the effects)
 
 #include "engine/platform/headless_runner.h"
 

@@ -121,6 +121,9 @@ public:
     // death, the reward (a robot is credited here; the player by the server's credit), and
     // 0.7 s later the reward show. True when caught.
     bool beCaught(bool, char multiplierIndex, bool, bool, char seat, bool);
+    // What a successful catch does, without the attempt: the death, the reward and the
+    // show (the developer scripts play it on any fish to look at it).
+    void onCaught(char seat, char multiplierIndex);
     // The decision for `seat`: the voucher rule for kind 46, the dealt table for the player,
     // the per-kind percentage for a robot; the death sound on success. The multiplier does
     // not enter it.

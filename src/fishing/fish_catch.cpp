@@ -46,7 +46,18 @@ bool Fish::beCaught(bool, char multiplierIndex, bool, bool, char seat, bool) {
     }
     if (!ifCatchJ(seat, static_cast<float>(m), false)) return false;
     if (reported) ++GameSceneState::books.pendingCredits;
+    onCaught(seat, multiplierIndex);
+    return true;
+}
 
+void Fish::onCaught(char seat, char multiplierIndex) {
+    const int m = CannonLayer::cBeiShu[std::clamp<int>(multiplierIndex, 0, CannonLayer::kTableSize - 1)];
+    const int v = fishValue(m_kind);
+    if (v == kBigBossMark && bossValue == 0) {
+        bossValue = static_cast<int>(eng::Random::instance().uniform01() * 250 + 250);
+    } else if (v == kSmallBossMark) {
+        bossValue = CatchOdds::kSmallBossValue;
+    }
     catcher = seat;
     m_state = FishStateDying;
     if (m_shadow) {
@@ -75,7 +86,6 @@ bool Fish::beCaught(bool, char multiplierIndex, bool, bool, char seat, bool) {
     if (m_kind <= 15) scheduleOnce([this](float) { FishTeXiaoOver(0); }, kSmallCleanupSeconds, kCleanupKey);
     if (m_kind > 19 || (m_kind >= 16 && m_welfareMark != -1)) GameBeginState::playSound("music/boom.mp3");
     scheduleOnce([this](float) { FishBeginTexiao(0); }, kRewardDelaySeconds, "beginTexiao");
-    return true;
 }
 
 void Fish::playDeath() {

@@ -44,7 +44,9 @@ public:
     static constexpr int kFishLayerZ = 0;
     static constexpr int kNetZ = 50;
     static constexpr int kStationZ = 60;
-    static constexpr int kEffectZ = 90;
+    // The coin shower and the explosions play behind the fish, so that the reward show in
+    // the fish layer (numbers, frames, the boss banner) stays readable over them.
+    static constexpr int kEffectZ = -5;
     static constexpr int kPlateZ = 100;
     static constexpr int kStackZ = 120;
     static constexpr int kMenuZ = 200;
@@ -124,6 +126,9 @@ public:
     // The searches of one collision pass over every fish map, without the station's step
     // (the benchmark measures it alone).
     void collideBullets();
+    // A catch by `seat` of `fish` shown as the collision pass shows one, without the attempt
+    // (nothing is reported or credited): for looking at the effects.
+    void playCatch(Fish* fish, int multiplierIndex, int seat);
 
 private:
     using eng::Layer::init;
@@ -164,6 +169,7 @@ private:
     Search searchMaps(eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
     Search checkOutCollisionFish(const FishMap& fish, eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
     void catchAttempt(Fish* fish, int multiplierIndex, int seat);
+    void afterCatch(Fish* fish, int seat);
     void hitSound(int seat);
 
     // dialogs

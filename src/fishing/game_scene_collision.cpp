@@ -116,6 +116,16 @@ void GameScene::hitSound(int seat) {
 void GameScene::catchAttempt(Fish* fish, int multiplierIndex, int seat) {
     eng::RefPtr<Fish> held(fish);  // the catch may post notifications that touch its spawner
     if (!fish->beCaught(false, static_cast<char>(multiplierIndex), false, false, static_cast<char>(seat), false)) return;
+    afterCatch(fish, seat);
+}
+
+void GameScene::playCatch(Fish* fish, int multiplierIndex, int seat) {
+    eng::RefPtr<Fish> held(fish);
+    fish->onCaught(static_cast<char>(seat), static_cast<char>(multiplierIndex));
+    afterCatch(fish, seat);
+}
+
+void GameScene::afterCatch(Fish* fish, int seat) {
     MoveyMove(fish->reward, static_cast<char>(fish->getKind()));
     const int kind = fish->getKind();
     if (kind >= 18 && kind <= 20) {

@@ -96,6 +96,33 @@ TEST_F(GameSceneTest, AShotThatHitsAFishIsReportedCaughtAndCreditedByTheServer) 
     EXPECT_EQ(fish->getParent(), nullptr);
 }
 
+// A scope shot opens its net where it arrives: every fish under the net flashes, and only
+// the first of them (in spawner and id order) gets a catch attempt.
+TEST_F(GameSceneTest, AScopeNetFlashesEveryFishUnderItAndTriesOne) {
+    loadStillPath(kStillKind, 3);
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(awaitFish(g));
+    frames(30);  // the rest of the group
+    std::vector<Fish*> under;
+    for (const auto& spawner : g->getSpawning()->getSpawners())
+        for (const auto& [id, info] : spawner->getFishMap()) under.push_back(info.fish.get());
+    ASSERT_GE(under.size(), 2u);
+    GameScene::fishdeadIndex[0] = 9999;  // the attempt fails: every fish stays to be looked at
+    CannonLayer::bFanWeiShoot = true;
+    g->cannonShootTo(kStill);
+    EXPECT_EQ(coins(), 5000) << "a skill shot is free";
+    ASSERT_TRUE(framesUntil([&] { return g->getNetCount() == 1; }, 60));
+    frames(1);
+    for (Fish* f : under) {
+        EXPECT_TRUE(f->getBody()->getActionByTag(Fish::kFlashTag)) << "every fish under the net flashes";
+        EXPECT_EQ(f->getCurFishState(), FishStateSwim);
+    }
+    EXPECT_EQ(server.framesOf(net::game::kCatchReport).size(), 1u) << "one attempt for the net";
+    EXPECT_EQ(GameScene::fishdeadIndexCount, 1);
+    CannonLayer::bFanWeiShoot = false;
+}
+
 TEST_F(GameSceneTest, ATapInTheFrameAfterATapIsIgnored) {
     GameScene* g = addScene();
     ASSERT_TRUE(g);

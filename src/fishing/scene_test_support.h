@@ -111,10 +111,10 @@ protected:
     }
 
     // One still path of `kind` for the small-fish spawner (in both series: paths go in pairs).
-    void loadStillPath(int kind = kStillKind, int samples = 4000) {
+    void loadStillPath(int kind = kStillKind, int count = 1, int samples = 4000) {
         std::string text;
         for (int i = 0; i < samples; ++i) text += "(480.0,320.0)0.0]";
-        text += std::to_string(kind) + "|{1,1}0.50E";
+        text += std::to_string(kind) + "|{" + std::to_string(count) + "," + std::to_string(count) + "}0.10E";
         ASSERT_TRUE(locus_fixture::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), {{"small/small0.txt", text}, {"small/resmall0.txt", text}}));
         paths.loadAllMaps();
     }
