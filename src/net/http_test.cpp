@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -112,14 +113,21 @@ TEST_F(HttpTest, AFailedAddressRequestReportsFailure) {
 }
 
 TEST_F(HttpTest, AFailedDownloadLeavesNoHalfPackageAndTheNextOneReplacesTheOld) {
-    const std::string package(4000, 'Z');
-    std::atomic<bool> breakOff{true};
-    server.Get("/selk2/MMpay/scene5.zip", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(package.size(), "application/zip",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (breakOff && offset >= package.size() / 2) return false;
-                                     const size_t n = breakOff ? package.size() / 2 : package.size();
-                                     sink.write(package.data() + offset, n - offset);
+    // Owned by the handler: the server's thread may still be inside its last send when the
+    // client already has every byte and the test ends.
+    struct Served {
+        const std::string package = std::string(4000, 'Z');
+        std::atomic<bool> breakOff{true};
+    };
+    auto served = std::make_shared<Served>();
+    const std::string& package = served->package;
+    server.Get("/selk2/MMpay/scene5.zip", [served](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(served->package.size(), "application/zip",
+                                 [served](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const std::string& p = served->package;
+                                     if (served->breakOff && offset >= p.size() / 2) return false;
+                                     const size_t n = served->breakOff ? p.size() / 2 : p.size();
+                                     sink.write(p.data() + offset, n - offset);
                                      return true;
                                  });
     });
@@ -130,7 +138,7 @@ TEST_F(HttpTest, AFailedDownloadLeavesNoHalfPackageAndTheNextOneReplacesTheOld) 
     EXPECT_EQ(readFile(target), std::string(9000, 'o'));
     EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
 
-    breakOff = false;
+    served->breakOff = false;
     ASSERT_TRUE(downloadRoomPackage(settings, 5, dir.string()));
     EXPECT_EQ(readFile(target), package);  // replaced from its start, nothing of the old left
     EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
