@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/platform/blocking_wait.h"
 #include "engine/platform/window_input.h"
 #include "engine/render/window_renderer.h"
 #include "engine/scene/application.h"
@@ -57,6 +59,36 @@ private:
     bool m_away = false;
 };
 
+// Window events that arrive while the game waits on a request. The window answers the
+// desktop meanwhile (SDL does inside the event pump) and draws again when asked; the game
+// hears, once the wait is over, only what outlives it. Input made meanwhile is dropped: a
+// click on a window that could not react must not act later.
+struct HeldBack {
+    bool quit = false;
+    std::optional<bool> away;   // the last background (true) or foreground (false) change
+    bool fingerLifted = false;  // the left button went up: the touch it held is over
+    bool redraw = false;        // the window's picture was lost or resized
+
+    void take(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) quit = true;
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) fingerLifted = true;
+        if (e.type != SDL_WINDOWEVENT) return;
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_LOST: away = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+                away = false;
+                redraw = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: away = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;
+            default: break;
+        }
+    }
+};
+
 }  // namespace
 
 void setWindowTitle(const std::string& title) {
@@ -92,18 +124,48 @@ int runWindow(const WindowOptions& options, Application& app) {
     if (options.seed) Random::instance().seed(*options.seed);
     SDL_StartTextInput();
 
+    Presence presence(app);
+    WindowInput input(window);
+    // The running scene as it stands, into a new frame that is not shown yet.
+    auto drawFrame = [&] {
+        if (renderer->isStale()) {
+            // The window was resized: a frame of the new size (the old one stays on failure).
+            if (auto fresh = WindowRenderer::create(window, way)) renderer = std::move(fresh);
+        }
+        director->drawScene(renderer->beginFrame(director->getVisibleSize()));
+        renderer->finishFrame();
+    };
+    HeldBack held;
+    std::optional<BlockingWait::Scope> answering;
+    answering.emplace([&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) == 1) held.take(e);
+        if (held.redraw) {
+            held.redraw = false;
+            drawFrame();
+            renderer->show();
+        }
+    });
+    // What happened during a wait, told to the game once it runs again.
+    auto release = [&] {
+        if (held.quit) director->end();
+        if (held.away) *held.away ? presence.away() : presence.back();
+        if (held.fingerLifted) input.cancelFinger();
+        held = HeldBack();
+    };
+
     int status = kWindowOk;
     if (!app.applicationDidFinishLaunching()) {
         log("window: the application did not finish launching");
         status = kWindowFailed;
     }
 
-    Presence presence(app);
-    WindowInput input(window);
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     uint64_t frame = 0;
     while (status == kWindowOk && !director->isEndRequested()) {
+        release();
+        if (director->isEndRequested()) break;
         SDL_Event e;
         // In the background nothing moves: wait for events instead of spinning.
         const bool got = presence.isAway() ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
@@ -141,17 +203,13 @@ int runWindow(const WindowOptions& options, Application& app) {
         director->mainLoop(dt);
         ++frame;
 
-        if (renderer->isStale()) {
-            // The window was resized: a frame of the new size (the old one stays on failure).
-            if (auto fresh = WindowRenderer::create(window, way)) renderer = std::move(fresh);
-        }
-        director->drawScene(renderer->beginFrame(director->getVisibleSize()));
-        renderer->finishFrame();
+        drawFrame();
         if (options.afterFrame) options.afterFrame(*renderer, frame);
         renderer->show();
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
     }
 
+    answering.reset();
     SDL_StopTextInput();
     renderer.reset();
     g_window = nullptr;

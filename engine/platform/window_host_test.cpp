@@ -5,6 +5,7 @@
 
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
+#include "engine/platform/blocking_wait.h"
 #include "engine/platform/window_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
@@ -102,6 +103,145 @@ TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
     };
     EXPECT_EQ(runWindow(o, app), kWindowOk);
     EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+}
+
+// A node that counts the frames that step it and the times it is drawn; on the frame
+// `blockAt` it waits the way a request does, running `whileBlocked` in between.
+class BusyNode : public Node {
+public:
+    static RefPtr<BusyNode> create() {
+        RefPtr<BusyNode> n(new BusyNode());
+        return n->init() ? n : nullptr;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        scheduleUpdate();
+    }
+    void update(float) override {
+        ++updates;
+        if (updates != blockAt) return;
+        const int updatesBefore = updates, drawsBefore = draws;
+        if (duringWait) duringWait();
+        for (int i = 0; i < 3; ++i) BlockingWait::whileBlocked();
+        updatesDuringWait = updates - updatesBefore;
+        drawsDuringWait = draws - drawsBefore;
+    }
+    void draw(RenderContext&, const AffineTransform&) override { ++draws; }
+
+    int blockAt = -1;
+    std::function<void()> duringWait;
+    int updates = 0, draws = 0;
+    int updatesDuringWait = -1, drawsDuringWait = -1;
+};
+
+// A scene of one busy node that waits on frame `blockAt`; touches and keys anywhere are
+// written to the log.
+class WaitingApp : public ProbeApp {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director* d = &Director::instance();
+        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+        RefPtr<Scene> s = Scene::create();
+        busy = BusyNode::create();
+        busy->blockAt = blockAt;
+        busy->duringWait = duringWait;
+        s->addChild(busy);
+        auto touch = TouchListener::create();
+        touch->onTouchBegan = [this](const Touch&) {
+            log.push_back("touch began");
+            return true;
+        };
+        touch->onTouchEnded = [this](const Touch&) { log.push_back("touch ended"); };
+        touch->onTouchCancelled = [this](const Touch&) { log.push_back("touch cancelled"); };
+        s->addListener(touch);
+        auto keys = KeyListener::create();
+        keys->onKeyPressed = [this](KeyCode k) { log.push_back("key " + std::string(keyCodeName(k))); };
+        s->addListener(keys);
+        d->runWithScene(s);
+        return true;
+    }
+    int blockAt = 3;
+    std::function<void()> duringWait;
+    RefPtr<BusyNode> busy;
+};
+
+class WindowWaitTest : public WindowHostTest {
+protected:
+    void TearDown() override {
+        waiting.busy = nullptr;
+        WindowHostTest::TearDown();
+    }
+    static void pushButton(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 200;
+        e.button.y = 200;
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+    WaitingApp waiting;
+};
+
+TEST_F(WindowWaitTest, DuringAWaitTheWindowDrawsWhenAskedButTheGameNeitherStepsNorHearsInput) {
+    WindowOptions o;
+    o.maxFrames = 5;
+    o.fixedStep = 1.0f / 60;
+    // A finger goes down before the wait (frame 2 hears it) and comes up during the wait on
+    // frame 4 (the node's third update), with a click, a key and the window's request to be
+    // drawn again.
+    o.afterFrame = [](Renderer&, uint64_t frame) {
+        if (frame == 1) pushButton(SDL_MOUSEBUTTONDOWN);
+    };
+    waiting.duringWait = [] {
+        pushButton(SDL_MOUSEBUTTONUP);
+        pushButton(SDL_MOUSEBUTTONDOWN);
+        pushButton(SDL_MOUSEBUTTONUP);
+        pushKey(SDLK_ESCAPE);
+        WindowHostTest::pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    };
+    ASSERT_EQ(runWindow(o, waiting), kWindowOk);
+    EXPECT_EQ(waiting.busy->updatesDuringWait, 0);
+    EXPECT_EQ(waiting.busy->drawsDuringWait, 1);
+    // The first frame enters the scene; every later one steps it, the wait's frame once.
+    EXPECT_EQ(waiting.busy->updates, 4) << "the frames after the wait run as usual";
+    // The touch held across the wait ends as cancelled; the click and the key never arrive.
+    EXPECT_EQ(waiting.log, (std::vector<std::string>{"touch began", "touch cancelled"}));
+}
+
+TEST_F(WindowWaitTest, WhatOutlivesAWaitReachesTheGameAfterIt) {
+    struct Case {
+        const char* name;
+        std::vector<Uint8> events;
+        std::vector<std::string> log;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"closed", {SDL_WINDOWEVENT_CLOSE}, {}, true},
+        {"left", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE}, {"background"}, true},
+        {"left and back", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {}, false},
+    };
+    for (const Case& c : cases) {
+        Director::instance().reset();
+        WaitingApp app;
+        app.duringWait = [&c] {
+            for (Uint8 e : c.events) WindowHostTest::pushWindowEvent(e);
+        };
+        uint64_t last = 0;
+        WindowOptions o;
+        o.maxFrames = 6;
+        o.fixedStep = 1.0f / 60;
+        o.afterFrame = [&](Renderer&, uint64_t frame) { last = frame; };
+        EXPECT_EQ(runWindow(o, app), kWindowOk) << c.name;
+        EXPECT_EQ(app.log, c.log) << c.name;
+        EXPECT_EQ(last, c.ends ? 4u : 6u) << c.name << ": the frame of the wait is the last one";
+        app.busy = nullptr;
+    }
 }
 
 class WindowInputTest : public ::testing::Test {

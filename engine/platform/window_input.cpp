@@ -80,4 +80,10 @@ void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
     }
 }
 
+void WindowInput::cancelFinger() {
+    if (!m_down) return;
+    m_down = false;
+    Director::instance().events().cancelAllTouches();
+}
+
 }  // namespace eng

@@ -25,6 +25,8 @@ public:
     // `view` maps frame pixels to design units for this frame.
     void handle(const SDL_Event& e, const ViewMapping& view);
     bool isFingerDown() const { return m_down; }
+    // Ends the held touch as cancelled: its release happened where the game could not hear it.
+    void cancelFinger();
 
 private:
     Vec2 toDesign(int x, int y, const ViewMapping& view) const;

@@ -32,14 +32,22 @@ FontCache& FontCache::instance() {
 
 FontCache::FontCache() : m_defaultFile(kDejaVuSans) {}
 
+FontCache::~FontCache() {
+    clear();
+    if (m_startedTtf) TTF_Quit();
+}
+
 void FontCache::setDefaultFontFile(std::string path) { m_defaultFile = std::move(path); }
 
 TTF_Font* FontCache::open(const std::string& path, int size) {
     auto key = std::make_pair(path, size);
     if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        logOnce("ttf-init", "label: no font engine (%s)", TTF_GetError());
-        return nullptr;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            logOnce("ttf-init", "label: no font engine (%s)", TTF_GetError());
+            return nullptr;
+        }
+        m_startedTtf = true;
     }
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f) {

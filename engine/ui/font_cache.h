@@ -29,9 +29,12 @@ public:
 
 private:
     FontCache();
+    // At exit: closes the fonts and the font engine this cache started.
+    ~FontCache();
     TTF_Font* open(const std::string& path, int size);
 
     std::string m_defaultFile;
+    bool m_startedTtf = false;  // TTF_Init was this cache's
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;  // by resolved file and size
 };
 

@@ -18,9 +18,7 @@ namespace {
 
 constexpr int kMenuZ = 110;
 constexpr int kCopyZ = 111;
-constexpr int kFoldTag = 31;
 constexpr int kAllUnlocked = 20;  // "gameMaxPao.txt" when every multiplier is unlocked
-constexpr int kUnlockScreenZ = 1101;
 constexpr int kMessageZ = 2000;
 
 int number(const std::string& key) { return GameData::sharedGameData()->intFromKey(key); }

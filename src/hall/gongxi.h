@@ -37,6 +37,7 @@ public:
     static constexpr float kPanelHeight = 300;
 
     static eng::RefPtr<Gongxi> create(int kind, std::string text);
+    using eng::Layer::init;
     bool init(int kind, const std::string& text);
 
     // Click, clear GameHallLayer::exitIsCun, pop out. Called again while closing, it only

@@ -22,6 +22,7 @@ public:
 
     static eng::RefPtr<TiShi> create(int style, std::string title, std::string text, int halfSeconds,
                                      bool keep);
+    using eng::Node::init;
     bool init(int style, const std::string& title, const std::string& text, int halfSeconds, bool keep);
 
     // Shows the hint for 1.5 s more: countdown 3 and the tick running again. The caller

@@ -15,6 +15,7 @@ public:
     static constexpr float kButtonDelay = 1.5f;
 
     static eng::RefPtr<VIPgongxi> create(int kind);
+    using eng::Layer::init;
     bool init(int kind);
 
     // Click; the panel pops out and the layer removes itself 0.3 s later. Once only.

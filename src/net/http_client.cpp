@@ -1,8 +1,11 @@
 #include "net/http_client.h"
 
 #include <curl/curl.h>
+#include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "engine/platform/blocking_wait.h"
 
 namespace net {
 namespace {
@@ -20,9 +23,50 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return sink(data, n) ? n : 0;
 }
 
+// libcurl calls this whenever it runs the transfer; the window keeps answering from here.
+int whileTransferring(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    eng::BlockingWait::whileBlocked();
+    return 0;
+}
+
 struct CurlDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// What curl_easy_perform does, with the waits between runs of the transfer bounded by
+// BlockingWait::slice: left to itself libcurl sleeps up to a second at a time while a server
+// thinks, and calls the progress function only when it wakes.
+CURLcode performPaced(CURL* h, std::string* error) {
+    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+        if (error) *error = "no request handle";
+        return CURLE_FAILED_INIT;
+    }
+    CURLMcode mc = CURLM_OK;
+    int running = 1;
+    while (mc == CURLM_OK) {
+        mc = curl_multi_perform(multi.get(), &running);
+        if (mc != CURLM_OK || running == 0) break;
+        // Wakes early for traffic and for libcurl's own time-outs.
+        const auto wait = eng::BlockingWait::slice(std::chrono::milliseconds(1000));
+        mc = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+    CURLcode rc = CURLE_FAILED_INIT;
+    if (mc != CURLM_OK) {
+        if (error) *error = curl_multi_strerror(mc);
+    } else {
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi.get(), &queued)) {
+            if (m->msg == CURLMSG_DONE && m->easy_handle == h) rc = m->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), h);
+    return rc;
+}
 
 }  // namespace
 
@@ -46,12 +90,17 @@ bool performHttp(const HttpRequest& request, const BodySink& sink, std::string* 
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.lowSpeedTimeS);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, request.failOnHttpError ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &whileTransferring);
     if (request.post) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.c_str());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
-    const CURLcode rc = curl_easy_perform(h);
-    if (rc != CURLE_OK && error) *error = errorText[0] ? errorText : curl_easy_strerror(rc);
+    std::string multiError;
+    const CURLcode rc = performPaced(h, &multiError);
+    if (rc != CURLE_OK && error) {
+        *error = errorText[0] ? errorText : !multiError.empty() ? multiError : curl_easy_strerror(rc);
+    }
     return rc == CURLE_OK;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// One synchronous HTTP request through libcurl's easy interface, bounded by time-outs so
-// that a stalled server cannot freeze the frame loop for long. Main thread only.
+// One synchronous HTTP request through libcurl, bounded by time-outs so that a stalled
+// server cannot freeze the frame loop for long. While it waits it calls
+// eng::BlockingWait::whileBlocked() at least every BlockingWait::slice, so that a window
+// keeps answering. Main thread only.
 
 #include <functional>
 #include <string>

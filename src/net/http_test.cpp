@@ -7,12 +7,15 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/platform/blocking_wait.h"
 #include "engine/resource/test_support.h"
 #include "net/connectivity.h"
+#include "net/http_client.h"
 #include "net/odds_file.h"
 #include "net/room_package.h"
 #include "net/server_addresses.h"
@@ -110,14 +113,21 @@ TEST_F(HttpTest, AFailedAddressRequestReportsFailure) {
 }
 
 TEST_F(HttpTest, AFailedDownloadLeavesNoHalfPackageAndTheNextOneReplacesTheOld) {
-    const std::string package(4000, 'Z');
-    std::atomic<bool> breakOff{true};
-    server.Get("/selk2/MMpay/scene5.zip", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(package.size(), "application/zip",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (breakOff && offset >= package.size() / 2) return false;
-                                     const size_t n = breakOff ? package.size() / 2 : package.size();
-                                     sink.write(package.data() + offset, n - offset);
+    // Owned by the handler: the server's thread may still be inside its last send when the
+    // client already has every byte and the test ends.
+    struct Served {
+        const std::string package = std::string(4000, 'Z');
+        std::atomic<bool> breakOff{true};
+    };
+    auto served = std::make_shared<Served>();
+    const std::string& package = served->package;
+    server.Get("/selk2/MMpay/scene5.zip", [served](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(served->package.size(), "application/zip",
+                                 [served](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const std::string& p = served->package;
+                                     if (served->breakOff && offset >= p.size() / 2) return false;
+                                     const size_t n = served->breakOff ? p.size() / 2 : p.size();
+                                     sink.write(p.data() + offset, n - offset);
                                      return true;
                                  });
     });
@@ -128,7 +138,7 @@ TEST_F(HttpTest, AFailedDownloadLeavesNoHalfPackageAndTheNextOneReplacesTheOld) 
     EXPECT_EQ(readFile(target), std::string(9000, 'o'));
     EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
 
-    breakOff = false;
+    served->breakOff = false;
     ASSERT_TRUE(downloadRoomPackage(settings, 5, dir.string()));
     EXPECT_EQ(readFile(target), package);  // replaced from its start, nothing of the old left
     EXPECT_EQ(files(), std::vector<std::string>{"scene5.zip"});
@@ -163,6 +173,52 @@ TEST_F(HttpTest, AStalledDownloadIsCutOff) {
     settings.downloadLowSpeedTimeS = 1;
     EXPECT_FALSE(downloadRoomPackage(settings, 4, dir.string()));
     EXPECT_TRUE(files().empty());
+}
+
+TEST_F(HttpTest, WhileTheServerThinksTheRequestKeepsCallingTheWaitHook) {
+    // The server answers once the client's hook has run often during its silence, or after
+    // 3 s: a request that slept through the silence (libcurl alone wakes about once a second)
+    // comes back with too few calls.
+    constexpr int kCallsWanted = 60;
+    std::atomic<bool> thinking{false};
+    std::atomic<int> callsWhileThinking{0};
+    server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        thinking = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (callsWhileThinking < kCallsWanted && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        thinking = false;
+        res.set_content("done", "text/plain");
+    });
+    eng::BlockingWait::Scope hook([&] {
+        if (thinking) ++callsWhileThinking;
+    });
+    std::string body, error;
+    const bool ok = performHttp(smallRequest(settings, serverUrl(settings, "/slow")),
+                                [&](const char* data, size_t size) {
+                                    body.append(data, size);
+                                    return true;
+                                },
+                                &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(body, "done");
+    EXPECT_GE(callsWhileThinking, kCallsWanted);
+}
+
+TEST_F(HttpTest, AWaitHookDoesNotChangeWhatARequestReturns) {
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    int calls = 0;
+    eng::BlockingWait::Scope hook([&] { ++calls; });
+    std::string error;
+    EXPECT_FALSE(performHttp(smallRequest(settings, serverUrl(settings, "/missing")),
+                             [](const char*, size_t) { return true; }, &error));
+    EXPECT_NE(error.find("404"), std::string::npos) << error;
+    // A refused connection fails at once, hook or not.
+    settings.serverHost = "127.0.0.1:1";
+    EXPECT_FALSE(performHttp(smallRequest(settings, serverUrl(settings, "/x")),
+                             [](const char*, size_t) { return true; }, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_GT(calls, 0);
 }
 
 std::string oddsText(int count) {

@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/base/log.h"
+#include "engine/platform/blocking_wait.h"
 
 namespace net {
 namespace {
@@ -24,17 +27,22 @@ void setNonBlocking(int fd) {
 
 enum class ConnectWait { Connected, Failed, TimedOut };
 
-// Waits for a non-blocking connect to finish.
+// Waits for a non-blocking connect to finish, in slices that let a window keep answering.
 ConnectWait finishConnect(int fd, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - Clock::now());
+        const auto wait = eng::BlockingWait::slice(std::max(left, std::chrono::milliseconds(0)));
         pollfd p{fd, POLLOUT, 0};
-        const int r = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        const int r = ::poll(&p, 1, static_cast<int>(wait.count()));
         if (r < 0 && errno == EINTR) continue;
-        if (r == 0) return ConnectWait::TimedOut;
+        if (r == 0) {
+            if (wait >= left) return ConnectWait::TimedOut;
+            eng::BlockingWait::whileBlocked();
+            continue;
+        }
         if (r < 0) return ConnectWait::Failed;
         int err = 0;
         socklen_t len = sizeof err;

@@ -36,7 +36,8 @@ public:
     TcpClientSocket& operator=(const TcpClientSocket&) = delete;
 
     // Closes any connection, then connects to a dotted IPv4 address (no name lookup), waiting
-    // at most the connect time-out. Returns 1 when connected, 0 otherwise.
+    // at most the connect time-out (and calling eng::BlockingWait::whileBlocked meanwhile, so
+    // that a window keeps answering). Returns 1 when connected, 0 otherwise.
     int ConnectServer(const char* address, unsigned short port);
     // Drops the connection, if any, and empties the receive buffer and the unsent backlog.
     void CloseSocket();

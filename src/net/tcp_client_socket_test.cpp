@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/blocking_wait.h"
 #include "engine/resource/test_support.h"
 #include "net/frame_taker.h"
 #include "net/testing/loopback_peer.h"
@@ -278,17 +280,27 @@ TEST(TcpClientSocketConnectTest, ARefusedConnectionFails) {
     EXPECT_EQ(client.IsConnect(), 0);
 }
 
+// A listener whose queue is full drops further connection requests unanswered.
+class UnansweredPeer {
+public:
+    UnansweredPeer() {
+        for (int i = 0; i < 4; ++i) {
+            auto s = std::make_unique<TcpClientSocket>(64);
+            s->SetConnectTimeout(std::chrono::milliseconds(200));
+            s->ConnectServer("127.0.0.1", m_peer.port());
+            m_fillers.push_back(std::move(s));
+        }
+    }
+    uint16_t port() const { return m_peer.port(); }
+
+private:
+    LoopbackPeer m_peer{0};
+    std::vector<std::unique_ptr<TcpClientSocket>> m_fillers;
+};
+
 TEST(TcpClientSocketConnectTest, AnUnansweredConnectGivesUpAtTheTimeOut) {
     QuietLog log;
-    // A listener whose queue is full drops further connection requests unanswered.
-    LoopbackPeer peer(0);
-    std::vector<std::unique_ptr<TcpClientSocket>> fillers;
-    for (int i = 0; i < 4; ++i) {
-        auto s = std::make_unique<TcpClientSocket>(64);
-        s->SetConnectTimeout(std::chrono::milliseconds(200));
-        s->ConnectServer("127.0.0.1", peer.port());
-        fillers.push_back(std::move(s));
-    }
+    UnansweredPeer peer;
     TcpClientSocket client(4096, "late");
     client.SetConnectTimeout(std::chrono::milliseconds(200));
     const auto start = std::chrono::steady_clock::now();
@@ -297,6 +309,22 @@ TEST(TcpClientSocketConnectTest, AnUnansweredConnectGivesUpAtTheTimeOut) {
     EXPECT_EQ(client.IsConnect(), 0);
     EXPECT_LT(waited, std::chrono::seconds(3));  // not the system's own minute-long give-up
     EXPECT_TRUE(log.anyContains("late connect to 127.0.0.1"));
+}
+
+TEST(TcpClientSocketConnectTest, AWaitingConnectKeepsCallingTheWaitHookToTheTimeOut) {
+    QuietLog log;
+    UnansweredPeer peer;
+    int calls = 0;
+    eng::BlockingWait::Scope hook([&] { ++calls; });
+    TcpClientSocket client(4096, "late");
+    client.SetConnectTimeout(std::chrono::milliseconds(600));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.ConnectServer("127.0.0.1", peer.port()), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(500)) << "the hook does not shorten the wait";
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    // About one call per BlockingWait::kInterval; a wait that slept through would make none.
+    EXPECT_GE(calls, 10);
 }
 
 }  // namespace
