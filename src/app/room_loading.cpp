@@ -135,6 +135,10 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
     GameHallLayer::RoomType = roomType;
     LoadRes::RoomType = roomType;
     GameScene::cGameType = 0;
+    // The multipliers the room allows, as the hall sets them when a room is entered.
+    GameData* table = GameData::sharedGameData();
+    GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("boss_low_odd_%d", hallRoom));
+    GameHallLayer::sceneHighPao = table->intFromKey(eng::stringFormat("boss_high_%d", hallRoom));
 
     if (hallRoom >= net::kFirstPackageRoom) {
         if (source == RoomPackageSource::Download) {

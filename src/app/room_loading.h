@@ -15,8 +15,8 @@ enum class RoomPackageSource {
     Download,
 };
 
-// Loads hall room `hallRoom` (1 to 12): sets the room statics, fills the caches and the
-// path store. False, with the reason in `error`, for a room outside 1 to 12 or a package
+// Loads hall room `hallRoom` (1 to 12): sets the room statics (the room number and the
+// multiplier range the hall would set), fills the caches and the path store. False, with the reason in `error`, for a room outside 1 to 12 or a package
 // that could not be downloaded. Missing pictures are logged by the caches.
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 

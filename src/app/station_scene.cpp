@@ -82,10 +82,7 @@ eng::ScriptCommand stationCommand(int args, std::string usage, std::function<std
 }  // namespace
 
 bool prepareStationRoom(int hallRoom) {
-    if (!prepareAquariumRoom(hallRoom)) return false;
-    GameData* table = GameData::sharedGameData();
-    GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("boss_low_odd_%d", hallRoom));
-    GameHallLayer::sceneHighPao = table->intFromKey(eng::stringFormat("boss_high_%d", hallRoom));
+    if (!prepareAquariumRoom(hallRoom)) return false;  // the room's multiplier range with it
     seedPlayer();
     return true;
 }

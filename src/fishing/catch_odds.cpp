@@ -42,7 +42,9 @@ bool CatchOdds::replaceTable(const net::game::CatchTable& table, int32_t water) 
 }
 
 bool CatchOdds::armSecondWater(int32_t water, int8_t attempts) {
-    if (attempts < 0 || attempts > kUsedEntries || water < 0) return false;
+    // (A signed byte never counts past the used table; a negative one would run for
+    // 65,535 attempts as the counter wraps.)
+    if (attempts < 0 || water < 0) return false;
     S::WaterTwo = water;
     S::fishdeadIndexCountWaterTwoMax = attempts;
     S::fishdeadIndexCountWaterTwo = 0;

@@ -35,8 +35,8 @@ public:
     static bool loadTable(const net::game::CatchTable& table, int32_t water);
     // The loading screen's message 2: the table and water only, the cursor kept.
     static bool replaceTable(const net::game::CatchTable& table, int32_t water);
-    // Message 20: the next `attempts` attempts use `water`. A negative count or water, or a
-    // count beyond the used table, is refused and arms nothing.
+    // Message 20: the next `attempts` attempts use `water`. A negative count or water is
+    // refused and arms nothing.
     static bool armSecondWater(int32_t water, int8_t attempts);
     // While the connection is lost: the cursors and both waters at 0 (the table is kept).
     static void holdAtZero();

@@ -1,0 +1,390 @@
+// The fishing scene in room 5, the player firing on hold and sweeping the water, against a
+// small game server on loopback that deals a table and credits every catch the rule gives:
+//
+// - BM_FishingSceneFrame: ten simulated minutes; the cost of one frame of logic (the
+//   server's messages, spawning, the station and its bullets, collision, rewards, actions),
+//   rendering excluded, in processor time of the thread. Goals: median at most 150 us,
+//   worst frame at most 2 ms, no growth (live nodes and resident memory at the end against
+//   the first minute).
+// - BM_CollisionPass: the collision pass alone (the station's step, then the searches of
+//   two bullets a seat against every fish, and the nets) with the player's 51 bullets in
+//   flight and at least 120 fish. Goal: at most 60 us.
+//
+// Every bet and every credit rewrites "gameMoney.txt" durably (written whole, then synced),
+// which costs about a millisecond on a disk: the writable directory is a temporary one, so
+// TMPDIR=/dev/shm measures the logic without the disk. FISHING_BENCH_TOP=1 lists the
+// costliest frames and the resident memory minute by minute.
+//
+// Needs the product data of this build ($REEFSHOT_RESOURCES_DIR, else data/resources beside
+// the bench folder), with the room packages beside it.
+#include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "app/room_loading.h"
+#include "engine/audio/recording_audio.h"
+#include "data/save_file.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/resource/file_utils.h"
+#include "engine/resource/test_support.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "fishing/catch_odds.h"
+#include "fishing/game_scene.h"
+#include "net/connections.h"
+#include "state/game_hall_state.h"
+#include "state/game_statics.h"
+#include "state/logo_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRoom = 5;
+constexpr float kFrame = 1.0f / 60;
+// Ten minutes; FISHING_BENCH_MINUTES sets another length (for a look at memory over time).
+int benchFrames() {
+    const char* m = std::getenv("FISHING_BENCH_MINUTES");
+    const int minutes = m ? std::max(2, std::atoi(m)) : 10;
+    return minutes * 60 * 60;
+}
+
+fs::path shippedResources() {
+    std::error_code ec;
+    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
+        if (fs::is_directory(dir, ec)) return dir;
+    }
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
+    return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+double threadMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A game server that deals random tables with a water of 3000 and credits the catches the
+// player's rule decides; nothing else.
+class DealingServer {
+public:
+    DealingServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DealingServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    uint16_t port() const { return m_port; }
+
+private:
+    void send(int fd, uint8_t type, const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> f(8 + payload.size(), 0);
+        f[0] = type;
+        const uint32_t n = static_cast<uint32_t>(payload.size());
+        f[4] = static_cast<uint8_t>(n >> 24);
+        f[5] = static_cast<uint8_t>(n >> 16);
+        f[6] = static_cast<uint8_t>(n >> 8);
+        f[7] = static_cast<uint8_t>(n);
+        std::copy(payload.begin(), payload.end(), f.begin() + 8);
+        for (size_t done = 0; done < f.size();) {
+            const ssize_t w = ::send(fd, f.data() + done, f.size() - done, MSG_NOSIGNAL);
+            if (w <= 0) return;
+            done += static_cast<size_t>(w);
+        }
+    }
+    std::vector<uint8_t> table(size_t extra = 0) {
+        std::vector<uint8_t> p;
+        for (int i = 0; i < 600; ++i) {
+            const int t = static_cast<int>(m_rng() % 10000);
+            p.push_back(static_cast<uint8_t>(t >> 8));
+            p.push_back(static_cast<uint8_t>(t));
+        }
+        for (int v : {0, 0, 0x0B, 0xB8}) p.push_back(static_cast<uint8_t>(v));  // water 3000
+        p.resize(p.size() + extra, 0);
+        return p;
+    }
+    void run() {
+        int fd = -1;
+        std::vector<uint8_t> in;
+        while (!m_stop) {
+            pollfd p{fd < 0 ? m_listen : fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) != 1) continue;
+            if (fd < 0) {
+                fd = ::accept(m_listen, nullptr, nullptr);
+                continue;
+            }
+            uint8_t buf[65536];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            in.insert(in.end(), buf, buf + n);
+            size_t at = 0;
+            while (in.size() - at >= 8) {
+                const uint32_t len = (uint32_t{in[at + 4]} << 24) | (uint32_t{in[at + 5]} << 16) |
+                                     (uint32_t{in[at + 6]} << 8) | in[at + 7];
+                if (in.size() - at < 8 + len) break;
+                const uint8_t type = in[at];
+                const uint8_t* q = in.data() + at + 8;
+                if (type == 1) {
+                    // The login reply: the table, rank 1, two billion coins, no diamonds.
+                    std::vector<uint8_t> reply = table(0);
+                    for (int v : {0, 0, 0, 1, 0x77, 0x35, 0x94, 0x00, 0, 0, 0, 0}) reply.push_back(static_cast<uint8_t>(v));
+                    send(fd, 2, reply);
+                }
+                if (type == 14) send(fd, 15, table(0));
+                if (type == 4 && len >= 12) {
+                    const int entry = (q[2] << 8) | q[3], value = (q[4] << 8) | q[5], bet = (q[6] << 8) | q[7];
+                    const int water = (q[8] << 24) | (q[9] << 16) | (q[10] << 8) | q[11];
+                    if (value > 0 && CatchOdds::catches(entry, water, value))
+                        send(fd, 5, {q[4], q[5], static_cast<uint8_t>(bet >> 8), static_cast<uint8_t>(bet)});
+                }
+                at += 8 + len;
+            }
+            in.erase(in.begin(), in.begin() + static_cast<long>(at));
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::mt19937 m_rng{7};
+    std::thread m_thread;
+};
+
+struct Run {
+    eng::RefPtr<eng::Scene> scene;
+    GameScene* game = nullptr;
+};
+
+// Room 5 loaded, the game socket logged in to `server`, the scene running.
+bool openRoom(DealingServer& server, Run& run, std::string& why) {
+    eng::Director* director = &eng::Director::instance();
+    director->reset();
+    director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    resetGameStatics();
+    eng::Random::instance().seed(2024);
+    if (!loadHallRoom(kRoom, RoomPackageSource::Local, why)) return false;
+    LogoState::gGIpStr = "127.0.0.1";
+    LogoState::gGPortStr = std::to_string(server.port());
+    net::TcpClientSocket& socket = net::gameSocket();
+    if (socket.ConnectServer("127.0.0.1", server.port()) != 1) {
+        why = "no loopback connection";
+        return false;
+    }
+    net::game::sendLogin(socket, net::game::roomCode(kRoom - 1, false), net::Account{"bench", "bench"});
+    run.scene = GameScene::createScene();
+    if (!run.scene) {
+        why = "the scene cannot be built";
+        return false;
+    }
+    director->runWithScene(run.scene);
+    director->mainLoop(kFrame);
+    run.game = dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front().get());
+    return run.game != nullptr;
+}
+
+int fishCount(GameScene* g) {
+    int n = static_cast<int>(g->getSpawning()->getGroup()->getFishMap().size());
+    for (const auto& s : g->getSpawning()->getSpawners()) n += static_cast<int>(s->getFishMap().size());
+    return n;
+}
+
+// The finger sweeps a figure over the water, one point every half second.
+eng::Vec2 sweep(int frame) {
+    const int k = frame / 30;
+    return {120.0f + static_cast<float>((k * 37) % 780), 240.0f + static_cast<float>((k * 53) % 460)};
+}
+
+class Quiet {
+public:
+    Quiet() { eng::setLogToStderr(false); }
+    ~Quiet() { eng::setLogToStderr(true); }
+};
+
+void BM_FishingSceneFrame(benchmark::State& state) {
+    const fs::path resources = shippedResources();
+    if (resources.empty()) return state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+    Quiet quiet;
+    eng::ScopedFileDirs dirs;
+    eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
+    const int kFrames = benchFrames();
+    for (auto _ : state) {
+        DealingServer server;
+        data::writeSaveFile(data::kGameMoney, 2000000000);
+        data::writeSaveFile(data::kGameMaxPao, 20);
+        Run run;
+        std::string why;
+        if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
+        eng::Director* director = &eng::Director::instance();
+        eng::EventDispatcher& events = director->events();
+        for (int i = 0; i < 60; ++i) director->mainLoop(kFrame);  // the loop opens at 0.5 s
+        events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
+
+        std::vector<double> micros;
+        micros.reserve(kFrames);
+        std::vector<int> fish, bullets;
+        fish.reserve(kFrames);
+        bullets.reserve(kFrames);
+        // The headless sound backend keeps every request for tests to read: forgotten once a
+        // second here, so that only the game's own memory is measured.
+        auto sound = std::make_shared<eng::RecordingAudio>();
+        std::shared_ptr<eng::Audio> previousSound = eng::Audio::install(sound);
+        double worstWall = 0;
+        int nodesAfterMinute = 0;
+        std::vector<long> rssByMinute;
+        for (int i = 0; i < kFrames; ++i) {
+            if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
+            const auto w0 = std::chrono::steady_clock::now();
+            const double c0 = threadMicros();
+            director->mainLoop(kFrame);
+            micros.push_back(threadMicros() - c0);
+            worstWall = std::max(worstWall,
+                                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
+            fish.push_back(fishCount(run.game));
+            bullets.push_back(run.game->getStation()->getWeapon()->getBulletCount(4));
+            if (i % 60 == 0) sound->clearRequests();
+            if (i == 3600) nodesAfterMinute = eng::Node::liveNodeCount();
+            if (i % 3600 == 3599) rssByMinute.push_back(residentKiB());
+            // The server answers in real time; a headless frame takes far less.
+            if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        const int nodesAtEnd = eng::Node::liveNodeCount();
+        events.dispatchTouch(eng::TouchPhase::Ended, 1, sweep(kFrames));
+        const SessionBooks books = GameScene::books;
+        net::gameSocket().CloseSocket();
+        director->reset();
+        eng::Audio::install(previousSound);
+
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        if (std::getenv("FISHING_BENCH_TOP")) {
+            std::vector<size_t> order(micros.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return micros[a] > micros[b]; });
+            for (size_t k = 0; k < 25; ++k)
+                std::fprintf(stderr, "frame %zu: %.0f us, %d fish\n", order[k], micros[order[k]], fish[order[k]]);
+            for (size_t m = 0; m < rssByMinute.size(); ++m)
+                std::fprintf(stderr, "minute %zu: %ld KiB resident\n", m + 1, rssByMinute[m]);
+        }
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_us"] = sorted[sorted.size() / 2];
+        std::vector<double> crowded;  // frames with at least 100 fish
+        for (size_t i = 0; i < micros.size(); ++i)
+            if (fish[i] >= 100) crowded.push_back(micros[i]);
+        state.counters["frames_100_fish"] = static_cast<double>(crowded.size());
+        if (!crowded.empty()) state.counters["median_100_fish_us"] = median(crowded);
+        state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+        state.counters["worst_us"] = sorted.back();
+        state.counters["worst_after_1min_us"] = *std::max_element(micros.begin() + 3600, micros.end());
+        state.counters["worst_wall_us"] = worstWall;
+        state.counters["fish_median"] = median(std::vector<double>(fish.begin(), fish.end()));
+        state.counters["fish_max"] = *std::max_element(fish.begin(), fish.end());
+        state.counters["bullets_median"] = median(std::vector<double>(bullets.begin(), bullets.end()));
+        state.counters["bets"] = static_cast<double>(books.bets);
+        state.counters["credits"] = static_cast<double>(books.credits);
+        state.counters["nodes_after_1min"] = nodesAfterMinute;
+        state.counters["nodes_at_end"] = nodesAtEnd;
+        state.counters["rss_kib_1min"] = static_cast<double>(rssByMinute.front());
+        state.counters["rss_kib_5min"] = static_cast<double>(rssByMinute[4]);
+        state.counters["rss_kib_10min"] = static_cast<double>(rssByMinute.back());
+    }
+}
+BENCHMARK(BM_FishingSceneFrame)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_CollisionPass(benchmark::State& state) {
+    const fs::path resources = shippedResources();
+    if (resources.empty()) return state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+    Quiet quiet;
+    eng::ScopedFileDirs dirs;
+    eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
+    DealingServer server;
+    data::writeSaveFile(data::kGameMoney, 2000000000);
+    data::writeSaveFile(data::kGameMaxPao, 20);
+    Run run;
+    std::string why;
+    if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
+    eng::Director* director = &eng::Director::instance();
+    // A tide soon: the water fills up.
+    run.game->getSpawning()->getGroup()->setCreateTime(20);
+    int frames = 0;
+    while (fishCount(run.game) < 120 && frames < 60 * 240) {
+        director->mainLoop(kFrame);
+        ++frames;
+    }
+    if (fishCount(run.game) < 120) return state.SkipWithError("fewer than 120 fish in four minutes");
+    // The player's 51 bullets, topped up before each pass (a pass may catch with some).
+    CannonLayer* station = run.game->getStation();
+    int shot = 0;
+    auto topUp = [&] {
+        for (int i = 0; station->getWeapon()->getBulletCount(4) < CannonLayer::kBulletCap && i < 200; ++i)
+            station->shootTo(sweep(30 * shot++));
+    };
+    std::vector<double> searches, passes;
+    double bulletsTested = 0;
+    for (auto _ : state) {
+        topUp();
+        bulletsTested += station->getWeapon()->getBulletCount(4);
+        double c0 = threadMicros();
+        run.game->collideBullets();
+        searches.push_back(threadMicros() - c0);
+        topUp();
+        c0 = threadMicros();
+        run.game->checkOutCollision();
+        passes.push_back(threadMicros() - c0);
+    }
+    std::sort(searches.begin(), searches.end());
+    std::sort(passes.begin(), passes.end());
+    state.counters["fish"] = fishCount(run.game);
+    state.counters["bullets_mean"] = bulletsTested / static_cast<double>(searches.size());
+    state.counters["searches_median_us"] = searches[searches.size() / 2];
+    state.counters["pass_median_us"] = passes[passes.size() / 2];
+    state.counters["pass_worst_us"] = passes.back();
+    net::gameSocket().CloseSocket();
+    director->reset();
+}
+BENCHMARK(BM_CollisionPass)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
