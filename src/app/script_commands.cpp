@@ -69,10 +69,12 @@ eng::ScriptCommand awaitCredits() {
     c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
     c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string&) {
         const bool settled = runUntil(r, secondsArg(line, 0, 5), [] {
-            return GameSceneState::books.pendingCredits == 0 && net::gameSocket().PendingSendBytes() == 0;
+            GameScene* g = runningGameScene();
+            const bool flying = g && g->getStation()->getWeapon()->getBulletCount(4) > 0;
+            return !flying && GameSceneState::books.pendingCredits == 0 && net::gameSocket().PendingSendBytes() == 0;
         });
         if (!settled)
-            eng::log("await-credits: %d credits still pending", GameSceneState::books.pendingCredits);
+            eng::log("await-credits: %d credits still pending after the time given", GameSceneState::books.pendingCredits);
         return true;
     };
     return c;

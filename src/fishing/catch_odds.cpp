@@ -31,6 +31,7 @@ float draw100() { return eng::Random::instance().uniform01() * 100.0f; }
 bool CatchOdds::loadTable(const net::game::CatchTable& table, int32_t water) {
     if (!replaceTable(table, water)) return false;
     S::fishdeadIndexCount = 0;
+    S::tableReused = false;
     return true;
 }
 
@@ -99,6 +100,7 @@ CatchOdds::Outcome CatchOdds::playerAttempt(int divisor) {
     S::fishdeadIndexCount = static_cast<int16_t>(i + 1);
     if (i == kUsedEntries - 1) {
         S::fishdeadIndexCount = 0;
+        S::tableReused = true;
         out.tableRequest = true;
     }
     out.caught = catches(threshold, water, divisor);

@@ -54,7 +54,9 @@ public:
         bool caught = false;
         bool tableRequest = false;  // the cursor wrapped: message 14 is due
     };
-    // One player attempt with `divisor` (steps: threshold, water, cursor, decision).
+    // One player attempt with `divisor` (steps: threshold, water, cursor, decision). After
+    // entry 589 the table is marked reused (GameSceneState::tableReused) until a new one
+    // is loaded.
     static Outcome playerAttempt(int divisor);
     // The decision alone, in the double-precision steps both sides use.
     static bool catches(int threshold, int32_t water, int divisor);

@@ -74,15 +74,18 @@ TEST_F(CatchOddsTest, EachAttemptTakesTheNextEntryAndTheCursorWrapsAfter589) {
     }
     // The 591st attempt starts the same table again until a new one arrives.
     EXPECT_EQ(S::fishdeadIndexCount, 0);
+    EXPECT_TRUE(S::tableReused) << "the server pays no entry twice";
     EXPECT_EQ(CatchOdds::nextReport(2, 10).entry, 9999);
     EXPECT_FALSE(CatchOdds::playerAttempt(2).caught);
 
     // A new table puts the cursor back at 0; the loading screen's keeps it.
     for (int n = 0; n < 5; ++n) CatchOdds::playerAttempt(2);
     ASSERT_TRUE(CatchOdds::replaceTable(countingTable(100), 7));
+    EXPECT_TRUE(S::tableReused) << "the loading screen's table keeps the cursor where it was";
     EXPECT_EQ(CatchOdds::nextReport(2, 10).cursor, 6);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).entry, 106);
     ASSERT_TRUE(CatchOdds::loadTable(countingTable(200), 7));
+    EXPECT_FALSE(S::tableReused);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).cursor, 0);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).entry, 200);
     EXPECT_EQ(CatchOdds::nextReport(2, 10).water, 7);

@@ -41,8 +41,9 @@ bool Fish::beCaught(bool, char multiplierIndex, bool, bool, char seat, bool) {
         const int value = CatchOdds::reportedValue(m_kind, bossValue, m_welfareMark);
         net::sendMessage(socket, net::game::kCatchReport,
                          net::game::buildCatchReport(CatchOdds::nextReport(value, m)));
-        // Only a report that left on a live connection and can pay will be credited.
-        reported = connected && value > 0;
+        // Only a report that left on a live connection, can pay and uses an entry not yet
+        // reported will be credited.
+        reported = connected && value > 0 && !GameSceneState::tableReused;
     }
     if (!ifCatchJ(seat, static_cast<float>(m), false)) return false;
     if (reported) ++GameSceneState::books.pendingCredits;

@@ -87,7 +87,7 @@ TEST_F(FishCatchTest, ASmallFishIsReportedRewardedWithARowOfCoinsAndHandedBack) 
         EXPECT_NEAR(coins[i]->getPositionY(), 300 + 120, 61) << "jumping in place above the fish";
         EXPECT_EQ(coins[i]->getTarget(), eng::Vec2(0.15f * 1024, 0));
     }
-    auto* gold = dynamic_cast<eng::CharMapLabel*>(f->effectNodes[0].get());
+    eng::RefPtr<eng::CharMapLabel> gold(dynamic_cast<eng::CharMapLabel*>(f->effectNodes[0].get()));
     ASSERT_TRUE(gold);
     EXPECT_EQ(gold->getString(), "30");
     EXPECT_EQ(gold->getParent(), layer.get());
@@ -203,7 +203,7 @@ TEST_F(FishCatchTest, ANetFlashRestartsInsteadOfPilingUp) {
     EXPECT_EQ(f->getBody()->getNumberOfRunningActions(), before + 1);
     EXPECT_TRUE(f->getBody()->getActionByTag(Fish::kFlashTag));
     frames(6);
-    EXPECT_EQ(f->getBody()->getColor(), eng::Color3B(150, 150, 150));
+    EXPECT_EQ(f->getBody()->getColor(), (eng::Color3B{150, 150, 150}));
     frames(7);
     EXPECT_EQ(f->getBody()->getColor(), eng::Color3B::white());
 }

@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
@@ -56,6 +57,7 @@ bool GameScene::init(GameDataXu* paths) {
     fishdeadIndexCountWaterTwo = 0;
     for (bool& seat : bRobotPos) seat = false;
     for (Fish*& aim : ShootFish) aim = nullptr;
+    houtaiTime = qiantaiTime = static_cast<int32_t>(eng::Clock::instance().nowSeconds());
     cSelfPos = 8;
 
     // 2. The room and its music.

@@ -57,6 +57,9 @@ public:
     static int32_t WaterTwo;                        // the second water, for a few attempts
     static signed char fishdeadIndexCountWaterTwoMax;  // attempts under WaterTwo; 0: Water applies
     static int16_t fishdeadIndexCountWaterTwo;         // attempts made under WaterTwo so far
+    // The cursor has wrapped and no new table has come: the entries are being used again,
+    // and the server pays no entry twice.
+    static bool tableReused;
 
     // --- the match odds file (see fishing/match_odds.h) ---
     static float gailv_jian[33];

@@ -32,6 +32,7 @@ int32_t GameSceneState::Water;
 int32_t GameSceneState::WaterTwo;
 signed char GameSceneState::fishdeadIndexCountWaterTwoMax;
 int16_t GameSceneState::fishdeadIndexCountWaterTwo;
+bool GameSceneState::tableReused;
 float GameSceneState::gailv_jian[33];
 float GameSceneState::gailv_jia[33];
 float GameSceneState::jian_gailv;
@@ -127,6 +128,7 @@ void resetGameStatics() {
     GameSceneState::WaterTwo = 0;
     GameSceneState::fishdeadIndexCountWaterTwoMax = 0;
     GameSceneState::fishdeadIndexCountWaterTwo = 0;
+    GameSceneState::tableReused = false;
     for (float& f : GameSceneState::gailv_jian) f = 0;
     for (float& f : GameSceneState::gailv_jia) f = 0;
     GameSceneState::jian_gailv = 0;
