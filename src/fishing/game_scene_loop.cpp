@@ -148,8 +148,11 @@ void GameScene::showConnectionLost(bool lost) {
 void GameScene::everySecondFrame() {
     m_canFire = true;
     if (GoNewSence == 1 || GoNewSence == 2) {
+        // Play stops under the dialog; its OK leaves the room.
         GoNewSence = 0;
         showDialog("gonewsence", 10000, false, "500");
+        unscheduleAllCallbacks();
+        m_loopRunning = false;
         return;
     }
     driftStacks();

@@ -261,6 +261,21 @@ TEST_F(GameSceneTest, TheFirstRoomSendsARichPlayerOn) {
     EXPECT_EQ(dialog->getKind(), 7);
 }
 
+TEST_F(GameSceneTest, TheNewRoomRequestStopsPlayUnderItsDialog) {
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    GameScene::GoNewSence = 2;
+    frames(2);
+    EXPECT_EQ(GameScene::GoNewSence, 0);
+    EXPECT_TRUE(dynamic_cast<Gongxi*>(g->getChildByTag(GameScene::kDialogTag)));
+    EXPECT_FALSE(g->isLoopRunning());
+    server.frames();  // what was sent so far
+    frames(700);
+    EXPECT_TRUE(server.framesOf(net::game::kKeepAlive).empty()) << "the loop is stopped: no keep-alive";
+    g->queding();
+    EXPECT_EQ(s_left, 1);
+}
+
 TEST_F(GameSceneTest, NoMoreThanEightCoinStacks) {
     GameScene* g = addScene();
     ASSERT_TRUE(g);
