@@ -1,6 +1,7 @@
 // GameScene: building the room, and what the server's messages do to the station.
 #include "fishing/game_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/game_data.h"
@@ -118,39 +119,44 @@ void GameScene::addBackground() {
 }
 
 void GameScene::addMenus() {
-    auto button = [](const char* frame, const char* pressed, eng::MenuItem::Callback cb) -> eng::RefPtr<eng::MenuItem> {
-        eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(frame);
-        eng::RefPtr<eng::Sprite> down = eng::Sprite::createWithSpriteFrameName(pressed ? pressed : frame);
+    auto button = [](eng::RefPtr<eng::Node> normal, eng::RefPtr<eng::Node> down,
+                     eng::MenuItem::Callback cb) -> eng::RefPtr<eng::MenuItem> {
         return eng::SpriteButton::create(normal, down, std::move(cb));
     };
-    const eng::Vec2 corner(m_visible.width - 50, m_visible.height - 50);
-    m_settings = button("hall_menu_shezhi_1.png", "hall_menu_shezhi_1_d.png", [this](eng::Ref*) {
+    auto frame = [](const char* name) -> eng::RefPtr<eng::Node> { return eng::Sprite::createWithSpriteFrameName(name); };
+    const eng::Vec2 corner(m_visible.width - 60, m_visible.height - 60);
+    m_settings = button(frame("hall_menu_shezhi_1.png"), frame("hall_menu_shezhi_1_d.png"), [this](eng::Ref*) {
         GameBeginState::buttonSound();
         toggleFan();
     });
     m_settings->setPosition(corner);
-    m_fan.push_back(button("hall_menu_tuichu.png", "hall_menu_tuichu_d.png", [this](eng::Ref*) {
+    m_fan.push_back(button(frame("hall_menu_tuichu.png"), frame("hall_menu_tuichu_d.png"), [this](eng::Ref*) {
         GameBeginState::buttonSound();
         GameQuit();
     }));
-    m_fan.push_back(button("hall_menu_kefu.png", "hall_menu_kefu_d.png", [this](eng::Ref*) {
+    m_fan.push_back(button(frame("hall_menu_kefu.png"), frame("hall_menu_kefu_d.png"), [this](eng::Ref*) {
         GameBeginState::buttonSound();
         if (auto help = GameHelp::createScene()) getParent()->addChild(help, 2000);
     }));
-    // The encyclopedia's button is a fish of the room on the settings button's ground.
-    eng::RefPtr<eng::MenuItem> book = button("hall_menu_shezhi_2.png", nullptr, [this](eng::Ref*) {
+    // The encyclopedia's button is a fish of the room lying across, as wide as the other
+    // buttons (fish pictures head up).
+    auto fish = [] {
+        eng::RefPtr<eng::Sprite> f = eng::Sprite::createWithSpriteFrameName("fish_10_0.png");
+        const float length = f->getContentSize().height;
+        if (length > 0) f->setScale(std::min(1.5f, 84.0f / length));
+        f->setRotation(90);
+        return f;
+    };
+    eng::RefPtr<eng::Sprite> pressed = fish();
+    pressed->setColor({170, 170, 170});
+    m_fan.push_back(button(fish(), pressed, [this](eng::Ref*) {
         GameBeginState::buttonSound();
         if (auto book = FishBaiKe::createScene()) getParent()->addChild(book, 11000);
-    });
-    if (eng::RefPtr<eng::Sprite> fish = eng::Sprite::createWithSpriteFrameName("fish_4_0.png")) {
-        fish->setScale(0.45f);
-        fish->setPosition(book->getContentSize().width / 2, book->getContentSize().height / 2);
-        book->addChild(fish, 1);
-    }
-    m_fan.push_back(book);
+    }));
     std::vector<eng::RefPtr<eng::MenuItem>> items = {m_settings};
     for (auto& item : m_fan) {
         item->setPosition(corner);
+        item->setScale(kFanScale);
         item->setVisible(false);
         items.push_back(item);
     }
@@ -167,7 +173,8 @@ void GameScene::toggleFan() {
     for (size_t i = 0; i < n; ++i) {
         eng::MenuItem* item = m_fan[i].get();
         item->stopAllActions();
-        // On a quarter arc from straight left to straight down.
+        // On a quarter arc from straight left to straight down (the buttons, drawn smaller,
+        // then stand clear of each other).
         const float a = static_cast<float>(M_PI) * (1.0f + 0.5f * static_cast<float>(i) / static_cast<float>(n - 1));
         const eng::Vec2 out(corner.x + kFanRadius * std::cos(a), corner.y + kFanRadius * std::sin(a));
         if (m_fanOpen) {

@@ -66,6 +66,7 @@ public:
     static constexpr int kMostStacks = 8;
     static constexpr float kOpenTouchSeconds = 0.5f;
     static constexpr float kFanRadius = 90;
+    static constexpr float kFanScale = 0.8f;  // the fanned buttons, so that they do not overlap
 
     // The process-wide game connection (created on first use, never destroyed).
     static net::TcpClientSocket* GetGameSocket();
