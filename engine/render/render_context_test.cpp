@@ -68,7 +68,8 @@ TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
         EXPECT_TRUE(near(atDesign(img, 29.5f, 21.5f), c.topRight));
         EXPECT_TRUE(near(atDesign(img, 18.5f, 10.5f), c.bottomLeft));
         EXPECT_TRUE(near(atDesign(img, 29.5f, 10.5f), c.bottomRight));
-        EXPECT_TRUE(near(atDesign(img, 15.5f, 16.5f), kBlack));
+        // Clear of the half texel (a pixel here) over which a turned picture's outline fades.
+        EXPECT_TRUE(near(atDesign(img, 14.5f, 16.5f), kBlack));
     }
 }
 

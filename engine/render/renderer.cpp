@@ -7,7 +7,7 @@
 namespace eng {
 
 Renderer::Renderer(SDL_Renderer* device, SDL_Surface* target)
-    : m_device(device), m_target(target), m_context(std::make_unique<RenderContext>(device)) {}
+    : m_device(device), m_target(target), m_context(std::make_unique<RenderContext>(device, target)) {}
 
 Renderer::~Renderer() {
     m_context.reset();  // device textures go before their device

@@ -63,8 +63,10 @@ TEST_F(SpriteTest, LandsWhereItsTransformSays) {
         s->setFlippedY(c.flipY);
         Image img = draw(*s);
         expectCorners(img, c.want);
-        EXPECT_TRUE(near(atDesign(img, 15.5f, 24), kBlack));  // just outside the square
-        EXPECT_TRUE(near(atDesign(img, 32, 40.5f), kBlack));
+        // Outside the square, clear of the half texel (a pixel here) over which a turned
+        // picture's filtered outline fades.
+        EXPECT_TRUE(near(atDesign(img, 14.5f, 24), kBlack));
+        EXPECT_TRUE(near(atDesign(img, 32, 41.5f), kBlack));
     }
 }
 
