@@ -153,10 +153,12 @@ BENCHMARK(BM_FrameWithSwimmingNodes)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+// A set number of frames: the backend's drawing, not counted, takes most of the real time.
 BENCHMARK(BM_FrameWithSwimmingSprites)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
+    ->Iterations(200)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 

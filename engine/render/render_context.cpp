@@ -21,7 +21,13 @@ SDL_BlendMode sdlBlend(BlendMode b) {
 // Pixel positions go to the device on a 1/256 grid: a corner that float rounding puts at
 // 15.99999 instead of 16 (a sprite turned 180 degrees) would otherwise cover a column more
 // when SDL copies the rectangle in whole pixels.
-float snap(float v) { return std::nearbyint(v * 256.0f) / 256.0f; }
+float snap(float v) {
+    const float x = v * 256.0f;
+    // nearbyint without a library call: adding and taking away 1.5 * 2^23 rounds a float
+    // below 2^22 to a whole number, half to even, as nearbyint does by default.
+    if (std::fabs(x) < 4194304.0f) return ((x + 12582912.0f) - 12582912.0f) / 256.0f;
+    return std::nearbyint(x) / 256.0f;
+}
 
 // SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
 // scaled copy, which can mirror a picture but not turn it: a picture turned a quarter (a
@@ -189,6 +195,8 @@ struct RenderContext::Impl {
 
     std::vector<PixelRect> clips;  // never empty inside a frame; back() is in effect
     PixelRect queueClip;           // the clip in effect where the queue starts
+    bool clearPending = false;     // the frame is cleared before the queue is drawn
+    Color4B clearColor;
 
     void forgetLastTexture() {
         lastTexture = nullptr;
@@ -265,6 +273,13 @@ struct RenderContext::Impl {
     // Draws the queue in order: SDL's draws go through the device, pictures straight into
     // the frame once the device has drawn what came before them.
     void run() {
+        if (clearPending) {
+            clearPending = false;
+            SDL_RenderSetClipRect(device, nullptr);
+            SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(device, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+            SDL_RenderClear(device);
+        }
         applyClip(queueClip);
         bool devicePending = false;
         for (const Command& c : commands) {
@@ -299,16 +314,18 @@ struct RenderContext::Impl {
         pictures.clear();
     }
 
-    // `p`: the quad's corners in pixels (snapped); true when drawn as a picture.
-    bool drawPicture(const Texture* texture, const Quad& quad, const SDL_Vertex* p, BlendMode blend) {
-        if (!frame || !texture || !sameColour(quad) || showsUpright(p, quad)) return false;
+    // `snapped`, `exact`: the quad's corners in pixels, as the device gets them and as they
+    // are. True when drawn as a picture.
+    bool drawPicture(const Texture* texture, const Quad& quad, const SDL_Vertex* snapped, const Vec2* exact,
+                     BlendMode blend) {
+        if (!frame || !texture || !sameColour(quad) || showsUpright(snapped, quad)) return false;
         const RasterPicture pic = picture(*texture);
         if (!pic.pixels) return true;  // nothing to draw
         PictureDraw d;
         d.picture = pic;
         d.color = quad.corner[0].color;
         for (int i = 0; i < 4; ++i) {
-            d.quad.corner[i] = view.toPixels(quad.corner[i].position);
+            d.quad.corner[i] = exact[i];
             d.quad.texel[i] = {quad.corner[i].uv.x * static_cast<float>(pic.width),
                                quad.corner[i].uv.y * static_cast<float>(pic.height)};
         }
@@ -388,12 +405,10 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
     Impl& s = *m_impl;
     if (!s.inFrame || s.clips.back().empty()) return;
     const Vertex* c = quad.corner;
-    SDL_Vertex p[4];
+    Vec2 exact[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
-        const Vec2 q = s.view.toPixels(c[i].position);
-        p[i] = SDL_Vertex{{snap(q.x), snap(q.y)}, {c[i].color.r, c[i].color.g, c[i].color.b, c[i].color.a},
-                          {c[i].uv.x, c[i].uv.y}};
+        const Vec2 q = exact[i] = s.view.toPixels(c[i].position);
         x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
         y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     }
@@ -401,7 +416,13 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
         ++s.stats.culled;
         return;
     }
-    if (s.drawPicture(texture, quad, p, blend)) return;
+    SDL_Vertex p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = SDL_Vertex{{snap(exact[i].x), snap(exact[i].y)},
+                          {c[i].color.r, c[i].color.g, c[i].color.b, c[i].color.a},
+                          {c[i].uv.x, c[i].uv.y}};
+    }
+    if (s.drawPicture(texture, quad, p, exact, blend)) return;
     const Size extent{x1 - x0, y1 - y0};
     if (!tooLarge(extent)) {
         SDL_Texture* device = nullptr;
@@ -471,8 +492,10 @@ const RenderStats& RenderContext::stats() const { return m_impl->stats; }
 
 uint64_t RenderContext::frameNumber() const { return m_impl->frames; }
 
-void RenderContext::beginFrame(const ViewMapping& view) {
+void RenderContext::beginFrame(const ViewMapping& view, Color4B clear) {
     Impl& s = *m_impl;
+    s.clearPending = true;
+    s.clearColor = clear;
     s.view = view;
     s.inFrame = true;
     ++s.frames;

@@ -93,7 +93,8 @@ public:
     uint64_t frameNumber() const;
 
     // --- for the Renderer ---
-    void beginFrame(const ViewMapping& view);
+    // The frame is cleared to `clear` (all of it, bars too) before the first draw.
+    void beginFrame(const ViewMapping& view, Color4B clear = {0, 0, 0, 255});
     void endFrame();
     // Drops every device copy of a texture (the device is about to change).
     void releaseDeviceTextures();

@@ -16,11 +16,7 @@ Renderer::~Renderer() {
 }
 
 RenderContext& Renderer::beginFrame(Size visible, Color4B clear) {
-    SDL_RenderSetClipRect(m_device, nullptr);
-    SDL_SetRenderDrawBlendMode(m_device, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_device, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(m_device);
-    m_context->beginFrame(ViewMapping(visible, pixelWidth(), pixelHeight()));
+    m_context->beginFrame(ViewMapping(visible, pixelWidth(), pixelHeight()), clear);
     return *m_context;
 }
 
@@ -55,6 +51,7 @@ bool Renderer::makeMemoryFrame(int width, int height, SDL_Renderer*& device, SDL
 }
 
 Image Renderer::readPixels() const {
+    m_context->flush();  // a frame in progress: what is queued so far
     Image image;
     image.width = pixelWidth();
     image.height = pixelHeight();
