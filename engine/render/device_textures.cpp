@@ -19,7 +19,7 @@ bool hasPixels(const Texture& texture) {
     return w > 0 && h > 0 && texture.pixels().size() == static_cast<size_t>(w) * h * 4;
 }
 
-SDL_Texture* upload(SDL_Renderer* device, const Texture& texture, SDL_Texture* reuse, bool filter) {
+SDL_Texture* upload(SDL_Renderer* device, const Texture& texture, SDL_Texture* reuse) {
     if (!hasPixels(texture)) return nullptr;
     const int w = texture.width(), h = texture.height();
     const std::vector<uint8_t>& rgba = texture.pixels();
@@ -31,7 +31,6 @@ SDL_Texture* upload(SDL_Renderer* device, const Texture& texture, SDL_Texture* r
                     texture.name().c_str(), SDL_GetError());
             return nullptr;
         }
-        if (filter) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     std::vector<uint8_t> converted(rgba.size());
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, kDeviceFormat,
@@ -76,7 +75,7 @@ SDL_Texture* DeviceTextures::get(const Texture& texture, bool* uploaded) {
     if (!hasPixels(texture)) return nullptr;
     Entry& e = it != m_entries.end() ? it->second : entry(texture);
     // A texture keeps its size, so a copy is refilled in place.
-    SDL_Texture* device = upload(m_device, texture, e.device, m_filter);
+    SDL_Texture* device = upload(m_device, texture, e.device);
     if (!device) {
         drop(e);
         return nullptr;

@@ -19,9 +19,8 @@ namespace eng {
 
 class DeviceTextures {
 public:
-    // `device` is borrowed and must outlive the table. `filter`: device copies are sampled
-    // bilinearly when drawn scaled or turned (the device's nearest texel otherwise).
-    explicit DeviceTextures(SDL_Renderer* device, bool filter = false) : m_device(device), m_filter(filter) {}
+    // `device` is borrowed and must outlive the table.
+    explicit DeviceTextures(SDL_Renderer* device) : m_device(device) {}
     ~DeviceTextures();
     DeviceTextures(const DeviceTextures&) = delete;
     DeviceTextures& operator=(const DeviceTextures&) = delete;
@@ -52,7 +51,6 @@ private:
     void drop(Entry& e);
 
     SDL_Renderer* m_device;
-    bool m_filter;
     std::unordered_map<const Texture*, Entry> m_entries;
 };
 

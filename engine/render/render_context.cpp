@@ -171,7 +171,7 @@ Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv,
 }
 
 struct RenderContext::Impl {
-    Impl(SDL_Renderer* d, SDL_Surface* f) : device(d), frame(f), textures(d, /*filter=*/f == nullptr) {}
+    Impl(SDL_Renderer* d, SDL_Surface* f) : device(d), frame(f), textures(d) {}
 
     SDL_Renderer* device;
     SDL_Surface* frame;  // set for a software device: turned pictures are drawn here directly

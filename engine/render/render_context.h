@@ -64,7 +64,8 @@ public:
     // `device` is borrowed: the Renderer that owns it keeps it alive longer than the context.
     // `frame` (borrowed likewise) is the 32-bit RGB surface a software device draws into: the
     // context then draws turned pictures itself, filtered. Without it (an accelerated
-    // device) the device draws everything, filtering pictures drawn scaled or turned.
+    // device) the device draws everything its own way (nearest texel: filtering costs a
+    // software GL driver about a third of its frame rate).
     explicit RenderContext(SDL_Renderer* device, SDL_Surface* frame = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
