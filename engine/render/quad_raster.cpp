@@ -95,6 +95,19 @@ inline void shade(uint32_t* out, const uint32_t* top, const uint32_t* bottom, ui
 
 #endif
 
+// Whole numbers below and above `v` (|v| at most 1e7): no library call.
+inline int floorInt(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+inline int ceilInt(double v) {
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
+// 16.16 fixed point (truncated).
+inline int32_t fixed(double v) { return static_cast<int32_t>(static_cast<int64_t>(v * 65536.0)); }
+
 struct Interval {
     double lo, hi;  // open
 };
@@ -113,8 +126,8 @@ bool solveSpan(double base, double step, Interval want, int& first, int& last) {
     }
     a = std::clamp(a, -kFar, kFar);
     b = std::clamp(b, -kFar, kFar);
-    first = std::max(first, static_cast<int>(std::floor(a)) + 1);
-    last = std::min(last, static_cast<int>(std::ceil(b)) - 1);
+    first = std::max(first, floorInt(a) + 1);
+    last = std::min(last, ceilInt(b) - 1);
     return first <= last;
 }
 
@@ -262,10 +275,10 @@ void rasterQuad(const RasterFrame& frame, const PixelRect& clip, const RasterPic
         Span span;
         span.out = frame.pixels + static_cast<size_t>(y) * frame.pitch + first;
         span.count = last - first + 1;
-        span.s = static_cast<int32_t>(std::lround((sBase + m00 * first - 0.5) * 65536.0));
-        span.t = static_cast<int32_t>(std::lround((tBase + m10 * first - 0.5) * 65536.0));
-        span.ds = static_cast<int32_t>(std::lround(m00 * 65536.0));
-        span.dt = static_cast<int32_t>(std::lround(m10 * 65536.0));
+        span.s = fixed(sBase + m00 * first - 0.5);
+        span.t = fixed(tBase + m10 * first - 0.5);
+        span.ds = fixed(m00);
+        span.dt = fixed(m10);
         draw(span, source, k);
     }
 }

@@ -316,9 +316,10 @@ struct RenderContext::Impl {
 
     // `snapped`, `exact`: the quad's corners in pixels, as the device gets them and as they
     // are. True when drawn as a picture.
+    // `snapped` may be null for a quad whose first edge is clearly neither level nor plumb.
     bool drawPicture(const Texture* texture, const Quad& quad, const SDL_Vertex* snapped, const Vec2* exact,
                      BlendMode blend) {
-        if (!frame || !texture || !sameColour(quad) || showsUpright(snapped, quad)) return false;
+        if (!frame || !texture || !sameColour(quad) || (snapped && showsUpright(snapped, quad))) return false;
         const RasterPicture pic = picture(*texture);
         if (!pic.pixels) return true;  // nothing to draw
         PictureDraw d;
@@ -416,13 +417,16 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
         ++s.stats.culled;
         return;
     }
+    // Most turned pictures are told at a glance and need no corners on the device's grid.
+    const bool turned = std::fabs(exact[1].x - exact[0].x) > 0.01f && std::fabs(exact[1].y - exact[0].y) > 0.01f;
+    if (turned && s.drawPicture(texture, quad, nullptr, exact, blend)) return;
     SDL_Vertex p[4];
     for (int i = 0; i < 4; ++i) {
         p[i] = SDL_Vertex{{snap(exact[i].x), snap(exact[i].y)},
                           {c[i].color.r, c[i].color.g, c[i].color.b, c[i].color.a},
                           {c[i].uv.x, c[i].uv.y}};
     }
-    if (s.drawPicture(texture, quad, p, exact, blend)) return;
+    if (!turned && s.drawPicture(texture, quad, p, exact, blend)) return;
     const Size extent{x1 - x0, y1 - y0};
     if (!tooLarge(extent)) {
         SDL_Texture* device = nullptr;
