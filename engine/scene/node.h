@@ -186,11 +186,12 @@ private:
     std::string m_name;
     bool m_running = false;
     mutable bool m_transformDirty = true;
+    bool m_worldDirty = true;  // beside the flag above: a change writes to one cache line
     mutable AffineTransform m_transform;
-    // The cosine and sine of m_sinCosDegrees: a node that moves without turning needs no new ones.
+    // Used only while drawing, so kept apart from what the frame loop touches:
+    // the cosine and sine of m_sinCosDegrees (a node that moves without turning needs no
+    // new ones), and the world transform of the last visit with the parent's it was made under.
     mutable float m_sinCosDegrees = 0, m_cos = 1, m_sin = 0;
-    // The world transform of the last visit and the parent's it was made under.
-    bool m_worldDirty = true;
     AffineTransform m_world;
     AffineTransform m_worldParent;
 
