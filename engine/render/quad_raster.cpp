@@ -105,8 +105,9 @@ inline int ceilInt(double v) {
     return i + (v > i ? 1 : 0);
 }
 
-// 16.16 fixed point (truncated).
-inline int32_t fixed(double v) { return static_cast<int32_t>(static_cast<int64_t>(v * 65536.0)); }
+// 16.16 fixed point (truncated). Texel coordinates and steps beyond the largest picture
+// (a quad squeezed to nothing) are held to what the fixed point can carry.
+inline int32_t fixed(double v) { return static_cast<int32_t>(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
 
 struct Interval {
     double lo, hi;  // open
@@ -212,6 +213,9 @@ void rasterQuad(const RasterFrame& frame, const PixelRect& clip, const RasterPic
     if (!frame.pixels || !picture.pixels || picture.width <= 0 || picture.height <= 0 || color.a == 0) return;
     const Vec2* c = quad.corner;
     const Vec2* t = quad.texel;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(t[i].x) || !std::isfinite(t[i].y)) return;
+    }
 
     // The part of the picture shown, in whole texels.
     float s0 = t[0].x, s1 = t[0].x, u0 = t[0].y, u1 = t[0].y;

@@ -45,7 +45,7 @@ void premultiply(std::span<const uint8_t> rgba, std::vector<uint32_t>& out);
 // falls within half a texel of the part shown; texels outside that part count as
 // transparent, so the outline fades over one texel and a neighbour in a sheet never bleeds
 // in. `color` multiplies the picture (its alpha fades it); Additive adds instead of covering.
-// A degenerate quad draws nothing.
+// A degenerate quad, or one with a coordinate that is not a number, draws nothing.
 void rasterQuad(const RasterFrame& frame, const PixelRect& clip, const RasterPicture& picture,
                 const RasterQuad& quad, Color4B color, BlendMode blend);
 
