@@ -1,6 +1,12 @@
 // The software backend at 1024 x 768 drawing 1,500 textured sprites that turn, scale and
-// fade, against a loop that draws the same quads with SDL directly. Goal: our median frame
-// time at most 1.2 times the direct loop's. Run with --benchmark_repetitions to get medians.
+// fade, against plain SDL programs drawing the same sprites on the same kind of frame:
+//   SdlGeometryPerSprite   one SDL_RenderGeometry call per sprite
+//   SdlGeometryBatched     one SDL_RenderGeometry call for all of them (one texture)
+//   SdlCopyEx              SDL_RenderCopyExF per sprite (SDL's default, nearest texel)
+//   SdlCopyExFiltered      the same with linear filtering, the picture closest to ours
+// Goal: our median frame at most 1.2 times the fastest of the first three. Run with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving (scripts/bench does) so
+// that the programs share the machine's moods.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -17,10 +23,12 @@ namespace {
 constexpr int kSprites = 1500;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPicture = 48;
+constexpr float kFrame = 1.0f / 60;
 
 struct Placement {
     float x, y, scale, turn, spin;
     uint8_t opacity;
+    float angle(float t) const { return turn + spin * t; }  // degrees, clockwise
 };
 
 std::vector<Placement> placements() {
@@ -34,6 +42,7 @@ std::vector<Placement> placements() {
     return out;
 }
 
+// A disc with a colour ramp on a transparent square.
 std::vector<uint8_t> picture() {
     std::vector<uint8_t> px(kPicture * kPicture * 4);
     for (int y = 0; y < kPicture; ++y)
@@ -66,8 +75,8 @@ void BM_OurSprites(benchmark::State& state) {
     const eng::Size visible(kWidth, kHeight);
     float t = 0;
     for (auto _ : state) {
-        t += 1.0f / 60;
-        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(where[i].turn + where[i].spin * t);
+        t += kFrame;
+        for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(where[i].angle(t));
         eng::RenderContext& ctx = renderer->beginFrame(visible, {0, 0, 40, 255});
         root->visit(ctx, eng::AffineTransform::identity(), 255, eng::Color3B::white());
         renderer->endFrame();
@@ -76,41 +85,117 @@ void BM_OurSprites(benchmark::State& state) {
     state.counters["draw_calls"] = renderer->context().stats().drawCalls;
 }
 
-// The same quads through SDL alone: one geometry call per sprite, vertices worked out here.
-void BM_DirectSdlQuads(benchmark::State& state) {
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
-    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPicture, kPicture);
-    std::vector<uint8_t> rgba = picture(), argb(rgba.size());
-    SDL_ConvertPixels(kPicture, kPicture, SDL_PIXELFORMAT_RGBA32, rgba.data(), kPicture * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), kPicture * 4);
-    SDL_UpdateTexture(tex, nullptr, argb.data(), kPicture * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+// A plain SDL software renderer on a frame like ours, with the picture uploaded.
+class PlainSdl {
+public:
+    explicit PlainSdl(SDL_ScaleMode scale = SDL_ScaleModeNearest) {
+        m_frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+        m_renderer = SDL_CreateSoftwareRenderer(m_frame);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPicture, kPicture);
+        std::vector<uint8_t> rgba = picture(), argb(rgba.size());
+        SDL_ConvertPixels(kPicture, kPicture, SDL_PIXELFORMAT_RGBA32, rgba.data(), kPicture * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), kPicture * 4);
+        SDL_UpdateTexture(m_texture, nullptr, argb.data(), kPicture * 4);
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(m_texture, scale);
+    }
+    ~PlainSdl() {
+        SDL_DestroyTexture(m_texture);
+        SDL_DestroyRenderer(m_renderer);
+        SDL_FreeSurface(m_frame);
+    }
+    SDL_Renderer* renderer() const { return m_renderer; }
+    SDL_Texture* texture() const { return m_texture; }
+    void clear() {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 40, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    void finish() {
+        SDL_RenderFlush(m_renderer);
+        benchmark::DoNotOptimize(m_frame->pixels);
+    }
+
+private:
+    SDL_Surface* m_frame;
+    SDL_Renderer* m_renderer;
+    SDL_Texture* m_texture;
+};
+
+// The four corners of a sprite in pixels (y down), worked out here.
+void corners(const Placement& p, float t, SDL_Vertex v[4]) {
+    const float a = p.angle(t) * 3.14159265f / 180, h = kPicture / 2.0f * p.scale;
+    const float c = std::cos(a) * h, s = std::sin(a) * h;
+    const float cx = p.x, cy = kHeight - p.y;
+    const SDL_Color col{255, 255, 255, p.opacity};
+    // Corners (-1, 1), (1, 1), (1, -1), (-1, -1) of the picture, y down, turned clockwise.
+    v[0] = {{cx - c - s, cy - s + c}, col, {0, 1}};
+    v[1] = {{cx + c - s, cy + s + c}, col, {1, 1}};
+    v[2] = {{cx + c + s, cy + s - c}, col, {1, 0}};
+    v[3] = {{cx - c + s, cy - s - c}, col, {0, 0}};
+}
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+void BM_SdlGeometryPerSprite(benchmark::State& state) {
+    PlainSdl sdl;
     const std::vector<Placement> where = placements();
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
     float t = 0;
     for (auto _ : state) {
-        t += 1.0f / 60;
-        SDL_SetRenderDrawColor(r, 0, 0, 40, 255);
-        SDL_RenderClear(r);
+        t += kFrame;
+        sdl.clear();
         for (const Placement& p : where) {
-            const float a = (p.turn + p.spin * t) * 3.14159265f / 180, h = kPicture / 2.0f * p.scale;
-            const float c = std::cos(a) * h, s = std::sin(a) * h;
-            const float cx = p.x, cy = kHeight - p.y;  // y down in pixels
-            const SDL_Color col{255, 255, 255, p.opacity};
-            SDL_Vertex v[4] = {{{cx - c + s, cy + s + c}, col, {0, 1}}, {{cx + c + s, cy - s + c}, col, {1, 1}},
-                               {{cx + c - s, cy - s - c}, col, {1, 0}}, {{cx - c - s, cy + s - c}, col, {0, 0}}};
-            SDL_RenderGeometry(r, tex, v, 4, indices, 6);
+            SDL_Vertex v[4];
+            corners(p, t, v);
+            SDL_RenderGeometry(sdl.renderer(), sdl.texture(), v, 4, kQuadIndices, 6);
         }
-        SDL_RenderFlush(r);
-        benchmark::DoNotOptimize(frame->pixels);
+        sdl.finish();
     }
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(frame);
+}
+
+void BM_SdlGeometryBatched(benchmark::State& state) {
+    PlainSdl sdl;
+    const std::vector<Placement> where = placements();
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    float t = 0;
+    for (auto _ : state) {
+        t += kFrame;
+        sdl.clear();
+        vertices.clear();
+        indices.clear();
+        for (const Placement& p : where) {
+            const int base = static_cast<int>(vertices.size());
+            vertices.resize(vertices.size() + 4);
+            corners(p, t, &vertices[static_cast<size_t>(base)]);
+            for (int k : kQuadIndices) indices.push_back(base + k);
+        }
+        SDL_RenderGeometry(sdl.renderer(), sdl.texture(), vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        sdl.finish();
+    }
+}
+
+void BM_SdlCopyEx(benchmark::State& state, SDL_ScaleMode scale) {
+    PlainSdl sdl(scale);
+    const std::vector<Placement> where = placements();
+    float t = 0;
+    for (auto _ : state) {
+        t += kFrame;
+        sdl.clear();
+        for (const Placement& p : where) {
+            const float h = kPicture / 2.0f * p.scale;
+            const SDL_FRect to{p.x - h, kHeight - p.y - h, 2 * h, 2 * h};
+            SDL_SetTextureAlphaMod(sdl.texture(), p.opacity);
+            SDL_RenderCopyExF(sdl.renderer(), sdl.texture(), nullptr, &to, p.angle(t), nullptr, SDL_FLIP_NONE);
+        }
+        sdl.finish();
+    }
 }
 
 BENCHMARK(BM_OurSprites)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DirectSdlQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SdlGeometryPerSprite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SdlGeometryBatched)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_SdlCopyEx, nearest, SDL_ScaleModeNearest)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_SdlCopyEx, filtered, SDL_ScaleModeLinear)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -162,6 +162,7 @@ int runWindow(const WindowOptions& options, Application& app) {
 
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 due = last;  // when the next frame is to start
     uint64_t frame = 0;
     while (status == kWindowOk && !director->isEndRequested()) {
         release();
@@ -187,16 +188,23 @@ int runWindow(const WindowOptions& options, Application& app) {
         }
         if (director->isEndRequested()) break;
         if (presence.isAway()) {
-            last = SDL_GetPerformanceCounter();
+            last = due = SDL_GetPerformanceCounter();
             continue;
         }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double passed = static_cast<double>(now - last) / static_cast<double>(ticksPerSecond);
-        const double interval = director->getAnimationInterval();
-        if (options.fixedStep <= 0 && passed < interval) {
-            SDL_Delay(static_cast<Uint32>(std::max(0.0, (interval - passed) * 1000.0 - 1.0)));
-            continue;
+        const Uint64 interval = static_cast<Uint64>(director->getAnimationInterval() * static_cast<double>(ticksPerSecond));
+        if (options.fixedStep <= 0) {
+            if (now < due) {
+                const double early = static_cast<double>(due - now) / static_cast<double>(ticksPerSecond);
+                SDL_Delay(static_cast<Uint32>(std::max(0.0, early * 1000.0 - 1.0)));
+                continue;
+            }
+            // Frames keep to a grid of the interval, so that a frame started late is made up
+            // by the next one's shorter wait; more than a whole frame behind, the grid starts
+            // again from now.
+            due = now - due > interval ? now + interval : due + interval;
         }
         last = now;
         const float dt = options.fixedStep > 0 ? options.fixedStep : static_cast<float>(std::min(passed, kLongestFrame));

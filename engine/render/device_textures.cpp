@@ -14,10 +14,15 @@ namespace {
 // blended without a conversion per pixel.
 constexpr Uint32 kDeviceFormat = SDL_PIXELFORMAT_ARGB8888;
 
+bool hasPixels(const Texture& texture) {
+    const int w = texture.width(), h = texture.height();
+    return w > 0 && h > 0 && texture.pixels().size() == static_cast<size_t>(w) * h * 4;
+}
+
 SDL_Texture* upload(SDL_Renderer* device, const Texture& texture, SDL_Texture* reuse) {
+    if (!hasPixels(texture)) return nullptr;
     const int w = texture.width(), h = texture.height();
     const std::vector<uint8_t>& rgba = texture.pixels();
-    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return nullptr;
     SDL_Texture* t = reuse;
     if (!t) {
         t = SDL_CreateTexture(device, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -38,37 +43,63 @@ SDL_Texture* upload(SDL_Renderer* device, const Texture& texture, SDL_Texture* r
 
 DeviceTextures::~DeviceTextures() { clear(); }
 
+DeviceTextures::Entry& DeviceTextures::entry(const Texture& texture) {
+    auto it = m_entries.find(&texture);
+    if (it != m_entries.end()) return it->second;
+    // Holding the texture keeps its address from being reused by another one while the copy
+    // exists; sweepUnused lets go once nobody else holds it.
+    Entry& e = m_entries[&texture];
+    e.keep.reset(const_cast<Texture*>(&texture));
+    return e;
+}
+
+void DeviceTextures::drop(Entry& e) {
+    if (e.device) SDL_DestroyTexture(e.device);
+    e.device = nullptr;
+}
+
+bool DeviceTextures::changedSinceCopied(const Texture& texture) const {
+    auto it = m_entries.find(&texture);
+    if (it == m_entries.end()) return false;
+    const Entry& e = it->second;
+    return (e.device && e.generation != texture.generation()) ||
+           (!e.premultiplied.empty() && e.pictureGeneration != texture.generation());
+}
+
 SDL_Texture* DeviceTextures::get(const Texture& texture, bool* uploaded) {
     if (uploaded) *uploaded = false;
     auto it = m_entries.find(&texture);
-    if (it != m_entries.end()) {
-        Entry& e = it->second;
-        if (e.generation == texture.generation()) return e.device;
-        // A texture keeps its size, so the copy is refilled in place.
-        SDL_Texture* refilled = upload(m_device, texture, e.device);
-        if (!refilled) {
-            SDL_DestroyTexture(e.device);
-            m_entries.erase(it);
-            return nullptr;
-        }
-        e.generation = texture.generation();
-        if (uploaded) *uploaded = true;
-        return e.device;
+    if (it != m_entries.end() && it->second.device && it->second.generation == texture.generation()) {
+        return it->second.device;
     }
-    SDL_Texture* device = upload(m_device, texture, nullptr);
-    if (!device) return nullptr;
-    // Holding the texture keeps its address from being reused by another one while the copy
-    // exists; sweepUnused lets go once nobody else holds it.
-    m_entries.emplace(&texture, Entry{RefPtr<Texture>(const_cast<Texture*>(&texture)), device,
-                                      texture.generation()});
+    if (!hasPixels(texture)) return nullptr;
+    Entry& e = it != m_entries.end() ? it->second : entry(texture);
+    // A texture keeps its size, so a copy is refilled in place.
+    SDL_Texture* device = upload(m_device, texture, e.device);
+    if (!device) {
+        drop(e);
+        return nullptr;
+    }
+    e.device = device;
+    e.generation = texture.generation();
     if (uploaded) *uploaded = true;
     return device;
+}
+
+RasterPicture DeviceTextures::picture(const Texture& texture) {
+    if (!hasPixels(texture)) return {};
+    Entry& e = entry(texture);
+    if (e.premultiplied.empty() || e.pictureGeneration != texture.generation()) {
+        premultiply(texture.pixels(), e.premultiplied);
+        e.pictureGeneration = texture.generation();
+    }
+    return {e.premultiplied.data(), texture.width(), texture.height()};
 }
 
 void DeviceTextures::sweepUnused() {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.keep->referenceCount() == 1) {
-            SDL_DestroyTexture(it->second.device);
+            drop(it->second);
             it = m_entries.erase(it);
         } else {
             ++it;
@@ -77,7 +108,7 @@ void DeviceTextures::sweepUnused() {
 }
 
 void DeviceTextures::clear() {
-    for (auto& [key, e] : m_entries) SDL_DestroyTexture(e.device);
+    for (auto& [key, e] : m_entries) drop(e);
     m_entries.clear();
 }
 

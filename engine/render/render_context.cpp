@@ -21,7 +21,13 @@ SDL_BlendMode sdlBlend(BlendMode b) {
 // Pixel positions go to the device on a 1/256 grid: a corner that float rounding puts at
 // 15.99999 instead of 16 (a sprite turned 180 degrees) would otherwise cover a column more
 // when SDL copies the rectangle in whole pixels.
-float snap(float v) { return std::nearbyint(v * 256.0f) / 256.0f; }
+float snap(float v) {
+    const float x = v * 256.0f;
+    // nearbyint without a library call: adding and taking away 1.5 * 2^23 rounds a float
+    // below 2^22 to a whole number, half to even, as nearbyint does by default.
+    if (std::fabs(x) < 4194304.0f) return ((x + 12582912.0f) - 12582912.0f) / 256.0f;
+    return std::nearbyint(x) / 256.0f;
+}
 
 // SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
 // scaled copy, which can mirror a picture but not turn it: a picture turned a quarter (a
@@ -109,6 +115,50 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A draw of the frame's queue.
+struct Command {
+    enum class Kind : uint8_t { Triangles, Picture, Clip };
+    Kind kind = Kind::Triangles;
+    BlendMode blend = BlendMode::Alpha;
+    SDL_Texture* texture = nullptr;  // Triangles (null: filled with the vertex colours)
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Triangles
+    int picture = 0;                 // Picture: index into the frame's pictures
+    PixelRect clip;                  // Clip: the clip from here on; Picture: the clip it draws in
+};
+
+struct PictureDraw {
+    RasterPicture picture;
+    RasterQuad quad;
+    Color4B color;
+};
+
+bool sameColour(const Quad& q) {
+    const Color4B c = q.corner[0].color;
+    for (int i = 1; i < 4; ++i) {
+        const Color4B d = q.corner[i].color;
+        if (d.r != c.r || d.g != c.g || d.b != c.b || d.a != c.a) return false;
+    }
+    return true;
+}
+
+// True when a textured quad, at pixel corners `p`, is a rectangle showing its picture upright
+// (mirrored or not): SDL's software device copies such a one exactly, and fast.
+bool showsUpright(const SDL_Vertex* p, const Quad& q) {
+    const Vertex* c = q.corner;
+    const float du1 = c[1].uv.x - c[0].uv.x, dv1 = c[1].uv.y - c[0].uv.y;
+    const float du3 = c[3].uv.x - c[0].uv.x, dv3 = c[3].uv.y - c[0].uv.y;
+    auto x = [p](int i) { return p[i].position.x; };
+    auto y = [p](int i) { return p[i].position.y; };
+    if (y(0) == y(1) && y(3) == y(2) && x(0) == x(3) && x(1) == x(2)) return dv1 == 0 && du3 == 0;
+    if (x(0) == x(1) && x(3) == x(2) && y(0) == y(3) && y(1) == y(2)) return du1 == 0 && dv3 == 0;
+    return false;
+}
+
+bool overlaps(float x0, float y0, float x1, float y1, const PixelRect& r) {
+    return x1 > static_cast<float>(r.x) && x0 < static_cast<float>(r.x + r.w) && y1 > static_cast<float>(r.y) &&
+           y0 < static_cast<float>(r.y + r.h);
+}
+
 }  // namespace
 
 Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Color4B color) {
@@ -121,45 +171,180 @@ Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv,
 }
 
 struct RenderContext::Impl {
-    explicit Impl(SDL_Renderer* d) : device(d), textures(d) {}
+    Impl(SDL_Renderer* d, SDL_Surface* f) : device(d), frame(f), textures(d) {}
 
     SDL_Renderer* device;
+    SDL_Surface* frame;  // set for a software device: turned pictures are drawn here directly
     DeviceTextures textures;
     ViewMapping view;
     bool inFrame = false;
     uint64_t frames = 0;
     RenderStats stats;
 
-    // The batch being gathered.
+    // The frame's queue, drawn at flush.
+    std::vector<Command> commands;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    SDL_Texture* batchTexture = nullptr;
-    BlendMode batchBlend = BlendMode::Alpha;
+    std::vector<PictureDraw> pictures;
+
+    // The texture of the last draw, so that a run of draws of one texture looks it up once.
+    const Texture* lastTexture = nullptr;
+    uint64_t lastGeneration = 0;
+    SDL_Texture* lastDevice = nullptr;
+    RasterPicture lastPicture;
 
     std::vector<PixelRect> clips;  // never empty inside a frame; back() is in effect
+    PixelRect queueClip;           // the clip in effect where the queue starts
+    bool clearPending = false;     // the frame is cleared before the queue is drawn
+    Color4B clearColor;
 
-    void applyClip() {
-        const PixelRect& c = clips.back();
+    void forgetLastTexture() {
+        lastTexture = nullptr;
+        lastDevice = nullptr;
+        lastPicture = {};
+    }
+
+    // The device copy of `texture` (null when it has none). A texture whose pixels changed
+    // during the frame is drawn as it was by the draws queued before the change.
+    SDL_Texture* deviceTexture(const Texture& texture) {
+        if (&texture == lastTexture && texture.generation() == lastGeneration && lastDevice) return lastDevice;
+        if (!commands.empty() && textures.changedSinceCopied(texture)) run();
+        bool uploaded = false;
+        SDL_Texture* d = textures.get(texture, &uploaded);
+        if (uploaded) ++stats.textureUploads;
+        if (&texture != lastTexture || texture.generation() != lastGeneration) lastPicture = {};
+        lastTexture = &texture;
+        lastGeneration = texture.generation();
+        lastDevice = d;
+        return d;
+    }
+
+    RasterPicture picture(const Texture& texture) {
+        if (&texture == lastTexture && texture.generation() == lastGeneration && lastPicture.pixels) return lastPicture;
+        if (!commands.empty() && textures.changedSinceCopied(texture)) run();
+        RasterPicture p = textures.picture(texture);
+        if (&texture != lastTexture || texture.generation() != lastGeneration) lastDevice = nullptr;
+        lastTexture = &texture;
+        lastGeneration = texture.generation();
+        lastPicture = p;
+        return p;
+    }
+
+    // Vertices and indices (relative to the first vertex) go on the last geometry call when it
+    // draws with the same texture and blend mode, else on a new one.
+    Command& triangles(SDL_Texture* texture, BlendMode blend) {
+        if (!commands.empty()) {
+            Command& last = commands.back();
+            if (last.kind == Command::Kind::Triangles && last.texture == texture && last.blend == blend) return last;
+        }
+        Command c;
+        c.kind = Command::Kind::Triangles;
+        c.texture = texture;
+        c.blend = blend;
+        c.firstVertex = static_cast<int>(vertices.size());
+        c.firstIndex = static_cast<int>(indices.size());
+        commands.push_back(c);
+        ++stats.drawCalls;
+        return commands.back();
+    }
+
+    void addVertex(Command& c, const Vertex& v) {
+        const Vec2 p = view.toPixels(v.position);
+        vertices.push_back(SDL_Vertex{{snap(p.x), snap(p.y)}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
+        ++c.vertexCount;
+    }
+
+    void setClip(const PixelRect& r) {
+        Command c;
+        c.kind = Command::Kind::Clip;
+        c.clip = r;
+        if (!commands.empty() && commands.back().kind == Command::Kind::Clip) {
+            commands.back() = c;
+        } else {
+            commands.push_back(c);
+        }
+    }
+
+    void applyClip(const PixelRect& c) {
         SDL_Rect r{c.x, c.y, c.w, c.h};
         SDL_RenderSetClipRect(device, &r);
     }
 
-    void flush() {
-        if (indices.empty()) return;
-        if (batchTexture) {
-            SDL_SetTextureBlendMode(batchTexture, sdlBlend(batchBlend));
-        } else {
-            SDL_SetRenderDrawBlendMode(device, sdlBlend(batchBlend));
+    // Draws the queue in order: SDL's draws go through the device, pictures straight into
+    // the frame once the device has drawn what came before them.
+    void run() {
+        if (clearPending) {
+            clearPending = false;
+            SDL_RenderSetClipRect(device, nullptr);
+            SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(device, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+            SDL_RenderClear(device);
         }
-        SDL_RenderGeometry(device, batchTexture, vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data(), static_cast<int>(indices.size()));
-        ++stats.drawCalls;
+        applyClip(queueClip);
+        bool devicePending = false;
+        for (const Command& c : commands) {
+            switch (c.kind) {
+                case Command::Kind::Clip:
+                    applyClip(c.clip);
+                    break;
+                case Command::Kind::Triangles:
+                    if (c.texture) {
+                        SDL_SetTextureBlendMode(c.texture, sdlBlend(c.blend));
+                    } else {
+                        SDL_SetRenderDrawBlendMode(device, sdlBlend(c.blend));
+                    }
+                    SDL_RenderGeometry(device, c.texture, vertices.data() + c.firstVertex, c.vertexCount,
+                                       indices.data() + c.firstIndex, c.indexCount);
+                    devicePending = true;
+                    break;
+                case Command::Kind::Picture: {
+                    if (devicePending) SDL_RenderFlush(device);
+                    devicePending = false;
+                    const PictureDraw& d = pictures[static_cast<size_t>(c.picture)];
+                    const RasterFrame target{static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4};
+                    rasterQuad(target, c.clip, d.picture, d.quad, d.color, c.blend);
+                    break;
+                }
+            }
+        }
+        queueClip = clips.back();
+        commands.clear();
         vertices.clear();
         indices.clear();
+        pictures.clear();
+    }
+
+    // `snapped`, `exact`: the quad's corners in pixels, as the device gets them and as they
+    // are. True when drawn as a picture.
+    // `snapped` may be null for a quad whose first edge is clearly neither level nor plumb.
+    bool drawPicture(const Texture* texture, const Quad& quad, const SDL_Vertex* snapped, const Vec2* exact,
+                     BlendMode blend) {
+        if (!frame || !texture || !sameColour(quad) || (snapped && showsUpright(snapped, quad))) return false;
+        const RasterPicture pic = picture(*texture);
+        if (!pic.pixels) return true;  // nothing to draw
+        PictureDraw d;
+        d.picture = pic;
+        d.color = quad.corner[0].color;
+        for (int i = 0; i < 4; ++i) {
+            d.quad.corner[i] = exact[i];
+            d.quad.texel[i] = {quad.corner[i].uv.x * static_cast<float>(pic.width),
+                               quad.corner[i].uv.y * static_cast<float>(pic.height)};
+        }
+        Command c;
+        c.kind = Command::Kind::Picture;
+        c.blend = blend;
+        c.picture = static_cast<int>(pictures.size());
+        c.clip = clips.back();
+        pictures.push_back(d);
+        commands.push_back(c);
+        ++stats.drawCalls;
+        stats.triangles += 2;
+        return true;
     }
 };
 
-RenderContext::RenderContext(SDL_Renderer* device) : m_impl(std::make_unique<Impl>(device)) {}
+RenderContext::RenderContext(SDL_Renderer* device, SDL_Surface* frame)
+    : m_impl(std::make_unique<Impl>(device, frame)) {}
 
 RenderContext::~RenderContext() = default;
 
@@ -170,55 +355,94 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
     for (int i : indices) {
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return;  // a broken mesh draws nothing
     }
+    // A mesh wholly outside the clip is left out.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vertex& v : vertices) {
+        const Vec2 p = s.view.toPixels(v.position);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (!overlaps(x0, y0, x1, y1, s.clips.back())) {
+        ++s.stats.culled;
+        return;
+    }
     // A mesh with a large triangle goes on as small pieces (see kMaxTrianglePixels).
     const size_t whole = indices.size() - indices.size() % 3;
-    for (size_t k = 0; k < whole; k += 3) {
-        const Vertex &a = vertices[indices[k]], &b = vertices[indices[k + 1]], &c = vertices[indices[k + 2]];
-        if (!tooLarge(pixelExtent(s.view, {a.position, b.position, c.position}))) continue;
-        std::vector<Vertex> pieces;
-        for (size_t j = 0; j < whole; j += 3) {
-            splitTriangle(s.view, vertices[indices[j]], vertices[indices[j + 1]],
-                          vertices[indices[j + 2]], pieces);
+    if (tooLarge({x1 - x0, y1 - y0})) {
+        for (size_t k = 0; k < whole; k += 3) {
+            const Vertex &a = vertices[indices[k]], &b = vertices[indices[k + 1]], &c = vertices[indices[k + 2]];
+            if (!tooLarge(pixelExtent(s.view, {a.position, b.position, c.position}))) continue;
+            std::vector<Vertex> pieces;
+            for (size_t j = 0; j < whole; j += 3) {
+                splitTriangle(s.view, vertices[indices[j]], vertices[indices[j + 1]],
+                              vertices[indices[j + 2]], pieces);
+            }
+            std::vector<int> order(pieces.size());
+            for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
+            drawTriangles(texture, pieces, order, blend);
+            return;
         }
-        std::vector<int> order(pieces.size());
-        for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
-        drawTriangles(texture, pieces, order, blend);
-        return;
     }
 
     SDL_Texture* device = nullptr;
     if (texture) {
-        bool uploaded = false;
-        device = s.textures.get(*texture, &uploaded);
-        if (uploaded) ++s.stats.textureUploads;
+        device = s.deviceTexture(*texture);
         if (!device) return;
     }
-    if (!s.indices.empty() && (device != s.batchTexture || blend != s.batchBlend)) s.flush();
-    s.batchTexture = device;
-    s.batchBlend = blend;
-
-    const int base = static_cast<int>(s.vertices.size());
-    for (const Vertex& v : vertices) {
-        Vec2 p = s.view.toPixels(v.position);
-        s.vertices.push_back(SDL_Vertex{{snap(p.x), snap(p.y)},
-                                        {v.color.r, v.color.g, v.color.b, v.color.a},
-                                        {v.uv.x, v.uv.y}});
-    }
+    Command& c = s.triangles(device, blend);
+    const int base = c.vertexCount;
+    const size_t firstNew = s.vertices.size();
+    for (const Vertex& v : vertices) s.addVertex(c, v);
     for (size_t k = 0; k < whole; ++k) s.indices.push_back(base + indices[k]);
+    c.indexCount += static_cast<int>(whole);
     if (device) {
-        keepQuarterTurnsOnTrianglePath(s.vertices.data() + base, indices.data(), whole);
+        keepQuarterTurnsOnTrianglePath(s.vertices.data() + firstNew, indices.data(), whole);
     }
     s.stats.triangles += static_cast<int>(whole / 3);
 }
 
 void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
     static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    Impl& s = *m_impl;
+    if (!s.inFrame || s.clips.back().empty()) return;
     const Vertex* c = quad.corner;
-    const Size extent = m_impl->inFrame ? pixelExtent(m_impl->view, {c[0].position, c[1].position,
-                                                                    c[2].position, c[3].position})
-                                        : Size{};
+    Vec2 exact[4];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 q = exact[i] = s.view.toPixels(c[i].position);
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (!overlaps(x0, y0, x1, y1, s.clips.back())) {
+        ++s.stats.culled;
+        return;
+    }
+    // Most turned pictures are told at a glance and need no corners on the device's grid.
+    const bool turned = std::fabs(exact[1].x - exact[0].x) > 0.01f && std::fabs(exact[1].y - exact[0].y) > 0.01f;
+    if (turned && s.drawPicture(texture, quad, nullptr, exact, blend)) return;
+    SDL_Vertex p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = SDL_Vertex{{snap(exact[i].x), snap(exact[i].y)},
+                          {c[i].color.r, c[i].color.g, c[i].color.b, c[i].color.a},
+                          {c[i].uv.x, c[i].uv.y}};
+    }
+    if (!turned && s.drawPicture(texture, quad, p, exact, blend)) return;
+    const Size extent{x1 - x0, y1 - y0};
     if (!tooLarge(extent)) {
-        drawTriangles(texture, quad.corner, kQuadIndices, blend);
+        SDL_Texture* device = nullptr;
+        if (texture) {
+            device = s.deviceTexture(*texture);
+            if (!device) return;
+        }
+        Command& cmd = s.triangles(device, blend);
+        const int base = cmd.vertexCount;
+        const size_t firstNew = s.vertices.size();
+        s.vertices.insert(s.vertices.end(), p, p + 4);
+        cmd.vertexCount += 4;
+        for (int k : kQuadIndices) s.indices.push_back(base + k);
+        cmd.indexCount += 6;
+        if (device) keepQuarterTurnsOnTrianglePath(s.vertices.data() + firstNew, kQuadIndices, 6);
+        s.stats.triangles += 2;
         return;
     }
     // A large picture goes as a grid of small quads, each still a rectangle, so the device
@@ -240,20 +464,20 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
 void RenderContext::pushClip(const Rect& world) {
     Impl& s = *m_impl;
     if (!s.inFrame) return;
-    s.flush();
     s.clips.push_back(intersect(s.clips.back(), s.view.toPixels(world)));
-    if (!s.clips.back().empty()) s.applyClip();
+    if (!s.clips.back().empty()) s.setClip(s.clips.back());
 }
 
 void RenderContext::popClip() {
     Impl& s = *m_impl;
     if (!s.inFrame || s.clips.size() <= 1) return;  // the picture area itself is never popped
-    s.flush();
     s.clips.pop_back();
-    s.applyClip();
+    s.setClip(s.clips.back());
 }
 
-void RenderContext::flush() { m_impl->flush(); }
+void RenderContext::flush() {
+    if (m_impl->inFrame) m_impl->run();
+}
 
 const ViewMapping& RenderContext::view() const { return m_impl->view; }
 
@@ -272,28 +496,38 @@ const RenderStats& RenderContext::stats() const { return m_impl->stats; }
 
 uint64_t RenderContext::frameNumber() const { return m_impl->frames; }
 
-void RenderContext::beginFrame(const ViewMapping& view) {
+void RenderContext::beginFrame(const ViewMapping& view, Color4B clear) {
     Impl& s = *m_impl;
+    s.clearPending = true;
+    s.clearColor = clear;
     s.view = view;
     s.inFrame = true;
     ++s.frames;
     s.stats = {};
+    s.commands.clear();
     s.vertices.clear();
     s.indices.clear();
+    s.pictures.clear();
     s.clips.assign(1, view.pictureArea());
-    s.applyClip();
+    s.queueClip = view.pictureArea();
 }
 
 void RenderContext::endFrame() {
     Impl& s = *m_impl;
     if (!s.inFrame) return;
-    s.flush();
+    s.run();
     s.inFrame = false;
     SDL_RenderSetClipRect(s.device, nullptr);
-    if (s.frames % kSweepInterval == 0) s.textures.sweepUnused();
+    if (s.frames % kSweepInterval == 0) {
+        s.forgetLastTexture();
+        s.textures.sweepUnused();
+    }
 }
 
-void RenderContext::releaseDeviceTextures() { m_impl->textures.clear(); }
+void RenderContext::releaseDeviceTextures() {
+    m_impl->forgetLastTexture();
+    m_impl->textures.clear();
+}
 
 int RenderContext::deviceTextureCount() const { return m_impl->textures.size(); }
 

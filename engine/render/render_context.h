@@ -1,9 +1,14 @@
 #pragma once
 // RenderContext: what Node::draw sees. Nodes hand it triangles in world space (design units,
 // y up) with a texture, per-vertex colour (tint and opacity) and a blend mode; the context maps
-// them to pixels and sends them to the backend in batches: consecutive draws that share the
-// texture, the blend mode and the clip rectangle become one geometry call. A texture is
-// uploaded to the device on first use and again whenever its pixels change.
+// them to pixels, leaves out what falls wholly outside the clip in effect, and queues the rest
+// for the device, which draws the frame's queue when it ends (or at flush). Consecutive draws
+// that share the texture and the blend mode become one geometry call. A texture is uploaded to
+// the device on first use and again whenever its pixels change.
+//
+// On a software device every draw goes the fastest way that gives the picture: upright
+// pictures (mirrored or not, any scale) as SDL's copies, turned ones through the context's own
+// filtered path (quad_raster.h), other meshes as SDL's triangles. Same draws, same bytes.
 //
 // Main thread only. A context belongs to one Renderer (see renderer.h), which begins and ends
 // its frames; draws outside a frame are dropped.
@@ -16,6 +21,7 @@
 #include "engine/render/view_mapping.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -47,15 +53,20 @@ struct UvRect {
 Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Color4B color);
 
 struct RenderStats {
-    int drawCalls = 0;       // geometry calls sent to the device this frame
-    int triangles = 0;       // triangles queued this frame
+    int drawCalls = 0;       // draws sent this frame: geometry calls and turned pictures
+    int triangles = 0;       // triangles queued this frame (two a picture)
+    int culled = 0;          // draws left out this frame: wholly outside the clip
     int textureUploads = 0;  // textures sent to the device this frame
 };
 
 class RenderContext {
 public:
     // `device` is borrowed: the Renderer that owns it keeps it alive longer than the context.
-    explicit RenderContext(SDL_Renderer* device);
+    // `frame` (borrowed likewise) is the 32-bit RGB surface a software device draws into: the
+    // context then draws turned pictures itself, filtered. Without it (an accelerated
+    // device) the device draws everything its own way (nearest texel: filtering costs a
+    // software GL driver about a third of its frame rate).
+    explicit RenderContext(SDL_Renderer* device, SDL_Surface* frame = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
@@ -69,7 +80,7 @@ public:
     // until the matching popClip.
     void pushClip(const Rect& world);
     void popClip();
-    // Sends what is queued to the device.
+    // Draws what is queued (endFrame does too).
     void flush();
 
     const ViewMapping& view() const;
@@ -83,7 +94,8 @@ public:
     uint64_t frameNumber() const;
 
     // --- for the Renderer ---
-    void beginFrame(const ViewMapping& view);
+    // The frame is cleared to `clear` (all of it, bars too) before the first draw.
+    void beginFrame(const ViewMapping& view, Color4B clear = {0, 0, 0, 255});
     void endFrame();
     // Drops every device copy of a texture (the device is about to change).
     void releaseDeviceTextures();

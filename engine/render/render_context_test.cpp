@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/render_test_util.h"
 #include "engine/render/software_renderer.h"
 
@@ -68,7 +70,8 @@ TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
         EXPECT_TRUE(near(atDesign(img, 29.5f, 21.5f), c.topRight));
         EXPECT_TRUE(near(atDesign(img, 18.5f, 10.5f), c.bottomLeft));
         EXPECT_TRUE(near(atDesign(img, 29.5f, 10.5f), c.bottomRight));
-        EXPECT_TRUE(near(atDesign(img, 15.5f, 16.5f), kBlack));
+        // Clear of the half texel (a pixel here) over which a turned picture's outline fades.
+        EXPECT_TRUE(near(atDesign(img, 14.5f, 16.5f), kBlack));
     }
 }
 
@@ -297,6 +300,137 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
         }
         EXPECT_EQ(misplaced, 0);
     }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+using namespace testing_util;
+
+// Turned pictures on a software device are drawn by the context's own filtered path; upright
+// ones by SDL's copies. Both must agree on what a colour, a fade and a blend do.
+class TurnedPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = SoftwareRenderer::create(64, 48);
+        ASSERT_TRUE(renderer);
+    }
+    RenderContext& begin(Color4B clear = kBlack) { return renderer->beginFrame(Size(64, 48), clear); }
+    Image end() {
+        renderer->endFrame();
+        return renderer->readPixels();
+    }
+    // The square (x, y, size) turned clockwise by `degrees` about its centre.
+    static Quad turned(float x, float y, float size, float degrees, Color4B color, UvRect uv = {}) {
+        const float r = degToRad(degrees), c = std::cos(r), s = std::sin(r);
+        const float cx = x + size / 2, cy = y + size / 2;
+        AffineTransform t{c, -s, s, c, 0, 0};
+        t.tx = cx - (t.a * cx + t.c * cy);
+        t.ty = cy - (t.b * cx + t.d * cy);
+        return makeQuad(t, Rect(x, y, size, size), uv, color);
+    }
+    static Quad quad(Rect r, Color4B c) { return makeQuad(AffineTransform::identity(), r, UvRect{}, c); }
+    std::unique_ptr<SoftwareRenderer> renderer;
+};
+
+TEST_F(TurnedPictureTest, ColourFadeAndBlendMatchTheUprightPath) {
+    auto tex = solidTexture(8, 8, {200, 100, 50, 255});
+    struct Case {
+        const char* name;
+        Color4B color;
+        BlendMode blend;
+        Color4B clear;
+    } cases[] = {
+        {"plain", kWhite, BlendMode::Alpha, kBlack},
+        {"tinted", {255, 128, 0, 255}, BlendMode::Alpha, kBlack},
+        {"faded", {255, 255, 255, 128}, BlendMode::Alpha, {0, 0, 200, 255}},
+        {"tinted and faded", {128, 255, 255, 77}, BlendMode::Alpha, {90, 90, 90, 255}},
+        {"additive", {255, 255, 255, 128}, BlendMode::Additive, {100, 0, 20, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderContext& ctx = begin(c.clear);
+        ctx.drawQuad(tex, turned(2, 10, 16, 0, c.color), c.blend);
+        ctx.drawQuad(tex, turned(22, 10, 16, 90, c.color), c.blend);
+        ctx.drawQuad(tex, turned(42, 10, 16, 30, c.color), c.blend);
+        Image img = end();
+        EXPECT_EQ(ctx.stats().drawCalls, 3);  // one copy call and two pictures of our own
+        const Color4B upright = atDesign(img, 10, 18);
+        EXPECT_TRUE(near(atDesign(img, 30, 18), upright));
+        EXPECT_TRUE(near(atDesign(img, 50, 18), upright));
+    }
+}
+
+// Across the outline of a picture turned by a third of a right angle the pixels step through
+// shades of the picture over the background, not from one to the other in stairs.
+TEST_F(TurnedPictureTest, OutlinesAreSmoothAndTheSameDrawsGiveTheSameBytes) {
+    auto tex = solidTexture(16, 16, kWhite);
+    auto draw = [&] {
+        RenderContext& ctx = begin();
+        ctx.drawQuad(tex, turned(16, 8, 32, 30, kWhite));
+        return end();
+    };
+    const Image first = draw();
+    int between = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const int v = first.at(x, y).r;
+            if (v > 16 && v < 239) ++between;
+        }
+    EXPECT_GT(between, 40);  // the outline is about 4 x 32 pixels long
+    const Image second = draw();
+    EXPECT_EQ(first.rgba, second.rgba);
+}
+
+TEST_F(TurnedPictureTest, ShowsOnlyItsPartOfASheetAndKeepsToTheClip) {
+    // Left half red, right half green: the red half shown turned must bring no green along.
+    auto sheet = makeTexture(16, 8, [](int x, int) { return x < 8 ? kRed : kGreen; });
+    RenderContext& ctx = begin();
+    ctx.pushClip(Rect(0, 0, 40, 48));
+    ctx.drawQuad(sheet, turned(4, 8, 24, 40, kWhite, UvRect{0, 0, 0.5f, 1}));
+    ctx.drawQuad(sheet, turned(30, 8, 24, 40, kWhite, UvRect{0, 0, 0.5f, 1}));  // half outside the clip
+    ctx.popClip();
+    Image img = end();
+    EXPECT_TRUE(near(atDesign(img, 16, 20), kRed));
+    int green = 0, outsideClip = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Color4B p = img.at(x, y);
+            if (p.g > 0) ++green;
+            if (x >= 40 && (p.r | p.g | p.b) != 0) ++outsideClip;
+        }
+    EXPECT_EQ(green, 0);
+    EXPECT_EQ(outsideClip, 0);
+}
+
+TEST_F(TurnedPictureTest, PicturesAndDeviceDrawsKeepTheirOrder) {
+    auto tex = solidTexture(24, 24, kWhite);
+    RenderContext& ctx = begin();
+    ctx.drawQuad(nullptr, quad(Rect(0, 0, 40, 48), kRed));
+    ctx.drawQuad(tex, turned(8, 12, 24, 45, kGreen));
+    ctx.drawQuad(nullptr, quad(Rect(18, 0, 4, 48), kBlue));  // over the turned one
+    Image img = end();
+    EXPECT_TRUE(near(atDesign(img, 2, 24), kRed));
+    EXPECT_TRUE(near(atDesign(img, 12, 24), kGreen));
+    EXPECT_TRUE(near(atDesign(img, 20, 24), kBlue));
+}
+
+TEST_F(TurnedPictureTest, DrawsWhollyOutsideTheClipAreLeftOut) {
+    auto tex = solidTexture(4, 4, kWhite);
+    RenderContext& ctx = begin();
+    ctx.drawQuad(tex, quad(Rect(70, 0, 10, 10), kWhite));         // right of the frame
+    ctx.drawQuad(tex, turned(-30, -30, 16, 30, kWhite));            // below and left of it
+    ctx.drawQuad(tex, quad(Rect(60, 40, 10, 10), kWhite));         // partly inside: drawn
+    ctx.pushClip(Rect(0, 0, 20, 20));
+    ctx.drawQuad(tex, turned(30, 30, 10, 30, kWhite));              // inside the frame, outside the clip
+    ctx.popClip();
+    Image img = end();
+    EXPECT_EQ(ctx.stats().culled, 3);
+    EXPECT_EQ(ctx.stats().drawCalls, 1);
+    EXPECT_TRUE(near(atDesign(img, 62, 42), kWhite));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace eng {
 
 Renderer::Renderer(SDL_Renderer* device, SDL_Surface* target)
-    : m_device(device), m_target(target), m_context(std::make_unique<RenderContext>(device)) {}
+    : m_device(device), m_target(target), m_context(std::make_unique<RenderContext>(device, target)) {}
 
 Renderer::~Renderer() {
     m_context.reset();  // device textures go before their device
@@ -16,11 +16,7 @@ Renderer::~Renderer() {
 }
 
 RenderContext& Renderer::beginFrame(Size visible, Color4B clear) {
-    SDL_RenderSetClipRect(m_device, nullptr);
-    SDL_SetRenderDrawBlendMode(m_device, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_device, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(m_device);
-    m_context->beginFrame(ViewMapping(visible, pixelWidth(), pixelHeight()));
+    m_context->beginFrame(ViewMapping(visible, pixelWidth(), pixelHeight()), clear);
     return *m_context;
 }
 
@@ -55,6 +51,7 @@ bool Renderer::makeMemoryFrame(int width, int height, SDL_Renderer*& device, SDL
 }
 
 Image Renderer::readPixels() const {
+    m_context->flush();  // a frame in progress: what is queued so far
     Image image;
     image.width = pixelWidth();
     image.height = pixelHeight();

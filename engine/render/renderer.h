@@ -1,6 +1,7 @@
 #pragma once
 // The renderer interface: one frame after another, drawn through a RenderContext (textured
-// triangles through SDL's geometry call), then shown (a window) or kept (memory):
+// triangles queued for SDL, turned pictures on a frame in memory drawn by the context itself),
+// then shown (a window) or kept (memory):
 //   SoftwareRenderer (software_renderer.h): SDL's software renderer on a frame in memory, for
 //     headless runs, screenshots and tests;
 //   WindowRenderer (window_renderer.h): an SDL window, drawn by the system's accelerated

@@ -165,12 +165,16 @@ Scene* Node::getScene() const {
 AffineTransform Node::nodeToParentTransform() const {
     if (!m_transformDirty) return m_transform;
     // Clockwise rotation with y up: x' = x cos + y sin, y' = -x sin + y cos.
-    float c = 1, s = 0;
-    if (m_rotation != 0) {
-        float rad = degToRad(m_rotation);
-        c = std::cos(rad);
-        s = std::sin(rad);
+    if (m_rotation != m_sinCosDegrees) {
+        m_sinCosDegrees = m_rotation;
+        m_cos = 1, m_sin = 0;
+        if (m_rotation != 0) {
+            const float rad = degToRad(m_rotation);
+            m_cos = std::cos(rad);
+            m_sin = std::sin(rad);
+        }
     }
+    const float c = m_cos, s = m_sin;
     AffineTransform t;
     t.a = c * m_scaleX;
     t.b = -s * m_scaleX;
@@ -278,13 +282,24 @@ int Node::getNumberOfRunningActions() const { return actions().getNumberOfRunnin
 
 // --- drawing ---
 
+const AffineTransform& Node::worldTransformUnder(const AffineTransform& parentWorld) {
+    const AffineTransform& p = m_worldParent;
+    if (m_worldDirty || p.a != parentWorld.a || p.b != parentWorld.b || p.c != parentWorld.c ||
+        p.d != parentWorld.d || p.tx != parentWorld.tx || p.ty != parentWorld.ty) {
+        m_world = parentWorld.concat(nodeToParentTransform());
+        m_worldParent = parentWorld;
+        m_worldDirty = false;
+    }
+    return m_world;
+}
+
 void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
                  Color3B parentColor) {
     if (!m_visible) return;
     m_displayedOpacity = multiply(m_opacity, parentOpacity);
     m_displayedColor = {multiply(m_color.r, parentColor.r), multiply(m_color.g, parentColor.g),
                         multiply(m_color.b, parentColor.b)};
-    AffineTransform world = parentWorld.concat(nodeToParentTransform());
+    const AffineTransform& world = worldTransformUnder(parentWorld);
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_z < 0; ++i)

@@ -50,27 +50,27 @@ public:
     Scene* getScene() const;
 
     // --- properties ---
-    void setPosition(Vec2 p) { m_position = p; m_transformDirty = true; }
+    void setPosition(Vec2 p) { m_position = p; markTransformChanged(); }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return m_position; }
     float getPositionX() const { return m_position.x; }
     float getPositionY() const { return m_position.y; }
     void setPositionX(float x) { setPosition(x, m_position.y); }
     void setPositionY(float y) { setPosition(m_position.x, y); }
-    void setAnchorPoint(Vec2 a) { m_anchor = a; m_transformDirty = true; }
+    void setAnchorPoint(Vec2 a) { m_anchor = a; markTransformChanged(); }
     Vec2 getAnchorPoint() const { return m_anchor; }
-    virtual void setContentSize(Size s) { m_contentSize = s; m_transformDirty = true; }
+    virtual void setContentSize(Size s) { m_contentSize = s; markTransformChanged(); }
     Size getContentSize() const { return m_contentSize; }
-    void setScale(float s) { m_scaleX = m_scaleY = s; m_transformDirty = true; }
-    void setScaleX(float s) { m_scaleX = s; m_transformDirty = true; }
-    void setScaleY(float s) { m_scaleY = s; m_transformDirty = true; }
+    void setScale(float s) { m_scaleX = m_scaleY = s; markTransformChanged(); }
+    void setScaleX(float s) { m_scaleX = s; markTransformChanged(); }
+    void setScaleY(float s) { m_scaleY = s; markTransformChanged(); }
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
-    void setRotation(float degrees) { m_rotation = degrees; m_transformDirty = true; }
+    void setRotation(float degrees) { m_rotation = degrees; markTransformChanged(); }
     float getRotation() const { return m_rotation; }
-    void setFlippedX(bool f) { m_flipX = f; m_transformDirty = true; }
-    void setFlippedY(bool f) { m_flipY = f; m_transformDirty = true; }
+    void setFlippedX(bool f) { m_flipX = f; markTransformChanged(); }
+    void setFlippedY(bool f) { m_flipY = f; markTransformChanged(); }
     bool isFlippedX() const { return m_flipX; }
     bool isFlippedY() const { return m_flipY; }
     void setVisible(bool v) { m_visible = v; }
@@ -140,6 +140,8 @@ public:
     virtual void draw(RenderContext& ctx, const AffineTransform& world) {}
     // Walks the subtree in z-order: children with z < 0, this node, the rest. Invisible
     // nodes are skipped with their subtrees. Neither visit nor draw may change the tree.
+    // The node's world transform is kept from one visit to the next and worked out again
+    // only when the node's own transform or `parentWorld` (an ancestor's) has changed.
     virtual void visit(RenderContext& ctx, const AffineTransform& parentWorld,
                        uint8_t parentOpacity, Color3B parentColor);
     // The opacity and tint in effect for this node during visit (cascaded).
@@ -153,9 +155,12 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Node space -> world for a visit under `parentWorld` (kept; see visit).
+    const AffineTransform& worldTransformUnder(const AffineTransform& parentWorld);
 
 private:
     void setParent(Node* p) { m_parent = p; }
+    void markTransformChanged() { m_transformDirty = m_worldDirty = true; }
     void detachChild(size_t index, bool cleanup);
     void cleanupSubtree();
 
@@ -180,7 +185,14 @@ private:
     std::string m_name;
     bool m_running = false;
     mutable bool m_transformDirty = true;
+    bool m_worldDirty = true;  // beside the flag above: a change writes to one cache line
     mutable AffineTransform m_transform;
+    // Used only while drawing, so kept apart from what the frame loop touches:
+    // the cosine and sine of m_sinCosDegrees (a node that moves without turning needs no
+    // new ones), and the world transform of the last visit with the parent's it was made under.
+    mutable float m_sinCosDegrees = 0, m_cos = 1, m_sin = 0;
+    AffineTransform m_world;
+    AffineTransform m_worldParent;
 
     friend class Scene;
     friend class Director;

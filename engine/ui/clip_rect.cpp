@@ -18,7 +18,7 @@ void ClipRect::visit(RenderContext& ctx, const AffineTransform& parentWorld,
         Node::visit(ctx, parentWorld, parentOpacity, parentColor);
         return;
     }
-    ctx.pushClip(transformedBounds(parentWorld.concat(nodeToParentTransform()), m_region));
+    ctx.pushClip(transformedBounds(worldTransformUnder(parentWorld), m_region));
     Node::visit(ctx, parentWorld, parentOpacity, parentColor);
     ctx.popClip();
 }

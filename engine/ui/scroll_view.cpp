@@ -197,7 +197,7 @@ void ScrollView::visit(RenderContext& ctx, const AffineTransform& parentWorld, u
                        Color3B parentColor) {
     if (!isVisible()) return;
     const Rect view(0, 0, m_viewSize.width, m_viewSize.height);
-    ctx.pushClip(transformedBounds(parentWorld.concat(nodeToParentTransform()), view));
+    ctx.pushClip(transformedBounds(worldTransformUnder(parentWorld), view));
     Node::visit(ctx, parentWorld, parentOpacity, parentColor);
     ctx.popClip();
 }

@@ -98,11 +98,37 @@ AffineTransform Sprite::flippedWorld(const AffineTransform& world) const {
     return world.concat(flip);
 }
 
+const Sprite::LocalQuad& Sprite::localQuad(const Texture& texture) {
+    LocalQuad& q = m_local;
+    const Size content = getContentSize();
+    if (q.frame == m_frame.get() && q.flipX == isFlippedX() && q.flipY == isFlippedY() &&
+        q.content.width == content.width && q.content.height == content.height &&
+        q.textureWidth == texture.width() && q.textureHeight == texture.height()) {
+        return q;
+    }
+    const FrameMapping map(*m_frame, texture);
+    const Quad local = map.quad(flippedWorld(AffineTransform::identity()), map.trimmedRect(), {});
+    for (int i = 0; i < 4; ++i) {
+        q.position[i] = local.corner[i].position;
+        q.uv[i] = local.corner[i].uv;
+    }
+    q.frame = m_frame.get();
+    q.flipX = isFlippedX();
+    q.flipY = isFlippedY();
+    q.content = content;
+    q.textureWidth = texture.width();
+    q.textureHeight = texture.height();
+    return q;
+}
+
 void Sprite::draw(RenderContext& ctx, const AffineTransform& world) {
     Texture* t = getTexture();
     if (!t || displayedOpacity() == 0) return;
-    FrameMapping map(*m_frame, *t);
-    ctx.drawQuad(t, map.quad(flippedWorld(world), map.trimmedRect(), vertexColor()), m_blend);
+    const LocalQuad& local = localQuad(*t);
+    const Color4B color = vertexColor();
+    Quad q;
+    for (int i = 0; i < 4; ++i) q.corner[i] = {world.apply(local.position[i]), color, local.uv[i]};
+    ctx.drawQuad(t, q, m_blend);
 }
 
 }  // namespace eng

@@ -62,9 +62,22 @@ protected:
     AffineTransform flippedWorld(const AffineTransform& world) const;
 
 private:
+    // The frame's corners in node space (flips applied) and their texture coordinates, kept
+    // while the frame, the flips, the content size and the texture's size stay as they were.
+    struct LocalQuad {
+        Vec2 position[4];
+        Vec2 uv[4];
+        const SpriteFrame* frame = nullptr;
+        bool flipX = false, flipY = false;
+        Size content;
+        int textureWidth = 0, textureHeight = 0;
+    };
+    const LocalQuad& localQuad(const Texture& texture);
+
     RefPtr<SpriteFrame> m_frame;
     std::string m_frameName;
     BlendMode m_blend = BlendMode::Alpha;
+    LocalQuad m_local;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/render_test_util.h"
 #include "engine/resource/missing_names.h"
 #include "engine/resource/sprite_frame_cache.h"
@@ -63,8 +65,10 @@ TEST_F(SpriteTest, LandsWhereItsTransformSays) {
         s->setFlippedY(c.flipY);
         Image img = draw(*s);
         expectCorners(img, c.want);
-        EXPECT_TRUE(near(atDesign(img, 15.5f, 24), kBlack));  // just outside the square
-        EXPECT_TRUE(near(atDesign(img, 32, 40.5f), kBlack));
+        // Outside the square, clear of the half texel (a pixel here) over which a turned
+        // picture's filtered outline fades.
+        EXPECT_TRUE(near(atDesign(img, 14.5f, 24), kBlack));
+        EXPECT_TRUE(near(atDesign(img, 32, 41.5f), kBlack));
     }
 }
 
@@ -79,6 +83,44 @@ TEST_F(SpriteTest, FlipMirrorsThePictureNotTheChildren) {
     Image img = draw(*parent);
     EXPECT_TRUE(near(atDesign(img, 18, 28), kGreen));  // north-west: green once mirrored
     EXPECT_TRUE(near(atDesign(img, 34, 17), kGreen));  // the child still right of the parent
+}
+
+// World transforms are kept between frames: whatever changed since the last one (the node,
+// its parent, a grandparent), the next frame shows it, also after something else asked the
+// node for its own transform in between.
+TEST_F(SpriteTest, FollowsChangesOfItselfAndItsAncestorsFromFrameToFrame) {
+    auto grandparent = Node::create();
+    auto parent = Node::create();
+    auto s = Sprite::createWithTexture(solidTexture(4, 4, kGreen));
+    s->setAnchorPoint({0, 0});
+    grandparent->addChild(parent);
+    parent->addChild(s);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vec2 green;  // a design point inside the sprite after the change
+    } steps[] = {
+        {"first frame", [] {}, {2, 2}},
+        {"the grandparent moves", [&] { grandparent->setPosition(20, 0); }, {22, 2}},
+        {"the parent moves", [&] { parent->setPosition(0, 10); }, {22, 12}},
+        {"the sprite moves, then is asked for its box", [&] {
+             s->setPosition(30, 0);
+             (void)s->getBoundingBox();
+         }, {52, 12}},
+        {"the grandparent scales", [&] { grandparent->setScale(0.5f); }, {36, 6}},
+        {"nothing changes", [] {}, {36, 6}},
+    };
+    Vec2 before{-100, -100};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Image img = draw(*grandparent);
+        EXPECT_TRUE(near(atDesign(img, step.green.x, step.green.y), kGreen));
+        if (before.x >= 0 && (before.x != step.green.x || before.y != step.green.y)) {
+            EXPECT_TRUE(near(atDesign(img, before.x, before.y), kBlack));  // gone from where it was
+        }
+        before = step.green;
+    }
 }
 
 TEST_F(SpriteTest, TintAndOpacityCascadeFromParents) {
