@@ -19,6 +19,7 @@
 #include "server/odds_files.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
+#include "server/random_draw.h"
 #include "server/services.h"
 #include "server/store.h"
 
@@ -85,7 +86,8 @@ bool Server::start(std::string& error) {
         fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
 
-    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error);
+    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error,
+                          [this](const std::string& what) { m_log.line("storage error: %s", what.c_str()); });
     if (!m_store) return false;
     m_store->setScheduler([this](std::function<void()> commit) { asio::post(m_io, std::move(commit)); });
 
@@ -96,7 +98,8 @@ bool Server::start(std::string& error) {
 
     m_passwords = std::make_unique<Passwords>(m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
                                               [this](std::function<void()> f) { asio::post(m_io, std::move(f)); });
-    m_games = std::make_unique<GameRegistry>([] { return static_cast<int>(randombytes_uniform(10000)); });
+    m_games = std::make_unique<GameRegistry>(
+        [draw = std::make_shared<RandomDraw>(10000)] { return static_cast<int>((*draw)()); });
     m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games,
                                   [] { return static_cast<int64_t>(std::time(nullptr)); },
                                   [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});

@@ -65,8 +65,12 @@ class Store : public Durability {
 public:
     using Scheduler = std::function<void(std::function<void()>)>;
 
-    // Opens or creates the database. Null on failure, with the reason in `error`.
-    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error);
+    // Told of checkpoint failures, from the checkpointer's thread.
+    using Warn = std::function<void(const std::string&)>;
+
+    // Opens or creates the database, its files readable by the owner only. Null on failure,
+    // with the reason in `error`.
+    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error, Warn warn = {});
     ~Store() override;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

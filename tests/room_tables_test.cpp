@@ -92,7 +92,7 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
     // A rank may be reported at once: the 4:59 of a real match is not waited out.
     server.stop();
     ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\n")) << server.error();
-    settings = server.netSettings();
+    settings = netSettingsFor(server);
     Launch l;
     ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
     ASSERT_EQ(game.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);
