@@ -94,8 +94,17 @@ bool nextFrame(const std::vector<uint8_t>& in, std::size_t pos, net::Frame& f) {
     return net::splitFrame(in.data() + pos, in.size() - pos, kMaxFrame, f) == net::FrameStatus::Complete;
 }
 
-int connectTo(int port) {
+// Connects to the loopback port from 127.0.0.`from` (2 and up spread the clients over
+// addresses, as players are: the server limits what one address may open).
+int connectTo(int port, int from = 1) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + uint32_t(from));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return -1;
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
@@ -159,11 +168,13 @@ constexpr int kMultipliers[] = {30, 40, 50, 60, 70, 80, 90};  // room 5 with the
 constexpr int64_t kStartCoins = 1'000'000'000;
 constexpr int kTableSize = 600;
 constexpr int kLastEntry = 589;  // the game walks entries 0..589
+constexpr int kAddresses = 250;  // 127.0.0.2 .. 127.0.0.251
 
 // --- one client ------------------------------------------------------------------------------
 
 struct Client {
     int fd = -1;
+    int from = 1;  // the last byte of its loopback address
     std::string name, password;
     std::vector<int> table;
     int water = 0;
@@ -192,7 +203,7 @@ void readTable(net::ByteReader& r, Client& c) {
 }
 
 bool makeAccount(int hallPort, Client& c) {
-    const int fd = connectTo(hallPort);
+    const int fd = connectTo(hallPort, c.from);
     if (fd < 0) return false;
     uint8_t type = 0;
     std::vector<uint8_t> p, out;
@@ -508,8 +519,9 @@ int main(int argc, char** argv) {
             workers.emplace_back([&, w] {
                 for (std::size_t i = size_t(w); i < clients.size(); i += 8) {
                     Client& c = clients[i];
+                    c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
-                    if (!makeAccount(ports.hall, c) || (c.fd = connectTo(ports.game)) < 0 ||
+                    if (!makeAccount(ports.hall, c) || (c.fd = connectTo(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
                         continue;

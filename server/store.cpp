@@ -12,8 +12,9 @@
 namespace server {
 namespace {
 
-// Under full load the log grows by some 50 MB a second; these keep it to a few MB.
-constexpr WalCheckpointer::Limits kCheckpoints{100, 24 << 20};
+// Under full load the log grows by some 50 MB a second: it starts over about once a second
+// and stays below 64 MB.
+constexpr WalCheckpointer::Limits kCheckpoints{100, 40 << 20};
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kSchema = R"sql(
@@ -195,11 +196,20 @@ bool Store::init(bool syncFull) {
     // A restart checkpoint holds the write lock for about a millisecond: wait in fine steps.
     setBriefBusyWait(m_db, kBusyTimeoutMs);
     // Checkpoints run on their own thread (WalCheckpointer), never inside a commit.
-    if (!exec("PRAGMA journal_mode = WAL;") || !exec("PRAGMA wal_autocheckpoint = 0;") ||
+    if (!exec("PRAGMA journal_mode = WAL;") ||
         !exec("PRAGMA journal_size_limit = 67108864;") ||
         !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
         !exec("PRAGMA foreign_keys = ON;") || !exec(kSchema))
         return false;
+    // Told the size of the log after each commit; checkpoints are the checkpointer's
+    // (this replaces the automatic ones, which would run inside a commit).
+    sqlite3_wal_hook(
+        m_db,
+        [](void* store, sqlite3*, const char*, int frames) {
+            static_cast<Store*>(store)->m_walFrames = frames;
+            return SQLITE_OK;
+        },
+        this);
     const std::string cols = kColumns;
     m_insertAccount = prepare("INSERT INTO accounts(name, password_hash, created) VALUES(?1, ?2, ?3)");
     m_selectById = prepare(("SELECT " + cols + " FROM accounts WHERE id = ?1").c_str());
@@ -264,7 +274,7 @@ bool Store::commitNow() {
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     for (auto& done : waiting) done(ok);
-    if (ok && m_checkpointer) m_checkpointer->afterCommit(m_db);
+    if (ok && m_checkpointer) m_checkpointer->afterCommit(m_db, m_walFrames);
     return ok;
 }
 

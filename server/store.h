@@ -121,6 +121,7 @@ private:
 
     sqlite3* m_db;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
+    int m_walFrames = 0;  // frames in the log after the last commit
     std::vector<sqlite3_stmt*> m_statements;
     Scheduler m_schedule;
     bool m_inBatch = false;

@@ -6,20 +6,22 @@
 
 #include <cstdint>
 #include <ctime>
-#include <cstdio>
 
 namespace server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRestartWaitMs = 100;  // how long a restart may wait for the write lock and readers
-constexpr auto kStuckBeforeReport = std::chrono::seconds(10);
+// A restart holds the write lock while it waits for readers: it gives up soon, and is tried
+// only now and then.
+constexpr int kRestartWaitMs = 10;
+constexpr auto kRestartEvery = std::chrono::seconds(1);
 constexpr auto kReportEvery = std::chrono::seconds(30);
 constexpr int kBusyStepUs = 100;
 constexpr int kChasePasses = 8;
 constexpr int kFewFrames = 16;
 constexpr auto kWriterIdle = std::chrono::milliseconds(500);
+constexpr auto kUpkeepEvery = std::chrono::seconds(30);
 
 // `arg` carries the number of tries allowed, not a pointer.
 int briefBusyWait(void* arg, int tries) {
@@ -59,6 +61,7 @@ WalCheckpointer::WalCheckpointer(const std::string& path, Limits limits, Report 
     sqlite3_finalize(s);
     sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     m_dbFile = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_walPath = path + "-wal";
     m_thread = std::thread([this] { run(); });
 }
 
@@ -94,70 +97,95 @@ void WalCheckpointer::run() {
     }
 }
 
-void WalCheckpointer::round() {
-    if (m_rewindDue) {
-        // The writer has not committed since: nothing can have been added, so a checkpoint
-        // of ours now copies everything and the next commit rewinds the log by itself.
-        if (Clock::now() - m_dueSince < kWriterIdle) return;
-        m_rewindDue = false;
+void WalCheckpointer::afterCommit(sqlite3* writer, int frames) {
+    if (m_finalDue.exchange(false)) {
+        // Only the writer knows that no commit comes in between: what it copies now is all
+        // there is, and its next commit starts the log over.
+        int copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) complain(std::string("checkpoint failed: ") + sqlite3_errmsg(writer));
+        m_cycle = false;
+        return;
     }
+    if (!m_cycle && int64_t(frames) * m_pageSize >= m_limits.restartBytes) {
+        m_cycle = true;
+        wake();
+    }
+}
+
+void WalCheckpointer::round() {
+    const auto now = Clock::now();
+    if (m_finalDue) {
+        if (now - m_dueSince < kWriterIdle) return;
+        // The writer has gone quiet before its part: with nobody writing, a pass of ours
+        // copies everything, and the log starts over at the next commit all the same.
+        m_finalDue = false;
+        int frames = 0;
+        int copied = 0;
+        if (const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+            rc != SQLITE_OK && rc != SQLITE_BUSY)
+            complain(std::string("checkpoint failed: ") + sqlite3_errmsg(m_db));
+        m_cycle = false;
+        return;
+    }
+    if (!m_cycle) {
+        // Without load the log grows slowly; it is still copied now and then, so that the
+        // database file alone is never far behind.
+        if (now - m_lastCycle < kUpkeepEvery) return;
+        m_cycle = true;
+    }
+    m_lastCycle = now;
     int frames = 0;
     int copied = 0;
     // Passive: copies what no reader still needs and never blocks the writer.
-    auto t0 = Clock::now();
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-    fprintf(stderr, "DBG passive %d frames %d copied %d %.2f ms\n", rc, frames, copied, std::chrono::duration<double, std::milli>(Clock::now()-t0).count());
+    // Each pass leaves what was committed while it ran; a quick second pass leaves little.
+    for (int pass = 0, before = 0; pass < kChasePasses && rc == SQLITE_OK && copied - before > kFewFrames; ++pass) {
+        before = copied;
+        rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    }
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
         complain(std::string("checkpoint failed: ") + sqlite3_errmsg(m_db));
+        m_cycle = false;
         return;
     }
-    if (int64_t(frames) * m_pageSize < m_limits.restartBytes) {
-        m_stuckSince = {};
-        return;
-    }
-    // Each pass leaves what was committed while it ran; a few quick passes leave little.
-    for (int pass = 0; pass < kChasePasses && rc == SQLITE_OK && frames - copied > kFewFrames; ++pass)
-        rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-    fprintf(stderr, "DBG chased %d frames %d copied %d %.2f ms\n", rc, frames, copied, std::chrono::duration<double, std::milli>(Clock::now()-t0).count());
-    // A pass that could not copy everything leaves its pages unflushed; flushing them here
-    // keeps that flush off the writer's final copy.
+    // The pages copied and the frames committed since the pass began are flushed here, so
+    // that the writer's own part has next to nothing to flush.
     if (m_dbFile >= 0) fdatasync(m_dbFile);
-    // The few frames committed while this copy ran are copied by the writer itself, right
-    // after one of its commits: then nothing is left and its next commit starts the log over.
-    m_dueSince = Clock::now();
-    m_rewindDue = true;
-    if (int64_t(frames) * m_pageSize < 2 * m_limits.restartBytes) return;
-    // The writer's copies have not rewound the log: a reader holds it, or the writer has
-    // gone quiet. Take the write lock and try once.
-    t0 = Clock::now();
-    rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_RESTART, &frames, &copied);
-    fprintf(stderr, "DBG restart %d frames %d copied %d %.2f ms\n", rc, frames, copied, std::chrono::duration<double, std::milli>(Clock::now()-t0).count());
-    if (rc == SQLITE_OK) {
+    if (const int wal = ::open(m_walPath.c_str(), O_RDONLY | O_CLOEXEC); wal >= 0) {
+        fdatasync(wal);
+        ::close(wal);
+    }
+    if (int64_t(frames) * m_pageSize < 2 * m_limits.restartBytes) {
         m_stuckSince = {};
+    } else if (restart(frames)) {
         return;
     }
-    if (rc != SQLITE_BUSY) {
-        complain(std::string("checkpoint failed: ") + sqlite3_errmsg(m_db));
-        return;
-    }
-    // Busy is normal now and then (a long batch held the write lock); for long, a reader
-    // that never ends is keeping the log from starting over.
-    const auto now = Clock::now();
-    if (m_stuckSince == Clock::time_point{}) m_stuckSince = now;
-    if (now - m_stuckSince >= kStuckBeforeReport)
-        complain("the write-ahead log cannot start over: another connection keeps reading it (" +
-                 std::to_string(int64_t(frames) * m_pageSize / (1 << 20)) + " MB in the log)");
+    m_dueSince = Clock::now();
+    m_finalDue = true;
 }
 
-void WalCheckpointer::afterCommit(sqlite3* writer) {
-    if (!m_rewindDue.exchange(false)) return;
-    int frames = 0;
+// The log has not started over for a long while: another connection keeps reading an old
+// state of it. Now and then the write lock is taken for a moment to try; true when the log
+// started over.
+bool WalCheckpointer::restart(int frames) {
+    const auto now = Clock::now();
+    if (m_stuckSince == Clock::time_point{}) m_stuckSince = now;
+    if (now - m_lastRestart < kRestartEvery) return false;
+    m_lastRestart = now;
     int copied = 0;
-    auto t0 = Clock::now();
-    const int rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-    fprintf(stderr, "DBG writer %d frames %d copied %d %.2f ms\n", rc, frames, copied, std::chrono::duration<double, std::milli>(Clock::now()-t0).count());
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY) complain(std::string("checkpoint failed: ") + sqlite3_errmsg(writer));
-    wake();
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_RESTART, &frames, &copied);
+    if (rc == SQLITE_OK) {
+        m_stuckSince = {};
+        m_cycle = false;
+        return true;
+    }
+    if (rc != SQLITE_BUSY)
+        complain(std::string("checkpoint failed: ") + sqlite3_errmsg(m_db));
+    else if (now - m_stuckSince >= std::chrono::milliseconds(m_limits.stuckReportMs))
+        complain("the write-ahead log cannot start over: another connection keeps reading it (" +
+                 std::to_string(int64_t(frames) * m_pageSize / (1 << 20)) + " MB in the log)");
+    return false;
 }
 
 void WalCheckpointer::complain(const std::string& what) {

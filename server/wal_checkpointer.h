@@ -3,11 +3,18 @@
 // that the commits on the event loop never wait for a checkpoint's disk flushes, and keeps
 // the log from growing without bound.
 //
-// Every round copies what it can without blocking anyone (a passive checkpoint). Under a
-// steady stream of commits that alone never lets the log start over, because new frames
-// arrive while the copy runs; so once the log holds more than `restartBytes`, the round
-// also takes the write lock for the short time it needs to copy the rest and rewind the
-// log to its start (a restart checkpoint). A writer meanwhile waits on its busy handler.
+// The log starts over (its next commit is written at its start again) only when a commit
+// finds every frame copied. Under a steady stream of commits a copy made beside them never
+// gets there, as new frames arrive while it runs; so once the log holds `restartBytes`,
+// a round copies what it can without blocking anyone (a passive checkpoint) and flushes
+// what it copied, and then the writer itself, right after one of its commits, copies the
+// few frames committed meanwhile: nothing can come in between, and its next commit starts
+// the log over. The writer's part costs it about two disk flushes, about once a second
+// under full load.
+//
+// Without load a round runs now and then all the same. A log that cannot start over for
+// long (another connection reads an old state of it) is reported, and a restart
+// checkpoint is tried once in a while.
 
 #include <atomic>
 #include <chrono>
@@ -29,8 +36,9 @@ void setBriefBusyWait(sqlite3* db, int timeoutMs);
 class WalCheckpointer {
 public:
     struct Limits {
-        int periodMs = 100;
-        int64_t restartBytes = 4 << 20;
+        int periodMs = 100;  // how often the thread looks
+        int64_t restartBytes = 40 << 20;
+        int stuckReportMs = 10000;  // a log that cannot start over this long is reported
     };
     // Told of every checkpoint that fails, and of a log that cannot be rewound for a while
     // (a reader holds it). Called on the checkpointer's thread.
@@ -46,30 +54,35 @@ public:
     bool ok() const { return m_db != nullptr; }
     const std::string& error() const { return m_error; }
 
-    // Called by the one writer after each commit, on its own connection: when the log is
-    // due to start over, copies the last frames (only the writer knows that no commit
-    // can come in between), so that its next commit rewinds the log.
-    void afterCommit(sqlite3* writer);
+    // Called by the one writer after each commit, on its own connection, with the frames
+    // now in the log: starts a round when the log has grown past `restartBytes`, and when
+    // a round has copied what it could, copies the last few frames itself.
+    void afterCommit(sqlite3* writer, int frames);
 
-    // Starts a round now instead of at the end of the period.
+    // Looks now instead of at the end of the period.
     void wake();
-    // Rounds completed so far.
+    // Times the thread has looked so far.
     uint64_t rounds() const { return m_rounds.load(); }
 
 private:
     void run();
     void round();
+    bool restart(int frames);
     void complain(const std::string& what);
 
     sqlite3* m_db = nullptr;
     int m_dbFile = -1;  // the database file, for flushing what a pass copied
+    std::string m_walPath;
     Limits m_limits;
     Report m_report;
     std::string m_error;
     int64_t m_pageSize = 4096;
     std::chrono::steady_clock::time_point m_stuckSince{};
     std::chrono::steady_clock::time_point m_dueSince{};
-    std::atomic<bool> m_rewindDue{false};
+    std::chrono::steady_clock::time_point m_lastCycle{};
+    std::chrono::steady_clock::time_point m_lastRestart{};
+    std::atomic<bool> m_cycle{false};     // a round is wanted or under way
+    std::atomic<bool> m_finalDue{false};  // the round is done: the writer's part is due
     std::chrono::steady_clock::time_point m_lastComplaint{};
 
     std::mutex m_mutex;
