@@ -63,14 +63,14 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts the binary on the data directory (made when missing) with `settings` as the
-    // text of its settings file, and waits until it listens and answers HTTP. A port of 0
+    // Starts the binary on the data directory (which the server makes when missing) with
+    // `settings` as the text of its settings file, and waits until it listens and answers HTTP. A port of 0
     // lets the server pick a free one. False, with error(), when the binary cannot be
     // started or stops before listening.
     bool start(const ServerPorts& wanted = {}, const std::string& settings = kFastSettings) {
         stop(SIGKILL);
         std::error_code ec;
-        std::filesystem::create_directories(m_data, ec);
+        std::filesystem::create_directories(m_data.parent_path(), ec);
         const std::filesystem::path settingsFile = m_data.parent_path() / (m_data.filename().string() + ".settings");
         std::ofstream(settingsFile) << settings;
 
