@@ -9,7 +9,7 @@
 // one of them asks for a new table at once: a run of 120 s goes through that moment.
 //
 // The messages are built and read with the game's own byte helpers (src/net), as any
-// client of the server would.
+// client of the server would (bench/loopback_client.h).
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -38,8 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/frame.h"
-#include "net/wire.h"
+#include "bench/loopback_client.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -65,7 +64,6 @@ constexpr double kWorstGoalMs = 50.0;
 constexpr double kCpuGoalCores = 1.0;
 constexpr double kCpuDrift = 0.15;
 constexpr int64_t kWalGoalBytes = 64 << 20;
-constexpr std::size_t kMaxFrame = 64 * 1024;
 
 struct Args {
     std::string server;
@@ -77,85 +75,11 @@ struct Args {
     std::string tmp = "/tmp";  // where the server's data directory is made
 };
 
-// --- messages ------------------------------------------------------------------------
-
-// A frame of `type` whose payload of `size` bytes `fill` writes.
-template <class Fill>
-void appendFrame(std::vector<uint8_t>& out, uint8_t type, std::size_t size, Fill fill) {
-    const std::size_t at = out.size();
-    out.resize(at + net::kFrameHeaderSize + size, 0);
-    net::writeFrameHeader(out.data() + at, type, uint32_t(size));
-    net::ByteWriter w(out.data() + at + net::kFrameHeaderSize, size);
-    fill(w);
-}
-
-// The first whole frame of `in` from `pos`; false while it is incomplete.
-bool nextFrame(const std::vector<uint8_t>& in, std::size_t pos, net::Frame& f) {
-    return net::splitFrame(in.data() + pos, in.size() - pos, kMaxFrame, f) == net::FrameStatus::Complete;
-}
-
-// Connects to the loopback port from 127.0.0.`from` (2 and up spread the clients over
-// addresses, as players are: the server limits what one address may open).
-int connectTo(int port, int from = 1) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + uint32_t(from));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        close(fd);
-        return -1;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-bool sendAll(int fd, const std::vector<uint8_t>& b) {
-    std::size_t done = 0;
-    while (done < b.size()) {
-        const ssize_t n = send(fd, b.data() + done, b.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Blocking read of one frame (for the set-up and the final check).
-bool readFrame(int fd, uint8_t& type, std::vector<uint8_t>& payload, int timeoutMs = 10000) {
-    std::vector<uint8_t> in;
-    uint8_t buf[4096];
-    while (true) {
-        net::Frame f;
-        if (nextFrame(in, 0, f)) {
-            type = f.type;
-            payload.assign(f.payload, f.payload + f.length);
-            return true;
-        }
-        pollfd pf{fd, POLLIN, 0};
-        if (poll(&pf, 1, timeoutMs) <= 0) return false;
-        // One frame at a time: never read past the frame wanted.
-        const std::size_t want = in.size() < net::kFrameHeaderSize
-                                     ? net::kFrameHeaderSize - in.size()
-                                     : net::kFrameHeaderSize + ((size_t(in[4]) << 24) | (size_t(in[5]) << 16) |
-                                                                (size_t(in[6]) << 8) | in[7]) - in.size();
-        const ssize_t r = recv(fd, buf, std::min(want, sizeof buf), 0);
-        if (r <= 0) return false;
-        in.insert(in.end(), buf, buf + r);
-    }
-}
+using loopback::appendFrame;
+using loopback::connectFrom;
+using loopback::nextFrame;
+using loopback::readFrame;
+using loopback::sendAll;
 
 // --- the rule the client applies --------------------------------------------------------
 
@@ -203,7 +127,7 @@ void readTable(net::ByteReader& r, Client& c) {
 }
 
 bool makeAccount(int hallPort, Client& c) {
-    const int fd = connectTo(hallPort, c.from);
+    const int fd = connectFrom(hallPort, c.from);
     if (fd < 0) return false;
     uint8_t type = 0;
     std::vector<uint8_t> p, out;
@@ -398,10 +322,10 @@ struct Sample {
 };
 
 std::string adminCommand(int port, const std::string& token, const std::string& command) {
-    const int fd = connectTo(port);
+    const int fd = connectFrom(port);
     if (fd < 0) return "";
     const std::string text = "auth " + token + "\n" + command + "\n";
-    sendAll(fd, std::vector<uint8_t>(text.begin(), text.end()));
+    sendAll(fd, text);
     std::string got;
     char b[4096];
     while (std::count(got.begin(), got.end(), '\n') < 2) {
@@ -521,7 +445,7 @@ int main(int argc, char** argv) {
                     Client& c = clients[i];
                     c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
-                    if (!makeAccount(ports.hall, c) || (c.fd = connectTo(ports.game, c.from)) < 0 ||
+                    if (!makeAccount(ports.hall, c) || (c.fd = connectFrom(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
                         continue;
@@ -643,9 +567,10 @@ int main(int argc, char** argv) {
     std::printf("server log troubles  %zu\n", troubles.size());
     for (std::size_t i = 0; i < std::min<std::size_t>(troubles.size(), 5); ++i) std::printf("  %s\n", troubles[i].c_str());
 
-    std::printf("per tenth of the run:  from    p99 ms   max ms   cores   log MB\n");
+    // Samples come once a second: tenths of shorter runs would say nothing.
     const double tenth = a.seconds / 10.0;
-    for (int k = 0; k < 10; ++k) {
+    if (a.seconds >= 10) std::printf("per tenth of the run:  from    p99 ms   max ms   cores   log MB\n");
+    for (int k = 0; k < 10 && a.seconds >= 10; ++k) {
         const double from = k * tenth, to = (k + 1) * tenth;
         std::vector<float> part;
         for (const Latency& l : all.latencies)

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace server {
@@ -76,6 +77,7 @@ bool Passwords::enqueue(const Requester& who, std::function<void()> work, std::s
     {
         std::lock_guard lock(m_mutex);
         const bool rationed = who.gone != nullptr;
+        if (rationed && m_queued >= m_limits.queue) dropGone();
         if (rationed && m_queued >= m_limits.queue) {
             why = "password work refused: " + std::to_string(m_queued) + " hashes are waiting already";
             return false;
@@ -94,6 +96,29 @@ bool Passwords::enqueue(const Requester& who, std::function<void()> work, std::s
     }
     m_ready.notify_one();
     return true;
+}
+
+// Work of peers that have gone would be dropped when its turn came; it must not hold
+// places in the queue until then. Called with the lock held.
+void Passwords::dropGone() {
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        std::deque<Job>& queue = it->second;
+        const auto kept = std::remove_if(queue.begin(), queue.end(), [](const Job& j) { return j.gone && *j.gone; });
+        const std::size_t dropped = std::size_t(queue.end() - kept);
+        queue.erase(kept, queue.end());
+        m_queued -= dropped;
+        if (dropped > 0) {
+            const auto share = m_share.find(it->first);
+            share->second -= dropped;
+            if (share->second == 0) m_share.erase(share);
+        }
+        if (queue.empty()) {
+            std::erase(m_turns, it->first);
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Passwords::worker() {

@@ -29,7 +29,7 @@
 namespace server {
 
 struct PasswordLimits {
-    std::size_t queue = 256;     // hashes waiting for a thread, all addresses together
+    std::size_t queue = 64;      // hashes waiting for a thread, all addresses together
     std::size_t perAddress = 4;  // hashes waiting or running for one address
 };
 
@@ -82,6 +82,7 @@ private:
     Digest digest(const std::string& password) const;
     void rememberDigest(int64_t accountId, const Digest& d);
     bool enqueue(const Requester& who, std::function<void()> work, std::string& why);
+    void dropGone();
     void worker();
 
     unsigned long long m_ops;

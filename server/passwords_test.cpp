@@ -95,7 +95,8 @@ private:
     bool m_released = false;
 };
 
-TEST_F(PasswordQueueTest, WorkOfAPeerThatHasGoneIsDropped) {
+TEST_F(PasswordQueueTest, WorkOfAPeerThatHasGoneIsDroppedAndHoldsNoPlace) {
+    make({.queue = 2, .perAddress = 4});
     const Asker first = asker("127.0.0.2"), stays = asker("127.0.0.3"), leaves = asker("127.0.0.4");
     ASSERT_TRUE(ask(first, "first"));
     awaitHeld();
@@ -103,7 +104,7 @@ TEST_F(PasswordQueueTest, WorkOfAPeerThatHasGoneIsDropped) {
     ASSERT_TRUE(ask(stays, "stayed"));
     *leaves.gone = true;
     const Asker last = asker("127.0.0.3");
-    ASSERT_TRUE(ask(last, "last"));
+    ASSERT_TRUE(ask(last, "last")) << "the queue is full only of work nobody waits for";
     release();
     runUntil("last");
     EXPECT_EQ(done, (std::vector<std::string>{"first", "stayed", "last"}));

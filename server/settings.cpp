@@ -259,7 +259,7 @@ Settings Settings::defaults() {
     s.passwordOps = 2;                  // libsodium's "interactive" argon2id cost
     s.passwordMemory = 64u * 1024 * 1024;
     s.hashThreads = 2;
-    s.passwordQueue = 256;
+    s.passwordQueue = 64;
     s.passwordPerAddress = 4;
     s.connectionsPerAddress = 64;
     s.unauthenticatedConnections = 1024;
