@@ -54,7 +54,8 @@ void Connection::read() {
             return;
         }
         self->m_lastActivity = Clock::now();
-        if (self->m_events.active) self->m_events.active(self.get());
+        // Only what has not logged in competes for room; a player's reads need not say so.
+        if (!self->m_loggedIn && self->m_events.active) self->m_events.active(self.get());
         self->m_decoder.feed(std::span<const uint8_t>(self->m_readBuffer.data(), n));
         self->dispatch();
     });
@@ -76,7 +77,9 @@ void Connection::dispatch() {
 }
 
 void Connection::loggedIn() {
-    if (m_open && m_events.loggedIn) m_events.loggedIn(this);
+    if (!m_open || m_loggedIn) return;
+    m_loggedIn = true;
+    if (m_events.loggedIn) m_events.loggedIn(this);
 }
 
 void Connection::resume() {

@@ -79,6 +79,7 @@ private:
     bool m_paused = false;
     bool m_reading = false;
     bool m_dispatching = false;
+    bool m_loggedIn = false;
     Clock::time_point m_lastActivity;
 };
 
