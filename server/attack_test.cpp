@@ -4,7 +4,6 @@
 // that a good client is still served. Attackers are told apart by their loopback address
 // (127.0.0.2 and up); every flood is bounded in count and time.
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <sys/resource.h>
 
@@ -17,68 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::kFastSettings;
 using testing_support::ServerProcess;
+using testing_support::RawClient;
 using testing_support::TestClient;
-
-// A raw, non-blocking TCP connection for requests no honest client would send.
-class Raw {
-public:
-    Raw(int port, const std::string& from) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(uint16_t(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected = ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                    ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-    }
-    ~Raw() { ::close(m_fd); }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-
-    // Sends all of `bytes` unless the peer stops taking them for `timeoutMs` or goes away.
-    bool send(std::string_view bytes, int timeoutMs = 2000) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                bytes.remove_prefix(size_t(n));
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN) return false;
-            pollfd p{m_fd, POLLOUT, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
-        }
-        return true;
-    }
-    // True when the peer has said something (or closed) within `timeoutMs`.
-    bool answered(int timeoutMs = 0) {
-        pollfd p{m_fd, POLLIN, 0};
-        return ::poll(&p, 1, timeoutMs) > 0;
-    }
-    // Everything the peer sends until it closes or `timeoutMs` pass without a byte.
-    std::string readUntilClosed(int timeoutMs = 3000) {
-        std::string got;
-        char buf[4096];
-        while (answered(timeoutMs)) {
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n <= 0) {
-                closed = true;
-                break;
-            }
-            got.append(buf, size_t(n));
-        }
-        return got;
-    }
-
-    bool connected = false;
-    bool closed = false;
-
-private:
-    int m_fd = -1;
-};
 
 std::string attacker(int n) {
     return "127.0.0." + std::to_string(2 + n);
@@ -164,7 +103,7 @@ TEST_F(AttackTest, HttpBodiesAndHeadsBeyondTheLimitsAreCutOff) {
     };
     constexpr std::size_t kGiveUpAfter = 64 << 20;
     for (const Case& c : cases) {
-        Raw raw(http(), attacker(0));
+        RawClient raw(http(), attacker(0));
         ASSERT_TRUE(raw.connected) << c.name;
         ASSERT_TRUE(raw.send(c.head)) << c.name;
         std::size_t sent = 0;
@@ -183,9 +122,9 @@ TEST_F(AttackTest, HttpBodiesAndHeadsBeyondTheLimitsAreCutOff) {
 
 TEST_F(AttackTest, SlowHttpClientsHoldNoThreadAndAreTimedOut) {
     start("http.request_timeout = 2\n");
-    std::vector<std::unique_ptr<Raw>> slow;
+    std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<Raw>(http(), attacker(i)));
+        slow.push_back(std::make_unique<RawClient>(http(), attacker(i)));
         ASSERT_TRUE(slow.back()->connected);
         // Half never finish their head, half never finish their body.
         ASSERT_TRUE(slow.back()->send(i % 2 ? "GET /selk2/GooglePay/LoginIpAndPort.php HTTP/1.1\r\nHost: 127"
@@ -199,17 +138,17 @@ TEST_F(AttackTest, SlowHttpClientsHoldNoThreadAndAreTimedOut) {
 
 TEST_F(AttackTest, HttpConnectionsArePerAddressAndTheQuietestMakesRoom) {
     start("http.connections = 3\nconnections_per_address = 2\n");
-    std::vector<std::unique_ptr<Raw>> idle;
+    std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<Raw>(http(), attacker(i)));
+        idle.push_back(std::make_unique<RawClient>(http(), attacker(i)));
         std::this_thread::sleep_for(100ms);  // let each in before the next, in order
     }
-    Raw newcomer(http(), attacker(3));
+    RawClient newcomer(http(), attacker(3));
     EXPECT_EQ(idle[0]->readUntilClosed(2000), "") << "the quietest makes room";
     EXPECT_TRUE(idle[0]->closed);
     EXPECT_FALSE(idle[1]->answered(200));
-    Raw second(http(), attacker(3));
-    Raw third(http(), attacker(3));
+    RawClient second(http(), attacker(3));
+    RawClient third(http(), attacker(3));
     third.readUntilClosed(2000);
     EXPECT_TRUE(third.closed) << "a third connection of one address";
     EXPECT_TRUE(server.waitForLines("refused: more than 2 connections from " + attacker(3)));

@@ -7,6 +7,7 @@
 namespace server {
 namespace {
 
+using testing_support::RawClient;
 using testing_support::ServerProcess;
 
 class HttpTest : public ::testing::Test {
@@ -75,6 +76,37 @@ TEST_F(HttpTest, ConnectivityCheckAnswersAnyPost) {
         const auto res = client->Post(path, "R = 10", "application/x-www-form-urlencoded");
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 200) << path;
+    }
+}
+
+TEST_F(HttpTest, EachConnectionServesOneWholeRequest) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;  // sent one after the other
+        const char* first;                // the start of what comes back
+    };
+    const Case cases[] = {
+        {"a head in pieces", {"GET /selk2/GooglePay/Login", "IpAndPort.php HTTP/1.1\r\nHo", "st: x\r\n\r\n"}, "HTTP/1.1 200"},
+        {"a client that asks to go on first",
+         {"POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2000\r\n\r\n", std::string(2000, 'R')},
+         "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"a chunked check", {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nR = 10\r\n0\r\n\r\n"}, "HTTP/1.1 200"},
+        {"a second request in the same bytes",
+         {"GET /selk2/GooglePay/LoginIpAndPort.php HTTP/1.1\r\n\r\nGET /selk2/MMpay/scene5.zip HTTP/1.1\r\n\r\n"},
+         "HTTP/1.1 200"},
+    };
+    for (const Case& c : cases) {
+        RawClient raw(server.ports().http, "127.0.0.1");
+        for (const std::string& piece : c.pieces) {
+            ASSERT_TRUE(raw.send(piece)) << c.name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::string reply = raw.readUntilClosed();
+        EXPECT_EQ(reply.rfind(c.first, 0), 0u) << c.name << ": " << reply.substr(0, 60);
+        EXPECT_NE(reply.find("Connection: close"), std::string::npos) << c.name;
+        // One answer, then the connection is closed.
+        EXPECT_EQ(reply.find("HTTP/1.1 200", reply.find("HTTP/1.1 200") + 1), std::string::npos) << c.name;
+        EXPECT_TRUE(raw.closed) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 // one loopback socket, built on the server's own wire helpers.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/wire.h"
@@ -130,6 +132,68 @@ private:
 
     int m_fd = -1;
     bool m_eof = false;
+};
+
+// A raw, non-blocking TCP connection from a loopback address of the test's choosing, for
+// requests no honest client would send.
+class RawClient {
+public:
+    RawClient(int port, const std::string& from) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                    ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawClient() { ::close(m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    // Sends all of `bytes` unless the peer stops taking them for `timeoutMs` or goes away.
+    bool send(std::string_view bytes, int timeoutMs = 2000) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                bytes.remove_prefix(size_t(n));
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN) return false;
+            pollfd p{m_fd, POLLOUT, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0) return false;
+        }
+        return true;
+    }
+    // True when the peer has said something (or closed) within `timeoutMs`.
+    bool answered(int timeoutMs = 0) {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0;
+    }
+    // Everything the peer sends until it closes or `timeoutMs` pass without a byte.
+    std::string readUntilClosed(int timeoutMs = 3000) {
+        std::string got;
+        char buf[4096];
+        while (answered(timeoutMs)) {
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                closed = true;
+                break;
+            }
+            got.append(buf, size_t(n));
+        }
+        return got;
+    }
+
+    bool connected = false;
+    bool closed = false;
+
+private:
+    int m_fd = -1;
 };
 
 }  // namespace server::testing_support
