@@ -12,8 +12,8 @@
 namespace server {
 namespace {
 
-// Under full load the log grows by some 50 MB a second: it starts over about once a second
-// and stays below 64 MB.
+// Under the load of 4,000 players the log grows by some 30 MB a second: it starts over about
+// once a second and stays below 64 MB.
 constexpr WalCheckpointer::Limits kCheckpoints{100, 40 << 20};
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -195,8 +195,11 @@ sqlite3_stmt* Store::prepare(const char* sql) {
 bool Store::init(bool syncFull) {
     // A restart checkpoint holds the write lock for about a millisecond: wait in fine steps.
     setBriefBusyWait(m_db, kBusyTimeoutMs);
-    // Checkpoints run on their own thread (WalCheckpointer), never inside a commit.
-    if (!exec("PRAGMA journal_mode = WAL;") ||
+    growInSteps(m_db);
+    // Small pages: a commit writes every page it changed whole to the log, and most commits
+    // change a row or two, so the log grows a quarter as fast as with 4 KB pages. Only a new
+    // database takes it, and only before the log mode is set.
+    if (!exec("PRAGMA page_size = 1024;") || !exec("PRAGMA journal_mode = WAL;") ||
         !exec("PRAGMA journal_size_limit = 67108864;") ||
         !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
         !exec("PRAGMA foreign_keys = ON;") || !exec(kSchema))

@@ -22,6 +22,7 @@ constexpr int kChasePasses = 8;
 constexpr int kFewFrames = 16;
 constexpr auto kWriterIdle = std::chrono::milliseconds(500);
 constexpr auto kUpkeepEvery = std::chrono::seconds(30);
+constexpr int kGrowthStep = 8 << 20;
 
 // `arg` carries the number of tries allowed, not a pointer.
 int briefBusyWait(void* arg, int tries) {
@@ -38,6 +39,11 @@ void setBriefBusyWait(sqlite3* db, int timeoutMs) {
     sqlite3_busy_handler(db, briefBusyWait, reinterpret_cast<void*>(tries));
 }
 
+void growInSteps(sqlite3* db) {
+    int bytes = kGrowthStep;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_CHUNK_SIZE, &bytes);
+}
+
 WalCheckpointer::WalCheckpointer(const std::string& path, Limits limits, Report report)
     : m_limits(limits), m_report(std::move(report)) {
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -47,6 +53,7 @@ WalCheckpointer::WalCheckpointer(const std::string& path, Limits limits, Report 
         return;
     }
     setBriefBusyWait(m_db, kRestartWaitMs);
+    growInSteps(m_db);
     // A connection learns that the database is in WAL mode, and opens the log, only when it
     // first reads; until then a checkpoint on it has nothing to work on and does nothing.
     sqlite3_stmt* s = nullptr;

@@ -32,6 +32,9 @@ namespace server {
 // Busy handling in steps of a fraction of a millisecond (SQLite's own handler sleeps whole
 // milliseconds and then longer), giving up after `timeoutMs`.
 void setBriefBusyWait(sqlite3* db, int timeoutMs);
+// Grows the database file in large steps, on every connection that writes to it, so that a
+// checkpoint seldom changes its size: a flush then needs to write no file metadata.
+void growInSteps(sqlite3* db);
 
 class WalCheckpointer {
 public:
