@@ -136,6 +136,27 @@ TEST_F(AttackTest, SlowHttpClientsHoldNoThreadAndAreTimedOut) {
     EXPECT_TRUE(server.waitForLines(" answered 408: no whole request within 2.0 s", 64));
 }
 
+TEST_F(AttackTest, ClientsThatReadPackagesSlowlyDoNotHoldUpTheSmallAnswers) {
+    std::filesystem::create_directories(dir / "data" / "packages");
+    std::ofstream(dir / "data" / "packages" / "scene5.zip", std::ios::binary) << std::string(16 << 20, 'z');
+    start("http.threads = 2\n");
+    std::vector<std::unique_ptr<RawClient>> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.push_back(std::make_unique<RawClient>(http(), attacker(i), 4096));
+        ASSERT_TRUE(readers.back()->send("GET /selk2/MMpay/scene5.zip HTTP/1.1\r\n\r\n"));
+    }
+    std::this_thread::sleep_for(300ms);  // both package threads are stuck on readers that never read
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(addressesServed()) << "request " << i;
+    httplib::Client c("127.0.0.1", http());
+    c.set_read_timeout(3, 0);
+    const auto odds = c.Get("/selk2/GooglePay/gailv1_5.1.php");
+    ASSERT_TRUE(odds);
+    EXPECT_EQ(odds->status, 200);
+    const auto check = c.Post("/", "R = 10", "text/plain");
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->status, 200);
+}
+
 TEST_F(AttackTest, HttpConnectionsArePerAddressAndTheQuietestMakesRoom) {
     start("http.connections = 3\nconnections_per_address = 2\n");
     std::vector<std::unique_ptr<RawClient>> idle;

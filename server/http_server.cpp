@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kWriteTimeoutMs = 60000;
+constexpr int kSmallThreads = 2;  // small answers fit the socket's buffer: they never wait
 constexpr int kFirstPackage = 4;
 constexpr int kLastPackage = 12;
 
@@ -204,7 +205,8 @@ bool HttpServer::bind(const std::string& address, int port, int& bound, std::str
 
 void HttpServer::start() {
     m_gate.start();
-    for (int i = 0; i < m_config.threads; ++i) m_workers.emplace_back([this] { work(); });
+    for (int i = 0; i < m_config.packageThreads; ++i) m_packages.threads.emplace_back([this] { work(m_packages); });
+    for (int i = 0; i < kSmallThreads; ++i) m_small.threads.emplace_back([this] { work(m_small); });
     m_finished = false;
     m_thread = std::thread([this] {
         m_server->listen_after_bind();
@@ -218,22 +220,23 @@ void HttpServer::start() {
 }
 
 void HttpServer::take(HttpGate::Request request) {
+    Pool& pool = request.bytes.rfind("GET /selk2/MMpay/", 0) == 0 ? m_packages : m_small;
     {
         std::lock_guard lock(m_mutex);
-        m_requests.push_back(std::move(request));
+        pool.requests.push_back(std::move(request));
     }
-    m_ready.notify_one();
+    pool.ready.notify_one();
 }
 
-void HttpServer::work() {
+void HttpServer::work(Pool& pool) {
     while (true) {
         HttpGate::Request r;
         {
             std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [this] { return m_stopping || !m_requests.empty(); });
+            pool.ready.wait(lock, [&] { return m_stopping || !pool.requests.empty(); });
             if (m_stopping) return;
-            r = std::move(m_requests.front());
-            m_requests.pop_front();
+            r = std::move(pool.requests.front());
+            pool.requests.pop_front();
             m_serving.insert(r.fd);
         }
         RequestStream stream(r);
@@ -265,12 +268,16 @@ void HttpServer::stop() {
         m_stopping = true;
         // Answers still being written end now.
         for (int fd : m_serving) ::shutdown(fd, SHUT_RDWR);
-        for (auto& r : m_requests) ::close(r.fd);
-        m_requests.clear();
+        for (Pool* pool : {&m_packages, &m_small}) {
+            for (auto& r : pool->requests) ::close(r.fd);
+            pool->requests.clear();
+        }
     }
-    m_ready.notify_all();
-    for (auto& w : m_workers) w.join();
-    m_workers.clear();
+    for (Pool* pool : {&m_packages, &m_small}) {
+        pool->ready.notify_all();
+        for (auto& t : pool->threads) t.join();
+        pool->threads.clear();
+    }
 }
 
 }  // namespace server

@@ -7,6 +7,10 @@
 // its threads only once its request has arrived whole (HttpGate): a slow or silent client
 // cannot hold a thread, and no head or body larger than the limits is ever kept. Every
 // connection serves one request.
+//
+// Room packages are megabytes that a slow reader may take long to fetch; they have threads
+// of their own, so that the small answers (addresses, odds, the connectivity check) never
+// wait behind them.
 
 #include <atomic>
 #include <condition_variable>
@@ -31,7 +35,7 @@ struct HttpConfig {
     std::string packagesDir;
     std::string oddsDir;
     HttpGateLimits limits;
-    int threads = 8;  // answer whole requests
+    int packageThreads = 8;  // send room packages
 };
 
 // The address reply: "HALL,PORTH" followed by "GAME,PORTG".
@@ -49,9 +53,14 @@ public:
 
 private:
     class Listener;
+    struct Pool {
+        std::condition_variable ready;
+        std::deque<HttpGate::Request> requests;
+        std::vector<std::thread> threads;
+    };
     void routes();
     void take(HttpGate::Request request);
-    void work();
+    void work(Pool& pool);
 
     HttpConfig m_config;
     Log& m_log;
@@ -60,12 +69,11 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_finished{false};
 
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<HttpGate::Request> m_requests;
+    std::mutex m_mutex;  // guards both pools
+    Pool m_packages;
+    Pool m_small;
     std::set<int> m_serving;  // descriptors being answered, shut down at stop
     bool m_stopping = false;
-    std::vector<std::thread> m_workers;
 };
 
 }  // namespace server

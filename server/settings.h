@@ -88,7 +88,7 @@ struct Settings {
     int connectionsPerAddress = 0;       // open connections of one peer address
     int unauthenticatedConnections = 0;  // hall and game connections not logged in, in total
     int httpConnections = 0;             // open HTTP connections, in total
-    int httpThreads = 0;                 // threads that answer whole HTTP requests
+    int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
 
     static Settings defaults();

@@ -138,8 +138,10 @@ private:
 // requests no honest client would send.
 class RawClient {
 public:
-    RawClient(int port, const std::string& from) {
+    // `receiveBuffer`, when set, makes the kernel hold little for a client that does not read.
+    RawClient(int port, const std::string& from, int receiveBuffer = 0) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, from.c_str(), &local.sin_addr);
