@@ -2,14 +2,15 @@
 // directory, logs in N game clients and has each fire R shots per second, each with its
 // catch report, for S seconds. It then checks the books (every client's balance at a new
 // login against its own sum of bets and credits, and the server's totals against all
-// clients) and prints the time from report to credit and the server's CPU use.
+// clients) and prints the time from report to credit, the server's CPU use and the size
+// of its write-ahead log, for the whole run and for each tenth of it.
 //
-//   server_load [--server PATH] [--clients 2000] [--seconds 30] [--rate 6] [--threads 2] [--tmp DIR]
+// Clients all start on a fresh table, so after 590 shots (about 98 s at 6 a second) every
+// one of them asks for a new table at once: a run of 120 s goes through that moment.
 //
-// Exit status 0 when every goal holds: no error, no lost credit, books agree, 99th
-// percentile of report-to-credit at most 5 ms, server CPU at most one core.
+// The messages are built and read with the game's own byte helpers (src/net), as any
+// client of the server would (bench/loopback_client.h).
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -18,13 +19,12 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +38,32 @@
 #include <thread>
 #include <vector>
 
+#include "bench/loopback_client.h"
+#include "tests/support/server_process.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUsage =
+    "usage: server_load [--server PATH] [--clients N] [--seconds S] [--rate R] [--threads T] [--tmp DIR]\n"
+    "\n"
+    "Starts reefshot-server (PATH, default ../server/reefshot-server beside this program) on a\n"
+    "fresh data directory under DIR (default /tmp), logs in N game clients (default 2000) that\n"
+    "each fire R shots a second (default 6) with their catch reports for S seconds (default 30),\n"
+    "driven by T threads (default 2), then checks the books and prints the report-to-credit\n"
+    "latency, the server's CPU use and its write-ahead log size.\n"
+    "\n"
+    "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
+    "99th percentile at most 2 ms and worst at most 50 ms, server CPU at most one core and flat\n"
+    "(the last third of the run within 15 % of the first), write-ahead log never above 64 MB.\n"
+    "1 when a goal fails, 2 for a bad command line or a server that does not start.\n";
+
+constexpr double kP99GoalMs = 2.0;
+constexpr double kWorstGoalMs = 50.0;
+constexpr double kCpuGoalCores = 1.0;
+constexpr double kCpuDrift = 0.15;
+constexpr int64_t kWalGoalBytes = 64 << 20;
 
 struct Args {
     std::string server;
@@ -48,83 +71,15 @@ struct Args {
     int seconds = 30;
     int rate = 6;
     int threads = 2;
-    int room = 6;  // room 5: multipliers 30..90 with the default settings
+    int room = 6;              // room code 6: multipliers 30..90 with the default settings
     std::string tmp = "/tmp";  // where the server's data directory is made
 };
 
-// --- bytes ---------------------------------------------------------------------------
-
-void put16(std::vector<uint8_t>& b, int v) {
-    b.push_back(uint8_t(v >> 8));
-    b.push_back(uint8_t(v));
-}
-void put32(std::vector<uint8_t>& b, int64_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(uint32_t(v) >> s));
-}
-int get16(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
-int getU16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-int32_t get32(const uint8_t* p) { return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]); }
-void frame(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& payload) {
-    out.push_back(type);
-    out.insert(out.end(), 3, 0);
-    put32(out, int64_t(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-}
-void text(std::vector<uint8_t>& b, const std::string& s, std::size_t width) {
-    const std::size_t n = std::min(s.size(), width - 1);
-    b.insert(b.end(), s.begin(), s.begin() + long(n));
-    b.insert(b.end(), width - n, 0);
-}
-
-int connectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
-bool sendAll(int fd, const std::vector<uint8_t>& b) {
-    std::size_t done = 0;
-    while (done < b.size()) {
-        const ssize_t n = send(fd, b.data() + done, b.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-            continue;
-        }
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Blocking read of one frame (for the set-up and the final check).
-bool readFrame(int fd, uint8_t& type, std::vector<uint8_t>& payload, int timeoutMs = 10000) {
-    auto readN = [&](uint8_t* p, std::size_t n) {
-        std::size_t got = 0;
-        while (got < n) {
-            pollfd pf{fd, POLLIN, 0};
-            if (poll(&pf, 1, timeoutMs) <= 0) return false;
-            const ssize_t r = recv(fd, p + got, n - got, 0);
-            if (r <= 0) return false;
-            got += size_t(r);
-        }
-        return true;
-    };
-    uint8_t h[8];
-    if (!readN(h, 8)) return false;
-    type = h[0];
-    payload.resize(size_t(get32(h + 4)));
-    return readN(payload.data(), payload.size());
-}
+using loopback::appendFrame;
+using loopback::connectFrom;
+using loopback::nextFrame;
+using loopback::readFrame;
+using loopback::sendAll;
 
 // --- the rule the client applies --------------------------------------------------------
 
@@ -135,13 +90,17 @@ bool caught(int threshold, int water, int value) {
 constexpr int kValues[] = {2, 2, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10, 20, 30, 35, 40, 80, 120};
 constexpr int kMultipliers[] = {30, 40, 50, 60, 70, 80, 90};  // room 5 with the default settings
 constexpr int64_t kStartCoins = 1'000'000'000;
+constexpr int kTableSize = 600;
+constexpr int kLastEntry = 589;  // the game walks entries 0..589
+constexpr int kAddresses = 250;  // 127.0.0.2 .. 127.0.0.251
 
 // --- one client ------------------------------------------------------------------------------
 
 struct Client {
     int fd = -1;
+    int from = 1;  // the last byte of its loopback address
     std::string name, password;
-    std::vector<int> table, nextTable;
+    std::vector<int> table;
     int water = 0;
     int cursor = 0;
     bool tableRequested = false;
@@ -151,130 +110,46 @@ struct Client {
     int64_t shots = 0, credited = 0, unexpected = 0;
 };
 
+struct Latency {
+    float atSeconds;  // since the start of the run
+    float ms;
+};
+
 struct Totals {
-    std::vector<double> latencies;  // ms
+    std::vector<Latency> latencies;
     int64_t shots = 0, credits = 0, unexpected = 0, errors = 0, tables = 0;
 };
 
-struct ServerProcess {
-    pid_t pid = -1;
-    int out = -1;
-    int hall = 0, game = 0, admin = 0;
-    std::thread reader;
-    std::mutex mutex;
-    std::vector<std::string> troubles;  // error and refusal lines
-    std::atomic<bool> done{false};
-};
-
-void drain(ServerProcess& s) {
-    std::string pending;
-    char buf[8192];
-    while (true) {
-        const ssize_t n = read(s.out, buf, sizeof buf);
-        if (n <= 0) break;
-        pending.append(buf, size_t(n));
-        std::size_t nl;
-        while ((nl = pending.find('\n')) != std::string::npos) {
-            const std::string line = pending.substr(0, nl);
-            pending.erase(0, nl + 1);
-            auto port = [&](const char* prefix, int& p) {
-                if (line.rfind(prefix, 0) == 0) p = std::atoi(line.c_str() + std::strlen(prefix));
-            };
-            std::lock_guard lock(s.mutex);
-            port("listening hall 127.0.0.1:", s.hall);
-            port("listening game 127.0.0.1:", s.game);
-            port("listening admin 127.0.0.1:", s.admin);
-            if (!s.done && (line.find(" error") != std::string::npos || line.find(" refused") != std::string::npos ||
-                            line.find("malformed") != std::string::npos))
-                s.troubles.push_back(line);
-        }
-    }
-}
-
-bool startServer(const Args& a, const std::filesystem::path& data, ServerProcess& s) {
-    std::filesystem::create_directories(data);
-    const auto settings = data / "load.settings";
-    // Cheap password hashes keep the set-up of 2,000 accounts short; the measured phase
-    // does no hashing at all.
-    // New accounts start with kStartCoins: the profile upload does not set balances.
-    std::ofstream(settings) << "password.ops = 1\npassword.memory_kib = 8\nidle_timeout = 600\nstart.coins = "
-                            << kStartCoins << "\n";
-    int out[2];
-    if (pipe(out) != 0) return false;
-    s.pid = fork();
-    if (s.pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        const std::string d = data.string(), st = settings.string();
-        execl(a.server.c_str(), a.server.c_str(), "--data", d.c_str(), "--hall-port", "0", "--game-port", "0",
-              "--http-port", "0", "--admin-port", "0", "--settings", st.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    s.out = out[0];
-    s.reader = std::thread([&s] { drain(s); });
-    for (int i = 0; i < 200; ++i) {
-        {
-            std::lock_guard lock(s.mutex);
-            if (s.hall && s.game && s.admin) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// CPU seconds the process has used.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    const auto close = all.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::size_t i = close + 2;
-    while (i < all.size()) {
-        const auto sp = all.find(' ', i);
-        fields.push_back(all.substr(i, sp - i));
-        if (sp == std::string::npos) break;
-        i = sp + 1;
-    }
-    // fields[0] is the state (field 3); utime and stime are fields 14 and 15.
-    if (fields.size() < 13) return 0;
-    return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
+void readTable(net::ByteReader& r, Client& c) {
+    c.table.resize(kTableSize);
+    for (int& t : c.table) t = r.be16();
+    c.water = r.sbe32();
 }
 
 bool makeAccount(int hallPort, Client& c) {
-    const int fd = connectTo(hallPort);
+    const int fd = connectFrom(hallPort, c.from);
     if (fd < 0) return false;
     uint8_t type = 0;
     std::vector<uint8_t> p, out;
-    frame(out, 80, {1});
+    appendFrame(out, 80, 1, [](net::ByteWriter& w) { w.u8(1); });
     bool ok = sendAll(fd, out) && readFrame(fd, type, p) && type == 81;
     if (ok) {
-        c.name = std::string(reinterpret_cast<const char*>(p.data()));
-        c.password = std::string(reinterpret_cast<const char*>(p.data() + 30));
-        std::vector<uint8_t> profile;
-        text(profile, c.name, 20);
-        text(profile, "load", 30);
-        profile.push_back(1);
-        profile.push_back(1);
-        put32(profile, 0);
-        put32(profile, kStartCoins);
-        put32(profile, 0);
-        profile.insert(profile.end(), 8, 0);
+        net::ByteReader r(p.data(), p.size());
+        c.name = r.text(30);
+        c.password = r.text(60);
         out.clear();
-        frame(out, 93, profile);
-        ok = sendAll(fd, out) && readFrame(fd, type, p) && type == 94;
+        appendFrame(out, 93, 72, [&](net::ByteWriter& w) {
+            w.text(c.name, 20).text("load", 30).u8(1).u8(1).be32(0).be32(uint32_t(kStartCoins)).be32(0).skip(8);
+        });
+        ok = r.ok() && sendAll(fd, out) && readFrame(fd, type, p) && type == 94;
     }
     close(fd);
     return ok;
 }
 
 std::vector<uint8_t> loginFrame(const Args& a, const Client& c) {
-    std::vector<uint8_t> payload{uint8_t(a.room)}, out;
-    text(payload, c.name, 30);
-    text(payload, c.password, 60);
-    frame(out, 1, payload);
+    std::vector<uint8_t> out;
+    appendFrame(out, 1, 91, [&](net::ByteWriter& w) { w.u8(uint32_t(a.room)).text(c.name, 30).text(c.password, 60); });
     return out;
 }
 
@@ -283,44 +158,42 @@ bool readLoginReply(int fd, Client& c, int64_t& coins) {
     std::vector<uint8_t> p;
     while (readFrame(fd, type, p)) {
         if (type != 2) continue;  // late frames of the run
-        if (p.size() < 1216) return false;
-        c.table.resize(600);
-        for (int i = 0; i < 600; ++i) c.table[size_t(i)] = getU16(p.data() + 2 * i);
-        c.water = get32(p.data() + 1200);
-        coins = get32(p.data() + 1208);
-        return true;
+        net::ByteReader r(p.data(), p.size());
+        readTable(r, c);
+        r.skip(4);  // target rank
+        coins = r.sbe32();
+        c.cursor = 0;
+        c.tableRequested = false;
+        return r.ok();
     }
     return false;
 }
 
-void handleFrames(Client& c, Totals& t, Clock::time_point now) {
+void handleFrames(Client& c, Totals& t, Clock::time_point now, Clock::time_point start) {
     std::size_t pos = 0;
-    while (c.in.size() - pos >= 8) {
-        const uint8_t type = c.in[pos];
-        const std::size_t len = size_t(get32(c.in.data() + pos + 4));
-        if (c.in.size() - pos - 8 < len) break;
-        const uint8_t* p = c.in.data() + pos + 8;
-        if (type == 5 && len == 4) {
-            c.credits += int64_t(get16(p)) * get16(p + 2);
+    net::Frame f;
+    while (nextFrame(c.in, pos, f)) {
+        net::ByteReader r(f.payload, f.length);
+        if (f.type == 5 && f.length == 4) {
+            const int value = r.sbe16();
+            c.credits += int64_t(value) * r.sbe16();
             ++c.credited;
             if (c.awaiting.empty()) {
                 ++c.unexpected;
             } else {
-                t.latencies.push_back(std::chrono::duration<double, std::milli>(now - c.awaiting.front()).count());
+                t.latencies.push_back({std::chrono::duration<float>(now - start).count(),
+                                       std::chrono::duration<float, std::milli>(now - c.awaiting.front()).count()});
                 c.awaiting.pop_front();
             }
-        } else if (type == 15 && len == 1204) {
-            c.nextTable.resize(600);
-            for (int i = 0; i < 600; ++i) c.nextTable[size_t(i)] = getU16(p + 2 * i);
-            c.table.swap(c.nextTable);
-            c.water = get32(p + 1200);
+        } else if (f.type == 15 && f.length == 1204) {
+            readTable(r, c);
             c.cursor = 0;
             c.tableRequested = false;
             ++t.tables;
         } else {
             ++t.errors;
         }
-        pos += 8 + len;
+        pos += f.wireSize();
     }
     c.in.erase(c.in.begin(), c.in.begin() + long(pos));
 }
@@ -329,26 +202,22 @@ void handleFrames(Client& c, Totals& t, Clock::time_point now) {
 void fire(Client& c, std::mt19937& rng, Clock::time_point now) {
     const int value = kValues[rng() % std::size(kValues)];
     const int multiplier = kMultipliers[rng() % std::size(kMultipliers)];
-    std::vector<uint8_t> out, p;
-    put16(p, multiplier);
-    frame(out, 3, p);
-    p.clear();
     const int entry = c.table[size_t(c.cursor)];
-    put16(p, c.cursor);
-    put16(p, entry);
-    put16(p, value);
-    put16(p, multiplier);
-    put32(p, c.water);
-    frame(out, 4, p);
+    std::vector<uint8_t> out;
+    appendFrame(out, 3, 2, [&](net::ByteWriter& w) { w.be16(uint32_t(multiplier)); });
+    appendFrame(out, 4, 12, [&](net::ByteWriter& w) {
+        w.be16(uint32_t(c.cursor)).be16(uint32_t(entry)).be16(uint32_t(value)).be16(uint32_t(multiplier));
+        w.be32(uint32_t(c.water));
+    });
     // After the wrap the cursor walks the old table again until the new one arrives; those
     // entries were paid on the first walk and are not paid again.
     if (caught(entry, c.water, value) && !c.tableRequested) c.awaiting.push_back(now);
     c.bets += multiplier;
     ++c.shots;
-    if (c.cursor == 589) {
+    if (c.cursor == kLastEntry) {
         c.cursor = 0;
         if (!c.tableRequested) {
-            frame(out, 14, {1});
+            appendFrame(out, 14, 1, [](net::ByteWriter& w) { w.u8(1); });
             c.tableRequested = true;
         }
     } else {
@@ -359,7 +228,7 @@ void fire(Client& c, std::mt19937& rng, Clock::time_point now) {
 
 void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point start, Clock::time_point end,
                 Totals& t, unsigned seed) {
-    const int ep = epoll_create1(0);
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         epoll_event ev{};
         ev.events = EPOLLIN;
@@ -410,7 +279,7 @@ void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point s
                 }
                 break;
             }
-            handleFrames(c, t, now);
+            handleFrames(c, t, now, start);
         }
     }
     close(ep);
@@ -421,14 +290,44 @@ void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point s
     }
 }
 
-std::string adminCommand(int port, const std::filesystem::path& data, const std::string& command) {
-    std::ifstream tokenFile(data / "admin.token");
-    std::string token;
-    std::getline(tokenFile, token);
-    const int fd = connectTo(port);
+// --- the server's side ------------------------------------------------------------------------
+
+// CPU seconds the process has used.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    const auto close = all.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::size_t i = close + 2;
+    while (i < all.size()) {
+        const auto sp = all.find(' ', i);
+        fields.push_back(all.substr(i, sp - i));
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+    }
+    // fields[0] is the state (field 3); utime and stime are fields 14 and 15.
+    if (fields.size() < 13) return 0;
+    return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+int64_t fileSize(const std::filesystem::path& p) {
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// Once a second during the run: the server's CPU seconds and its log size.
+struct Sample {
+    double atSeconds;
+    double cpu;
+    int64_t wal;
+};
+
+std::string adminCommand(int port, const std::string& token, const std::string& command) {
+    const int fd = connectFrom(port);
     if (fd < 0) return "";
     const std::string text = "auth " + token + "\n" + command + "\n";
-    sendAll(fd, std::vector<uint8_t>(text.begin(), text.end()));
+    sendAll(fd, text);
     std::string got;
     char b[4096];
     while (std::count(got.begin(), got.end(), '\n') < 2) {
@@ -448,13 +347,43 @@ int64_t field(const std::string& line, const std::string& key) {
     return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + key.size() + 2);
 }
 
-}  // namespace
+bool isTrouble(const std::string& line) {
+    return line.find(" error") != std::string::npos || line.find(" refused") != std::string::npos ||
+           line.find("malformed") != std::string::npos;
+}
 
-int main(int argc, char** argv) {
-    Args a;
-    a.server = (std::filesystem::path(argv[0]).parent_path() / ".." / "server" / "reefshot-server").string();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string f = argv[i], v = argv[i + 1];
+// --- the report -------------------------------------------------------------------------------
+
+double percentile(std::vector<float> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+// CPU cores used between the samples nearest to `from` and `to` seconds.
+double coresBetween(const std::vector<Sample>& s, double from, double to) {
+    const Sample* a = nullptr;
+    const Sample* b = nullptr;
+    for (const Sample& x : s) {
+        if (!a && x.atSeconds >= from) a = &x;
+        if (x.atSeconds <= to) b = &x;
+    }
+    if (!a || !b || b->atSeconds <= a->atSeconds) return 0;
+    return (b->cpu - a->cpu) / (b->atSeconds - a->atSeconds);
+}
+
+bool parseArgs(int argc, char** argv, Args& a, bool& help) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string f = argv[i];
+        if (f == "--help" || f == "-h") {
+            help = true;
+            return true;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "flag %s needs a value\n\n%s", f.c_str(), kUsage);
+            return false;
+        }
+        const std::string v = argv[++i];
         if (f == "--server") a.server = v;
         else if (f == "--clients") a.clients = std::atoi(v.c_str());
         else if (f == "--seconds") a.seconds = std::atoi(v.c_str());
@@ -462,13 +391,27 @@ int main(int argc, char** argv) {
         else if (f == "--threads") a.threads = std::max(1, std::atoi(v.c_str()));
         else if (f == "--tmp") a.tmp = v;
         else {
-            std::fprintf(stderr, "unknown flag %s\n", f.c_str());
-            return 2;
+            std::fprintf(stderr, "unknown flag %s\n\n%s", f.c_str(), kUsage);
+            return false;
         }
     }
     a.clients = std::clamp(a.clients, 1, 20000);
     a.seconds = std::clamp(a.seconds, 1, 600);
     a.rate = std::clamp(a.rate, 1, 100);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    a.server = (std::filesystem::path(argv[0]).parent_path() / ".." / "server" / "reefshot-server").string();
+    bool help = false;
+    if (!parseArgs(argc, argv, a, help)) return 2;
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
 
     rlimit lim{};
     getrlimit(RLIMIT_NOFILE, &lim);
@@ -477,13 +420,22 @@ int main(int argc, char** argv) {
 
     std::string tmplText = a.tmp + "/reefshot_load_XXXXXX";
     char* tmpl = tmplText.data();
-    if (!mkdtemp(tmpl)) return 2;
-    const std::filesystem::path data = std::filesystem::path(tmpl) / "data";
-    ServerProcess server;
-    if (!startServer(a, data, server)) {
-        std::fprintf(stderr, "server %s did not start\n", a.server.c_str());
+    if (!mkdtemp(tmpl)) {
+        std::fprintf(stderr, "cannot make a directory under %s\n", a.tmp.c_str());
         return 2;
     }
+    const std::filesystem::path data = std::filesystem::path(tmpl) / "data";
+    support::ServerProcess server(data, a.server);
+    // Cheap password hashes keep the set-up of 2,000 accounts short; the measured phase
+    // does no hashing at all. New accounts start with kStartCoins: the profile upload does
+    // not set balances.
+    if (!server.start({}, std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
+                              std::to_string(kStartCoins) + "\n")) {
+        std::fprintf(stderr, "server %s did not start: %s\n", a.server.c_str(), server.error().c_str());
+        std::filesystem::remove_all(tmpl);
+        return 2;
+    }
+    const support::ServerPorts ports = server.ports();
 
     // Set-up: accounts through the hall, then one game login per client.
     std::vector<Client> clients(size_t(a.clients));
@@ -495,8 +447,9 @@ int main(int argc, char** argv) {
             workers.emplace_back([&, w] {
                 for (std::size_t i = size_t(w); i < clients.size(); i += 8) {
                     Client& c = clients[i];
+                    c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
-                    if (!makeAccount(server.hall, c) || (c.fd = connectTo(server.game)) < 0 ||
+                    if (!makeAccount(ports.hall, c) || (c.fd = connectFrom(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
                         continue;
@@ -508,27 +461,50 @@ int main(int argc, char** argv) {
     }
     if (failures > 0) {
         std::fprintf(stderr, "%d clients failed to log in\n", failures.load());
-        kill(server.pid, SIGKILL);
+        server.stop(SIGKILL);
+        std::filesystem::remove_all(tmpl);
         return 1;
     }
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
+    const size_t setupLines = server.lineCount();
 
-    // The measured run.
+    // The measured run, sampled once a second.
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     const auto end = start + std::chrono::seconds(a.seconds);
     std::this_thread::sleep_until(start);
-    const double cpuStart = cpuSeconds(server.pid);
+    std::vector<Sample> samples;
+    std::atomic<bool> running{true};
+    std::thread sampler([&] {
+        const auto wal = data / "reefshot.db-wal";
+        for (auto at = start; running; at += std::chrono::seconds(1)) {
+            samples.push_back({std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds(server.pid()),
+                               fileSize(wal)});
+            std::this_thread::sleep_until(at + std::chrono::seconds(1));
+        }
+    });
+    // Between the samples the log is watched more closely for its largest size.
+    std::atomic<int64_t> walPeak{0};
+    std::thread walWatch([&] {
+        const auto wal = data / "reefshot.db-wal";
+        while (running) {
+            walPeak = std::max(walPeak.load(), fileSize(wal));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     std::vector<Totals> totals(size_t(a.threads));
     {
         std::vector<std::thread> workers;
         for (int w = 0; w < a.threads; ++w) {
             std::vector<Client*> mine;
             for (std::size_t i = size_t(w); i < clients.size(); i += size_t(a.threads)) mine.push_back(&clients[i]);
-            workers.emplace_back(runClients, mine, std::cref(a), start, end, std::ref(totals[size_t(w)]), 1234u + unsigned(w));
+            workers.emplace_back(runClients, mine, std::cref(a), start, end, std::ref(totals[size_t(w)]),
+                                 1234u + unsigned(w));
         }
         for (auto& w : workers) w.join();
     }
-    const double cpuEnd = cpuSeconds(server.pid);
+    running = false;
+    sampler.join();
+    walWatch.join();
     const double runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     Totals all;
@@ -556,38 +532,38 @@ int main(int argc, char** argv) {
             coins != kStartCoins - c.bets + c.credits)
             ++booksWrong;
     }
-    const std::string stats = adminCommand(server.admin, data, "stats");
+    const std::string stats = adminCommand(ports.admin, server.adminToken(), "stats");
     const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits;
-    {
-        std::lock_guard lock(server.mutex);
-        server.done = true;
-    }
-    for (auto& c : clients) close(c.fd);
-
-    std::sort(all.latencies.begin(), all.latencies.end());
-    auto pct = [&](double q) {
-        return all.latencies.empty() ? 0.0 : all.latencies[std::min(all.latencies.size() - 1, size_t(q * double(all.latencies.size())))];
-    };
-    const double cores = (cpuEnd - cpuStart) / runSeconds;
+    // Only what the server said before the clients go away counts.
     std::vector<std::string> troubles;
     {
-        std::lock_guard lock(server.mutex);
-        troubles = server.troubles;
+        const auto lines = server.lines();
+        for (size_t i = setupLines; i < lines.size(); ++i)
+            if (isTrouble(lines[i])) troubles.push_back(lines[i]);
     }
-
-    kill(server.pid, SIGTERM);
-    int status = 0;
-    waitpid(server.pid, &status, 0);
-    server.reader.join();
+    for (auto& c : clients) close(c.fd);
+    server.stop(SIGTERM);
     std::filesystem::remove_all(tmpl);
+
+    std::vector<float> ms;
+    ms.reserve(all.latencies.size());
+    for (const Latency& l : all.latencies) ms.push_back(l.ms);
+    const double p99 = percentile(ms, 0.99);
+    const double worst = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
+    const double cores = coresBetween(samples, 0, a.seconds);
+    const double third = a.seconds / 3.0;
+    const double firstThird = coresBetween(samples, 0, third);
+    const double lastThird = coresBetween(samples, a.seconds - third, a.seconds);
+    int64_t walMax = walPeak;
+    for (const Sample& s : samples) walMax = std::max(walMax, s.wal);
 
     std::printf("clients              %d (set-up %.1f s)\n", a.clients, setupSeconds);
     std::printf("run                  %.1f s at %d shots/s per client\n", runSeconds, a.rate);
     std::printf("shots                %lld (%.0f per second)\n", (long long)all.shots, double(all.shots) / a.seconds);
     std::printf("credits              %lld, new tables %lld\n", (long long)all.credits, (long long)all.tables);
-    std::printf("report -> credit     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", pct(0.5), pct(0.99),
-                all.latencies.empty() ? 0.0 : all.latencies.back());
-    std::printf("server CPU           %.2f cores\n", cores);
+    std::printf("report -> credit     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", percentile(ms, 0.5), p99, worst);
+    std::printf("server CPU           %.2f cores (first third %.2f, last third %.2f)\n", cores, firstThird, lastThird);
+    std::printf("write-ahead log      at most %.1f MB\n", double(walMax) / (1 << 20));
     std::printf("lost credits         %lld, unexpected credits %lld, client errors %lld\n", (long long)lost,
                 (long long)all.unexpected, (long long)all.errors);
     std::printf("books                %lld balances differ; server totals %s (%s)\n", (long long)booksWrong,
@@ -595,8 +571,26 @@ int main(int argc, char** argv) {
     std::printf("server log troubles  %zu\n", troubles.size());
     for (std::size_t i = 0; i < std::min<std::size_t>(troubles.size(), 5); ++i) std::printf("  %s\n", troubles[i].c_str());
 
+    // Samples come once a second: tenths of shorter runs would say nothing.
+    const double tenth = a.seconds / 10.0;
+    if (a.seconds >= 10) std::printf("per tenth of the run:  from    p99 ms   max ms   cores   log MB\n");
+    for (int k = 0; k < 10 && a.seconds >= 10; ++k) {
+        const double from = k * tenth, to = (k + 1) * tenth;
+        std::vector<float> part;
+        for (const Latency& l : all.latencies)
+            if (l.atSeconds >= from && l.atSeconds < to) part.push_back(l.ms);
+        int64_t wal = 0;
+        for (const Sample& s : samples)
+            if (s.atSeconds >= from && s.atSeconds <= to) wal = std::max(wal, s.wal);
+        std::printf("                     %6.1f s %8.3f %8.3f %7.2f %8.1f\n", from, percentile(part, 0.99),
+                    part.empty() ? 0.0 : double(*std::max_element(part.begin(), part.end())),
+                    coresBetween(samples, from, to), double(wal) / (1 << 20));
+    }
+
+    const bool flat = lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
     const bool ok = lost == 0 && all.unexpected == 0 && all.errors == 0 && booksWrong == 0 && totalsAgree &&
-                    troubles.empty() && pct(0.99) <= 5.0 && cores <= 1.0;
+                    troubles.empty() && p99 <= kP99GoalMs && worst <= kWorstGoalMs && cores <= kCpuGoalCores &&
+                    flat && walMax <= kWalGoalBytes;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -13,12 +13,13 @@
 
 #include "server/catch_rule.h"
 #include "server/protocol.h"
-#include "server/running_server.h"
+#include "server/test_client.h"
 
 namespace server {
 namespace {
 
-using testing_support::RunningServer;
+using testing_support::kFastPasswordSettings;
+using testing_support::ServerProcess;
 using testing_support::TestClient;
 
 // Room 11 (code 12): water 5000, bets 150 .. 1000.
@@ -102,14 +103,21 @@ struct Books {
 
 class CheatingClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static std::filesystem::path testDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("reefshot_cheating_" + std::to_string(::getpid()) + "_" + info->name());
+        return std::filesystem::temp_directory_path() /
+               ("reefshot_cheating_" + std::to_string(::getpid()) + "_" + info->name());
+    }
+    // New accounts start with the server's own start values, which the cases check.
+    void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        server.start(dir / "data");
+        ASSERT_TRUE(server.start({}, std::string(kFastPasswordSettings) + "match.min_seconds = 0\n")) << server.error();
     }
+    bool logged(const std::string& text) { return server.waitForLines(text); }
+    int hallPort() const { return server.ports().hall; }
+    int gamePort() const { return server.ports().game; }
+    int adminPort() const { return server.ports().admin; }
     void TearDown() override {
         server.stop(SIGKILL);
         std::filesystem::remove_all(dir);
@@ -118,7 +126,7 @@ protected:
     std::string admin(const std::string& command) {
         std::string token;
         std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-        TestClient line(server.adminPort);
+        TestClient line(adminPort());
         line.sendLine("auth " + token);
         if (line.readLine() != "ok") return "no auth";
         line.sendLine(command);
@@ -135,7 +143,7 @@ protected:
 
     // A new account with the profile the client uploads, funded by the operator.
     Credentials account(const std::string& player = "Nemo", int64_t coins = 100'000'000) {
-        TestClient hall(server.hallPort);
+        TestClient hall(hallPort());
         hall.send(hall::NewAccount, {1});
         const auto made = hall.expect(hall::AccountMade);
         PayloadReader r(made);
@@ -213,7 +221,7 @@ protected:
     // `tables` whole tables with a strategy, each ended by a table request as the game does.
     Run playTables(const Strategy& strategy, unsigned seed, int tables = kTables) {
         const Credentials c = account();
-        Seat s(server.gamePort);
+        Seat s(gamePort());
         Run run;
         if (!enter(s, c)) {
             ADD_FAILURE() << "no login reply";
@@ -244,8 +252,8 @@ protected:
         return run;
     }
 
-    std::filesystem::path dir;
-    RunningServer server;
+    std::filesystem::path dir = testDir();
+    ServerProcess server{dir / "data"};
 };
 
 // Ten tables of each strategy against one server. The honest client gets what the water
@@ -285,7 +293,7 @@ TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
 // free: now it is refused and the cursor stays, so the client cannot go on past it.
 TEST_F(CheatingClientTest, AMissCannotBeSkippedWithoutABet) {
     const Credentials c = account();
-    Seat s(server.gamePort);
+    Seat s(gamePort());
     ASSERT_TRUE(enter(s, c));
     int i = 0;
     for (; caught(s.table[size_t(i)], kWater, 2); ++i) play(s, i, {kHighest, 2, kHighest});
@@ -296,14 +304,14 @@ TEST_F(CheatingClientTest, AMissCannotBeSkippedWithoutABet) {
     const Books b = books(c);
     EXPECT_EQ(b.credited, int64_t(i) * 2 * kHighest);
     EXPECT_EQ(b.wagered, int64_t(i + 2) * kHighest);
-    EXPECT_TRUE(server.logged("without an unused bet; nothing credited"));
+    EXPECT_TRUE(logged("without an unused bet; nothing credited"));
 }
 
 // A login deals the rest of the table again, first in the new table: reported through the
 // old table and then again through the new one, each threshold pays once.
 TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
     const Credentials c = account();
-    Seat s(server.gamePort);
+    Seat s(gamePort());
     ASSERT_TRUE(enter(s, c));
     const std::vector<int> old = s.table;
     int catches = 0;
@@ -322,7 +330,7 @@ TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
 // A table walked three times over without asking for the next one pays its catches once.
 TEST_F(CheatingClientTest, ATableWalkedAgainPaysOnce) {
     const Credentials c = account();
-    Seat s(server.gamePort);
+    Seat s(gamePort());
     ASSERT_TRUE(enter(s, c));
     int catches = 0;
     for (int i = 0; i < kTableUsed; ++i) catches += caught(s.table[size_t(i)], kWater, 2);
@@ -334,7 +342,7 @@ TEST_F(CheatingClientTest, ATableWalkedAgainPaysOnce) {
 
 // The profile upload of an edited save file: only the name and the avatar are taken.
 TEST_F(CheatingClientTest, AnEditedProfileDoesNotSetTheBooks) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     hall.send(hall::NewAccount, {1});
     const auto made = hall.expect(hall::AccountMade);
     PayloadReader r(made);
@@ -365,7 +373,7 @@ TEST_F(CheatingClientTest, AnEditedProfileDoesNotSetTheBooks) {
 TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
     const Credentials c = account();
     ASSERT_EQ(admin("max-multiplier " + c.name + " 5"), "ok stored (not online)");
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     PayloadWriter login(90);
     login.text(c.name, 30).text(c.password, 60);
     hall.send(hall::Login, login.bytes());
@@ -385,14 +393,14 @@ TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
 // player there, and the reward of the rank it could is paid (here none).
 TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
     const Credentials c = account("Nemo", 0);
-    Seat s(server.gamePort);
+    Seat s(gamePort());
     ASSERT_TRUE(enter(s, c, 93));
     s.game.send(game::MatchRank, {0, 0, 0, 1});
     ASSERT_TRUE(enter(s, c, 93));
     const std::string shown = admin("show " + c.name);
     EXPECT_EQ(field(shown, "coins"), 200) << shown;
     EXPECT_EQ(field(shown, "diamonds"), 1000) << shown;
-    EXPECT_TRUE(server.logged("paid as rank"));
+    EXPECT_TRUE(logged("paid as rank"));
 }
 
 }  // namespace

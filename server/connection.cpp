@@ -12,18 +12,20 @@ constexpr std::size_t kReadChunk = 4096;
 }
 
 Connection::Connection(asio::ip::tcp::socket socket, const std::string& protocol, const FrameRules& rules,
-                       std::size_t maxOutput, Durability& durability, Log& log, Gone gone)
+                       std::size_t maxOutput, Durability& durability, Log& log, Events events)
     : m_socket(std::move(socket)),
       m_decoder(rules),
+      m_pausedLimit(2 * (std::size_t(rules.maxFrame) + kHeaderSize)),
       m_maxOutput(maxOutput),
       m_durability(durability),
       m_log(log),
-      m_gone(std::move(gone)),
+      m_events(std::move(events)),
       m_readBuffer(kReadChunk),
       m_lastActivity(Clock::now()) {
     asio::error_code ec;
     const auto remote = m_socket.remote_endpoint(ec);
-    m_label = protocol + " " + (ec ? std::string("?") : remote.address().to_string() + ":" + std::to_string(remote.port()));
+    m_address = ec ? std::string("?") : remote.address().to_string();
+    m_label = protocol + " " + (ec ? m_address : m_address + ":" + std::to_string(remote.port()));
     m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
 }
 
@@ -34,13 +36,17 @@ void Connection::start(const MakeSession& make) {
 }
 
 void Connection::read() {
-    if (!m_open || m_paused || m_reading) return;
+    if (!m_open || m_reading) return;
+    if (m_paused && m_decoder.pending() >= m_pausedLimit) return;
     m_reading = true;
     m_socket.async_read_some(asio::buffer(m_readBuffer), [self = shared_from_this()](asio::error_code ec, std::size_t n) {
         self->m_reading = false;
         if (!self->m_open) return;
         if (ec) {
-            if (self->m_decoder.pending() > 0)
+            if (self->m_paused)
+                self->close(ec == asio::error::eof ? "peer closed while its request was in progress"
+                                                   : "read error: " + ec.message());
+            else if (self->m_decoder.pending() > 0)
                 self->close("truncated frame: the peer left " + std::to_string(self->m_decoder.pending()) +
                             " bytes of an unfinished frame");
             else
@@ -48,6 +54,8 @@ void Connection::read() {
             return;
         }
         self->m_lastActivity = Clock::now();
+        // Only what has not logged in competes for room; a player's reads need not say so.
+        if (!self->m_loggedIn && self->m_events.active) self->m_events.active(self.get());
         self->m_decoder.feed(std::span<const uint8_t>(self->m_readBuffer.data(), n));
         self->dispatch();
     });
@@ -66,6 +74,12 @@ void Connection::dispatch() {
         return;
     }
     read();
+}
+
+void Connection::loggedIn() {
+    if (!m_open || m_loggedIn) return;
+    m_loggedIn = true;
+    if (m_events.loggedIn) m_events.loggedIn(this);
 }
 
 void Connection::resume() {
@@ -128,7 +142,7 @@ void Connection::close(const std::string& reason) {
     m_socket.close(ec);
     m_log.line("%s closed: %s", m_label.c_str(), reason.c_str());
     if (m_session) m_session->onClosed();
-    if (m_gone) m_gone(this);
+    if (m_events.gone) m_events.gone(this);
 }
 
 }  // namespace server

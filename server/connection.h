@@ -3,8 +3,12 @@
 // session one at a time, and writes the session's replies.
 //
 // Memory per connection is bounded: the decoder holds at most one frame of the largest
-// allowed size, and a peer whose unsent replies pass the output limit is dropped. Replies
-// made while a storage batch is open are held and leave only after its commit.
+// allowed size (two while the session is paused), and a peer whose unsent replies pass the
+// output limit is dropped. Replies made while a storage batch is open are held and leave
+// only after its commit.
+//
+// A paused connection keeps reading (up to that bound) so that a peer that hangs up while
+// its password is checked is noticed at once and its work dropped.
 
 #include <asio/ip/tcp.hpp>
 #include <chrono>
@@ -25,11 +29,17 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
 public:
     using Clock = std::chrono::steady_clock;
     using MakeSession = std::function<std::shared_ptr<Session>(Peer&)>;
-    using Gone = std::function<void(Connection*)>;
+
+    // What the owner is told; each may be empty.
+    struct Events {
+        std::function<void(Connection*)> active;    // bytes came in
+        std::function<void(Connection*)> loggedIn;  // the session logged in
+        std::function<void(Connection*)> gone;      // closed; the last call
+    };
 
     // `rules`, `durability` and `log` are borrowed and must outlive the connection.
     Connection(asio::ip::tcp::socket socket, const std::string& protocol, const FrameRules& rules,
-               std::size_t maxOutput, Durability& durability, Log& log, Gone gone);
+               std::size_t maxOutput, Durability& durability, Log& log, Events events);
 
     void start(const MakeSession& make);
 
@@ -38,6 +48,8 @@ public:
     void pause() override { m_paused = true; }
     void resume() override;
     const std::string& label() const override { return m_label; }
+    const std::string& address() const override { return m_address; }
+    void loggedIn() override;
 
     bool open() const { return m_open; }
     Clock::time_point lastActivity() const { return m_lastActivity; }
@@ -50,11 +62,13 @@ private:
 
     asio::ip::tcp::socket m_socket;
     std::string m_label;
+    std::string m_address;
     FrameDecoder m_decoder;
+    std::size_t m_pausedLimit;  // bytes read ahead while paused
     std::size_t m_maxOutput;
     Durability& m_durability;
     Log& m_log;
-    Gone m_gone;
+    Events m_events;
     std::shared_ptr<Session> m_session;
 
     std::vector<uint8_t> m_readBuffer;
@@ -65,6 +79,7 @@ private:
     bool m_paused = false;
     bool m_reading = false;
     bool m_dispatching = false;
+    bool m_loggedIn = false;
     Clock::time_point m_lastActivity;
 };
 

@@ -47,7 +47,7 @@ protected:
         asio::ip::tcp::socket server(io);
         acceptor.accept(server);
         connection = std::make_shared<Connection>(std::move(server), "test", rules, 64, durability, log,
-                                                  [this](Connection*) { gone = true; });
+                                                  Connection::Events{.active = {}, .loggedIn = {}, .gone = [this](Connection*) { gone = true; }});
         connection->start([this](Peer& p) {
             auto s = std::make_shared<Echo>(p);
             echo = s.get();

@@ -84,11 +84,13 @@ void GameSession::login(PayloadReader& r) {
     RoomKind room;
     if (!roomFromCode(code, room)) return refuse("login to unknown room code " + std::to_string(code));
     const auto a = m_s.store.findByName(name);
-    if (!a) return refuse("login to unknown account \"" + printable(name) + "\"");
+    // The name field may hold a mistyped password: only its tag is logged.
+    if (!a) return refuse("login to unknown account (name tag " + m_s.passwords.tag(name) + ")");
     m_peer.pause();
     std::weak_ptr<GameSession> self = shared_from_this();
     const int64_t id = a->id;
-    m_s.passwords.verify(id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
+    std::string why;
+    const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
         me->m_peer.resume();
@@ -96,7 +98,11 @@ void GameSession::login(PayloadReader& r) {
         if (!fresh) return;
         if (!ok) return me->refuse("wrong password for account " + fresh->name);
         me->startPlay(*fresh, room);
-    });
+    }, why);
+    if (!queued) {
+        m_peer.resume();
+        refuse("login: " + why);
+    }
 }
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {
@@ -111,6 +117,7 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     }
     m_account = a.id;
     m_accountName = a.name;
+    m_peer.loggedIn();
     m_room = room;
     if (!m_play->evidenceLoaded) {
         std::vector<EvidenceRow> rows;

@@ -54,7 +54,8 @@ void HallSession::newAccount() {
     m_peer.pause();
     std::string password = Passwords::newPassword();
     std::weak_ptr<HallSession> self = shared_from_this();
-    m_s.passwords.hash(password, [self, password](std::string hash) mutable {
+    std::string why;
+    const bool queued = m_s.passwords.hash(requester(), password, [self, password](std::string hash) mutable {
         auto me = self.lock();
         if (!me || me->m_closed) return;
         if (hash.empty()) {
@@ -63,7 +64,11 @@ void HallSession::newAccount() {
             return;
         }
         me->storeAccount(std::move(hash), std::move(password), 0);
-    });
+    }, why);
+    if (!queued) {
+        m_peer.resume();
+        refuse("new account: " + why);
+    }
 }
 
 void HallSession::storeAccount(std::string passwordHash, std::string password, int attempt) {
@@ -108,7 +113,8 @@ void HallSession::profile(PayloadReader& r) {
     const int64_t id = m_account ? m_account : m_created;
     auto a = id ? m_s.store.find(id) : std::nullopt;
     if (!a || a->name != name) {
-        refuse("profile for account \"" + printable(name) + "\" that this connection did not create or log in to");
+        refuse("profile for an account (name tag " + m_s.passwords.tag(name) +
+               ") that this connection did not create or log in to");
         return;
     }
     if (a->profileSet) {
@@ -135,13 +141,15 @@ void HallSession::login(PayloadReader& r) {
     }
     const auto a = m_s.store.findByName(name);
     if (!a) {
-        refuse("login to unknown account \"" + printable(name) + "\"");
+        // The name field may hold a mistyped password: only its tag is logged.
+        refuse("login to unknown account (name tag " + m_s.passwords.tag(name) + ")");
         return;
     }
     m_peer.pause();
     std::weak_ptr<HallSession> self = shared_from_this();
     const int64_t id = a->id;
-    m_s.passwords.verify(id, a->passwordHash, std::move(password), [self, id](bool ok) {
+    std::string why;
+    const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
         me->m_peer.resume();
@@ -153,9 +161,14 @@ void HallSession::login(PayloadReader& r) {
         }
         me->m_account = id;
         me->m_created = 0;
+        me->m_peer.loggedIn();
         me->m_s.log.line("%s login %s", me->m_peer.label().c_str(), fresh->name.c_str());
         me->sendLoginReply(*fresh);
-    });
+    }, why);
+    if (!queued) {
+        m_peer.resume();
+        refuse("login: " + why);
+    }
 }
 
 void HallSession::sendLoginReply(const Account& a) {

@@ -1,9 +1,14 @@
 #include "server/http_server.h"
 
-#include <chrono>
-
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,8 +19,9 @@
 namespace server {
 namespace {
 
-constexpr std::size_t kMaxBody = 64 * 1024;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr int kWriteTimeoutMs = 60000;
+constexpr int kSmallThreads = 2;  // small answers fit the socket's buffer: they never wait
 constexpr int kFirstPackage = 4;
 constexpr int kLastPackage = 12;
 
@@ -24,14 +30,99 @@ std::string requestLabel(const httplib::Request& req) {
            printable(req.path, 120);
 }
 
+// Runs each accepted connection at once on the listener's thread: it only hands the
+// connection to the gate.
+class HandOver : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+// One whole request, read from memory; the answer is written to the connection.
+class RequestStream : public httplib::Stream {
+public:
+    explicit RequestStream(HttpGate::Request& r) : m_r(r) {}
+
+    bool is_readable() const override { return m_pos < m_r.bytes.size(); }
+    bool is_writable() const override { return waitWritable(); }
+    ssize_t read(char* ptr, size_t size) override {
+        const size_t n = std::min(size, m_r.bytes.size() - m_pos);
+        std::memcpy(ptr, m_r.bytes.data() + m_pos, n);
+        m_pos += n;
+        return ssize_t(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::send(m_r.fd, ptr + done, size - done, MSG_NOSIGNAL);
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                if (!waitWritable()) return -1;
+            } else {
+                return -1;
+            }
+        }
+        return ssize_t(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = m_r.peer;
+        port = m_r.port;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::getsockname(m_r.fd, reinterpret_cast<sockaddr*>(&a), &len) == 0 &&
+            ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text)) {
+            ip = text;
+            port = ntohs(a.sin_port);
+        }
+    }
+    socket_t socket() const override { return m_r.fd; }
+
+private:
+    bool waitWritable() const {
+        pollfd p{m_r.fd, POLLOUT, 0};
+        return ::poll(&p, 1, kWriteTimeoutMs) > 0 && (p.revents & (POLLERR | POLLHUP)) == 0;
+    }
+
+    HttpGate::Request& m_r;
+    size_t m_pos = 0;
+};
+
 }  // namespace
+
+class HttpServer::Listener : public httplib::Server {
+public:
+    explicit Listener(HttpGate& gate) : m_gate(gate) {
+        new_task_queue = [] { return new HandOver; };
+    }
+    void answer(RequestStream& stream) {
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        m_gate.admit(sock);
+        return true;
+    }
+
+    HttpGate& m_gate;
+};
 
 std::string addressReply(const HttpConfig& c) {
     return c.advertise + "," + std::to_string(c.hallPort) + "H" + c.advertise + "," + std::to_string(c.gamePort) + "G";
 }
 
 HttpServer::HttpServer(HttpConfig config, Log& log)
-    : m_config(std::move(config)), m_log(log), m_server(std::make_unique<httplib::Server>()) {
+    : m_config(std::move(config)),
+      m_log(log),
+      m_gate(m_config.limits, log, [this](HttpGate::Request r) { take(std::move(r)); }),
+      m_server(std::make_unique<Listener>(m_gate)) {
     routes();
 }
 
@@ -41,10 +132,8 @@ HttpServer::~HttpServer() {
 
 void HttpServer::routes() {
     httplib::Server& s = *m_server;
-    s.set_payload_max_length(kMaxBody);
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(60, 0);
-    s.set_keep_alive_max_count(20);
+    // The gate has checked the sizes already; this only says so again.
+    s.set_payload_max_length(m_config.limits.maxBody);
 
     s.Get("/selk2/GooglePay/LoginIpAndPort.php", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(addressReply(m_config), "text/plain");
@@ -115,6 +204,9 @@ bool HttpServer::bind(const std::string& address, int port, int& bound, std::str
 }
 
 void HttpServer::start() {
+    m_gate.start();
+    for (int i = 0; i < m_config.packageThreads; ++i) m_packages.threads.emplace_back([this] { work(m_packages); });
+    for (int i = 0; i < kSmallThreads; ++i) m_small.threads.emplace_back([this] { work(m_small); });
     m_finished = false;
     m_thread = std::thread([this] {
         m_server->listen_after_bind();
@@ -124,6 +216,38 @@ void HttpServer::start() {
     // in between would wait for ever: start() returns only once the loop runs.
     for (int i = 0; i < 5000 && !m_server->is_running() && !m_finished; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void HttpServer::take(HttpGate::Request request) {
+    Pool& pool = request.bytes.rfind("GET /selk2/MMpay/", 0) == 0 ? m_packages : m_small;
+    {
+        std::lock_guard lock(m_mutex);
+        pool.requests.push_back(std::move(request));
+    }
+    pool.ready.notify_one();
+}
+
+void HttpServer::work(Pool& pool) {
+    while (true) {
+        HttpGate::Request r;
+        {
+            std::unique_lock lock(m_mutex);
+            pool.ready.wait(lock, [&] { return m_stopping || !pool.requests.empty(); });
+            if (m_stopping) return;
+            r = std::move(pool.requests.front());
+            pool.requests.pop_front();
+            m_serving.insert(r.fd);
+        }
+        RequestStream stream(r);
+        m_server->answer(stream);
+        {
+            std::lock_guard lock(m_mutex);
+            m_serving.erase(r.fd);
+        }
+        ::shutdown(r.fd, SHUT_RDWR);
+        ::close(r.fd);
+        m_gate.finished(r.id);
     }
 }
 
@@ -137,6 +261,22 @@ void HttpServer::stop() {
         m_thread.join();
     } else if (m_server) {
         m_server->stop();
+    }
+    m_gate.stop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        // Answers still being written end now.
+        for (int fd : m_serving) ::shutdown(fd, SHUT_RDWR);
+        for (Pool* pool : {&m_packages, &m_small}) {
+            for (auto& r : pool->requests) ::close(r.fd);
+            pool->requests.clear();
+        }
+    }
+    for (Pool* pool : {&m_packages, &m_small}) {
+        pool->ready.notify_all();
+        for (auto& t : pool->threads) t.join();
+        pool->threads.clear();
     }
 }
 

@@ -1,16 +1,28 @@
 #pragma once
 // The HTTP endpoints: the server addresses, the room packages, the match odds files and the
-// connectivity check. Runs on its own threads (cpp-httplib's pool); it reads only files and
-// the addresses it was given, never the database.
+// connectivity check. It reads only files and the addresses it was given, never the
+// database.
+//
+// cpp-httplib accepts the connections and answers the requests, but a connection reaches
+// its threads only once its request has arrived whole (HttpGate): a slow or silent client
+// cannot hold a thread, and no head or body larger than the limits is ever kept. Every
+// connection serves one request.
+//
+// Room packages are megabytes that a slow reader may take long to fetch; they have threads
+// of their own, so that the small answers (addresses, odds, the connectivity check) never
+// wait behind them.
 
-#include <memory>
-#include <string>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "server/http_gate.h"
 
 namespace server {
 
@@ -22,6 +34,8 @@ struct HttpConfig {
     int gamePort = 0;
     std::string packagesDir;
     std::string oddsDir;
+    HttpGateLimits limits;
+    int packageThreads = 8;  // send room packages
 };
 
 // The address reply: "HALL,PORTH" followed by "GAME,PORTG".
@@ -38,13 +52,28 @@ public:
     void stop();
 
 private:
+    class Listener;
+    struct Pool {
+        std::condition_variable ready;
+        std::deque<HttpGate::Request> requests;
+        std::vector<std::thread> threads;
+    };
     void routes();
+    void take(HttpGate::Request request);
+    void work(Pool& pool);
 
     HttpConfig m_config;
     Log& m_log;
-    std::unique_ptr<httplib::Server> m_server;
+    HttpGate m_gate;
+    std::unique_ptr<Listener> m_server;
     std::thread m_thread;
     std::atomic<bool> m_finished{false};
+
+    std::mutex m_mutex;  // guards both pools
+    Pool m_packages;
+    Pool m_small;
+    std::set<int> m_serving;  // descriptors being answered, shut down at stop
+    bool m_stopping = false;
 };
 
 }  // namespace server

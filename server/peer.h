@@ -23,6 +23,13 @@ public:
     virtual void resume() = 0;
     // "hall 127.0.0.1:40312": how log lines name this connection.
     virtual const std::string& label() const = 0;
+    // The peer's address without the port ("127.0.0.1"): what limits per peer count by.
+    virtual const std::string& address() const {
+        static const std::string unknown;
+        return unknown;
+    }
+    // The session has logged in: the connection is a player's now, no longer anyone's.
+    virtual void loggedIn() {}
 };
 
 class Session {

@@ -6,12 +6,13 @@
 
 #include "server/catch_rule.h"
 #include "server/protocol.h"
-#include "server/running_server.h"
+#include "server/test_client.h"
 
 namespace server {
 namespace {
 
-using testing_support::RunningServer;
+using testing_support::kFastPasswordSettings;
+using testing_support::ServerProcess;
 using testing_support::TestClient;
 
 struct Credentials {
@@ -28,14 +29,23 @@ struct Play {
 
 class ProtocolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static std::filesystem::path testDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("reefshot_protocol_" + std::to_string(::getpid()) + "_" + info->name());
+        return std::filesystem::temp_directory_path() /
+               ("reefshot_protocol_" + std::to_string(::getpid()) + "_" + info->name());
+    }
+    void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        server.start(dir / "data");
+        start();
     }
+    void start(const std::string& settings = std::string(kFastPasswordSettings) + "match.min_seconds = 0\n") {
+        ASSERT_TRUE(server.start({}, settings)) << server.error();
+    }
+    bool logged(const std::string& text) { return server.waitForLines(text); }
+    int hallPort() const { return server.ports().hall; }
+    int gamePort() const { return server.ports().game; }
+    int adminPort() const { return server.ports().admin; }
     void TearDown() override {
         server.stop(SIGKILL);
         std::filesystem::remove_all(dir);
@@ -56,7 +66,7 @@ protected:
     std::string admin(const std::string& command) {
         std::string token;
         std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-        TestClient line(server.adminPort);
+        TestClient line(adminPort());
         line.sendLine("auth " + token);
         if (line.readLine() != "ok") return "no auth";
         line.sendLine(command);
@@ -128,20 +138,20 @@ protected:
         return credited;
     }
 
-    std::filesystem::path dir;
-    RunningServer server;
+    std::filesystem::path dir = testDir();
+    ServerProcess server{dir / "data"};
 };
 
 TEST_F(ProtocolTest, StartUpExchangeAndWrongPassword) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     ASSERT_TRUE(hall.connected);
     const Credentials c = startUp(hall, 12345);
     EXPECT_LE(c.name.size(), 19u);
 
-    TestClient other(server.hallPort);
+    TestClient other(hallPort());
     other.send(hall::Login, login82({c.name, c.password + "x"}));
     EXPECT_FALSE(other.receive(500));
-    EXPECT_TRUE(server.logged("refused: wrong password for account " + c.name));
+    EXPECT_TRUE(logged("refused: wrong password for account " + c.name));
     other.send(hall::Login, login82(c));
     const auto reply = other.expect(hall::LoginReply);
     PayloadReader r(reply);
@@ -155,9 +165,9 @@ TEST_F(ProtocolTest, StartUpExchangeAndWrongPassword) {
 }
 
 TEST_F(ProtocolTest, CatchesAreCreditedOnlyForWhatTheServerDealt) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     const Credentials c = startUp(hall, 100000);
-    TestClient game(server.gamePort);
+    TestClient game(gamePort());
     const Play p = enter(game, c);
     ASSERT_EQ(p.coins, 100000);
 
@@ -166,7 +176,7 @@ TEST_F(ProtocolTest, CatchesAreCreditedOnlyForWhatTheServerDealt) {
     game.send(game::CatchReport, report(0, 0, 2, 10, p.water));
     if (p.table[0] != 0) {
         EXPECT_FALSE(game.receive(300));
-        EXPECT_TRUE(server.logged("does not match the dealt table; nothing credited"));
+        EXPECT_TRUE(logged("does not match the dealt table; nothing credited"));
     }
     int cursor = p.table[0] != 0 ? 0 : 1;
     const int64_t credited = fish(game, p, 40, cursor);
@@ -178,19 +188,19 @@ TEST_F(ProtocolTest, CatchesAreCreditedOnlyForWhatTheServerDealt) {
 }
 
 TEST_F(ProtocolTest, BalanceSurvivesRestartsAndAKill) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     const Credentials c = startUp(hall, 100000);
     int64_t expected = 100000;
     {
-        TestClient game(server.gamePort);
+        TestClient game(gamePort());
         const Play p = enter(game, c);
         int cursor = 0;
         expected += fish(game, p, 30, cursor) - 300;
     }
     EXPECT_EQ(server.stop(SIGTERM), 0);
-    server.start(dir / "data");
+    start();
     {
-        TestClient game(server.gamePort);
+        TestClient game(gamePort());
         const Play p = enter(game, c);
         EXPECT_EQ(p.coins, expected);
         int cursor = 0;
@@ -198,15 +208,15 @@ TEST_F(ProtocolTest, BalanceSurvivesRestartsAndAKill) {
     }
     // Every credit received before the kill is on disk.
     server.stop(SIGKILL);
-    server.start(dir / "data");
-    TestClient game(server.gamePort);
+    start();
+    TestClient game(gamePort());
     EXPECT_EQ(enter(game, c).coins, expected);
 }
 
 TEST_F(ProtocolTest, AKillUnderLoadLosesNoCreditAlreadySent) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     const Credentials c = startUp(hall, 100000);
-    TestClient game(server.gamePort);
+    TestClient game(gamePort());
     const Play p = enter(game, c);
 
     // Shots keep coming while credits are read; the server is killed in the middle.
@@ -233,10 +243,10 @@ TEST_F(ProtocolTest, AKillUnderLoadLosesNoCreditAlreadySent) {
     ASSERT_GE(credits, 60);
     ASSERT_LT(sent.load(), 590) << "the kill came after the last shot";
 
-    server.start(dir / "data");
+    start();
     std::string token;
     std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-    TestClient admin(server.adminPort);
+    TestClient admin(adminPort());
     admin.sendLine("auth " + token);
     ASSERT_EQ(admin.readLine(), "ok");
     admin.sendLine("show " + c.name);
@@ -244,7 +254,7 @@ TEST_F(ProtocolTest, AKillUnderLoadLosesNoCreditAlreadySent) {
     const auto at = shown.find(" credited=");
     ASSERT_NE(at, std::string::npos) << shown;
     EXPECT_GE(std::stoll(shown.substr(at + 10)), received) << shown;
-    TestClient again(server.gamePort);
+    TestClient again(gamePort());
     EXPECT_GE(enter(again, c).coins, 100000 - 10 * int64_t(sent) + received);
 }
 
@@ -258,34 +268,34 @@ TEST_F(ProtocolTest, MalformedFramesCloseOnlyThatConnection) {
     };
     const std::vector<uint8_t> truncated = {game::Bet, 0, 0, 0, 0, 0, 0, 2, 0x00};
     const Case cases[] = {
-        {"bad length", server.gamePort, {game::Bet, 0, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5}, false, "message 3 with 5 bytes"},
-        {"unknown type", server.hallPort, {200, 0, 0, 0, 0, 0, 0, 1, 1}, false, "unknown message type 200"},
-        {"larger than the limit", server.gamePort, {game::Login, 0, 0, 0, 0x40, 0, 0, 0}, false, "larger than the limit"},
-        {"truncated payload", server.gamePort, truncated, true, "truncated frame"},
+        {"bad length", gamePort(), {game::Bet, 0, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5}, false, "message 3 with 5 bytes"},
+        {"unknown type", hallPort(), {200, 0, 0, 0, 0, 0, 0, 1, 1}, false, "unknown message type 200"},
+        {"larger than the limit", gamePort(), {game::Login, 0, 0, 0, 0x40, 0, 0, 0}, false, "larger than the limit"},
+        {"truncated payload", gamePort(), truncated, true, "truncated frame"},
     };
-    TestClient bystander(server.hallPort);
+    TestClient bystander(hallPort());
     for (const auto& c : cases) {
         TestClient bad(c.port);
         bad.sendRaw(c.bytes);
         if (c.shutdownAfter) bad.shutdownWrite();
         EXPECT_TRUE(bad.closedByPeer()) << c.name;
-        EXPECT_TRUE(server.logged(c.logged)) << c.name;
+        EXPECT_TRUE(logged(c.logged)) << c.name;
     }
     startUp(bystander, 1);  // the other connection is still served
 }
 
 TEST_F(ProtocolTest, IdleConnectionsAreClosed) {
     server.stop(SIGKILL);
-    server.start(dir / "data", std::string(testing_support::kFastSettings) + "idle_timeout = 1\n");
-    TestClient quiet(server.gamePort);
+    start(std::string(kFastPasswordSettings) + "idle_timeout = 1\n");
+    TestClient quiet(gamePort());
     EXPECT_TRUE(quiet.closedByPeer(4000));
-    EXPECT_TRUE(server.logged("closed: idle for more than 1 s"));
+    EXPECT_TRUE(logged("closed: idle for more than 1 s"));
 }
 
 TEST_F(ProtocolTest, OperatorCommandsReachTheStoreAndThePlayer) {
-    TestClient hall(server.hallPort);
+    TestClient hall(hallPort());
     const Credentials c = startUp(hall, 500);
-    TestClient game(server.gamePort);
+    TestClient game(gamePort());
     enter(game, c);
 
     const std::string command = testing_support::serverBinary() + " admin --data " + (dir / "data").string() +
@@ -304,7 +314,7 @@ TEST_F(ProtocolTest, OperatorCommandsReachTheStoreAndThePlayer) {
     EXPECT_EQ(again.diamonds, 35);
 
     // Without the token nothing is done, and bad tokens end the connection.
-    TestClient admin(server.adminPort);
+    TestClient admin(adminPort());
     admin.sendLine("give " + c.name + " 1000000 0");
     EXPECT_EQ(admin.readLine(), "error: auth first");
     for (int i = 0; i < 3; ++i) {

@@ -19,6 +19,7 @@
 #include "server/odds_files.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
+#include "server/random_draw.h"
 #include "server/services.h"
 #include "server/store.h"
 
@@ -63,7 +64,8 @@ Server::Server(Options options, Settings settings, Log& log)
       m_sweepTimer(m_io),
       m_hall(m_io),
       m_game(m_io),
-      m_admin(m_io) {}
+      m_admin(m_io),
+      m_admission({std::size_t(m_settings.connectionsPerAddress), std::size_t(m_settings.unauthenticatedConnections)}) {}
 
 Server::~Server() {
     if (m_http) m_http->stop();
@@ -85,7 +87,8 @@ bool Server::start(std::string& error) {
         fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
 
-    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error);
+    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error,
+                          [this](const std::string& what) { m_log.line("storage error: %s", what.c_str()); });
     if (!m_store) return false;
     m_store->setScheduler([this](std::function<void()> commit) { asio::post(m_io, std::move(commit)); });
 
@@ -94,9 +97,12 @@ bool Server::start(std::string& error) {
     const std::string oddsDir = (fs::path(m_options.data) / "odds").string();
     if (!ensureOddsFiles(oddsDir, m_settings, error)) return false;
 
-    m_passwords = std::make_unique<Passwords>(m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
-                                              [this](std::function<void()> f) { asio::post(m_io, std::move(f)); });
-    m_games = std::make_unique<GameRegistry>([] { return static_cast<int>(randombytes_uniform(10000)); });
+    m_passwords = std::make_unique<Passwords>(
+        m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
+        [this](std::function<void()> f) { asio::post(m_io, std::move(f)); },
+        Passwords::Limits{std::size_t(m_settings.passwordQueue), std::size_t(m_settings.passwordPerAddress)});
+    m_games = std::make_unique<GameRegistry>(
+        [draw = std::make_shared<RandomDraw>(10000)] { return static_cast<int>((*draw)()); });
     m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games,
                                   [] { return static_cast<int64_t>(std::time(nullptr)); },
                                   [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});
@@ -110,8 +116,13 @@ bool Server::start(std::string& error) {
     const int gamePort = m_game.local_endpoint().port();
     const int adminPort = m_admin.local_endpoint().port();
 
-    m_http = std::make_unique<HttpServer>(HttpConfig{m_options.advertise, hallPort, gamePort, m_options.packages, oddsDir},
-                                          m_log);
+    HttpGateLimits limits;
+    limits.perAddress = std::size_t(m_settings.connectionsPerAddress);
+    limits.connections = std::size_t(m_settings.httpConnections);
+    limits.timeout = std::chrono::seconds(m_settings.httpRequestTimeout);
+    m_http = std::make_unique<HttpServer>(
+        HttpConfig{m_options.advertise, hallPort, gamePort, m_options.packages, oddsDir, limits, m_settings.httpThreads},
+        m_log);
     int httpPort = 0;
     if (!m_http->bind(m_options.bind, m_options.httpPort, httpPort, error)) return false;
 
@@ -153,10 +164,36 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
             });
             return;
         }
+        auto id = [](Connection* c) { return reinterpret_cast<uintptr_t>(c); };
+        Connection::Events events{
+            .active = [this, id](Connection* c) { m_admission.touch(id(c)); },
+            .loggedIn = [this, id](Connection* c) { m_admission.prove(id(c)); },
+            .gone =
+                [this, id](Connection* c) {
+                    m_admission.forget(id(c));
+                    m_connections.erase(c);
+                },
+        };
         auto c = std::make_shared<Connection>(std::move(socket), protocol == Protocol::Hall ? "hall" : "game",
                                               protocol == Protocol::Hall ? m_hallRules : m_gameRules,
                                               static_cast<std::size_t>(m_settings.maxOutput), *m_store, m_log,
-                                              [this](Connection* gone) { m_connections.erase(gone); });
+                                              std::move(events));
+        std::optional<uint64_t> evict;
+        if (!m_admission.admit(id(c.get()), c->address(), evict)) {
+            // Closed before it starts: the socket goes with the connection object.
+            m_log.line("%s refused: more than %d connections from %s", c->label().c_str(),
+                       m_settings.connectionsPerAddress, c->address().c_str());
+            accept(acceptor, protocol);
+            return;
+        }
+        if (evict) {
+            // The quietest of those that have not logged in makes room, so that idle
+            // connections cannot keep out the ones that come to play.
+            const auto victim = m_connections.find(reinterpret_cast<Connection*>(*evict));
+            if (victim != m_connections.end())
+                victim->second->close("quiet longest of " + std::to_string(m_settings.unauthenticatedConnections) +
+                                      " connections without a login, to make room");
+        }
         m_connections.emplace(c.get(), c);
         if (protocol == Protocol::Hall)
             c->start([this](Peer& p) { return std::make_shared<HallSession>(*m_services, p); });

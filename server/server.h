@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/admission.h"
 #include "server/frame_decoder.h"
 #include "server/options.h"
 #include "server/settings.h"
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<Admin> m_adminCommands;
     std::unique_ptr<HttpServer> m_http;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> m_connections;
+    Admission m_admission;  // hall and game connections
     std::vector<std::weak_ptr<AdminConnection>> m_adminConnections;
     bool m_stopping = false;
 };

@@ -2,9 +2,11 @@
 // What the hall and game sessions share: the peer, the services and the rule that a refused
 // request gets no reply, one log line, and that too many of them close the connection.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
+#include "server/passwords.h"
 #include "server/peer.h"
 #include "server/services.h"
 
@@ -12,7 +14,10 @@ namespace server {
 
 class SessionBase : public Session {
 public:
-    void onClosed() override { m_closed = true; }
+    void onClosed() override {
+        m_closed = true;
+        *m_gone = true;
+    }
 
 protected:
     SessionBase(Services& s, Peer& peer) : m_s(s), m_peer(peer) {}
@@ -21,10 +26,13 @@ protected:
     void send(uint8_t type, std::span<const uint8_t> payload) {
         if (!m_closed) m_peer.send(type, payload);
     }
+    // This connection as the asker of password work, which is dropped once it has closed.
+    Passwords::Requester requester() const { return {m_peer.address(), m_gone}; }
 
     Services& m_s;
     Peer& m_peer;  // valid until onClosed()
     bool m_closed = false;
+    std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     int m_refusals = 0;
 };
 

@@ -190,6 +190,13 @@ std::map<std::string, Handler> handlers(Settings& s) {
         return {};
     };
     h["hash_threads"] = number(s.hashThreads, 1, 64);
+    h["password.queue"] = number(s.passwordQueue, 1, 100000);
+    h["password.per_address"] = number(s.passwordPerAddress, 1, 1000);
+    h["connections_per_address"] = number(s.connectionsPerAddress, 1, 1'000'000);
+    h["unauthenticated_connections"] = number(s.unauthenticatedConnections, 1, 1'000'000);
+    h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
+    h["http.threads"] = number(s.httpThreads, 1, 256);
+    h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
     return h;
 }
 
@@ -283,6 +290,13 @@ Settings Settings::defaults() {
     s.passwordOps = 2;                  // libsodium's "interactive" argon2id cost
     s.passwordMemory = 64u * 1024 * 1024;
     s.hashThreads = 2;
+    s.passwordQueue = 64;
+    s.passwordPerAddress = 4;
+    s.connectionsPerAddress = 64;
+    s.unauthenticatedConnections = 1024;
+    s.httpConnections = 256;
+    s.httpThreads = 8;
+    s.httpRequestTimeout = 10;
     return s;
 }
 

@@ -100,6 +100,15 @@ struct Settings {
     unsigned long long passwordOps = 0;  // libsodium argon2id cost
     std::size_t passwordMemory = 0;      // bytes
     int hashThreads = 0;
+    int passwordQueue = 0;       // hashes waiting for a thread, in total
+    int passwordPerAddress = 0;  // hashes waiting or running for one peer address
+
+    // Admission: hall and game connections together, HTTP connections apart.
+    int connectionsPerAddress = 0;       // open connections of one peer address
+    int unauthenticatedConnections = 0;  // hall and game connections not logged in, in total
+    int httpConnections = 0;             // open HTTP connections, in total
+    int httpThreads = 0;                 // threads that send room packages
+    int httpRequestTimeout = 0;          // seconds for a whole request to arrive
 
     static Settings defaults();
 

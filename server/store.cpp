@@ -1,14 +1,22 @@
 #include "server/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace server {
 namespace {
 
-constexpr int kCheckpointPeriodMs = 1000;
+// Under the load of 4,000 players the log grows by some 30 MB a second: it starts over about
+// once a second and stays below 64 MB.
+constexpr WalCheckpointer::Limits kCheckpoints{100, 40 << 20};
+constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts(
@@ -138,9 +146,26 @@ void bindBytes(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
+// The database and its -wal and -shm companions hold password hashes: owner only. SQLite
+// gives the companions the mode of the database file, so making that one first is enough
+// for new files; older ones are tightened.
+bool ownerOnly(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open database " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
+    if (!ok) error = "cannot make database " + path + " owner-only: " + std::strerror(errno);
+    return ok;
+}
+
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::string& error) {
+std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::string& error, Warn warn) {
+    if (!ownerOnly(path, error)) return nullptr;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -153,9 +178,9 @@ std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::
         error = "cannot prepare database " + path + ": " + store->m_error;
         return nullptr;
     }
-    store->m_checkpointer = std::make_unique<WalCheckpointer>(path, kCheckpointPeriodMs);
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(path, kCheckpoints, std::move(warn));
     if (!store->m_checkpointer->ok()) {
-        error = "cannot open database " + path + " for checkpoints";
+        error = "cannot open database " + path + " for checkpoints: " + store->m_checkpointer->error();
         return nullptr;
     }
     return store;
@@ -189,11 +214,27 @@ sqlite3_stmt* Store::prepare(const char* sql) {
 }
 
 bool Store::init(bool syncFull) {
-    sqlite3_busy_timeout(m_db, 5000);
-    // Checkpoints run on their own thread (WalCheckpointer), never inside a commit.
-    if (!exec("PRAGMA journal_mode = WAL;") || !exec("PRAGMA wal_autocheckpoint = 0;") || !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
+    // A restart checkpoint holds the write lock for about a millisecond: wait in fine steps.
+    setBriefBusyWait(m_db, kBusyTimeoutMs);
+    growInSteps(m_db);
+    // Small pages: a commit writes every page it changed whole to the log, and most commits
+    // change a row or two, so the log grows a quarter as fast as with 4 KB pages. Only a new
+    // database takes it, and only before the log mode is set. Columns added since a database
+    // was made come before the schema, whose indexes may name them.
+    if (!exec("PRAGMA page_size = 1024;") || !exec("PRAGMA journal_mode = WAL;") ||
+        !exec("PRAGMA journal_size_limit = 67108864;") ||
+        !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
         !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema))
         return false;
+    // Told the size of the log after each commit; checkpoints are the checkpointer's
+    // (this replaces the automatic ones, which would run inside a commit).
+    sqlite3_wal_hook(
+        m_db,
+        [](void* store, sqlite3*, const char*, int frames) {
+            static_cast<Store*>(store)->m_walFrames = frames;
+            return SQLITE_OK;
+        },
+        this);
     const std::string cols = kColumns;
     m_insertAccount = prepare("INSERT INTO accounts(name, password_hash, created) VALUES(?1, ?2, ?3)");
     m_selectById = prepare(("SELECT " + cols + " FROM accounts WHERE id = ?1").c_str());
@@ -279,6 +320,7 @@ bool Store::commitNow() {
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     for (auto& done : waiting) done(ok);
+    if (ok && m_checkpointer) m_checkpointer->afterCommit(m_db, m_walFrames);
     return ok;
 }
 

@@ -76,8 +76,12 @@ class Store : public Durability {
 public:
     using Scheduler = std::function<void(std::function<void()>)>;
 
-    // Opens or creates the database. Null on failure, with the reason in `error`.
-    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error);
+    // Told of checkpoint failures, from the checkpointer's thread.
+    using Warn = std::function<void(const std::string&)>;
+
+    // Opens or creates the database, its files readable by the owner only. Null on failure,
+    // with the reason in `error`.
+    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error, Warn warn = {});
     ~Store() override;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -134,6 +138,7 @@ private:
 
     sqlite3* m_db;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
+    int m_walFrames = 0;  // frames in the log after the last commit
     std::vector<sqlite3_stmt*> m_statements;
     Scheduler m_schedule;
     bool m_inBatch = false;

@@ -181,5 +181,24 @@ TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
     EXPECT_EQ(store->findByName("old")->bossPaidAt, 99);
 }
 
+TEST_F(StoreTest, TheDatabaseFilesAreTheOwnersOnly) {
+    namespace fs = std::filesystem;
+    const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    account("alice", 1);
+    for (const char* name : {"s.db", "s.db-wal", "s.db-shm"})
+        EXPECT_EQ(modeOf(m_dir / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+
+    // Files an older version left readable by others are tightened when opened.
+    store.reset();
+    for (const char* name : {"s.db", "s.db-wal", "s.db-shm"})
+        if (fs::exists(m_dir / name)) fs::permissions(m_dir / name, fs::perms(0644));
+    reopen();
+    for (const char* name : {"s.db", "s.db-wal", "s.db-shm"}) {
+        if (fs::exists(m_dir / name)) {
+            EXPECT_EQ(modeOf(m_dir / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace server

@@ -127,7 +127,7 @@ TEST_F(HttpEndpointsTest, EditedOddsFilesAreServedAndBrokenOnesRefused) {
     std::ofstream(server.oddsDir() / "gailv2_5.1.txt") << editedOdds();
     std::ofstream(server.oddsDir() / "gailv3_5.1.txt") << "1%2%3%";
     ASSERT_TRUE(server.start()) << server.error();
-    settings = server.netSettings();
+    settings = netSettingsFor(server);
 
     net::OddsFile edited;
     ASSERT_EQ(net::requestOddsFile(settings, 2, edited), net::OddsRequest::Loaded);

@@ -95,7 +95,7 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
     server.stop();
     ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\nmatch.rank_check = off\n"))
         << server.error();
-    settings = server.netSettings();
+    settings = netSettingsFor(server);
     Launch l;
     ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
     ASSERT_EQ(game.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);

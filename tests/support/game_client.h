@@ -18,14 +18,32 @@
 #include "net/frame_taker.h"
 #include "net/game_messages.h"
 #include "net/hall_messages.h"
+#include "net/net_settings.h"
 #include "net/server_addresses.h"
 #include "net/stored_account.h"
 #include "net/tcp_client_socket.h"
 #include "support/player_catch.h"
 #include "support/polling.h"
-#include "support/reference_server.h"
+#include "support/server_process.h"
 
 namespace e2e {
+
+using support::kFastSettings;
+using support::kStartCoins;
+using support::kStartDiamonds;
+using support::ServerPorts;
+using support::ServerProcess;
+
+// The game's network settings aimed at the server's HTTP endpoints.
+inline net::NetSettings netSettingsFor(const ServerProcess& server) {
+    net::NetSettings s;
+    s.serverHost = "127.0.0.1:" + std::to_string(server.ports().http);
+    s.connectivityCheckUrl = "http://" + s.serverHost + "/";
+    s.tcpConnectTimeoutMs = 2000;
+    s.httpConnectTimeoutS = 2;
+    s.httpRequestTimeoutS = 5;
+    return s;
+}
 
 // Every message the game server may send: a taker of all of them never drops one unseen.
 inline constexpr std::initializer_list<uint8_t> kAllGameReplies = {
@@ -132,7 +150,7 @@ protected:
         std::filesystem::create_directories(server.dataDir());
         prepareServerData();
         ASSERT_TRUE(server.start({}, serverSettings())) << server.error();
-        settings = server.netSettings();
+        settings = netSettingsFor(server);
     }
     // Files a case wants in the server's data directory before it starts.
     virtual void prepareServerData() {}
@@ -160,7 +178,7 @@ protected:
 
     eng::ScopedFileDirs dirs;  // the game's writable directory (stores, downloads)
     eng::TempDir serverDir;
-    ReferenceServer server{std::filesystem::path(serverDir.path()) / "data"};
+    ServerProcess server{std::filesystem::path(serverDir.path()) / "data"};
     net::NetSettings settings;
     net::TcpClientSocket hall{net::kConnectionCapacity, "hall"};
     net::TcpClientSocket game{net::kConnectionCapacity, "game"};

@@ -1,6 +1,6 @@
 #pragma once
 // The reefshot program run headless for a test, as a player's session: its own writable
-// directory with a settings file aimed at a ReferenceServer, a script, its output collected
+// directory with a settings file aimed at a ServerProcess, a script, its output collected
 // in a file. It can run to its end or in the background while the test acts on the server.
 //
 // Header-only: the tests folder builds only its *_test.cpp files.

@@ -1,19 +1,26 @@
 #pragma once
-// The real reefshot-server binary, run for a test on loopback: a data directory of the
-// test's choosing, ephemeral ports (or given ones, so that a restart comes back where the
-// game expects it), its log lines collected as they are printed.
+// The real reefshot-server binary as a child process on loopback: a data directory of the
+// caller's choosing, ephemeral ports (or given ones, so that a restart comes back where a
+// client expects it), a settings file, and its log lines collected as they are printed.
 //
-// Header-only: the tests folder builds only its *_test.cpp files.
+// The one way the server's tests, the end-to-end tests and the load tools start the
+// server. Header-only and free of any test framework or client code, so that each of them
+// can include it as it is.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +30,15 @@
 #include <thread>
 #include <vector>
 
-#include "net/http_client.h"
-#include "net/net_settings.h"
-
 extern char** environ;
 
-namespace e2e {
+namespace support {
 
+// The binary the build made: given by the build system, or found under REEFSHOT_BUILD.
+// REEFSHOT_SERVER in the environment names another one (to measure an older build with the
+// same tests).
 inline std::string serverBinary() {
+    if (const char* other = std::getenv("REEFSHOT_SERVER")) return other;
 #ifdef REEFSHOT_SERVER_BINARY
     return REEFSHOT_SERVER_BINARY;
 #else
@@ -47,35 +55,38 @@ struct ServerPorts {
 };
 
 // The cheapest password hash the server accepts: a login then costs microseconds instead of
-// the tens of milliseconds of the production cost, which keeps the suite fast. A new account
-// starts with the balances below (the server's start values: the game's profile upload does
-// not set them), enough for the bets of every case.
+// the tens of milliseconds of the production cost, which keeps tests and set-ups short.
+inline constexpr const char* kFastPasswordSettings = "password.ops = 1\npassword.memory_kib = 8\n";
+// The same with the balances a new account starts with (the server's start values: the
+// game's profile upload does not set them), enough for the bets of every end-to-end case.
 inline constexpr int kStartCoins = 500000;
 inline constexpr int kStartDiamonds = 480;
 inline constexpr const char* kFastSettings =
     "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n";
 
-class ReferenceServer {
+class ServerProcess {
 public:
-    explicit ReferenceServer(std::filesystem::path dataDir) : m_data(std::move(dataDir)) {}
-    ~ReferenceServer() { stop(SIGKILL); }
-    ReferenceServer(const ReferenceServer&) = delete;
-    ReferenceServer& operator=(const ReferenceServer&) = delete;
+    explicit ServerProcess(std::filesystem::path dataDir, std::string binary = serverBinary())
+        : m_data(std::move(dataDir)), m_binary(std::move(binary)) {}
+    ~ServerProcess() { stop(SIGKILL); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts the binary on the data directory and waits until it has printed its four
-    // listening lines. A port of 0 lets the server pick a free one. False (with error())
-    // when the binary cannot be started or stops before listening.
+    // Starts the binary on the data directory (which the server makes when missing) with
+    // `settings` as the text of its settings file, and waits until it listens and answers HTTP. A port of 0
+    // lets the server pick a free one. False, with error(), when the binary cannot be
+    // started or stops before listening.
     bool start(const ServerPorts& wanted = {}, const std::string& settings = kFastSettings) {
         stop(SIGKILL);
-        std::filesystem::create_directories(m_data);
+        std::error_code ec;
+        std::filesystem::create_directories(m_data.parent_path(), ec);
         const std::filesystem::path settingsFile = m_data.parent_path() / (m_data.filename().string() + ".settings");
         std::ofstream(settingsFile) << settings;
 
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return fail("cannot make a pipe");
-        const std::string binary = serverBinary();
         const std::vector<std::string> args = {
-            binary,         "--data",        m_data.string(),  "--hall-port", std::to_string(wanted.hall),
+            m_binary,       "--data",        m_data.string(),  "--hall-port", std::to_string(wanted.hall),
             "--game-port",  std::to_string(wanted.game),        "--http-port", std::to_string(wanted.http),
             "--admin-port", std::to_string(wanted.admin),       "--settings",  settingsFile.string()};
         std::vector<char*> argv;
@@ -86,13 +97,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&m_pid, m_binary.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (rc != 0) {
             ::close(out[0]);
             m_pid = -1;
-            return fail("cannot start " + binary + ": " + std::strerror(rc));
+            return fail("cannot start " + m_binary + ": " + std::strerror(rc));
         }
         {
             std::lock_guard lock(m_mutex);
@@ -104,7 +115,7 @@ public:
         m_reader = std::thread([this] { drain(); });
 
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_ports.admin != 0 || m_eof; });
+        m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_ports.admin != 0 || m_eof; });
         if (m_ports.admin == 0 || m_ports.hall == 0 || m_ports.game == 0 || m_ports.http == 0) {
             std::string said;
             for (size_t i = m_startLine; i < m_lines.size(); ++i) said += m_lines[i] + "\n";
@@ -131,6 +142,7 @@ public:
     }
 
     bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     const std::string& error() const { return m_error; }
     const std::filesystem::path& dataDir() const { return m_data; }
     std::filesystem::path packagesDir() const { return m_data / "packages"; }
@@ -141,21 +153,14 @@ public:
         return m_ports;
     }
 
-    // The game's network settings aimed at this server's HTTP endpoints.
-    net::NetSettings netSettings() const {
-        net::NetSettings s;
-        s.serverHost = "127.0.0.1:" + std::to_string(ports().http);
-        s.connectivityCheckUrl = "http://" + s.serverHost + "/";
-        s.tcpConnectTimeoutMs = 2000;
-        s.httpConnectTimeoutS = 2;
-        s.httpRequestTimeoutS = 5;
-        return s;
-    }
-
     // Every line printed so far, over all starts.
     std::vector<std::string> lines() const {
         std::lock_guard lock(m_mutex);
         return m_lines;
+    }
+    size_t lineCount() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines.size();
     }
     std::vector<std::string> linesWith(std::string_view text) const {
         std::vector<std::string> found;
@@ -187,17 +192,35 @@ private:
     // arrives in between is not seen by that loop: the server would never exit. One answered
     // request proves the loop is running.
     bool awaitHttpServing() {
-        net::HttpRequest request;
-        request.url = "http://127.0.0.1:" + std::to_string(ports().http) + "/selk2/GooglePay/LoginIpAndPort.php";
-        request.connectTimeoutS = 2;
-        request.timeoutS = 2;
-        std::string error;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (net::performHttp(request, [](const char*, size_t) { return true; }, &error)) return true;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (answersHttp(ports().http)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         stop(SIGKILL);
-        return fail("the server does not answer HTTP: " + error);
+        return fail("the server does not answer HTTP");
+    }
+
+    static bool answersHttp(uint16_t port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        static constexpr std::string_view kRequest =
+            "GET /selk2/GooglePay/LoginIpAndPort.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ok = ok && ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == ssize_t(kRequest.size());
+        std::string reply;
+        char buf[512];
+        while (ok && reply.size() < 12) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            reply.append(buf, size_t(n));
+        }
+        ::close(fd);
+        return reply.rfind("HTTP/1.1 200", 0) == 0;
     }
 
     bool fail(std::string why) {
@@ -207,11 +230,11 @@ private:
 
     void drain() {
         std::string pending;
-        char buf[4096];
+        char buf[8192];
         for (;;) {
             const ssize_t n = ::read(m_out, buf, sizeof buf);
             if (n <= 0) break;
-            pending.append(buf, static_cast<size_t>(n));
+            pending.append(buf, size_t(n));
             for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
                 std::string line = pending.substr(0, nl);
                 pending.erase(0, nl + 1);
@@ -241,6 +264,7 @@ private:
     }
 
     std::filesystem::path m_data;
+    std::string m_binary;
     pid_t m_pid = -1;
     int m_out = -1;
     std::thread m_reader;
@@ -253,4 +277,4 @@ private:
     std::string m_error;
 };
 
-}  // namespace e2e
+}  // namespace support
