@@ -1,7 +1,7 @@
 #pragma once
-// Moves the SQLite write-ahead log into the database file from a thread of its own, so
-// that the commits on the event loop never wait for a checkpoint's disk flushes, and keeps
-// the log from growing without bound.
+// Moves the SQLite write-ahead log into the database file, mostly from a thread of its own
+// so that the event loop does little of the copying and flushing, and keeps the log from
+// growing without bound.
 //
 // The log starts over (its next commit is written at its start again) only when a commit
 // finds every frame copied. Under a steady stream of commits a copy made beside them never
