@@ -26,41 +26,19 @@
 #include "engine/resource/test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
+#include "bench_support.h"
 
 namespace {
+
+using bench_support::shippedResources;
+using bench_support::threadMicros;
+using bench_support::residentKiB;
 
 namespace fs = std::filesystem;
 
 constexpr int kRoom = 5;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 30 * 60 * 60;
-
-fs::path shippedResources() {
-    std::error_code ec;
-    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
-        if (fs::is_directory(dir, ec)) return dir;
-    }
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
-    return fs::is_directory(p, ec) ? p : fs::path();
-}
-
-// This thread's processor time in microseconds: a frame's own cost, whatever else the
-// machine runs at the time.
-double threadMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-// Resident set size in KiB.
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 void BM_AquariumFrame(benchmark::State& state) {
     const fs::path resources = shippedResources();

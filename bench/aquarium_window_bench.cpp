@@ -19,24 +19,16 @@
 #include "engine/base/log.h"
 #include "engine/platform/window_host.h"
 #include "engine/scene/director.h"
+#include "bench_support.h"
 
 namespace {
+
+using bench_support::shippedResources;
 
 namespace fs = std::filesystem;
 
 constexpr int kRoom = 5;
 constexpr double kWarmUp = 1.0, kMeasured = 20.0;  // seconds
-
-fs::path shippedResources() {
-    std::error_code ec;
-    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
-        if (fs::is_directory(dir, ec)) return dir;
-    }
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
-    return fs::is_directory(p, ec) ? p : fs::path();
-}
 
 void BM_AquariumWindow(benchmark::State& state) {
     const fs::path resources = shippedResources();

@@ -51,8 +51,13 @@
 #include "state/game_hall_state.h"
 #include "state/game_statics.h"
 #include "state/logo_state.h"
+#include "bench_support.h"
 
 namespace {
+
+using bench_support::shippedResources;
+using bench_support::threadMicros;
+using bench_support::residentKiB;
 
 namespace fs = std::filesystem;
 
@@ -63,30 +68,6 @@ int benchFrames() {
     const char* m = std::getenv("FISHING_BENCH_MINUTES");
     const int minutes = m ? std::max(2, std::atoi(m)) : 10;
     return minutes * 60 * 60;
-}
-
-fs::path shippedResources() {
-    std::error_code ec;
-    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
-        if (fs::is_directory(dir, ec)) return dir;
-    }
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
-    return fs::is_directory(p, ec) ? p : fs::path();
-}
-
-double threadMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A game server that deals random tables with a water of 3000 and credits the catches the

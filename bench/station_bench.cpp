@@ -29,8 +29,12 @@
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
+#include "bench_support.h"
 
 namespace {
+
+using bench_support::shippedResources;
+using bench_support::threadMicros;
 
 namespace fs = std::filesystem;
 
@@ -39,23 +43,6 @@ constexpr int kMeasuredFrames = 3600;
 constexpr int kCap = CannonLayer::kBulletCap;
 constexpr int kRobotEvery = 12;  // frames between two robot shots
 constexpr int kPlayerEvery = 2;  // a tap is taken every second frame
-
-fs::path shippedResources() {
-    std::error_code ec;
-    if (const char* dir = std::getenv("REEFSHOT_RESOURCES_DIR")) {
-        if (fs::is_directory(dir, ec)) return dir;
-    }
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    fs::path p = exe.parent_path().parent_path() / "data" / "resources";
-    return fs::is_directory(p, ec) ? p : fs::path();
-}
-
-double threadMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
 
 // Aims spread over the upper screen, so that the bullets bounce off every wall.
 eng::Vec2 target(int shot, int seat) {
