@@ -23,7 +23,7 @@
 #include "engine/base/random.h"
 #include "engine/event/notification_center.h"
 #include "engine/resource/file_utils.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "bench_support.h"

@@ -42,7 +42,7 @@
 #include "engine/base/random.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/file_utils.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "fishing/catch_odds.h"

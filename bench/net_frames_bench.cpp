@@ -16,7 +16,7 @@
 #include "net/frame_taker.h"
 #include "net/recv_buffer.h"
 #include "net/tcp_client_socket.h"
-#include "net/testing/loopback_peer.h"
+#include "net/loopback_test_support.h"
 
 namespace {
 

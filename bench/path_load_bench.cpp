@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "fishing/game_data_xu.h"
-#include "fishing/locus_archive_fixture.h"
+#include "fishing/locus_test_support.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void BM_LoadAllPathMaps(benchmark::State& state) {
     } else {
         // 7 families x 2 series x 10 files x 3 paths + 30 group paths of 375 samples: about
         // as many samples as the shipped archive holds.
-        if (!locus_fixture::writeArchive(target, locus_fixture::fullArchive(10, 3, 375))) {
+        if (!test_support::writeArchive(target, test_support::fullArchive(10, 3, 375))) {
             state.SkipWithError("fixture archive cannot be written");
             return;
         }

@@ -21,7 +21,7 @@
 #include "engine/base/random.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "fishing/cannon.h"

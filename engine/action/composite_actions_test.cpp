@@ -8,7 +8,7 @@
 namespace eng {
 namespace {
 
-using testing_support::CoreTest;
+using test_support::CoreTest;
 
 class CompositeTest : public CoreTest {
 protected:

@@ -10,7 +10,7 @@
 namespace eng {
 namespace {
 
-using testing_support::CoreTest;
+using test_support::CoreTest;
 
 struct CurveCase {
     const char* what;

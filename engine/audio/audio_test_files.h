@@ -10,7 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/resource/missing_names.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng::testing {
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/headless_runner.h"
 #include "engine/platform/window_host.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"

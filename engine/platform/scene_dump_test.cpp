@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/event/event_listener.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng {
 namespace {

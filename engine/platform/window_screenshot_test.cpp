@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/render/software_renderer.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 constexpr Size kFrame{64, 48};
 
@@ -264,7 +264,7 @@ namespace {
 // the device in small pieces. At a seam between pieces a turned picture may sample the
 // neighbouring texel; nothing may be further off than that.
 TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
-    using namespace testing_util;
+    using namespace test_support;
     auto renderer = SoftwareRenderer::create(1024, 768);
     ASSERT_TRUE(renderer);
     auto texel = [](int x, int y) {
@@ -308,7 +308,7 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 // Turned pictures on a software device are drawn by the context's own filtered path; upright
 // ones by SDL's copies. Both must agree on what a colour, a fade and a blend do.

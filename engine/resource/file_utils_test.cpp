@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "engine/resource/missing_names.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/resource/zip_archive.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/resource/texture_cache.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resource/missing_names.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/resource/texture_cache.h"
 
 namespace eng {

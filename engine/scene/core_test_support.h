@@ -17,7 +17,7 @@ namespace eng {
 // draw, so the core tests can stand in an empty one.
 class RenderContext {};
 
-namespace testing_support {
+namespace test_support {
 
 inline constexpr float kFrame = 1.0f / 60;
 
@@ -60,5 +60,5 @@ private:
     std::vector<std::string>* m_out = nullptr;
 };
 
-}  // namespace testing_support
+}  // namespace test_support
 }  // namespace eng

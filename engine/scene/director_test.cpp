@@ -8,8 +8,8 @@
 namespace eng {
 namespace {
 
-using testing_support::CoreTest;
-using testing_support::DrawProbe;
+using test_support::CoreTest;
+using test_support::DrawProbe;
 
 using DirectorTest = CoreTest;
 

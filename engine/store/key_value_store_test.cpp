@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/base/clock.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng {
 namespace {

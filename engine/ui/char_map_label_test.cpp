@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/resource/missing_names.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 // A map of 4 columns x 3 rows of 4 x 6 cells; cell i has a colour of its own.
 Color4B cellColour(int i) {

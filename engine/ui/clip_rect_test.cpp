@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/ui/color_layer.h"
 #include "engine/ui/sprite.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 RefPtr<ColorLayer> fill(Color4B c) { return ColorLayer::create(c, 64, 48); }
 

@@ -20,7 +20,7 @@
 namespace eng {
 namespace {
 
-using testing_util::UiTest;
+using test_support::UiTest;
 
 // Counts live dialogs, so a test can see one freed under its callback.
 class Dialog : public Layer {

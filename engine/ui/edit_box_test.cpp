@@ -7,7 +7,7 @@
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 struct Notices : EditBoxDelegate {
     void editBoxEditingDidBegin(EditBox*) override { log.push_back("begin"); }

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/resource/missing_names.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/ui/font_cache.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 // The lit columns of a frame: first and last x with a pixel brighter than `threshold`.
 std::pair<int, int> litColumns(const Image& img, int threshold = 100) {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/event/event_listener.h"
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 class MenuTest : public UiTest {
 protected:

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 constexpr Color4B kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
 

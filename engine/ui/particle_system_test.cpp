@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random.h"
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/resource/texture_cache.h"
 #include "engine/ui/ui_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 class ParticleTest : public UiTest {
 protected:

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 // Which quadrants of the 40 x 40 timer centred at (32, 32) are drawn: NE, SE, SW, NW.
 std::array<bool, 4> quadrants(const Image& img) {

@@ -4,15 +4,15 @@
 
 #include <functional>
 
-#include "engine/render/render_test_util.h"
+#include "engine/render/render_test_support.h"
 #include "engine/resource/missing_names.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace eng {
 namespace {
 
-using namespace testing_util;
+using namespace test_support;
 
 class SpriteTest : public ::testing::Test {
 protected:

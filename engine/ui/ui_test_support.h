@@ -7,7 +7,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 
-namespace eng::testing_util {
+namespace eng::test_support {
 
 class UiTest : public ::testing::Test {
 protected:
@@ -47,4 +47,4 @@ protected:
     Scene* scene = nullptr;
 };
 
-}  // namespace eng::testing_util
+}  // namespace eng::test_support

@@ -9,10 +9,10 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "fishing/game_data_xu.h"
-#include "fishing/locus_archive_fixture.h"
+#include "fishing/locus_test_support.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
 
@@ -55,7 +55,7 @@ TEST_F(AquariumSceneTest, RoomPackageIsUnpackedAndTheSpawnersRun) {
     const std::vector<uint8_t> bytes = eng::plistBytes(eng::Value::dict({{"fish_0_num", "2"}, {"fish_frame_delay", "0.1"}}));
     const std::string table(bytes.begin(), bytes.end());
     std::filesystem::create_directories(dirs.resources.file("packages"));
-    ASSERT_TRUE(locus_fixture::writeArchive(dirs.resources.file("packages/scene5.zip"),
+    ASSERT_TRUE(test_support::writeArchive(dirs.resources.file("packages/scene5.zip"),
                                             {{"scene5fishinfo.plist", table}, {"scene5BG.jpg", eng::encodePicture(8, 8)}}));
     eng::RefPtr<eng::Scene> scene = createAquariumScene(5);
     ASSERT_TRUE(scene);

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "engine/platform/window_screenshot.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
 #include "engine/scene/director.h"
 

@@ -7,7 +7,7 @@
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
 

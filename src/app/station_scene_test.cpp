@@ -11,7 +11,7 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"

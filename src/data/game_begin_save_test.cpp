@@ -2,7 +2,7 @@
 
 #include "state/game_begin_state.h"
 #include "data/save_file.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/static_data.h"
 #include "data/table_value.h"
 #include "engine/resource/plist.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "state/game_hall_state.h"
 #include "state/game_statics.h"
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace data {
 namespace {

@@ -18,18 +18,18 @@
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "fishing/boss_fish.h"
 #include "fishing/fish_layer.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_scene.h"
-#include "fishing/locus_archive_fixture.h"
+#include "fishing/locus_test_support.h"
 #include "state/game_hall_state.h"
 #include "state/game_statics.h"
 
-namespace aquarium_test {
+namespace test_support {
 
 inline constexpr float kFrame = 1.0f / 60;
 inline constexpr int kRoom = 4;  // room number of the tests (the hall's room 5)
@@ -50,7 +50,7 @@ inline std::string pathFile(int paths, int samples, const std::vector<int>& kind
                             float interval) {
     std::string out;
     for (int p = 0; p < paths; ++p)
-        out += locus_fixture::pathText(samples, 100.0f + static_cast<float>(p * 50 % 400), kinds, minCount,
+        out += test_support::pathText(samples, 100.0f + static_cast<float>(p * 50 % 400), kinds, minCount,
                                        maxCount, interval, p + 1 == paths);
     return out;
 }
@@ -131,14 +131,14 @@ protected:
     }
 
     static void addFishArt(int kind, eng::Size size = {40, 20}, bool death = true, int room = kRoom) {
-        aquarium_test::addFishArt(kind, size, death, room);
+        test_support::addFishArt(kind, size, death, room);
     }
 
-    static void addBossArt(int appearance, eng::Size size = {150, 280}) { aquarium_test::addBossArt(appearance, size); }
+    static void addBossArt(int appearance, eng::Size size = {150, 280}) { test_support::addBossArt(appearance, size); }
 
     // Fills `paths` from an archive of the given members (every type and the groups).
-    void loadPaths(const std::vector<locus_fixture::Member>& members) {
-        ASSERT_TRUE(locus_fixture::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), members));
+    void loadPaths(const std::vector<test_support::Member>& members) {
+        ASSERT_TRUE(test_support::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), members));
         paths.loadAllMaps();
     }
 
@@ -169,4 +169,4 @@ private:
     std::map<std::string, int> m_posts;
 };
 
-}  // namespace aquarium_test
+}  // namespace test_support

@@ -8,12 +8,12 @@
 
 #include "fishing/station_test_support.h"
 #include "net/connections.h"
-#include "net/testing/hex.h"
-#include "net/testing/loopback_peer.h"
+#include "net/hex_test_support.h"
+#include "net/loopback_test_support.h"
 
 namespace {
 
-using station_test::StationTest;
+using test_support::StationTest;
 
 class CannonLayerTest : public StationTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(CannonLayerTest, MaxWithNothingUnlockedBuildsAKnownCannon) {
     ASSERT_TRUE(s->getCannon());
     EXPECT_EQ(s->getCannon()->getKind(), 0);
     CannonLayer::bupdateJiesuo = true;
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     EXPECT_EQ(s->getCannon()->getKind(), 0);
     EXPECT_EQ(CannonLayer::cNowMaxPao, -1);
 }
@@ -240,7 +240,7 @@ TEST_F(CannonLayerTest, PlusUnlocksTheNextMultiplierOnTheSpotWhenItIsAffordable)
     connect(peer);
     setPlayer(1000, 12, 2, 3);  // level 2 and 12 diamonds meet the table's 2 and 5
     CannonLayer* s = addStation(0, 1, 20);
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     EXPECT_FALSE(CannonLayer::bShowJieSuo);
     CannonLayer::_type = 2;
     s->switchCannon(s->getPlusButton());
@@ -253,7 +253,7 @@ TEST_F(CannonLayerTest, PlusUnlocksTheNextMultiplierOnTheSpotWhenItIsAffordable)
     EXPECT_EQ(CannonLayer::GameZuanshiLabel->getString(), "7");
     EXPECT_EQ(peer.receive(10), net::testing::frameBytes(8, net::testing::hex("FF FB")));
     EXPECT_TRUE(CannonLayer::bShowJieSuo);  // 7 diamonds still pay for the next one
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     ASSERT_TRUE(s->getUnlockHint());
     EXPECT_TRUE(s->getUnlockHint()->isVisible());
 }
@@ -298,7 +298,7 @@ TEST_F(CannonLayerTest, ARebuiltCannonKeepsItsAngle) {
     s->aimAt({112, 450});
     EXPECT_FLOAT_EQ(s->getBarrelAngle(), -45);
     CannonLayer::bToMax = true;
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     EXPECT_EQ(s->getCannon()->getKind(), 19);
     EXPECT_FLOAT_EQ(s->getCannon()->getBarrel()->getRotation(), -45);
 }
@@ -354,7 +354,7 @@ TEST_F(CannonLayerTest, TheUnlockHintFollowsItsRequests) {
     setPlayer(100, 30, 5, 3);
     CannonLayer* s = addStation(0, 1, 20);
     EXPECT_TRUE(CannonLayer::bShowJieSuo);  // decided at start: level 5, 30 diamonds
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     eng::MenuItem* hint = s->getUnlockHint();
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->isVisible());
@@ -364,7 +364,7 @@ TEST_F(CannonLayerTest, TheUnlockHintFollowsItsRequests) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Unlock: 5 diamonds", "Next cannon: 10"}));
     data::writeSaveFile(data::kGameZuanshi, 1);
     CannonLayer::bShowJieSuoXiaoShi = true;
-    s->updateCannonLayer(station_test::kFrame);
+    s->updateCannonLayer(test_support::kFrame);
     EXPECT_FALSE(hint->isVisible());
 }
 
@@ -395,10 +395,10 @@ TEST_F(CannonLayerTest, SpeedUpFollowsAShotWithAnotherOneAfterAShortWhile) {
     s->setSpeedUpActive(true);
     ASSERT_TRUE(shoot(s, {600, 600}));
     EXPECT_TRUE(s->isFollowUpPending());
-    for (int f = 0; f < 4; ++f) s->updateCannonLayer(station_test::kFrame);
+    for (int f = 0; f < 4; ++f) s->updateCannonLayer(test_support::kFrame);
     EXPECT_EQ(shots(s), 1);
     GameScene::bNetOver = 0;
-    s->updateCannonLayer(station_test::kFrame);  // 5 frames: past 0.08 s
+    s->updateCannonLayer(test_support::kFrame);  // 5 frames: past 0.08 s
     EXPECT_EQ(shots(s), 2);
     EXPECT_EQ(coins(), 98);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using station_test::StationTest;
+using test_support::StationTest;
 
 class CannonTest : public StationTest {
 protected:

@@ -25,8 +25,8 @@ protected:
         SceneTest::SetUp();
         if (HasFatalFailure()) return;
         CannonLayer::loadMultipliers();
-        aquarium_test::addFishArt(6, {60, 30}, true, 0);
-        aquarium_test::addBossArt(85);
+        test_support::addFishArt(6, {60, 30}, true, 0);
+        test_support::addBossArt(85);
         layer = FishLayer::create();
         scene->addChild(layer);
     }

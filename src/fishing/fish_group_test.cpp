@@ -6,9 +6,9 @@
 
 namespace {
 
-using aquarium_test::AquariumTest;
-using aquarium_test::kFrame;
-using aquarium_test::pathFile;
+using test_support::AquariumTest;
+using test_support::kFrame;
+using test_support::pathFile;
 
 class FishGroupTest : public AquariumTest {
 protected:
@@ -92,7 +92,7 @@ TEST_F(FishGroupTest, PathsWithoutKindsOrSamplesAreSpent) {
 
 TEST_F(FishGroupTest, AGroupThatSendsNoFishEndsAtOnce) {
     // No group file at all, and a group whose only path lists no kind.
-    const std::vector<std::vector<locus_fixture::Member>> archives = {
+    const std::vector<std::vector<test_support::Member>> archives = {
         {{"small/small0.txt", pathFile(1, 40, {1}, 1, 1, 0.1f)}},
         {{"group/group0-0.txt", "(0,100)0](10,100)0]{3,3}0.1N"}},
     };

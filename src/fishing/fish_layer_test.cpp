@@ -9,7 +9,7 @@
 
 namespace {
 
-using aquarium_test::AquariumTest;
+using test_support::AquariumTest;
 
 class FishLayerTest : public AquariumTest {
 protected:

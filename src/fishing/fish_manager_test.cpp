@@ -13,10 +13,10 @@
 
 namespace {
 
-using aquarium_test::AquariumTest;
-using aquarium_test::kFrame;
-using aquarium_test::pathFile;
-using locus_fixture::Member;
+using test_support::AquariumTest;
+using test_support::kFrame;
+using test_support::pathFile;
+using test_support::Member;
 
 // Both series of a family, each one file of `paths` paths.
 std::vector<Member> family(const std::string& dir, const std::string& name, const std::string& text) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-using aquarium_test::AquariumTest;
-using aquarium_test::kFrame;
-using aquarium_test::pathFile;
-using locus_fixture::Member;
+using test_support::AquariumTest;
+using test_support::kFrame;
+using test_support::pathFile;
+using test_support::Member;
 
 class FishSpawningTest : public AquariumTest {
 protected:

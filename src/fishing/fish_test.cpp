@@ -9,8 +9,8 @@
 
 namespace {
 
-using aquarium_test::AquariumTest;
-using aquarium_test::straightPath;
+using test_support::AquariumTest;
+using test_support::straightPath;
 using eng::Value;
 
 class FishTest : public AquariumTest {

@@ -8,7 +8,7 @@
 
 namespace {
 
-using station_test::StationTest;
+using test_support::StationTest;
 
 class FishingNetTest : public StationTest {};
 

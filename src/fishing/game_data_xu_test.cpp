@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/resource/test_support.h"
-#include "fishing/locus_archive_fixture.h"
+#include "engine/resource/resource_test_support.h"
+#include "fishing/locus_test_support.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ TEST(LocusParser, SmallPathClassification) {
 
 class GameDataXuTest : public ::testing::Test {
 protected:
-    void writeArchive(const std::vector<locus_fixture::Member>& members) {
-        ASSERT_TRUE(locus_fixture::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), members));
+    void writeArchive(const std::vector<test_support::Member>& members) {
+        ASSERT_TRUE(test_support::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), members));
     }
     static std::string one(float x, float y, const char* kinds, const char* end = "E") {
         return "(" + std::to_string(x) + "," + std::to_string(y) + ")0]" + kinds + "{1,2}1" + end;
@@ -261,7 +261,7 @@ TEST_F(GameDataXuTest, InUseFlagsAndCopies) {
 }
 
 TEST_F(GameDataXuTest, FixtureArchiveLoadsEveryFamily) {
-    writeArchive(locus_fixture::fullArchive(3, 2, 20));  // three files: small, medium, large kinds
+    writeArchive(test_support::fullArchive(3, 2, 20));  // three files: small, medium, large kinds
     store.loadAllMaps();
     for (int t = 0; t < kFishTypeCount; ++t) {
         SCOPED_TRACE(t);

@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "fishing/aquarium_test_support.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_scene.h"
-#include "fishing/locus_archive_fixture.h"
+#include "fishing/locus_test_support.h"
 #include "fishing/station_test_support.h"
 #include "net/connections.h"
-#include "net/testing/loopback_peer.h"
+#include "net/loopback_test_support.h"
 #include "net/wire.h"
 #include "state/logo_state.h"
 
@@ -89,7 +89,7 @@ inline Bytes loginReplyPayload(int entry, int32_t water, int32_t coins, int32_t 
     });
 }
 
-class SceneTest : public station_test::StationTest {
+class SceneTest : public test_support::StationTest {
 protected:
     static constexpr int kStillKind = 5;
     // Where the still path holds its fish (480, 320 of the 960 x 640 field).
@@ -98,7 +98,7 @@ protected:
     void SetUp() override {
         StationTest::SetUp();
         if (HasFatalFailure()) return;
-        for (int kind : {0, 5, 9, 18, 19, 21, 45, 46}) aquarium_test::addFishArt(kind, {60, 30}, true, 0);
+        for (int kind : {0, 5, 9, 18, 19, 21, 45, 46}) test_support::addFishArt(kind, {60, 30}, true, 0);
         net::TcpClientSocket& socket = net::gameSocket();
         ASSERT_EQ(socket.ConnectServer("127.0.0.1", server.port()), 1);
         ASSERT_TRUE(server.accept());
@@ -115,7 +115,7 @@ protected:
         std::string text;
         for (int i = 0; i < samples; ++i) text += "(480.0,320.0)0.0]";
         text += std::to_string(kind) + "|{" + std::to_string(count) + "," + std::to_string(count) + "}0.10E";
-        ASSERT_TRUE(locus_fixture::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), {{"small/small0.txt", text}, {"small/resmall0.txt", text}}));
+        ASSERT_TRUE(test_support::writeArchive(dirs.writable.file(GameDataXu::kArchiveName), {{"small/small0.txt", text}, {"small/resmall0.txt", text}}));
         paths.loadAllMaps();
     }
 

@@ -20,18 +20,18 @@
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "fishing/aquarium_test_support.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
 
-namespace station_test {
+namespace test_support {
 
-inline constexpr float kFrame = 1.0f / 60;
 
 struct FrameSize {
     const char* name;
@@ -170,4 +170,4 @@ private:
     std::shared_ptr<eng::Audio> m_previousAudio;
 };
 
-}  // namespace station_test
+}  // namespace test_support

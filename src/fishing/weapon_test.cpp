@@ -9,7 +9,7 @@
 
 namespace {
 
-using station_test::StationTest;
+using test_support::StationTest;
 
 class WeaponTest : public StationTest {
 protected:
@@ -102,7 +102,7 @@ TEST_F(WeaponTest, SuccessiveBulletsFlashInOppositePhases) {
     EXPECT_NE(a->getHead()->isVisible(), b->getHead()->isVisible());
     std::vector<bool> headShown;
     for (int f = 0; f < 12; ++f) {
-        weapon->updateWeapon(station_test::kFrame);
+        weapon->updateWeapon(test_support::kFrame);
         headShown.push_back(a->getHead()->isVisible());
         EXPECT_NE(a->getHead()->isVisible(), a->getBody()->isVisible());
         EXPECT_NE(a->getHead()->isVisible(), b->getHead()->isVisible());
@@ -133,10 +133,10 @@ TEST_F(WeaponTest, BouncesOffEachWallAndACorner) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bullet* b = placed(5, c.pos, c.v);
-        weapon->updateWeapon(station_test::kFrame);
+        weapon->updateWeapon(test_support::kFrame);
         expectNear(b->getVelocity(), c.afterFirst);
         EXPECT_EQ(b->getWallState(), c.wallFirst);
-        weapon->updateWeapon(station_test::kFrame);
+        weapon->updateWeapon(test_support::kFrame);
         expectNear(b->getVelocity(), c.afterSecond);
         EXPECT_EQ(b->getWallState(), c.wallSecond);
         // The picture faces the way it flies.
@@ -154,7 +154,7 @@ TEST_F(WeaponTest, ATopSeatsBulletFacesTheWayItFliesAfterABounce) {
     EXPECT_NEAR(b->getRotation(), seats::angleTo(b->getVelocity(), {0, -1}), 1e-3);
     b->setPosition(1020, 300);
     b->setBeginPos(eng::Vec2(1020, 300) - b->getVelocity());
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_EQ(b->getWallState(), Bullet::kRight);
     EXPECT_LT(b->getVelocity().x, 0);
     EXPECT_NEAR(b->getRotation(), seats::angleTo(b->getVelocity(), {0, -1}), 1e-3);
@@ -162,12 +162,12 @@ TEST_F(WeaponTest, ATopSeatsBulletFacesTheWayItFliesAfterABounce) {
 
 TEST_F(WeaponTest, ABulletStillBeyondTheWallItLeftDoesNotBounceAgain) {
     Bullet* b = placed(1, {1030, 400}, {1, 0});  // so slow that it stays out for a while
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_EQ(b->getVelocity(), eng::Vec2(-15, 0));
     b->setPosition(1040, 400);
     b->flyTo({15, 0});
     b->setPosition(1040, 400);
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_EQ(b->getVelocity(), eng::Vec2(15, 0));
     EXPECT_EQ(b->getWallState(), Bullet::kRight);
 }
@@ -176,13 +176,13 @@ TEST_F(WeaponTest, ScopeBulletsArriveNearTheirTarget) {
     Bullet* near = weapon->shootTo({512, 33 + 60}, 20);  // within 40 once it has moved
     Bullet* far = weapon->shootTo({512, 600}, 22);
     EXPECT_FALSE(near->isArrived());
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_TRUE(near->isArrived());
     EXPECT_FALSE(far->isArrived());
     // From y 41 to 600 at 15 a frame: within 40 units after the 35th move, not before.
-    for (int f = 0; f < 33; ++f) weapon->updateWeapon(station_test::kFrame);
+    for (int f = 0; f < 33; ++f) weapon->updateWeapon(test_support::kFrame);
     EXPECT_FALSE(far->isArrived());
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_TRUE(far->isArrived());
     // Scope bullets never bounce: they have no wall state.
     EXPECT_EQ(far->getWallState(), 0);
@@ -190,10 +190,10 @@ TEST_F(WeaponTest, ScopeBulletsArriveNearTheirTarget) {
 
 TEST_F(WeaponTest, LasersArriveOneFrameAfterLeavingTheScreen) {
     Bullet* b = placed(26, {512, 760}, {0, 15});
-    weapon->updateWeapon(station_test::kFrame);  // now at 775, but its last position was inside
+    weapon->updateWeapon(test_support::kFrame);  // now at 775, but its last position was inside
     EXPECT_GT(b->getPositionY(), 768);
     EXPECT_FALSE(b->isArrived());
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_TRUE(b->isArrived());
     EXPECT_EQ(b->getWallState(), 0);
 }
@@ -201,10 +201,10 @@ TEST_F(WeaponTest, LasersArriveOneFrameAfterLeavingTheScreen) {
 TEST_F(WeaponTest, RobotSeatsMoveOnlyWhileOccupied) {
     Bullet* b = weapon->RobotshootTo({512, 400}, 3, 2, 3);
     const eng::Vec2 p = b->getPosition();
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_EQ(b->getPosition(), p);
     GameScene::bRobotPos[2] = true;
-    weapon->updateWeapon(station_test::kFrame);
+    weapon->updateWeapon(test_support::kFrame);
     EXPECT_NE(b->getPosition(), p);
 }
 

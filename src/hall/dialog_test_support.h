@@ -18,7 +18,7 @@
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/menu_item.h"
@@ -26,7 +26,7 @@
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
 
-namespace dialog_test {
+namespace test_support {
 
 inline constexpr float kFrame = 1.0f / 60;
 
@@ -151,4 +151,4 @@ protected:
     std::vector<std::string> sounds;
 };
 
-}  // namespace dialog_test
+}  // namespace test_support

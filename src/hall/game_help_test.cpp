@@ -8,7 +8,7 @@
 
 namespace {
 
-using dialog_test::DialogTest;
+using test_support::DialogTest;
 
 class GameHelpTest : public DialogTest {
 protected:

@@ -6,7 +6,7 @@
 
 namespace {
 
-using dialog_test::DialogTest;
+using test_support::DialogTest;
 
 // The panel's bottom-left corner on a 1024 x 768 screen.
 constexpr float kPanelLeft = 512 - 200;

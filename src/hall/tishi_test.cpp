@@ -6,7 +6,7 @@
 
 namespace {
 
-using dialog_test::DialogTest;
+using test_support::DialogTest;
 
 class TiShiTest : public DialogTest {
 protected:

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/base/log.h"
-#include "net/testing/loopback_peer.h"
+#include "net/loopback_test_support.h"
 
 namespace net {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "net/testing/hex.h"
+#include "net/hex_test_support.h"
 
 namespace net::game {
 namespace {

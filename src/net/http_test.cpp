@@ -13,7 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/blocking_wait.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "net/connectivity.h"
 #include "net/http_client.h"
 #include "net/odds_file.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "net/testing/hex.h"
-#include "net/testing/loopback_peer.h"
+#include "net/hex_test_support.h"
+#include "net/loopback_test_support.h"
 
 namespace net {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
-#include "net/testing/hex.h"
-#include "net/testing/loopback_peer.h"
+#include "net/hex_test_support.h"
+#include "net/loopback_test_support.h"
 
 namespace net {
 namespace {

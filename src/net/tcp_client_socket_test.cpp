@@ -8,9 +8,9 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/blocking_wait.h"
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "net/frame_taker.h"
-#include "net/testing/loopback_peer.h"
+#include "net/loopback_test_support.h"
 
 namespace net {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/resource/test_support.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
 #include "net/connections.h"

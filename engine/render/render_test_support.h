@@ -21,7 +21,7 @@ inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
     return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
 
-namespace testing_util {
+namespace test_support {
 
 // A texture of w x h filled by `fill(x, y)` (x, y from the top-left).
 template <class Fill>
@@ -76,5 +76,5 @@ inline Image renderNode(Renderer& renderer, Node& root, Color4B clear = kBlack) 
     return renderer.readPixels();
 }
 
-}  // namespace testing_util
+}  // namespace test_support
 }  // namespace eng

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace locus_fixture {
+namespace test_support {
 
 using Member = std::pair<std::string, std::string>;  // name in the archive, content
 
@@ -93,4 +93,4 @@ inline std::vector<Member> fullArchive(int filesPerSeries, int pathsPerFile, int
     return members;
 }
 
-}  // namespace locus_fixture
+}  // namespace test_support
