@@ -30,7 +30,7 @@
 
 namespace {
 
-using bench_support::shippedResources;
+using bench_support::resourcesOrSkip;
 using bench_support::threadMicros;
 using bench_support::residentKiB;
 
@@ -41,11 +41,8 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 30 * 60 * 60;
 
 void BM_AquariumFrame(benchmark::State& state) {
-    const fs::path resources = shippedResources();
-    if (resources.empty()) {
-        state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
-        return;
-    }
+    const fs::path resources = resourcesOrSkip(state);
+    if (resources.empty()) return;
     eng::setLogToStderr(false);
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");

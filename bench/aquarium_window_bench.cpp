@@ -23,7 +23,7 @@
 
 namespace {
 
-using bench_support::shippedResources;
+using bench_support::resourcesOrSkip;
 
 namespace fs = std::filesystem;
 
@@ -31,11 +31,8 @@ constexpr int kRoom = 5;
 constexpr double kWarmUp = 1.0, kMeasured = 20.0;  // seconds
 
 void BM_AquariumWindow(benchmark::State& state) {
-    const fs::path resources = shippedResources();
-    if (resources.empty()) {
-        state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
-        return;
-    }
+    const fs::path resources = resourcesOrSkip(state);
+    if (resources.empty()) return;
     eng::setLogToStderr(false);
     const fs::path writable = fs::temp_directory_path() / ("reefshot-aquarium-window-" + std::to_string(getpid()));
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // What the benchmark programs share: where the product data is, a thread's own processor
 // time, and the process's resident memory.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ inline std::filesystem::path shippedResources() {
     if (ec) return {};
     fs::path p = exe.parent_path().parent_path() / "data" / "resources";
     return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+// The generated resources, or empty with the benchmark marked skipped (and why).
+inline std::filesystem::path resourcesOrSkip(benchmark::State& state) {
+    std::filesystem::path dir = shippedResources();
+    if (dir.empty()) state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+    return dir;
 }
 
 // This thread's processor time in microseconds: a frame's own cost, whatever else the

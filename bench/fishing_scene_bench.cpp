@@ -55,7 +55,7 @@
 
 namespace {
 
-using bench_support::shippedResources;
+using bench_support::resourcesOrSkip;
 using bench_support::threadMicros;
 using bench_support::residentKiB;
 
@@ -223,8 +223,8 @@ public:
 };
 
 void BM_FishingSceneFrame(benchmark::State& state) {
-    const fs::path resources = shippedResources();
-    if (resources.empty()) return state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+    const fs::path resources = resourcesOrSkip(state);
+    if (resources.empty()) return;
     Quiet quiet;
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
@@ -316,8 +316,8 @@ void BM_FishingSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_FishingSceneFrame)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_CollisionPass(benchmark::State& state) {
-    const fs::path resources = shippedResources();
-    if (resources.empty()) return state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
+    const fs::path resources = resourcesOrSkip(state);
+    if (resources.empty()) return;
     Quiet quiet;
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");

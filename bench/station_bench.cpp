@@ -33,7 +33,7 @@
 
 namespace {
 
-using bench_support::shippedResources;
+using bench_support::resourcesOrSkip;
 using bench_support::threadMicros;
 
 namespace fs = std::filesystem;
@@ -53,11 +53,8 @@ eng::Vec2 target(int shot, int seat) {
 }
 
 void BM_StationAtTheCap(benchmark::State& state) {
-    const fs::path resources = shippedResources();
-    if (resources.empty()) {
-        state.SkipWithError("no product data: build product_data or set REEFSHOT_RESOURCES_DIR");
-        return;
-    }
+    const fs::path resources = resourcesOrSkip(state);
+    if (resources.empty()) return;
     eng::setLogToStderr(false);
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
