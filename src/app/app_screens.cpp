@@ -4,7 +4,11 @@
 
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
-#include "app/room_entry.h"
+#include "app/game_begin.h"
+#include "app/load_res.h"
+#include "app/logo_layer.h"
+#include "app/room_loading.h"
+#include "app/screen_flow.h"
 #include "app/station_scene.h"
 
 namespace {
@@ -35,13 +39,17 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
     eng::ScreenEntry room;
     room.name = "room";
     room.usage = "room ROOM";
-    room.summary = "hall room ROOM (1 to 12) played against the server: logs in by itself (also --room ROOM)";
+    room.summary = "hall room ROOM (1 to 12) played against the server: the start-up, then the room's loading (also --room ROOM)";
     room.minArgs = room.maxArgs = 1;
     room.ownState = true;
     room.check = aquarium.check;
     room.build = [](const eng::ScreenArgs& a) {
         int r = 0;
-        return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
+        if (!hallRoom(a[0], r)) return eng::RefPtr<eng::Scene>();
+        return LogoLayer::createScene([r] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return roomScene(r);
+        });
     };
     registry.add(std::move(room));
     const auto roomCheck = aquarium.check;

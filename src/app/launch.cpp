@@ -6,7 +6,6 @@
 #include "app/logo_layer.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
-#include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/base/log.h"
@@ -55,6 +54,7 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
     n.httpRequestTimeoutS = s.get(k::kRequestTimeoutSeconds);
     n.downloadLowSpeedBytesPerS = s.get(k::kDownloadLowSpeedBytesPerSecond);
     n.downloadLowSpeedTimeS = s.get(k::kDownloadLowSpeedSeconds);
+    n.hallAnswerTimeoutS = s.get(k::kHallAnswerSeconds);
     return n;
 }
 
@@ -234,7 +234,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
     hooks.firstScene = [screen, screenArgs] {
-        return screen.empty() ? createStartupScreen() : openScreen(screen, screenArgs);
+        return screen.empty() ? LogoLayer::createScene() : openScreen(screen, screenArgs);
     };
     return true;
 }

@@ -184,21 +184,22 @@ bool roomPackageMissing(int N) {
     return net::roomPackagePath(N).has_value() && !eng::KeyValueStore::instance().getBool(data::roomHasKey(N));
 }
 
-bool installRoomPackage(int N, RoomPackageSource source, std::string& error) {
-    if (!net::roomPackagePath(N)) return true;
-    if (source == RoomPackageSource::Local) return unpackLocalPackage(N, error);
-    if (!roomPackageMissing(N)) return true;
+PackageInstall installRoomPackage(int N, RoomPackageSource source, std::string& error) {
+    if (!net::roomPackagePath(N)) return PackageInstall::Ready;
+    if (source == RoomPackageSource::Local)
+        return unpackLocalPackage(N, error) ? PackageInstall::Ready : PackageInstall::Damaged;
+    if (!roomPackageMissing(N)) return PackageInstall::Ready;
     eng::FileUtils& fu = eng::FileUtils::instance();
     if (!net::downloadRoomPackage(net::currentSettings(), N, fu.writableDir())) {
         error = eng::stringFormat("the package of room %d could not be downloaded", N);
         eng::log("room: %s", error.c_str());
-        return false;
+        return PackageInstall::DownloadFailed;
     }
-    if (!unpackRoomPackage(N, fu.writablePath(net::roomPackageFileName(N)), error)) return false;
+    if (!unpackRoomPackage(N, fu.writablePath(net::roomPackageFileName(N)), error)) return PackageInstall::Damaged;
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     kv.setBool(data::roomHasKey(N), true);
     kv.flush();
-    return true;
+    return PackageInstall::Ready;
 }
 
 bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error) {
@@ -256,7 +257,7 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
         return false;
     }
     setHallRoom(hallRoom);
-    if (!installRoomPackage(hallRoom, source, error)) {
+    if (installRoomPackage(hallRoom, source, error) != PackageInstall::Ready) {
         // The aquarium shows what it can without the package's fish; a download that
         // failed is the caller's to report.
         if (source == RoomPackageSource::Download) return false;

@@ -46,11 +46,16 @@ void runLoadStep(int step, int N);
 // The package of room number N is needed (rooms 4 to 12) and not marked installed.
 bool roomPackageMissing(int N);
 
+enum class PackageInstall {
+    Ready,           // installed (or the room has none)
+    DownloadFailed,  // the transfer failed: HTTP error, broken off, cut off, no disk space
+    Damaged,         // it arrived, but is no zip, lacks a member, or a member could not be written
+};
 // Puts the package of room number N in place when the room has one: from `source`, then
 // unpacked; "Room<N>Has" is set (and flushed) only when every member was written whole.
-// Rooms without a package, and rooms marked installed, succeed at once. False, with what
-// the player should read in `error`, when the package could not be had or is damaged.
-bool installRoomPackage(int N, RoomPackageSource source, std::string& error);
+// Rooms without a package, and rooms marked installed, are Ready at once. Otherwise what
+// went wrong, with the reason in `error` (logged).
+PackageInstall installRoomPackage(int N, RoomPackageSource source, std::string& error);
 
 // Writes every member of the package of room number `room` at `zipPath` into the writable
 // directory. The members are read by their fixed names (nothing else in the archive is

@@ -129,7 +129,7 @@ TEST_F(RoomPackageUnpackTest, OnlyRoomsFourToTwelveHaveAPackageToInstall) {
     std::string error;
     for (int room : {1, 2, 3, 13}) {
         EXPECT_FALSE(roomPackageMissing(room)) << room;
-        EXPECT_TRUE(installRoomPackage(room, RoomPackageSource::Download, error)) << room;
+        EXPECT_EQ(installRoomPackage(room, RoomPackageSource::Download, error), PackageInstall::Ready) << room;
     }
     EXPECT_TRUE(roomPackageMissing(4));
     EXPECT_TRUE(roomPackageMissing(12));

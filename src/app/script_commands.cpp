@@ -3,8 +3,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
+#include "app/game_begin.h"
+#include "app/load_res.h"
+#include "app/logo_layer.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "fishing/game_scene.h"
@@ -108,6 +112,48 @@ eng::ScriptCommand awaitFile() {
     return c;
 }
 
+// The screens a script can wait for, by the name await-screen takes.
+template <class Screen>
+bool runs() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene) return false;
+    for (const auto& child : scene->getChildren())
+        if (dynamic_cast<Screen*>(child.get())) return true;
+    return false;
+}
+
+const std::map<std::string, bool (*)(), std::less<>>& screenTests() {
+    static const std::map<std::string, bool (*)(), std::less<>> tests = {
+        {"logo", &runs<LogoLayer>},
+        {"title", &runs<GameBegin>},
+        {"loading", &runs<LoadRes>},
+        {"room", &runs<GameScene>},
+    };
+    return tests;
+}
+
+eng::ScriptCommand awaitScreen() {
+    eng::ScriptCommand c;
+    c.minArgs = 1;
+    c.maxArgs = 2;
+    c.usage = "await-screen NAME [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        if (!screenTests().count(a[0])) {
+            std::string names;
+            for (const auto& [name, test] : screenTests()) names += (names.empty() ? "" : ", ") + name;
+            return "NAME is one of " + names;
+        }
+        return checkSeconds(a, 1);
+    };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string& error) {
+        bool (*test)() = screenTests().find(line.args[0])->second;
+        if (runUntil(r, secondsArg(line, 1, 30), test)) return true;
+        error = "the screen " + line.args[0] + " did not open";
+        return false;
+    };
+    return c;
+}
+
 eng::ScriptCommand showCatch() {
     eng::ScriptCommand c;
     c.minArgs = 1;
@@ -148,5 +194,6 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-room", awaitRoom());
     options.commands.emplace("await-credits", awaitCredits());
     options.commands.emplace("await-file", awaitFile());
+    options.commands.emplace("await-screen", awaitScreen());
     options.commands.emplace("show-catch", showCatch());
 }

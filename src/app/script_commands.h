@@ -11,6 +11,8 @@
 //   await-file PATH [SECONDS]  write PATH.waiting, then wait without running frames until
 //                            PATH exists (another process says go); fails after SECONDS
 //                            (default 60)
+//   await-screen NAME [SECONDS]  run frames until the screen NAME runs (logo, title,
+//                            loading, room); fails after SECONDS of real time (default 30)
 //   show-catch KIND [X Y]    a fish of KIND (0..46) standing at (X, Y) (the middle of the
 //                            screen by default) is caught by the player at the current
 //                            multiplier, with every effect of a catch; nothing is reported

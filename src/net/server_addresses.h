@@ -43,6 +43,10 @@ private:
 // The whole answer at once.
 void parseServerAddresses(std::string_view text, ServerAddresses& target);
 
+// What keeps the answer from being used to connect, for the player and the log: "" when
+// both servers have a dotted IPv4 address and a port from 1 to 65535.
+std::string unusableAddresses(const ServerAddresses& a);
+
 // GET of the address path on the configured host (redirects followed). True when the
 // transfer completed, whatever the answer held: the start-up screen then posts
 // "loadIpFinish". False on a failed transfer (no handle, connect failure, time-out, HTTP
