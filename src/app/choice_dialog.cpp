@@ -14,9 +14,9 @@ constexpr float kButtonGap = 10;
 constexpr float kButtonRowY = 0.18f;  // of the panel's height, as the dialogs' confirm buttons
 
 eng::RefPtr<eng::Node> buttonFace(const std::string& text, float width) {
-    eng::RefPtr<eng::NineSlice> face = eng::NineSlice::createWithSpriteFrameName("bs_kuang1.png", eng::Rect(20, 20, 10, 10));
+    eng::RefPtr<eng::NineSlice> face = eng::NineSlice::createFromFrame("bs_kuang1.png", eng::Rect(20, 20, 10, 10));
     face->setPreferredSize({width, kButtonHeight});
-    eng::RefPtr<eng::Label> label = eng::Label::createWithTTF(text, GameHallLayer::wordKind, 24);
+    eng::RefPtr<eng::Label> label = eng::Label::createWithFont(text, GameHallLayer::wordKind, 24);
     label->setColor({255, 242, 0});
     label->setPosition(width / 2, kButtonHeight / 2);
     if (label->getContentSize().width > width - 12) label->setScale((width - 12) / label->getContentSize().width);
@@ -48,7 +48,7 @@ eng::RefPtr<Gongxi> createChoiceDialog(const std::string& text, std::vector<Dial
                             kButtonRowY * Gongxi::kPanelHeight);
         items.push_back(button);
     }
-    eng::RefPtr<eng::Menu> menu = eng::Menu::createWithArray(items);
+    eng::RefPtr<eng::Menu> menu = eng::Menu::create(items);
     menu->setPosition(0, 0);
     panel->addChild(menu, Gongxi::kLineZ + 1);
     return dialog;

@@ -20,7 +20,7 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/texture_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/label.h"
 #include "engine/ui/particle_system.h"
@@ -41,7 +41,7 @@ float random01() { return eng::Random::instance().uniform01(); }
 
 std::string text(const std::string& key) { return GameData::sharedGameData()->stringFromKey(key); }
 
-RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
 // Fading between two opacities every `seconds`, forever.
 RefPtr<eng::Action> breathe(uint8_t from, uint8_t to, float seconds) {
@@ -96,7 +96,7 @@ eng::RefPtr<GameBegin> GameBegin::create() {
 
 bool GameBegin::init() {
     if (!Layer::init()) return false;
-    visibleSize = eng::Director::instance().getVisibleSize();
+    visibleSize = eng::Conductor::instance().getVisibleSize();
     eng::TextureCache::instance().removeTextureForKey("logopng.png");
     curScene = 1;
     eng::SpriteFrameCache::instance().addSheet("gameHall/gameHall1.plist");
@@ -113,13 +113,13 @@ bool GameBegin::init() {
     auto keys = eng::KeyListener::create();
     keys->onKeyPressed = [](eng::KeyCode key) {
         if (key != eng::KeyCode::Back) return false;
-        eng::Director::instance().end();
+        eng::Conductor::instance().end();
         return true;
     };
     addListener(keys);
 
     scheduleUpdate();
-    RefPtr<eng::Label> version = eng::Label::createWithTTF(text("game_version"), "Arial", 20);
+    RefPtr<eng::Label> version = eng::Label::createWithFont(text("game_version"), "Arial", 20);
     version->setAnchorPoint({0, 0});
     version->setPosition(10, 10);
     addChild(version, 5);
@@ -182,7 +182,7 @@ void GameBegin::addLogoAndMenu() {
         b->setTag(static_cast<int>(buttons.size()));
         buttons.push_back(b);
     }
-    startMenu = Menu::createWithArray(buttons);
+    startMenu = Menu::create(buttons);
     startMenu->alignItemsHorizontally(100);
     startMenu->setPosition(w / 2 + 4, 0);
     startMenu->runAction(MoveTo::create(1, {w / 2 + 4, 0.2f * h}));
@@ -325,7 +325,7 @@ void GameBegin::ChangeTouXiang(float) {
         eng::log("title: the next screen could not be built");
         return;
     }
-    eng::Director::instance().replaceScene(next);
+    eng::Conductor::instance().replaceScene(next);
 }
 
 void GameBegin::updataDisplay(float) {
@@ -366,8 +366,8 @@ void GameBegin::randomFish() {
         fish->setScale(0.01f);
         const bool right = startX < 612;
         fish->setFlippedX(right);
-        fish->runAction(Sequence::create({Spawn::create({EaseExponentialIn::create(MoveBy::create(seconds, {right ? 420.0f : -420.0f, -420})),
-                                                          EaseExponentialIn::create(ScaleTo::create(seconds, 1.7f))}),
+        fish->runAction(Sequence::create({Spawn::create({Ease::create(MoveBy::create(seconds, {right ? 420.0f : -420.0f, -420}), EaseCurve::Exponential, EaseDirection::In),
+                                                          Ease::create(ScaleTo::create(seconds, 1.7f), EaseCurve::Exponential, EaseDirection::In)}),
                                           RemoveSelf::create()}));
         addChild(fish, 3);
     }

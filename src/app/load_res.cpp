@@ -10,7 +10,7 @@
 #include "engine/base/string_format.h"
 #include "engine/event/event_listener.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
@@ -34,8 +34,8 @@ std::optional<uint16_t> portOf(const std::string& t) {
     return static_cast<uint16_t>(port);
 }
 
-eng::RefPtr<eng::Label> label(const std::string& t, eng::Color3B colour, eng::Vec2 at) {
-    eng::RefPtr<eng::Label> l = eng::Label::createWithTTF(t, GameHallLayer::wordKind, 26);
+eng::RefPtr<eng::Label> label(const std::string& t, eng::Rgb colour, eng::Vec2 at) {
+    eng::RefPtr<eng::Label> l = eng::Label::createWithFont(t, GameHallLayer::wordKind, 26);
     l->setColor(colour);
     l->setPosition(at);
     return l;
@@ -60,7 +60,7 @@ bool LoadRes::init() {
     if (!Layer::init()) return false;
     using namespace eng;
     room = RoomType;
-    const Size vs = Director::instance().getVisibleSize();
+    const Size vs = Conductor::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
 
     GameBeginState::stopMusic();
@@ -85,7 +85,7 @@ bool LoadRes::init() {
     addChild(bar, 5);
 
     const bool above = static_cast<int>(99999 * Random::instance().uniform01()) % 2 == 1;
-    RefPtr<Sprite> fish = Sprite::createWithSpriteFrameName(above ? "hall_fish_shang_1 (1).png" : "hall_fish_ce_1_1.png");
+    RefPtr<Sprite> fish = Sprite::createFromFrame(above ? "hall_fish_shang_1 (1).png" : "hall_fish_ce_1_1.png");
     if (Animation* a = AnimationCache::instance().get(above ? "hall_fish_shang_animate_1" : "hall_fish_ce_animate_1");
         a && !a->frameNames().empty()) {
         if (RefPtr<Animate> swim = Animate::create(a->frameNames(), a->delayPerUnit()))
@@ -151,14 +151,14 @@ void LoadRes::showDialog(const std::string& t, bool withContinue) {
                                         [this, withContinue](eng::Ref*) { withContinue ? jixuGame() : fanhuiGame(); }),
                     Gongxi::kLineZ + 1);
     if (withContinue) {
-        eng::RefPtr<eng::Sprite> x = eng::Sprite::createWithSpriteFrameName("hall_menu_X.png");
+        eng::RefPtr<eng::Sprite> x = eng::Sprite::createFromFrame("hall_menu_X.png");
         const eng::Size xs = x->getContentSize();
         panel->addChild(dialog::frameButton("hall_menu_X.png", "hall_menu_X_d.png",
                                             {ps.width - 10 - xs.width / 2, ps.height - 10 - xs.height / 2},
                                             [this](eng::Ref*) { fanhuiGame(); }),
                         Gongxi::kLineZ + 1);
     }
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     d->setPosition(vs.width / 2, vs.height / 2);
     addChild(d, 30, kDialogTag);
 }
@@ -174,7 +174,7 @@ void LoadRes::fanhuiGame() {
     unscheduleUpdate();
     eng::RefPtr<eng::Scene> hall = hallScene();
     removeAllChildren();
-    if (hall) eng::Director::instance().replaceScene(hall);
+    if (hall) eng::Conductor::instance().replaceScene(hall);
 }
 
 void LoadRes::pollGame() {
@@ -254,5 +254,5 @@ void LoadRes::jinruChangjin(float) {
         eng::log("loading: the fishing scene could not be built");
         return;
     }
-    eng::Director::instance().replaceScene(scene);
+    eng::Conductor::instance().replaceScene(scene);
 }

@@ -8,7 +8,7 @@
 #include "engine/event/event_listener.h"
 #include "engine/event/notification_center.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/color_layer.h"
 #include "engine/ui/label.h"
 #include "host/host_bridge.h"
@@ -48,7 +48,7 @@ eng::RefPtr<LogoLayer> LogoLayer::create(NextScene next) {
 bool LogoLayer::init() {
     if (!Layer::init()) return false;
     eng::NotificationCenter::instance().addObserver(this, kLoadIpFinish, [this](eng::Ref* s) { loadIpFinish(s); });
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
 
     // The water colour behind the logo, so that the screen never shows bare black.
     addChild(eng::ColorLayer::create({8, 40, 78, 255}), -1);
@@ -146,7 +146,7 @@ void LogoLayer::showFault(Fault fault) {
     choices.push_back({text("logo_quit"), [this] { quit(); }});
     removeChildByTag(kDialogTag);
     if (eng::RefPtr<Gongxi> dialog = createChoiceDialog(text(key), std::move(choices))) {
-        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        const eng::Size vs = eng::Conductor::instance().getVisibleSize();
         dialog->setPosition(vs.width / 2, vs.height / 2);
         addChild(dialog, 10, kDialogTag);
     }
@@ -174,7 +174,7 @@ void LogoLayer::newAccount() {
 
 void LogoLayer::quit() {
     eng::log("start-up: the player quit");
-    eng::Director::instance().end();
+    eng::Conductor::instance().end();
 }
 
 void LogoLayer::copyZip() { installPathArchive(); }
@@ -194,5 +194,5 @@ void LogoLayer::completion() {
         eng::log("start-up: the next screen could not be built");
         return;
     }
-    eng::Director::instance().replaceScene(next);
+    eng::Conductor::instance().replaceScene(next);
 }
