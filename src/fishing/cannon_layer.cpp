@@ -242,17 +242,23 @@ void CannonLayer::buildCannon(int kind) {
     addChild(m_cannon, kCannonZ);
 }
 
-void CannonLayer::aimAt(eng::Vec2 target) {
+void CannonLayer::aimAt(eng::Vec2 target, bool fired) {
     const eng::Vec2 pivot(m_cannonPos.x, seats::kPivotHeight);
     const eng::Vec2 aim = target - pivot;
     const float length = aim.length();
     if (!(length > 0) || !std::isfinite(length)) return;  // no direction to turn to
     m_angle = seats::angleTo(aim, {0, 1});
-    if (m_cannon) m_cannon->aimAt(m_angle, aim / length * kRecoil, true);
+    if (!m_cannon) return;
+    // Recoil and muzzle flash belong to a shot that left; a refused one only turns the barrel.
+    if (fired) m_cannon->aimAt(m_angle, aim / length * kRecoil, true);
+    else m_cannon->setRot(m_angle);
 }
 
 bool CannonLayer::shootTo(eng::Vec2 target) {
-    if (GameScene::bNetOver) return true;
+    m_lastShotFired = false;
+    // A lost connection, or a login not yet answered: the server would know nothing of the
+    // bet, so nothing is fired or paid.
+    if (!GameScene::reportsOpen()) return true;
     if (shootingPaused) return true;
     if (lockedMultiplier) {
         showShotTip(m_unlockTip, "jiesuopaoone", "jiesuopaotwo");
@@ -268,18 +274,21 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     else if (bJiGuangShoot) kind = cannon_kind::kFirstLaser + std::clamp(typeJiGuang, 0, kGrades - 1);
     else if (bVipPaoShoot) kind = cannon_kind::kVip;
     else free = false;
-    // A tap on the bullet's own start point gives no direction: no shot, nothing paid.
-    const eng::Vec2 start = Bullet::startPoint(kind, seats::kPlayer);
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || target == start) return true;
+    // A tap on the bullet's own start point, or an aim point too far to tell the way,
+    // gives no direction: no shot, nothing paid.
+    if (!Bullet::hasDirection(kind, seats::kPlayer, target)) return true;
 
-    const int bet = currentBet();
+    // The shot is fixed here, once: its bet, seat and login travel with the bullet and its
+    // net, whatever is selected while it flies.
+    const Shot shot = Shot::make(kind, clampIndex(_type), seats::kPlayer);
+    const int bet = shot.bet;
     if (data::readSaveFile(data::kGameMoney) < bet) return false;
 
     // The bet leaves the coins before the report goes out, so a report the link loses
     // never leaves a shot unpaid.
     if (!free) GameCoinRefresh(-bet, false, seats::kPlayer);
     net::TcpClientSocket& socket = *GameScene::GetGameSocket();
-    if (!socket.IsConnect()) GameScene::bNetOver = 1;
+    if (!socket.IsConnect()) GameScene::markNetLost();
     net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
     if (!bFirstChoose) {
         if (_type < cNowMaxPao) MoveInOne();
@@ -291,7 +300,7 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
         m_followUpTarget = target;
         m_followUpSeconds = 0;
     }
-    m_weapon->shootTo(target, static_cast<char>(kind));
+    m_lastShotFired = m_weapon->shootTo(target, shot) != nullptr;
     return true;
 }
 

@@ -65,10 +65,15 @@ public:
     static int currentBet() { return cBeiShu[clampIndex(_type)]; }
 
     // --- play ---
-    // Turns the player's cannon towards `target` (the barrel angle is kept across rebuilds).
-    void aimAt(eng::Vec2 target);
+    // Turns the player's cannon towards `target` (the barrel angle is kept across rebuilds);
+    // with recoil and muzzle flash when `fired` (a shot left), else the barrel only.
+    void aimAt(eng::Vec2 target, bool fired = true);
     // Tries to fire one shot at `target`. False exactly when the coins are below the bet.
+    // Refused without a shot (true) while the connection is lost or its login unanswered,
+    // while paused or locked, with 51 bullets out, or without a direction.
     bool shootTo(eng::Vec2 target);
+    // Whether the latest shootTo fired a bullet.
+    bool lastShotFired() const { return m_lastShotFired; }
 
     // The minus and plus buttons (`sender` tells which).
     void switchCannon(eng::Ref* sender);
@@ -156,6 +161,7 @@ private:
     eng::RefPtr<Weapon> m_weapon;
     bool lockedMultiplier = false;
     bool shootingPaused = false;
+    bool m_lastShotFired = false;
     eng::RefPtr<eng::Node> m_unlockTip, m_bulletTip;
 
     eng::RefPtr<eng::Menu> m_menu;

@@ -30,6 +30,7 @@ protected:
     // Without a server every shot marks the link lost; the rules under test come first.
     static bool shoot(CannonLayer* s, eng::Vec2 target = {700, 500}) {
         GameScene::bNetOver = 0;
+        GameScene::loginAnswered();
         return s->shootTo(target);
     }
 };
@@ -190,6 +191,8 @@ TEST_F(CannonLayerTest, RefusedShotsCostNothingAndAnswerTrue) {
     EXPECT_EQ(CannonLayer::GameCoinLabel[4]->getString(), "2147483647");
     // A tap on the bullet's own start point has no direction: no shot.
     EXPECT_TRUE(shoot(s, Bullet::startPoint(0, 4)));
+    // Nor has an aim point so far away that the length of the way overflows.
+    EXPECT_TRUE(shoot(s, {3e38f, 3e38f}));
     EXPECT_EQ(shots(s), 0);
     EXPECT_EQ(coins(), INT_MAX);
     s->setShootingPaused(true);
@@ -398,6 +401,7 @@ TEST_F(CannonLayerTest, SpeedUpFollowsAShotWithAnotherOneAfterAShortWhile) {
     for (int f = 0; f < 4; ++f) s->updateCannonLayer(test_support::kFrame);
     EXPECT_EQ(shots(s), 1);
     GameScene::bNetOver = 0;
+    GameScene::loginAnswered();
     s->updateCannonLayer(test_support::kFrame);  // 5 frames: past 0.08 s
     EXPECT_EQ(shots(s), 2);
     EXPECT_EQ(coins(), 98);

@@ -26,13 +26,19 @@ bool inMatch() { return GameSceneState::cGameType == 1; }
 }  // namespace
 
 bool Fish::beCaught(bool, char multiplierIndex, bool, bool, char seat, bool) {
-    const int m = CannonLayer::cBeiShu[std::clamp<int>(multiplierIndex, 0, CannonLayer::kTableSize - 1)];
+    return beCaught(Shot::make(0, multiplierIndex, seat));
+}
+
+bool Fish::beCaught(const Shot& shot) {
+    const char seat = static_cast<char>(shot.seat);
+    const char multiplierIndex = static_cast<char>(shot.multiplierIndex);
+    const int m = shot.bet;
     const int v = fishValue(m_kind);
     bool reported = false;
     if (seat == 4) {
         net::TcpClientSocket& socket = net::gameSocket();
         const bool connected = socket.IsConnect() != 0;
-        if (!connected) GameSceneState::bNetOver = 1;
+        if (!connected) GameSceneState::markNetLost();
         if (v == kBigBossMark) {
             bossValue = static_cast<int>(eng::Random::instance().uniform01() * 250 + 250);
         } else if (v == kSmallBossMark) {
@@ -117,7 +123,7 @@ bool Fish::ifCatchJ(int seat, float /*multiplier*/, bool) {
         const CatchOdds::Outcome o = CatchOdds::playerAttempt(CatchOdds::playerDivisor(m_kind, bossValue, m_welfareMark));
         if (o.tableRequest) {
             net::TcpClientSocket& socket = net::gameSocket();
-            if (!socket.IsConnect()) GameSceneState::bNetOver = 1;
+            if (!socket.IsConnect()) GameSceneState::markNetLost();
             net::sendMessage(socket, net::game::kTableRequest, net::game::buildTableRequest());
         }
         if (!o.caught) return false;

@@ -9,7 +9,7 @@
 #include "fishing/fish_layer.h"
 #include "fishing/fish_value.h"
 #include "fishing/game_data_xu.h"
-#include "fishing/game_scene.h"
+#include "state/game_scene_state.h"
 #include "fishing/notice_text.h"
 #include "fishing/rand_util.h"
 #include "state/game_hall_state.h"
@@ -46,7 +46,7 @@ float towardsZero(float v, float j) {
 }
 
 void forgetRobotTargets(const Fish* fish) {
-    for (Fish*& target : GameScene::ShootFish)
+    for (Fish*& target : GameSceneState::ShootFish)
         if (target == fish) target = nullptr;
 }
 
@@ -143,8 +143,8 @@ int FishManager::getCreateFishID(const std::vector<int32_t>& kinds) {
 
     const int kind = kinds[r];
     if (kind == kSmallBossKind || kind == kBigBossKind) {
-        GameScene::SmallBossId = 85;
-        GameScene::BigBossId = 85;
+        GameSceneState::SmallBossId = 85;
+        GameSceneState::BigBossId = 85;
         eng::NotificationCenter::instance().post("bossComing", NoticeText::create(std::to_string(kind)));
     }
     return kind;

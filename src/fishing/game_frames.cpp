@@ -69,6 +69,7 @@ void GameFrames::loginReply(const net::Frame& f) {
     if (!game::readLoginReply(f.payload, f.length, r)) return refuse(f, kShort);
     if (!CatchOdds::loadTable(r.table, r.water)) return refuse(f, "negative water");
     S::iRank = r.rank;
+    S::loginAnswered();
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     m_sink.balancesWritten();

@@ -93,7 +93,7 @@ bool GameScene::init(GameDataXu* paths) {
     // 7. The connection: the scene's taker from now on, and the scene's keep-alive.
     net::TcpClientSocket& socket = net::gameSocket();
     m_frames.emplace(socket, static_cast<GameFrameSink&>(*this));
-    if (!socket.IsConnect()) bNetOver = 1;
+    if (!socket.IsConnect()) markNetLost();
     net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
 
     // 8. Input and the loop from half a second on.

@@ -59,7 +59,7 @@ void GameScene::updateScence(float dt) {
 
 void GameScene::pollServer() {
     net::TcpClientSocket& socket = net::gameSocket();
-    if (!socket.IsConnect()) bNetOver = 1;
+    if (!socket.IsConnect()) markNetLost();
     m_frames->poll();
 }
 
@@ -116,7 +116,7 @@ void GameScene::keepAlive() {
     if (socket.IsConnect()) {
         net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
     } else {
-        bNetOver = 1;
+        markNetLost();
     }
 }
 
@@ -213,7 +213,7 @@ void GameScene::onTouchEnded() {
     if (m_touchDown == 0) m_holding = false;
 }
 
-void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p); }
+void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p, m_station->lastShotFired()); }
 
 void GameScene::cannonShootTo(eng::Vec2 p) {
     const int before = data::readSaveFile(data::kGameMoney);

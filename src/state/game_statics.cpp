@@ -21,6 +21,8 @@ int GameSceneState::SmallBossId = 85;
 int GameSceneState::BigBossId = 85;
 Fish* GameSceneState::ShootFish[4];
 unsigned char GameSceneState::bNetOver;
+int GameSceneState::iLogin;
+bool GameSceneState::bLoginAnswered = true;
 bool GameSceneState::bRobotPos[4];
 signed char GameSceneState::cSelfPos = 8;
 bool GameSceneState::bBulletShan;
@@ -117,6 +119,8 @@ void resetGameStatics() {
     GameSceneState::BigBossId = 85;
     for (Fish*& f : GameSceneState::ShootFish) f = nullptr;
     GameSceneState::bNetOver = 0;
+    GameSceneState::iLogin = 0;
+    GameSceneState::bLoginAnswered = true;
     for (bool& b : GameSceneState::bRobotPos) b = false;
     GameSceneState::cSelfPos = 8;
     GameSceneState::bBulletShan = false;
