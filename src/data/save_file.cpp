@@ -15,9 +15,14 @@ bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+uint64_t s_writes = 0;
+
 bool store(const std::string& file, int32_t value) {
     eng::FileUtils& fu = eng::FileUtils::instance();
-    if (fu.writeFileAtomic(fu.writablePath(file), encodeSaveValue(value))) return true;
+    if (fu.writeFileAtomic(fu.writablePath(file), encodeSaveValue(value))) {
+        ++s_writes;
+        return true;
+    }
     eng::logOnce("save-write:" + file, "save file cannot be written, old value kept: %s",
                  file.c_str());
     return false;
@@ -86,6 +91,8 @@ int32_t readSaveFile(std::string_view name) {
     store(file, def);
     return def;
 }
+
+uint64_t saveFileWrites() { return s_writes; }
 
 bool writeSaveFile(std::string_view name, int32_t value) {
     std::string file = selectSaveFile(name);

@@ -52,5 +52,8 @@ int32_t readSaveFile(std::string_view name);
 // rename). False when `name` selects no file or the file cannot be written; the old value
 // then stays and one line is logged per file.
 bool writeSaveFile(std::string_view name, int32_t value);
+// Counts the save-file writes of this process, so a display can tell cheaply that a value
+// it shows may have changed.
+uint64_t saveFileWrites();
 
 }  // namespace data

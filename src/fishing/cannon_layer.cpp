@@ -126,6 +126,7 @@ void CannonLayer::buildDisplay() {
     coinIcon->setPosition(cx - 345, 32);
     addChild(coinIcon, kDisplayZ);
     m_coinLabel = eng::CharMapLabel::create("", "img/hall_huangjinzi.png", 34, 41, '0');
+    m_coinLabel->setName("coins");  // named for the scene dump
     m_coinLabel->setScale(kCoinDigitsScale);
     m_coinLabel->setAnchorPoint({0, 0.5f});
     m_coinLabel->setPosition(cx - 322, 32);
@@ -138,6 +139,7 @@ void CannonLayer::buildDisplay() {
     diamondIcon->setPosition(cx + 130, 32);
     addChild(diamondIcon, kDisplayZ);
     m_diamondLabel = eng::CharMapLabel::create("", "img/hall_huangjinzi.png", 34, 41, '0');
+    m_diamondLabel->setName("diamonds");
     m_diamondLabel->setScale(kCoinDigitsScale);
     m_diamondLabel->setAnchorPoint({0, 0.5f});
     m_diamondLabel->setPosition(cx + 153, 32);
@@ -213,6 +215,17 @@ void CannonLayer::buildUnlockHint() {
 
 void CannonLayer::refreshCoins() {
     showNumber(m_coinLabel.get(), cConinNum, sizeof cConinNum, data::readSaveFile(data::kGameMoney));
+}
+
+void CannonLayer::followBalances() {
+    // Any screen over the scene (a dialog, a reward window) may write a balance: the labels
+    // show what the files hold by the end of the frame it was written in.
+    const uint64_t writes = data::saveFileWrites();
+    if (writes == m_seenWrites) return;
+    m_seenWrites = writes;
+    refreshCoins();
+    if (GameScene::cGameType != 1)
+        showNumber(m_diamondLabel.get(), cZuanShiNum, sizeof cZuanShiNum, data::readSaveFile(data::kGameZuanshi));
 }
 
 // --- the cannon ---
@@ -318,6 +331,7 @@ void CannonLayer::showShotTip(eng::RefPtr<eng::Node>& tip, const char* titleKey,
 
 void CannonLayer::updateCannonLayer(float dt) {
     m_weapon->updateWeapon(dt);
+    followBalances();
     if (bToMax) {
         bToMax = false;
         lockedMultiplier = false;

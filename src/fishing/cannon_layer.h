@@ -21,6 +21,7 @@
 // labels) are in the holder CannonLayerState.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/layer.h"
@@ -153,6 +154,7 @@ private:
 
     void showShotTip(eng::RefPtr<eng::Node>& tip, const char* titleKey, const char* textKey);
     void refreshCoins();
+    void followBalances();
     static void showNumber(eng::CharMapLabel* label, char* buffer, size_t size, int value);
 
     eng::RefPtr<Cannon> m_cannon;
@@ -177,6 +179,7 @@ private:
     eng::RefPtr<eng::Label> m_hintLine1, m_hintLine2;
 
     eng::RefPtr<eng::CharMapLabel> m_coinLabel, m_diamondLabel, m_levelLabel;
+    uint64_t m_seenWrites = 0;  // data::saveFileWrites() when the labels last followed the files
     eng::RefPtr<eng::Sprite> m_expFill, m_title;
 
     eng::RefPtr<eng::Sprite> m_glow;

@@ -109,6 +109,9 @@ void GameFrames::playerState(const net::Frame& f) {
     data::writeSaveFile(data::kGamePlayerlv, r.level);
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    // Every balance the player sees follows the files at once (the first design left the
+    // labels stale until the next shot).
+    m_sink.balancesWritten();
 }
 
 void GameFrames::maxMultiplier(const net::Frame& f) {
@@ -123,6 +126,7 @@ void GameFrames::balances(const net::Frame& f) {
     if (r.status != 0) return;
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    m_sink.balancesWritten();
 }
 
 void GameFrames::reward(const net::Frame& f) {
