@@ -74,6 +74,7 @@ void GameScene::queding() {
     unscheduleAllCallbacks();
     stopAllActions();
     net::gameSocket().CloseSocket();
+    data::syncSaveFiles();
     GameHallState::binGame = 0;
     cGameType = 0;
     if (s_leave) {
