@@ -24,7 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kFramesPerMinute = 3600;
-constexpr int kBet = 1;  // room 1 at its first multiplier, which the player never changes here
+// Room 1 at multiplier index 3, the highest the operator unlocks below, where the station
+// starts; the player never changes it here.
+constexpr int kBet = 10;
 
 // The client's books, from its line on leaving the room.
 struct ClientBooks {

@@ -83,7 +83,10 @@ bool CannonLayer::init() {
         _type = clampIndex(_type);
     } else {
         if (cNowMaxPao > roomHighIndex()) cNowMaxPao = roomHighIndex();
-        _type = clampIndex(GameHallLayer::RoomType == 0 ? 0 : GameHallLayer::sceneLowPao);
+        // The highest unlocked multiplier of the room; its lowest, locked, when none of the
+        // room's is unlocked. (Starting one above the room's lowest let a new account fire
+        // a multiplier it had never unlocked.)
+        selectIndex(cNowMaxPao);
     }
 
     // 5. Grades (the scope grade lives in "typeJiGuang", the laser grade in "typeFanWei"),
@@ -230,7 +233,10 @@ void CannonLayer::followBalances() {
 
 // --- the cannon ---
 
-void CannonLayer::selectIndex(int index) { _type = clampIndex(index); }
+void CannonLayer::selectIndex(int index) {
+    _type = clampIndex(index);
+    lockedMultiplier = _type > cNowMaxPao;
+}
 
 void CannonLayer::rebuildCannon() {
     _type = clampIndex(_type);
@@ -273,6 +279,8 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     // bet, so nothing is fired or paid.
     if (!GameScene::reportsOpen()) return true;
     if (shootingPaused) return true;
+    // Whatever selected it, a multiplier above the highest unlocked one is locked.
+    if (clampIndex(_type) > cNowMaxPao) lockedMultiplier = true;
     if (lockedMultiplier) {
         showShotTip(m_unlockTip, "jiesuopaoone", "jiesuopaotwo");
         return true;
@@ -334,7 +342,6 @@ void CannonLayer::updateCannonLayer(float dt) {
     followBalances();
     if (bToMax) {
         bToMax = false;
-        lockedMultiplier = false;
         ToMax();
     }
     if (bLvUp) {
@@ -362,11 +369,8 @@ void CannonLayer::updateCannonLayer(float dt) {
     }
     if (bupdateJiesuo) {
         bupdateJiesuo = false;
-        lockedMultiplier = false;
-        if (_type != clampIndex(cNowMaxPao)) {
-            selectIndex(cNowMaxPao);
-            rebuildCannon();
-        }
+        selectIndex(cNowMaxPao);
+        rebuildCannon();
     }
     if (m_glowSeconds >= 0) {
         m_glowSeconds += dt;
@@ -411,7 +415,7 @@ void CannonLayer::ShowGuangAni(char seat, bool inMatch) {
 bool CannonLayer::nextUnlockAffordable() const {
     const int next = cNowMaxPao + 2;
     const int level = number(eng::stringFormat("bljs_dj_%d", next));
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", next));
+    const int price = unlockPrice(next);
     return level > 0 && price > 0 && cNowMaxPao < roomHighIndex() &&
            data::readSaveFile(data::kGamePlayerlv) >= level && data::readSaveFile(data::kGameZuanshi) >= price;
 }
@@ -421,7 +425,7 @@ void CannonLayer::decideUnlockHint() { bShowJieSuo = nextUnlockAffordable(); }
 void CannonLayer::showUnlockHint() {
     if (!m_hintBox) return;
     const int next = std::clamp(cNowMaxPao + 1, 0, kTableSize - 1);
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", next + 1));
+    const int price = unlockPrice(next + 1);
     m_hintLine1->setString(data::fillNumber(text("jiesuokuang_ttf1"), price));
     m_hintLine2->setString(data::fillNumber(text("jiesuokuang_ttf2"), cBeiShu[next]));
     // Long texts shrink to stay inside the box.

@@ -37,6 +37,7 @@
 class CannonLayer : public eng::Layer, public CannonLayerState {
 public:
     static constexpr int kMaxBet = 65535;        // the bet travels as an unsigned 16-bit field
+    static constexpr int kMaxUnlockPrice = 32767;  // its negative travels as a signed 16-bit field
     static constexpr int kBulletCap = 51;        // live player bullets; one more is refused
     static constexpr int kCannonZ = 100;
     static constexpr int kWeaponZ = 99;
@@ -62,6 +63,9 @@ public:
     static int roomHighIndex();
     // `index` moved into the table and the room's range.
     static int clampIndex(int index);
+    // The diamond price of unlocking the n-th multiplier ("bljs_zuanshi_%d"). A price that
+    // cannot travel in message 8 is logged and reads as 0, which no unlock accepts.
+    static int unlockPrice(int n);
     // The bet of the selected multiplier.
     static int currentBet() { return cBeiShu[clampIndex(_type)]; }
 

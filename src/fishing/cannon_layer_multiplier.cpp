@@ -198,7 +198,7 @@ void CannonLayer::switchCannon(eng::Ref* sender) {
 bool CannonLayer::tryUnlockInPlace() {
     const int stored = data::readSaveFile(data::kGameMaxPao);
     const int level = number(eng::stringFormat("bljs_dj_%d", stored + 1));
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", stored + 1));
+    const int price = unlockPrice(stored + 1);
     const bool met = level > 0 && price > 0 && data::readSaveFile(data::kGamePlayerlv) >= level &&
                      data::readSaveFile(data::kGameZuanshi) >= price;
     if (!met) return false;
@@ -208,7 +208,6 @@ bool CannonLayer::tryUnlockInPlace() {
         return true;
     }
     MoveInTwo();
-    lockedMultiplier = false;
     cNowMaxPao = std::clamp(stored, -1, kTableSize - 1);
     data::writeSaveFile(data::kGameMaxPao, cNowMaxPao + 1);
     ToMax();
@@ -222,6 +221,10 @@ bool CannonLayer::tryUnlockInPlace() {
         bShowJieSuo = false;
     } else if (nextUnlockAffordable()) {
         bShowJieSuo = true;
+    } else {
+        // The hint on screen offers what was just bought: it goes.
+        bShowJieSuoXiaoShi = true;
+        bShowJieSuo = false;
     }
     return true;
 }
@@ -233,7 +236,6 @@ void CannonLayer::menuMax(eng::Ref*) {
     if (_type > cNowMaxPao) MoveInTwo();
     else MoveInOne();
     selectIndex(cNowMaxPao);
-    lockedMultiplier = false;
     bFirstChoose = true;
     rebuildCannon();
 }
@@ -244,7 +246,6 @@ void CannonLayer::menuMin(eng::Ref*) {
     selectIndex(roomLowIndex());
     bFirstChoose = true;
     rebuildCannon();
-    lockedMultiplier = false;
 }
 
 void CannonLayer::ToMax() {

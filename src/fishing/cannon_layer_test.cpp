@@ -52,20 +52,24 @@ TEST_F(CannonLayerTest, MultipliersThatCannotTravelAsABetAreRefusedWhenRead) {
     EXPECT_EQ(log.count("bljs_rate_5"), 0u);
 }
 
+// The station starts on the highest unlocked multiplier of the room, or on the room's lowest,
+// locked, when none of the room's is unlocked.
 TEST_F(CannonLayerTest, StationStartKeepsEveryIndexInTheTableAndTheRoom) {
-    // ("gameMaxPao.txt", room, sceneLowPao, sceneHighPao) -> cNowMaxPao, _type
+    // ("gameMaxPao.txt", room, sceneLowPao, sceneHighPao) -> cNowMaxPao, _type, locked
     struct Case {
         int maxPao, room, low, high;
         int nowMax, type;
+        bool locked;
     } cases[] = {
-        {5, 0, 1, 4, 3, 0},      // the room's top lowers the unlocked index for the visit
-        {5, 3, 4, 10, 4, 4},     // rooms other than 0 start at sceneLowPao
-        {0, 0, 1, 4, -1, 0},     // nothing unlocked stays -1
-        {-7, 0, 1, 4, -1, 0},    // a damaged file below 0 too
-        {99, 2, 3, 8, 7, 3},     // a damaged file above 20
-        {5, 4, 0, 0, 0, 0},      // both room keys missing: index 0, never -1
-        {20, 11, 14, 20, 19, 14},
-        {12, 11, 30, 40, 11, 19},  // a room range past the table
+        {5, 0, 1, 4, 3, 3, false},      // the room's top lowers the unlocked index for the visit
+        {5, 3, 4, 10, 4, 4, false},
+        {3, 3, 4, 10, 2, 3, true},      // none of the room's unlocked: its lowest, locked
+        {0, 0, 1, 4, -1, 0, true},      // nothing unlocked stays -1
+        {-7, 0, 1, 4, -1, 0, true},     // a damaged file below 0 too
+        {99, 2, 3, 8, 7, 7, false},     // a damaged file above 20
+        {5, 4, 0, 0, 0, 0, false},      // both room keys missing: index 0, never -1
+        {20, 11, 14, 20, 19, 19, false},
+        {12, 11, 30, 40, 11, 19, true},  // a room range past the table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room * 100 + c.maxPao);
@@ -76,7 +80,7 @@ TEST_F(CannonLayerTest, StationStartKeepsEveryIndexInTheTableAndTheRoom) {
         ASSERT_TRUE(s->getCannon());
         EXPECT_EQ(s->getCannon()->getKind(), c.type);
         EXPECT_EQ(s->getCannon()->getNumberLabel()->getString(), std::to_string(CannonLayer::cBeiShu[c.type]));
-        EXPECT_FALSE(s->isLockedMultiplier());
+        EXPECT_EQ(s->isLockedMultiplier(), c.locked);
         s->removeFromParent();
     }
 }
@@ -173,7 +177,7 @@ TEST_F(CannonLayerTest, TheBetTravelsInMessageThree) {
 }
 
 TEST_F(CannonLayerTest, WithoutAConnectionAShotMarksTheLinkLostAndLaterShotsWait) {
-    setPlayer(100, 0, 1, 20);
+    setPlayer(100, 0, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     EXPECT_TRUE(s->shootTo({700, 500}));
     EXPECT_EQ(GameScene::bNetOver, 1);
@@ -186,7 +190,7 @@ TEST_F(CannonLayerTest, WithoutAConnectionAShotMarksTheLinkLostAndLaterShotsWait
 
 TEST_F(CannonLayerTest, RefusedShotsCostNothingAndAnswerTrue) {
     // The largest balance a save file holds stays on display and untouched.
-    setPlayer(INT_MAX, 100, 1, 20);
+    setPlayer(INT_MAX, 100, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     EXPECT_EQ(CannonLayer::GameCoinLabel[4]->getString(), "2147483647");
     // A tap on the bullet's own start point has no direction: no shot.
@@ -264,6 +268,7 @@ TEST_F(CannonLayerTest, PlusUnlocksTheNextMultiplierOnTheSpotWhenItIsAffordable)
 TEST_F(CannonLayerTest, ShotsFoldTheSideButtonsAndTheMultiplierControlsOpenThem) {
     setPlayer(1000, 0, 1, 10);  // indices 0..9
     CannonLayer* s = addStation(0, 1, 20);
+    s->menuMin(nullptr);
     EXPECT_TRUE(CannonLayer::bFirstChoose);
     s->switchCannon(s->getPlusButton());  // 0 -> 1: below the top, min and max come out
     EXPECT_FALSE(CannonLayer::bFirstChoose);
@@ -393,7 +398,7 @@ TEST_F(CannonLayerTest, UnlockButtonWithEverythingUnlockedShowsTheMessage) {
 }
 
 TEST_F(CannonLayerTest, SpeedUpFollowsAShotWithAnotherOneAfterAShortWhile) {
-    setPlayer(100, 0, 1, 20);
+    setPlayer(100, 0, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     s->setSpeedUpActive(true);
     ASSERT_TRUE(shoot(s, {600, 600}));

@@ -110,6 +110,7 @@ TEST_F(GameSceneShotsTest, ABulletWhoseLoginIsNotTheAnsweredOneOnlyFlashesTheFis
 TEST_F(GameSceneShotsTest, NoShotAndNoMuzzleFlashUntilTheLoginIsAnswered) {
     GameScene* g = addScene();
     ASSERT_TRUE(g);
+    CannonLayer::_type = 0;  // bet 1
     GameSceneState::loginSent();
     g->cannonShootTo({700, 500});
     g->cannonAimAt({700, 500});

@@ -29,7 +29,7 @@ protected:
         std::filesystem::create_directories(dirs.resources.file("BSscene"));
         ASSERT_TRUE(eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table));
         StaticData::purge();
-        setPlayer(5000, 0, 1, 4);
+        setPlayer(5000, 0, 1, 1);  // the station starts on multiplier 1, the only one unlocked
         s_left = 0;
         GameScene::setLeaveHandler([] { ++s_left; });
     }
