@@ -252,5 +252,8 @@ void GameScene::creditApplied(int32_t) {
 }
 
 void GameScene::vipGiftApplied(int32_t, int32_t) {
-    if (auto gift = VIPgongxi::create(3)) addChild(gift, 200);
+    // Every gift is credited (GameFrames did that); one celebration is shown at a time, so a
+    // flood of gifts does not pile up dialogs.
+    if (getChildByTag(kVipGiftTag)) return;
+    if (auto gift = VIPgongxi::create(3)) addChild(gift, kVipGiftZ, kVipGiftTag);
 }

@@ -53,6 +53,8 @@ public:
     static constexpr int kDialogTag = 1000;
     static constexpr int kBrokeTag = 8787;
     static constexpr int kBrokeZ = 1010;
+    static constexpr int kVipGiftTag = 6565;
+    static constexpr int kVipGiftZ = 200;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;

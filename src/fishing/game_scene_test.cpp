@@ -261,6 +261,26 @@ TEST_F(GameSceneTest, TheFirstRoomSendsARichPlayerOn) {
     EXPECT_EQ(dialog->getKind(), 7);
 }
 
+// A flood of VIP gifts (message 65): every gift is credited, one celebration shows at a time.
+TEST_F(GameSceneTest, AFloodOfGiftsCreditsThemAllUnderOneCelebration) {
+    setPlayer(1000, 10, 1, 1);
+    GameScene* g = addScene(0);
+    ASSERT_TRUE(g);
+    scene_test::Bytes flood;
+    const scene_test::Bytes one = scene_test::payload(8, [](net::ByteWriter& w) { w.be32(5).be32(1); });
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<uint8_t> f = net::testing::frameBytes(net::game::kVipGiftReply, one);
+        flood.insert(flood.end(), f.begin(), f.end());
+    }
+    server.sendRaw(flood);
+    for (int i = 0; i < 60 && coins() < 2000; ++i) frames(1);
+    EXPECT_EQ(coins(), 2000);
+    EXPECT_EQ(data::readSaveFile(data::kGameZuanshi), 210);
+    int shown = 0;
+    for (const auto& c : g->getChildren()) shown += c->getTag() == GameScene::kVipGiftTag;
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(GameSceneTest, TheNewRoomRequestStopsPlayUnderItsDialog) {
     GameScene* g = addScene();
     ASSERT_TRUE(g);

@@ -34,6 +34,7 @@ public:
     uint16_t port() const { return m_peer.port(); }
     bool accept(int timeoutMs = 2000) { return m_peer.accept(timeoutMs); }
     void send(uint8_t type, const Bytes& payload) { m_peer.send(net::testing::frameBytes(type, payload)); }
+    void sendRaw(const Bytes& bytes) { m_peer.send(bytes); }
     void close() { m_peer.closeClient(); }
 
     // Every frame that arrived within `timeoutMs` of quiet, in order.
