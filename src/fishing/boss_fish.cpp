@@ -4,7 +4,6 @@
 
 #include "state/game_scene_state.h"
 
-int BossFish::set = 0;
 
 std::string BossFish::animationName(int appearance) {
     char name[64];

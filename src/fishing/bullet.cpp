@@ -7,8 +7,8 @@
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "fishing/cannon_kind.h"
-#include "state/game_scene_state.h"
 #include "fishing/seats.h"
+#include "state/game_scene_state.h"
 
 eng::RefPtr<Bullet> Bullet::create(unsigned char kind, char multiplierIndex, char seat) {
     eng::RefPtr<Bullet> p(new Bullet());

@@ -2,6 +2,7 @@
 // unlock on the spot.
 #include <algorithm>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
@@ -11,7 +12,6 @@
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
-#include "state/game_begin_state.h"
 #include "net/game_messages.h"
 
 namespace {
@@ -151,7 +151,7 @@ void CannonLayer::menuMoveOverTwo() {
 void CannonLayer::switchCannon(eng::Ref* sender) {
     const bool inMatch = GameScene::cGameType == 1;
     ShowGuangAni(inMatch ? GameScene::cSelfPos : 5, inMatch);
-    GameBeginState::playSound("changecannon.mp3");
+    GameBeginServices::playSound("changecannon.mp3");
     const int low = roomLowIndex(), high = roomHighIndex();
     if (sender == m_plus.get()) {
         _type += 1;
@@ -232,7 +232,7 @@ bool CannonLayer::tryUnlockInPlace() {
 // --- side buttons ---
 
 void CannonLayer::menuMax(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (_type > cNowMaxPao) MoveInTwo();
     else MoveInOne();
     selectIndex(cNowMaxPao);
@@ -254,7 +254,7 @@ void CannonLayer::ToMax() {
 }
 
 void CannonLayer::menuJieSuo(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_shownCount == 3) MoveInTwo();
     else MoveInOne();
     bFirstChoose = true;

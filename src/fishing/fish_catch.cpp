@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/game_begin_services.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -16,7 +17,6 @@
 #include "fishing/game_scene.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 
 namespace {
@@ -74,7 +74,7 @@ void Fish::onCaught(char seat, char multiplierIndex) {
     }
     if (m_welfareMark != -1) eng::NotificationCenter::instance().post("welfareClear");
     const bool robotInMatch = inMatch() && seat != 4;
-    if (!robotInMatch) GameBeginState::playSound("music/coin1.mp3");
+    if (!robotInMatch) GameBeginServices::playSound("music/coin1.mp3");
     setLocalZOrder(kCaughtZ);
 
     if (v == kBigBossMark || v == kSmallBossMark) {
@@ -91,7 +91,7 @@ void Fish::onCaught(char seat, char multiplierIndex) {
     playDeath();
 
     if (m_kind <= 15) scheduleOnce([this](float) { FishTeXiaoOver(0); }, kSmallCleanupSeconds, kCleanupKey);
-    if (m_kind > 19 || (m_kind >= 16 && m_welfareMark != -1)) GameBeginState::playSound("music/boom.mp3");
+    if (m_kind > 19 || (m_kind >= 16 && m_welfareMark != -1)) GameBeginServices::playSound("music/boom.mp3");
     scheduleOnce([this](float) { FishBeginTexiao(0); }, kRewardDelaySeconds, "beginTexiao");
 }
 
@@ -130,7 +130,7 @@ bool Fish::ifCatchJ(int seat, float /*multiplier*/, bool) {
     } else if (!CatchOdds::robotCatches(GameHallState::bs_moshi, m_kind)) {
         return false;
     }
-    if (const char* sound = CatchOdds::deathSound(m_kind)) GameBeginState::playSound(sound);
+    if (const char* sound = CatchOdds::deathSound(m_kind)) GameBeginServices::playSound(sound);
     return true;
 }
 

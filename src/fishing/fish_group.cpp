@@ -9,8 +9,8 @@
 #include "engine/event/notification_center.h"
 #include "fishing/fish_layer.h"
 #include "fishing/fish_value.h"
-#include "state/game_scene_state.h"
 #include "fishing/rand_util.h"
+#include "state/game_scene_state.h"
 
 namespace {
 

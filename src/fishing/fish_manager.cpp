@@ -9,10 +9,11 @@
 #include "fishing/fish_layer.h"
 #include "fishing/fish_value.h"
 #include "fishing/game_data_xu.h"
-#include "state/game_scene_state.h"
 #include "fishing/notice_text.h"
 #include "fishing/rand_util.h"
+#include "state/fish_layer_state.h"
 #include "state/game_hall_state.h"
+#include "state/game_scene_state.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ int FishManager::pathLimit(EnumFishType type, int room) {
 
 void FishManager::update(float dt) {
     checkFishsStatus();
-    if (FishLayer::bDingping || pathsInUse() >= m_pathLimit || m_tide) return;
+    if (FishLayerState::bDingping || pathsInUse() >= m_pathLimit || m_tide) return;
     m_createTime -= dt;
     if (m_createTime > 0) return;
     m_createTime = restartClock(m_type);
@@ -337,7 +338,7 @@ void FishManager::settleBurst(int pathId, int created) {
 }
 
 void FishManager::addFish(float dt) {
-    if (FishLayer::bDingping) return;
+    if (FishLayerState::bDingping) return;
     for (size_t i = 0; i < m_locus.size(); ++i) {
         LocusAndCount& entry = m_locus[i];
         if (entry.remaining < 1) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
@@ -19,7 +20,6 @@
 #include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 
 GameScene::LeaveHandler GameScene::s_leave = nullptr;
@@ -63,7 +63,7 @@ bool GameScene::init(GameDataXu* paths) {
 
     // 2. The room and its music.
     addBackground();
-    GameBeginState::playMusic("music/bgmusic1.mp3", 2);
+    GameBeginServices::playMusic("music/bgmusic1.mp3", 2);
 
     // 3. The settings fan.
     addMenus();
@@ -126,16 +126,16 @@ void GameScene::addMenus() {
     auto frame = [](const char* name) -> eng::RefPtr<eng::Node> { return eng::Sprite::createWithSpriteFrameName(name); };
     const eng::Vec2 corner(m_visible.width - 60, m_visible.height - 60);
     m_settings = button(frame("hall_menu_shezhi_1.png"), frame("hall_menu_shezhi_1_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         toggleFan();
     });
     m_settings->setPosition(corner);
     m_fan.push_back(button(frame("hall_menu_tuichu.png"), frame("hall_menu_tuichu_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         GameQuit();
     }));
     m_fan.push_back(button(frame("hall_menu_kefu.png"), frame("hall_menu_kefu_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         if (auto help = GameHelp::createScene()) getParent()->addChild(help, 2000);
     }));
     // The encyclopedia's button is a fish of the room lying across, as wide as the other
@@ -150,7 +150,7 @@ void GameScene::addMenus() {
     eng::RefPtr<eng::Sprite> pressed = fish();
     pressed->setColor({170, 170, 170});
     m_fan.push_back(button(fish(), pressed, [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         if (auto book = FishBaiKe::createScene()) getParent()->addChild(book, 11000);
     }));
     std::vector<eng::RefPtr<eng::MenuItem>> items = {m_settings};

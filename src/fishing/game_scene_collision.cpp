@@ -1,9 +1,9 @@
 // GameScene: the collision pass, where bullets and nets meet fish.
 #include "fishing/game_scene.h"
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "fishing/weapon.h"
-#include "state/game_begin_state.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ GameScene::Search GameScene::checkOutCollisionFish(const FishMap& fish, eng::Vec
 
 void GameScene::hitSound(int seat) {
     if (seat != 4 || !m_hitSoundOpen) return;
-    GameBeginState::playSound("shootpia.mp3");
+    GameBeginServices::playSound("shootpia.mp3");
     m_hitSoundOpen = false;
 }
 
