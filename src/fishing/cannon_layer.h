@@ -47,7 +47,8 @@ public:
     static constexpr float kGlowSeconds = 0.4f;
     static constexpr float kFoldSeconds = 0.2f;
     static constexpr float kFollowUpSeconds = 0.08f;
-    inline static const eng::Vec2 kShotTipPos{723, 238};
+    // The shot tips stand right of the cannon with their pointer on its muzzle.
+    inline static const eng::Vec2 kShotTipPos{628, 176};
 
     static eng::RefPtr<CannonLayer> create();
     ~CannonLayer() override;

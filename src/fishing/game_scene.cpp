@@ -139,17 +139,24 @@ void GameScene::addMenus() {
         if (auto help = GameHelp::createScene()) getParent()->addChild(help, 2000);
     }));
     // The encyclopedia's button is a fish of the room lying across, as wide as the other
-    // buttons (fish pictures head up).
-    auto fish = [] {
+    // buttons (fish pictures head up). The turned fish sits in the middle of a frame of its
+    // turned size, so the picture and the touch area are the same box (a button places its
+    // picture from the corner, and a picture turned about its corner lies beside the box).
+    auto fish = [](bool pressed) -> eng::RefPtr<eng::Node> {
         eng::RefPtr<eng::Sprite> f = eng::Sprite::createWithSpriteFrameName("fish_10_0.png");
-        const float length = f->getContentSize().height;
-        if (length > 0) f->setScale(std::min(1.5f, 84.0f / length));
+        const eng::Size own = f->getContentSize();
+        const float scale = own.height > 0 ? std::min(1.5f, 84.0f / own.height) : 1.0f;
+        f->setScale(scale);
         f->setRotation(90);
-        return f;
+        if (pressed) f->setColor({170, 170, 170});
+        eng::RefPtr<eng::Node> frame = eng::Node::create();
+        frame->setContentSize({own.height * scale, own.width * scale});
+        f->setAnchorPoint({0.5f, 0.5f});
+        f->setPosition(own.height * scale / 2, own.width * scale / 2);
+        frame->addChild(f);
+        return frame;
     };
-    eng::RefPtr<eng::Sprite> pressed = fish();
-    pressed->setColor({170, 170, 170});
-    m_fan.push_back(button(fish(), pressed, [this](eng::Ref*) {
+    m_fan.push_back(button(fish(false), fish(true), [this](eng::Ref*) {
         GameBeginServices::buttonSound();
         if (auto book = FishBaiKe::createScene()) getParent()->addChild(book, 11000);
     }));

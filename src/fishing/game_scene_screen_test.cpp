@@ -1,5 +1,5 @@
-// The balance labels of the fishing scene follow every change of a balance, whatever made it:
-// checked through the scene dump, as a player would read the screen.
+// What the player reads on the fishing scene, through the scene dump: the balance labels follow
+// every change of a balance, whatever made it, and the fan's buttons are where they are drawn.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/save_file.h"
+#include "engine/event/event_dispatcher.h"
 #include "engine/platform/scene_dump.h"
 #include "fishing/game_scene.h"
 #include "fishing/scene_test_support.h"
@@ -17,7 +18,7 @@ namespace {
 using scene_test::Bytes;
 using scene_test::SceneTest;
 
-class GameSceneBalancesTest : public SceneTest {
+class GameSceneScreenTest : public SceneTest {
 protected:
     // The texts of the coin and the diamond label on screen.
     std::vector<std::string> shownBalances() {
@@ -31,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(GameSceneBalancesTest, EveryMessageThatChangesABalanceShowsItInTheSameFrame) {
+TEST_F(GameSceneScreenTest, EveryMessageThatChangesABalanceShowsItInTheSameFrame) {
     setPlayer(1000, 50, 1, 4);
     GameScene* g = addScene();
     ASSERT_TRUE(g);
@@ -65,7 +66,7 @@ TEST_F(GameSceneBalancesTest, EveryMessageThatChangesABalanceShowsItInTheSameFra
 
 // A screen over the scene that writes a balance (a reward window, the unlock screen) is
 // followed too, by the end of that frame.
-TEST_F(GameSceneBalancesTest, ABalanceWrittenByAnotherScreenIsShownByTheNextFrame) {
+TEST_F(GameSceneScreenTest, ABalanceWrittenByAnotherScreenIsShownByTheNextFrame) {
     setPlayer(1000, 50, 1, 4);
     GameScene* g = addScene();
     ASSERT_TRUE(g);
@@ -73,6 +74,27 @@ TEST_F(GameSceneBalancesTest, ABalanceWrittenByAnotherScreenIsShownByTheNextFram
     data::writeSaveFile(data::kGameZuanshi, 56);
     frames(1);
     EXPECT_EQ(shownBalances(), (std::vector<std::string>{"1234", "56"}));
+}
+
+// The encyclopedia's button in the settings fan: its picture (a fish lying across) covers
+// exactly the area that takes its touch.
+TEST_F(GameSceneScreenTest, TheEncyclopediaButtonsPictureIsItsTouchArea) {
+    test_support::addFishArt(10, {40, 80}, true, 0);
+    GameScene* g = addScene();
+    ASSERT_TRUE(g);
+    const eng::Vec2 settings(1024 - 60, 768 - 60);  // opens the fan
+    eng::Director::instance().events().dispatchTouch(eng::TouchPhase::Began, 1, settings);
+    eng::Director::instance().events().dispatchTouch(eng::TouchPhase::Ended, 1, settings);
+    frames(40);
+    const nlohmann::json dump = nlohmann::json::parse(eng::sceneDump(*scene, 0));
+    const nlohmann::json* fish = nullptr;
+    for (const auto& n : dump["nodes"])
+        if (n.value("frame", "") == "fish_10_0.png") fish = &n;
+    ASSERT_TRUE(fish) << "the fan's fish";
+    const nlohmann::json& button = dump["nodes"][dump["nodes"][(*fish)["parent"].get<int>()]["parent"].get<int>()];
+    EXPECT_EQ(button["class"], "SpriteButton");
+    for (const char* side : {"x", "y", "width", "height"})
+        EXPECT_NEAR((*fish)["box"][side].get<double>(), button["box"][side].get<double>(), 0.5) << side;
 }
 
 }  // namespace
