@@ -68,6 +68,7 @@ void GameFrames::loginReply(const net::Frame& f) {
     game::LoginReply r;
     if (!game::readLoginReply(f.payload, f.length, r)) return refuse(f, kShort);
     if (!CatchOdds::loadTable(r.table, r.water)) return refuse(f, "negative water");
+    CatchOdds::armSecondWater(0, 0);  // a login ends a second-water period, on both sides
     S::iRank = r.rank;
     S::loginAnswered();
     data::writeSaveFile(data::kGameMoney, r.coins);
