@@ -13,20 +13,7 @@
 
 namespace {
 
-using test_support::StationTest;
-
-class CannonLayerLocksTest : public StationTest {
-protected:
-    void TearDown() override {
-        net::gameSocket().CloseSocket();
-        StationTest::TearDown();
-    }
-    void connect(net::testing::LoopbackPeer& peer) {
-        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
-        ASSERT_TRUE(peer.accept());
-    }
-    static int shots(CannonLayer* s) { return s->getWeapon()->getBulletCount(4); }
-};
+using CannonLayerLocksTest = test_support::FiringStationTest;
 
 TEST_F(CannonLayerLocksTest, AnyWayOfSelectingAnIndexAboveTheUnlockedOnesLocksIt) {
     struct Case {

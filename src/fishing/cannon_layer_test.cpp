@@ -13,20 +13,9 @@
 
 namespace {
 
-using test_support::StationTest;
 
-class CannonLayerTest : public StationTest {
+class CannonLayerTest : public test_support::FiringStationTest {
 protected:
-    void TearDown() override {
-        net::gameSocket().CloseSocket();
-        StationTest::TearDown();
-    }
-    // The game connection to a local peer, so that shots do not mark the link lost.
-    void connect(net::testing::LoopbackPeer& peer) {
-        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
-        ASSERT_TRUE(peer.accept());
-    }
-    static int shots(CannonLayer* s) { return s->getWeapon()->getBulletCount(4); }
     // Without a server every shot marks the link lost; the rules under test come first.
     static bool shoot(CannonLayer* s, eng::Vec2 target = {700, 500}) {
         GameScene::bNetOver = 0;

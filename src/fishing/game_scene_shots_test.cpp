@@ -18,16 +18,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         if (HasFatalFailure()) return;
-        // Room 1's fish table: the boxes the bullets hit.
-        eng::Value table = eng::Value::dict();
-        table.set("fish_frame_delay", "0.1");
-        for (int k = 0; k < 30; ++k) {
-            table.set("weight" + std::to_string(k), "60");
-            table.set("height" + std::to_string(k), "30");
-        }
-        std::filesystem::create_directories(dirs.resources.file("BSscene"));
-        ASSERT_TRUE(eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table));
-        StaticData::purge();
+        ASSERT_TRUE(writeFishBoxes());
         setPlayer(5000, 0, 1, 4);
     }
     void TearDown() override {

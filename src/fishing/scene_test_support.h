@@ -111,6 +111,21 @@ protected:
         StationTest::TearDown();
     }
 
+    // Room 1's fish table: a box of 60 x 30 for every kind, which bullets hit. The caller
+    // purges StaticData again when it is done.
+    bool writeFishBoxes() {
+        eng::Value table = eng::Value::dict();
+        table.set("fish_frame_delay", "0.1");
+        for (int k = 0; k < 30; ++k) {
+            table.set("weight" + std::to_string(k), "60");
+            table.set("height" + std::to_string(k), "30");
+        }
+        std::filesystem::create_directories(dirs.resources.file("BSscene"));
+        const bool ok = eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table);
+        StaticData::purge();
+        return ok;
+    }
+
     // One still path of `kind` for the small-fish spawner (in both series: paths go in pairs).
     void loadStillPath(int kind = kStillKind, int count = 1, int samples = 4000) {
         std::string text;
