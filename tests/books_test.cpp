@@ -25,9 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kFramesPerMinute = 3600;
-// Room 1 at multiplier index 3, the highest the operator unlocks below, where the station
-// starts; the player never changes it here.
-constexpr int kBet = 10;
+// Room 1 at its first multiplier, the only one the operator leaves unlocked below, where the
+// station starts; the player never changes it here. (A larger bet would outrun the 3000
+// coins while credits are on their way.)
+constexpr int kBet = 1;
 
 // The client's books, from its line on leaving the room.
 struct ClientBooks {
@@ -115,7 +116,7 @@ protected:
         ASSERT_TRUE(server.start({}, kHeadlessSettings)) << server.error();
         player.aimAt(server.ports().http);
         // A first visit makes the account; the operator then gives it a balance below the
-        // room's cap and its top multiplier, so that nothing changes the bet on the way.
+        // room's cap and one multiplier, so that nothing changes the bet on the way.
         ASSERT_EQ(player.run("await-room\nwait 10\n" + std::string(kLeave), {"--room", "1"}), 0);
         const auto lines = player.outputLines("logged in to the hall as ");
         ASSERT_FALSE(lines.empty());
@@ -125,7 +126,7 @@ protected:
         AdminLine admin(server.ports().admin, server.adminToken());
         ASSERT_TRUE(admin.ok());
         ASSERT_EQ(admin.command("coins " + account + " 3000").rfind("ok", 0), 0u);
-        ASSERT_EQ(admin.command("max-multiplier " + account + " 4").rfind("ok", 0), 0u);
+        ASSERT_EQ(admin.command("max-multiplier " + account + " 1").rfind("ok", 0), 0u);
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -135,7 +136,9 @@ protected:
         EndToEndTest::TearDown();
     }
 
-    void expectBooksAgree() {
+    // `leastBets`: the game must have fired all along (it fires for fewer minutes when the
+    // server is away part of the time).
+    void expectBooksAgree(int leastBets = 1000) {
         const ClientBooks c = clientBooks(player);
         ASSERT_GE(c.bets, 0) << "no books line";
         const int32_t coinsFile = player.saveFile(data::kGameMoney);
@@ -150,7 +153,7 @@ protected:
         EXPECT_EQ(c.credits, s.catches) << "the credits' count against the catch ledger";
         EXPECT_EQ(c.creditCoins, s.catchCoins) << "the credits' sum against the catch ledger";
         // Not a vacuous game: the player fired and caught all along.
-        EXPECT_GT(c.bets, 1000);
+        EXPECT_GT(c.bets, leastBets);
         EXPECT_GT(c.credits, 50);
     }
 
@@ -212,7 +215,7 @@ TEST_F(BooksTest, AServerKilledTwiceWithBulletsInFlightRefundsThemAndStillAgrees
     // Nothing refused, so no connection closed for refusals; both stakes refunded.
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
     EXPECT_TRUE(server.linesWith("too many refused").empty());
-    expectBooksAgree();
+    expectBooksAgree(600);
     const ServerBooks s = serverBooks(server.dataDir() / "reefshot.db", account);
     EXPECT_GE(s.refunds, 1) << "the bullets in flight at the kills were refunded";
     EXPECT_GT(s.refundCoins, 0);
