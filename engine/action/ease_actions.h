@@ -1,13 +1,13 @@
 #pragma once
 // Easings: run an action with its time bent by a curve, e.g.
-// EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)). Any action that ends can be
+// Ease::create(ScaleTo::create(0.5f, 1.0f), EaseCurve::Exponential, EaseDirection::Out). Any action that ends can be
 // eased, sequences included; the eased action takes as long as the one inside.
 
 #include "engine/action/action.h"
 
 namespace eng {
 
-class EaseAction : public ActionInterval {
+class Ease : public TimedAction {
 public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -18,7 +18,7 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    explicit EaseAction(RefPtr<Action> inner);
+    explicit Ease(RefPtr<Action> inner);
     // Null (logged) for a null or endless action.
     static bool acceptable(const Action* inner, const char* what);
 
@@ -27,63 +27,63 @@ private:
     double m_innerTime = 0;
 };
 
-class EaseExponentialIn : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseExponentialIn> create(RefPtr<Action> action);
+    static RefPtr<Ease> create(RefPtr<Action> action);
     float ease(float t) const override;
 
 private:
-    using EaseAction::EaseAction;
+    using Ease::Ease;
 };
 
-class EaseExponentialOut : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseExponentialOut> create(RefPtr<Action> action);
+    static RefPtr<Ease> create(RefPtr<Action> action);
     float ease(float t) const override;
 
 private:
-    using EaseAction::EaseAction;
+    using Ease::Ease;
 };
 
-class EaseExponentialInOut : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseExponentialInOut> create(RefPtr<Action> action);
+    static RefPtr<Ease> create(RefPtr<Action> action);
     float ease(float t) const override;
 
 private:
-    using EaseAction::EaseAction;
+    using Ease::Ease;
 };
 
 // t^rate: slow start. A rate that is not positive counts as 1 (no easing).
-class EaseIn : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseIn> create(RefPtr<Action> action, float rate);
+    static RefPtr<Ease> create(RefPtr<Action> action, float rate);
     float ease(float t) const override;
 
 private:
-    EaseIn(RefPtr<Action> action, float rate) : EaseAction(std::move(action)), m_rate(rate) {}
+    Ease(RefPtr<Action> action, float rate) : Ease(std::move(action)), m_rate(rate) {}
     float m_rate;
 };
 
 // t^(1/rate): slow end.
-class EaseOut : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseOut> create(RefPtr<Action> action, float rate);
+    static RefPtr<Ease> create(RefPtr<Action> action, float rate);
     float ease(float t) const override;
 
 private:
-    EaseOut(RefPtr<Action> action, float rate) : EaseAction(std::move(action)), m_rate(rate) {}
+    Ease(RefPtr<Action> action, float rate) : Ease(std::move(action)), m_rate(rate) {}
     float m_rate;
 };
 
 // Slow at both ends.
-class EaseInOut : public EaseAction {
+class Ease : public Ease {
 public:
-    static RefPtr<EaseInOut> create(RefPtr<Action> action, float rate);
+    static RefPtr<Ease> create(RefPtr<Action> action, float rate);
     float ease(float t) const override;
 
 private:
-    EaseInOut(RefPtr<Action> action, float rate) : EaseAction(std::move(action)), m_rate(rate) {}
+    Ease(RefPtr<Action> action, float rate) : Ease(std::move(action)), m_rate(rate) {}
     float m_rate;
 };
 

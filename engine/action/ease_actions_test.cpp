@@ -14,18 +14,18 @@ using test_support::CoreTest;
 
 struct CurveCase {
     const char* what;
-    std::function<RefPtr<EaseAction>(RefPtr<Action>)> make;
+    std::function<RefPtr<Ease>(RefPtr<Action>)> make;
     float t;
     float expected;
 };
 
 TEST(EaseCurveTest, CurvesHaveTheirShapeAndFixedEnds) {
-    auto expIn = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialIn::create(a)); };
-    auto expOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialOut::create(a)); };
-    auto expInOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialInOut::create(a)); };
-    auto in2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseIn::create(a, 2)); };
-    auto out2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseOut::create(a, 2)); };
-    auto inOut2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseInOut::create(a, 2)); };
+    auto expIn = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Exponential, EaseDirection::In)); };
+    auto expOut = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Exponential, EaseDirection::Out)); };
+    auto expInOut = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Exponential, EaseDirection::InOut)); };
+    auto in2 = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Rate, EaseDirection::In, 2)); };
+    auto out2 = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Rate, EaseDirection::Out, 2)); };
+    auto inOut2 = [](RefPtr<Action> a) { return RefPtr<Ease>(Ease::create(a, EaseCurve::Rate, EaseDirection::InOut, 2)); };
     const CurveCase cases[] = {
         {"exp in 0", expIn, 0, 0},          {"exp in 0.5", expIn, 0.5f, 0.03125f},
         {"exp in 1", expIn, 1, 1},          {"exp out 0", expOut, 0, 0},
@@ -37,15 +37,15 @@ TEST(EaseCurveTest, CurvesHaveTheirShapeAndFixedEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RefPtr<EaseAction> e = c.make(DelayTime::create(1));
+        RefPtr<Ease> e = c.make(Delay::create(1));
         ASSERT_TRUE(e);
         EXPECT_NEAR(e->ease(c.t), c.expected, 1e-6);
     }
 }
 
 TEST(EaseCurveTest, EndlessOrMissingActionsCannotBeEased) {
-    EXPECT_EQ(EaseExponentialOut::create(RepeatForever::create(DelayTime::create(1))), nullptr);
-    EXPECT_EQ(EaseIn::create(nullptr, 2), nullptr);
+    EXPECT_EQ(Ease::create(RepeatForever::create(Delay::create(1)), EaseCurve::Exponential, EaseDirection::Out), nullptr);
+    EXPECT_EQ(Ease::create(nullptr, EaseCurve::Rate, EaseDirection::In, 2), nullptr);
 }
 
 using EaseTest = CoreTest;
@@ -55,7 +55,7 @@ TEST_F(EaseTest, AnEasedActionFollowsTheCurveAndEndsExactly) {
     RefPtr<Node> n = Node::create();
     scene->addChild(n);
     n->setScale(0.7f);
-    n->runAction(EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)));
+    n->runAction(Ease::create(ScaleTo::create(0.5f, 1.0f), EaseCurve::Exponential, EaseDirection::Out));
     frames(1, 0.25f);
     EXPECT_NEAR(n->getScale(), 0.7f + 0.3f * 0.96875f, 1e-5);
     frames(1, 0.25f);
@@ -69,10 +69,9 @@ TEST_F(EaseTest, AnEasedSequenceRunsItsPartsOnTheBentClock) {
     scene->addChild(n);
     bool done = false;
     // Eased in with rate 2, the first half of the clock covers a quarter of the sequence.
-    n->runAction(EaseIn::create(Sequence::create({MoveBy::create(0.5f, {100, 0}),
+    n->runAction(Ease::create(Sequence::create({MoveBy::create(0.5f, {100, 0}),
                                                   MoveBy::create(0.5f, {0, 100}),
-                                                  CallFunc::create([&] { done = true; })}),
-                                2));
+                                                  CallBack::create([&] { done = true; })}), EaseCurve::Rate, EaseDirection::In, 2));
     frames(1, 0.5f);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
     EXPECT_EQ(n->getPositionY(), 0);

@@ -36,10 +36,10 @@ protected:
 };
 
 TEST_F(LabelTest, SizeFollowsTheText) {
-    auto a = Label::createWithTTF("1", "", 20);
-    auto b = Label::createWithTTF("1111", "", 20);
-    auto two = Label::createWithTTF("1\n1", "", 20);
-    auto empty = Label::createWithTTF("", "", 20);
+    auto a = Label::createWithFont("1", "", 20);
+    auto b = Label::createWithFont("1111", "", 20);
+    auto two = Label::createWithFont("1\n1", "", 20);
+    auto empty = Label::createWithFont("", "", 20);
     EXPECT_GT(a->getContentSize().width, 0);
     EXPECT_GT(b->getContentSize().width, 3 * a->getContentSize().width);
     EXPECT_EQ(a->getContentSize().height, b->getContentSize().height);
@@ -55,11 +55,11 @@ TEST_F(LabelTest, SizeFollowsTheText) {
 }
 
 TEST_F(LabelTest, ColourTintsTheGlyphs) {
-    auto l = Label::createWithTTF("MMMM", "", 40);
+    auto l = Label::createWithFont("MMMM", "", 40);
     l->setPosition(100, 30);
     l->setColor({255, 128, 0});
     Image img = renderNode(*renderer, *l);
-    Color4B brightest{0, 0, 0, 0};
+    Rgba8 brightest{0, 0, 0, 0};
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             if (img.at(x, y).r > brightest.r) brightest = img.at(x, y);
@@ -76,7 +76,7 @@ TEST_F(LabelTest, AlignsInsideItsDimensions) {
         {TextHAlignment::Right, 140, 190},
     };
     for (const Case& c : cases) {
-        auto l = Label::createWithTTF("IIII", "", 20, Size(200, 60), c.align, TextVAlignment::Center);
+        auto l = Label::createWithFont("IIII", "", 20, Size(200, 60), c.align, TextVAlignment::Center);
         l->setAnchorPoint({0, 0});
         EXPECT_EQ(l->getContentSize(), Size(200, 60));
         auto [first, last] = litColumns(renderNode(*renderer, *l));
@@ -91,9 +91,9 @@ TEST_F(LabelTest, MissingAndDamagedFontsFallBackToTheDefault) {
     ScopedFileDirs dirs;
     dirs.resources.write("broken.ttf", "this is not a font at all");
     LogCapture logs;
-    auto good = Label::createWithTTF("Abc", "", 24);
-    auto missing = Label::createWithTTF("Abc", "nowhere.ttf", 24);
-    auto damaged = Label::createWithTTF("Abc", "broken.ttf", 24);
+    auto good = Label::createWithFont("Abc", "", 24);
+    auto missing = Label::createWithFont("Abc", "nowhere.ttf", 24);
+    auto damaged = Label::createWithFont("Abc", "broken.ttf", 24);
     auto system = Label::createWithSystemFont("Abc", "Arial", 24);
     for (Label* l : {missing.get(), damaged.get(), system.get()}) {
         EXPECT_EQ(l->getContentSize(), good->getContentSize());

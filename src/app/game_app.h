@@ -35,9 +35,9 @@ public:
     static constexpr float kSaveSyncSeconds = 0.5f;
 
     eng::SurfaceAttributes surfaceAttributes() const override;
-    bool applicationDidFinishLaunching() override;
-    void didEnterBackground() override;
-    void willEnterForeground() override;
+    bool onStart() override;
+    void onBackground() override;
+    void onForeground() override;
 
 private:
     Hooks m_hooks;

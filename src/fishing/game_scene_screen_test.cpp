@@ -83,8 +83,8 @@ TEST_F(GameSceneScreenTest, TheEncyclopediaButtonsPictureIsItsTouchArea) {
     GameScene* g = addScene();
     ASSERT_TRUE(g);
     const eng::Vec2 settings(1024 - 60, 768 - 60);  // opens the fan
-    eng::Director::instance().events().dispatchTouch(eng::TouchPhase::Began, 1, settings);
-    eng::Director::instance().events().dispatchTouch(eng::TouchPhase::Ended, 1, settings);
+    eng::Conductor::instance().events().dispatchTouch(eng::TouchPhase::Began, 1, settings);
+    eng::Conductor::instance().events().dispatchTouch(eng::TouchPhase::Ended, 1, settings);
     frames(40);
     const nlohmann::json dump = nlohmann::json::parse(eng::sceneDump(*scene, 0));
     const nlohmann::json* fish = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "state/cannon_layer_state.h"
 #include "state/game_scene_state.h"
 
@@ -18,11 +18,11 @@ float seatX(int seat) {
         if (GameSceneState::cSelfPos == 0) return CannonLayerState::robotPos1;
         if (GameSceneState::cSelfPos == 1) return CannonLayerState::robotPos2;
     }
-    return eng::Director::instance().getVisibleSize().width / 2;
+    return eng::Conductor::instance().getVisibleSize().width / 2;
 }
 
 float seatY(int seat, float height) {
-    return isTop(seat) ? eng::Director::instance().getVisibleSize().height - height : height;
+    return isTop(seat) ? eng::Conductor::instance().getVisibleSize().height - height : height;
 }
 
 eng::Vec2 pivot(int seat) { return {seatX(seat), seatY(seat, kPivotHeight)}; }
