@@ -7,14 +7,20 @@
 
 namespace eng {
 
-Ease::Ease(RefPtr<Action> inner)
-    : TimedAction(inner->getDuration()), m_inner(std::move(inner)) {}
-
-bool Ease::acceptable(const Action* inner, const char* what) {
-    if (inner && !std::isinf(inner->getDuration())) return true;
-    log("%s: ignored %s action", what, inner ? "an endless" : "a null");
-    return false;
+RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve curve, EaseDirection direction, float rate) {
+    if (!action || std::isinf(action->getDuration())) {
+        log("Ease: ignored %s action", action ? "an endless" : "a null");
+        return nullptr;
+    }
+    return RefPtr<Ease>(new Ease(std::move(action), curve, direction, rate > 0 ? rate : 1));
 }
+
+Ease::Ease(RefPtr<Action> inner, EaseCurve curve, EaseDirection direction, float rate)
+    : TimedAction(inner->getDuration()),
+      m_inner(std::move(inner)),
+      m_curve(curve),
+      m_direction(direction),
+      m_rate(rate) {}
 
 void Ease::startWithTarget(Node* target) {
     TimedAction::startWithTarget(target);
@@ -43,68 +49,40 @@ void Ease::stop() {
     TimedAction::stop();
 }
 
-// --- curves ---
+namespace {
 
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Exponential, EaseDirection::In) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action)));
-}
-
-float Ease::ease(float t) const {
+float exponential(EaseDirection direction, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    return std::pow(2.0f, 10 * (t - 1));
+    switch (direction) {
+        case EaseDirection::In: return std::pow(2.0f, 10 * (t - 1));
+        case EaseDirection::Out: return 1 - std::pow(2.0f, -10 * t);
+        case EaseDirection::InOut:
+            t *= 2;
+            if (t < 1) return 0.5f * std::pow(2.0f, 10 * (t - 1));
+            return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
+    }
+    return t;
 }
 
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Exponential, EaseDirection::Out) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action)));
+float byRate(EaseDirection direction, float rate, float t) {
+    switch (direction) {
+        case EaseDirection::In: return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), rate);
+        case EaseDirection::Out: return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), 1 / rate);
+        case EaseDirection::InOut:
+            if (t <= 0) return 0;
+            if (t >= 1) return 1;
+            t *= 2;
+            if (t < 1) return 0.5f * std::pow(t, rate);
+            return 1 - 0.5f * std::pow(2 - t, rate);
+    }
+    return t;
 }
+
+}  // namespace
 
 float Ease::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    return 1 - std::pow(2.0f, -10 * t);
-}
-
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Exponential, EaseDirection::InOut) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action)));
-}
-
-float Ease::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    t *= 2;
-    if (t < 1) return 0.5f * std::pow(2.0f, 10 * (t - 1));
-    return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
-}
-
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Rate, EaseDirection::In, float rate) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action), rate > 0 ? rate : 1));
-}
-
-float Ease::ease(float t) const { return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), m_rate); }
-
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Rate, EaseDirection::Out, float rate) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action), rate > 0 ? rate : 1));
-}
-
-float Ease::ease(float t) const { return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), 1 / m_rate); }
-
-RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve::Rate, EaseDirection::InOut, float rate) {
-    if (!acceptable(action.get(), "Ease")) return nullptr;
-    return RefPtr<Ease>(new Ease(std::move(action), rate > 0 ? rate : 1));
-}
-
-float Ease::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    t *= 2;
-    if (t < 1) return 0.5f * std::pow(t, m_rate);
-    return 1 - 0.5f * std::pow(2 - t, m_rate);
+    return m_curve == EaseCurve::Exponential ? exponential(m_direction, t) : byRate(m_direction, m_rate, t);
 }
 
 }  // namespace eng

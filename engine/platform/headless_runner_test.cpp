@@ -139,7 +139,7 @@ TEST_F(HeadlessRunnerTest, TheScriptDrivesTouchesKeysAndTheAppLifecycle) {
                          }));
     EXPECT_TRUE(loggedLine("checkpoint"));
     EXPECT_EQ(runner.framesRun(), 65u);
-    EXPECT_EQ(Conductor::instance().getTotalFrames(), 5u);  // no frames while stopped
+    EXPECT_EQ(Conductor::instance().getTotalFrames(), 5u);  // no frames while paused
     // The process clock is back to what it was.
     EXPECT_EQ(dynamic_cast<ManualClock*>(&Clock::instance()), nullptr);
 }

@@ -402,7 +402,10 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
 }
 
 void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
-    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    // Corner 3 (top left of an upright quad) first: SDL's software device reads a rectangle
+    // from its first corner, and one that starts at the bottom left counts as flipped, whose
+    // copy is resampled and loses the picture's last row and column (a text's underscores).
+    static constexpr int kQuadIndices[6] = {3, 0, 1, 3, 1, 2};
     Impl& s = *m_impl;
     if (!s.inFrame || s.clips.back().empty()) return;
     const Vertex* c = quad.corner;

@@ -75,6 +75,37 @@ TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
     }
 }
 
+// Upright pictures at whole pixels land texel for texel: the last row and column included,
+// none doubled (a text's underscores live in its last row). Mirrored ones go through SDL's
+// flipped copy, which is not exact.
+TEST_F(RenderContextTest, UprightPicturesAreCopiedTexelForTexel) {
+    struct Case {
+        int w, h;
+    } cases[] = {{5, 3}, {40, 19}, {19, 40}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        // Red counts the row from the top, green the column from the left.
+        std::vector<uint8_t> px(static_cast<size_t>(c.w * c.h * 4));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint8_t* p = &px[static_cast<size_t>((y * c.w + x) * 4)];
+                p[0] = static_cast<uint8_t>(y * 6), p[1] = static_cast<uint8_t>(x * 6), p[2] = 0, p[3] = 255;
+            }
+        auto tex = Texture::createFromPixels(c.w, c.h, std::move(px), "rows and columns");
+        ASSERT_TRUE(tex);
+        RenderContext& ctx = begin();
+        ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(2, 2, static_cast<float>(c.w), static_cast<float>(c.h))));
+        Image img = end();
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const Rgba8 got = atDesign(img, 2.5f + static_cast<float>(x), 2.5f + static_cast<float>(c.h - 1 - y));
+                if (got.r != y * 6 || got.g != x * 6) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(RenderContextTest, VertexColourTintsAndFades) {
     auto tex = solidTexture(4, 4, kWhite);
     RenderContext& ctx = begin(kBlack);

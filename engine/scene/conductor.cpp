@@ -47,7 +47,7 @@ void Conductor::reset() {
     oldDispatcher.reset();
     oldScheduler.reset();
 
-    m_loopPaused = true;
+    m_loopPaused = false;
     m_endRequested = false;
     m_frameInterval = 1.0 / 60;
     m_deltaTime = 0;
@@ -56,11 +56,6 @@ void Conductor::reset() {
     m_designSize = {};
     m_hasDesign = false;
     updateVisibleSize();
-}
-
-void Conductor::replaceScene(Ptr<Scene> scene) {
-    if (m_running || m_next) log("Conductor: replaceScene while a scene runs; replacing it");
-    replaceScene(scene);
 }
 
 void Conductor::replaceScene(Ptr<Scene> scene) {
@@ -90,7 +85,7 @@ void Conductor::switchScene() {
 }
 
 void Conductor::mainLoop(float dt) {
-    if (!m_loopPaused) return;
+    if (m_loopPaused) return;
     m_deltaTime = dt;
     m_scheduler->update(dt);
     if (m_next) switchScene();
@@ -110,12 +105,11 @@ void Conductor::setFrameSize(float width, float height) {
     updateVisibleSize();
 }
 
-void Conductor::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+void Conductor::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
         log("Conductor: ignored design resolution %gx%g", width, height);
         return;
     }
-    (void)policy;  // fixed width is the one policy
     m_designSize = {width, height};
     m_hasDesign = true;
     updateVisibleSize();

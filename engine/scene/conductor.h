@@ -4,10 +4,10 @@
 //
 // One frame is mainLoop(dt): the scheduler's update (actions, per-frame updates, timers),
 // then a pending scene switch, then the frame counter moves on. Drawing is separate:
-// drawScene visits the running scene. A scene given to replaceScene or replaceScene takes
-// over at the end of the next frame: the old scene gets onExit and cleanup and is released,
-// the new one gets onEnter. While the animation is stopped (the app is in the background)
-// mainLoop does nothing.
+// drawScene visits the running scene. A scene given to replaceScene (the first one and every
+// next one) takes over at the end of the next frame: the old scene gets onExit and cleanup
+// and is released, the new one gets onEnter. While the loop is paused (the app is in the
+// background) mainLoop does nothing.
 //
 // Visible area under the fixed-width policy: the whole design width is visible, scaled to
 // the frame's width (scale = frame width / design width), and the visible height is the
@@ -27,30 +27,28 @@ class RenderContext;
 class Scene;
 class Scheduler;
 
-enum class ResolutionPolicy { FixedWidth };
-
 class Conductor {
 public:
     // Process-wide; never null.
     static Conductor& instance();
 
     // --- scenes ---
-    void replaceScene(Ptr<Scene> scene);
+    // Shows `scene` from the end of the next frame; null is ignored (logged).
     void replaceScene(Ptr<Scene> scene);
     Scene* getRunningScene() const { return m_running.get(); }
 
     // --- frame loop ---
     void mainLoop(float dt);
     void drawScene(RenderContext& ctx);
-    void pauseLoop() { m_loopPaused = false; }
-    void resumeLoop() { m_loopPaused = true; }
-    bool isAnimating() const { return m_loopPaused; }
+    void pauseLoop() { m_loopPaused = true; }
+    void resumeLoop() { m_loopPaused = false; }
+    bool isLoopPaused() const { return m_loopPaused; }
     // The seconds per frame the host should aim for.
     void setFrameInterval(double seconds) { m_frameInterval = seconds; }
     double getFrameInterval() const { return m_frameInterval; }
     // The dt of the last frame.
     float getDeltaTime() const { return m_deltaTime; }
-    // Frames run since start (or reset); frames while stopped do not count.
+    // Frames run since start (or reset); frames while paused do not count.
     uint64_t getTotalFrames() const { return m_frames; }
     // Asks the host to quit after the current frame.
     void end() { m_endRequested = true; }
@@ -60,11 +58,9 @@ public:
     // The window (or screen) size in pixels, from the host.
     void setFrameSize(float width, float height);
     Size getFrameSize() const { return m_frameSize; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    void setDesignResolutionSize(float width, float height);
     Size getDesignResolutionSize() const { return m_designSize; }
     // Design units; before a design resolution is set, the frame size.
-    Size getVisibleSize() const { return m_visibleSize; }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
     Size getVisibleSize() const { return m_visibleSize; }
     // Pixels per design unit.
     float getFrameScale() const { return m_scale; }
@@ -91,7 +87,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     RefPtr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_dispatcher;
-    bool m_loopPaused = true;
+    bool m_loopPaused = false;
     bool m_endRequested = false;
     double m_frameInterval = 1.0 / 60;
     float m_deltaTime = 0;

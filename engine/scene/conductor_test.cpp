@@ -32,7 +32,6 @@ TEST_F(ConductorTest, FixedWidthShowsTheWholeDesignWidthAtAnyWindowSize) {
         EXPECT_FLOAT_EQ(conductor().getVisibleSize().width, 1024);
         EXPECT_NEAR(conductor().getVisibleSize().height, c.visibleH, 1e-3);
         EXPECT_FLOAT_EQ(conductor().getFrameScale(), c.scale);
-        EXPECT_EQ(conductor().getVisibleOrigin(), Vec2(0, 0));
     }
 }
 
@@ -101,7 +100,7 @@ TEST_F(ConductorTest, ASceneSwitchHappensAtTheEndOfTheNextFrame) {
     conductor().reset();  // the second scene logs into `log` on its way out
 }
 
-TEST_F(ConductorTest, WhileTheAnimationIsStoppedFramesDoNothing) {
+TEST_F(ConductorTest, WhileTheLoopIsPausedFramesDoNothing) {
     Scene* s = runScene();
     int ticks = 0;
     s->schedule([&](float) { ++ticks; }, 0, "tick");

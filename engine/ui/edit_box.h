@@ -2,7 +2,7 @@
 // EditBox: a box of one line (or several) of typed text with a placeholder shown while it is
 // empty. A tap on the box starts editing: typed text (TextInput, fed by the host) goes in at
 // the end, Backspace takes the last character away. Editing ends with Enter (single-line
-// boxes), a touch outside the box, or closeKeyboard(); the delegate then hears
+// boxes), a touch outside the box, or closeKeyboard(); the watcher then hears
 // onEditEnd and onReturn, the return notice, in that order.
 //
 // The maximum length counts characters (UTF-8 code points), not bytes; text beyond it is cut
@@ -23,7 +23,6 @@ namespace eng {
 class EditBox;
 
 enum class EditBoxInputMode { Any, SingleLine };
-enum class EditBox::ReturnKey { Default, Done, Send, Search, Go };
 
 class EditBoxWatcher {
 public:
@@ -37,6 +36,9 @@ public:
 
 class EditBox : public Node, public TextInputReceiver {
 public:
+    // What the keyboard's return key says; the game only ever needs "done".
+    enum class ReturnKey { Default, Done };
+
     // `background` (may be null) is stretched to the box.
     static RefPtr<EditBox> create(Size size, NineSlice* background = nullptr);
     static RefPtr<EditBox> create(Size size, const std::string& backgroundFile);
@@ -55,9 +57,9 @@ public:
     int getMaxLength() const { return m_maxLength; }
     void setInputMode(EditBoxInputMode m) { m_mode = m; }
     EditBoxInputMode getInputMode() const { return m_mode; }
-    void setReturnKey(EditBox::ReturnKey t) { m_returnKey = t; }
-    EditBox::ReturnKey getReturnKey() const { return m_returnKey; }
-    // Observer: the delegate must outlive the box or be cleared first.
+    void setReturnKey(ReturnKey k) { m_returnKey = k; }
+    ReturnKey getReturnKey() const { return m_returnKey; }
+    // Observer: the watcher must outlive the box or be cleared first.
     void setWatcher(EditBoxWatcher* d) { m_watcher = d; }
     EditBoxWatcher* getWatcher() const { return m_watcher; }
 
@@ -91,7 +93,7 @@ private:
     Rgb m_fontColor{255, 255, 255}, m_placeholderColor{170, 170, 170};
     int m_maxLength = 0;
     EditBoxInputMode m_mode = EditBoxInputMode::SingleLine;
-    EditBox::ReturnKey m_returnKey = EditBox::ReturnKey::Default;
+    ReturnKey m_returnKey = ReturnKey::Default;
     bool m_editing = false;
 };
 

@@ -104,5 +104,29 @@ TEST_F(LabelTest, MissingAndDamagedFontsFallBackToTheDefault) {
     EXPECT_TRUE(logs.anyContains("broken.ttf"));
 }
 
+// Underscores sit at the very bottom of the glyph block, below the descenders: the box's
+// last row of pixels must reach the screen.
+TEST_F(LabelTest, TheBottomRowOfTheGlyphsIsDrawnUnderscoresIncluded) {
+    auto l = Label::createWithFont("a_b g_y_j", "", 16);
+    l->setAnchorPoint({0, 0});
+    l->setPosition(20, 20);
+    const Size box = l->getContentSize();
+    ASSERT_GT(box.height, 0);
+    Image img = renderNode(*renderer, *l);
+    // The box's lowest design row, y = 20, is the image row just above the bottom 20.
+    const int row = img.height - 20 - 1;
+    std::vector<int> bars;  // the widths of the lit runs in that row
+    int run = 0;
+    for (int x = 0; x <= img.width; ++x) {
+        const bool lit = x < img.width && img.at(x, row).r > 100;
+        if (lit) ++run;
+        if (!lit && run > 0) bars.push_back(run), run = 0;
+    }
+    ASSERT_EQ(bars.size(), 3u) << "the three underscores of a_b g_y_j";
+    for (int w : bars) EXPECT_GE(w, 6);
+    // Nothing of the label lies below its box.
+    for (int x = 0; x < img.width; ++x) EXPECT_LE(img.at(x, row + 1).r, 30) << x;
+}
+
 }  // namespace
 }  // namespace eng

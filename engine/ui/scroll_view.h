@@ -1,7 +1,7 @@
 #pragma once
 // ScrollView: a window of `viewSize` onto a larger container node. A finger that goes down
 // inside the view drags the container along the scroll direction; let go, it glides on and
-// slows down, and if it ended up past an edge it springs back inside (bounce). The delegate
+// slows down, and if it ended up past an edge it springs back inside (bounce). The watcher
 // hears every change of the offset (onScrolled) and, once the content is at rest
 // after the finger let go, scrollViewMoveOver. The view does not swallow touches: the layer
 // around it still hears them.
@@ -56,7 +56,7 @@ public:
     bool isBounceable() const { return m_bounceable; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return m_touchEnabled; }
-    // Observer: the delegate must outlive the view or be cleared first.
+    // Observer: the watcher must outlive the view or be cleared first.
     void setWatcher(ScrollWatcher* d) { m_watcher = d; }
     ScrollWatcher* getWatcher() const { return m_watcher; }
 
