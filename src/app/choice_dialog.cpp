@@ -5,7 +5,7 @@
 #include "engine/ui/menu_item.h"
 #include "engine/ui/nine_slice.h"
 #include "hall/game_hall_layer.h"
-#include "state/game_begin_state.h"
+#include "data/game_begin_services.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ eng::RefPtr<Gongxi> createChoiceDialog(const std::string& text, std::vector<Dial
         std::function<void()> onChoose = choices[i].onChoose;
         eng::RefPtr<eng::LabelButton> button =
             eng::LabelButton::create(buttonFace(choices[i].text, width), [self, onChoose](eng::Ref*) {
-                GameBeginState::buttonSound();
+                GameBeginServices::buttonSound();
                 // Held for the call: removing the dialog must not end the handler's owner.
                 eng::RefPtr<Gongxi> keep(self);
                 self->removeFromParent();

@@ -6,8 +6,8 @@
 // store rating until the player gives one; the rating's reward comes through the hall
 // server (89, answered by 90).
 //
-// Its process-wide values and the services every screen uses (sound, save files) are in
-// its holder, GameBeginState.
+// Its process-wide values are in its holder, GameBeginState; the services every screen uses
+// (sound, save files) are GameBeginServices'.
 
 #include <optional>
 
@@ -15,9 +15,10 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/menu.h"
 #include "net/frame_taker.h"
+#include "data/game_begin_services.h"
 #include "state/game_begin_state.h"
 
-class GameBegin : public eng::Layer, public GameBeginState {
+class GameBegin : public eng::Layer, public GameBeginState, public GameBeginServices {
 public:
     static constexpr int kWaitingTag = 1001;
     static constexpr int kRatingTag = 1003;

@@ -21,7 +21,7 @@
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
-#include "state/game_begin_state.h"
+#include "data/game_begin_services.h"
 #include "state/logo_state.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool LoadRes::init() {
     const Size vs = Conductor::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
 
-    GameBeginState::stopMusic();
+    GameBeginServices::stopMusic();
     reconnect = Sprite::create("chonglian.png");
     reconnect->setPosition(w / 2, h - 120);
     reconnect->setVisible(false);
@@ -191,6 +191,7 @@ void LoadRes::pollGame() {
         return;
     }
     GameScene::iRank = reply.rank;
+    GameScene::loginAnswered();
     reconnect->setVisible(false);
     ready = true;
 }
