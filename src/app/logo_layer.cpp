@@ -133,6 +133,7 @@ void LogoLayer::updataDisplay(float) {
 void LogoLayer::showFault(Fault fault) {
     unschedule("updataDisplay");
     m_fault = fault;
+    m_reconnect->setVisible(false);  // nothing reconnects while the player decides
     // The dialog's panel and buttons live on the common sheet.
     eng::SpriteFrameCache::instance().addSheet("common/commons1.plist");
     std::vector<DialogChoice> choices = {{text("logo_try_again"), [this] { tryAgain(); }}};
