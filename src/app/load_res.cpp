@@ -1,5 +1,7 @@
 #include "app/load_res.h"
 
+#include <algorithm>
+
 #include "app/room_loading.h"
 #include "app/screen_flow.h"
 #include "data/game_data.h"
@@ -105,7 +107,7 @@ bool LoadRes::init() {
     gameTaker.emplace(net::gameSocket(), std::initializer_list<uint8_t>{net::game::kLoginReply});
     if (!connectGame()) reconnect->setVisible(true);
 
-    schedule([this](float dt) { updataAddRes(dt); }, kTick, "updataAddRes");
+    startTicks();
     if (roomPackageMissing(room + 1)) {
         host::startLoginWithType(host::kOrderNetworkCheck);
         downloadLabel = label(text("firstInTip"), {255, 242, 0}, {w / 2, 0.8f * h});
@@ -166,7 +168,7 @@ void LoadRes::showDialog(const std::string& t, bool withContinue) {
 void LoadRes::jixuGame() {
     removeChildByTag(kDialogTag);
     if (step > 0) --step;  // the interrupted step runs again
-    schedule([this](float dt) { updataAddRes(dt); }, kTick, "updataAddRes");
+    startTicks();
 }
 
 void LoadRes::fanhuiGame() {
@@ -194,6 +196,19 @@ void LoadRes::pollGame() {
     GameScene::loginAnswered();
     reconnect->setVisible(false);
     ready = true;
+}
+
+void LoadRes::startTicks() {
+    // Checked every frame and run every kTick with the rest of the frame time kept: the
+    // engine's interval timers drop what is left over, which at 60 frames a second would
+    // make a 0.02 s tick one of 0.033 s and the whole loading two thirds slower.
+    tickTime = 0;
+    schedule([this](float dt) {
+        tickTime += dt;
+        if (tickTime + 1e-4f < kTick) return;
+        tickTime = std::min(tickTime - kTick, kTick);
+        updataAddRes(kTick);
+    }, 0, "updataAddRes");
 }
 
 void LoadRes::updataAddRes(float) {

@@ -78,6 +78,7 @@ public:
 private:
     LoadRes() = default;
     using eng::Layer::init;
+    void startTicks();
     bool connectGame();
     void pollGame();
     void showDialog(const std::string& text, bool withContinue);
@@ -85,6 +86,7 @@ private:
     int room = 0;  // the room index being loaded
     int step = 0;
     int ticks = 0;
+    float tickTime = 0;  // frame time since the last tick
     bool ready = false;
     bool failed = false;
     bool downloading = false;  // the Wi-Fi watch runs

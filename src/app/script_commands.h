@@ -13,6 +13,9 @@
 //                            (default 60)
 //   await-screen NAME [SECONDS]  run frames until the screen NAME runs (logo, title,
 //                            loading, room); fails after SECONDS of real time (default 30)
+//   real-pace on|off         the await lines step their frames at 60 a second of real time
+//                            (as a window would) rather than as fast as the servers allow;
+//                            each await line logs the real time it took
 //   show-catch KIND [X Y]    a fish of KIND (0..46) standing at (X, Y) (the middle of the
 //                            screen by default) is caught by the player at the current
 //                            multiplier, with every effect of a catch; nothing is reported
