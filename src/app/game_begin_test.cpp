@@ -89,12 +89,8 @@ TEST_F(GameBeginTest, TheRatingPromptComesOnTheFourthOpeningUntilTheRatingIsGive
     // The reward: its coins are added; the dialog shows the text's fixed figure.
     const int before = data::readSaveFile(data::kGameMoney);
     hallPeer.send(frameBytes(net::hall::kMissionCoins, {0x01, 0xF4}));  // 500
-    Gongxi* reward = nullptr;
-    for (int i = 0; i < 200 && !(reward = dialogOf(title, 4)); ++i) {
-        frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(reward);
+    ASSERT_TRUE(framesUntil([&] { return dialogOf(title, 4) != nullptr; }));
+    Gongxi* reward = dialogOf(title, 4);
     EXPECT_EQ(data::readSaveFile(data::kGameMoney), before + 500);
     EXPECT_EQ(reward->getLines().front()->getString(), "Reward: 1000 coins");
 

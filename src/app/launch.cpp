@@ -22,6 +22,7 @@
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/net_settings.h"
+#include "net/server_addresses.h"
 #include "net/stored_account.h"
 #include "app/game_begin.h"
 #include "data/settings_keys.h"
@@ -36,12 +37,6 @@ bool parseNumber(const std::string& text, uint32_t& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
-}
-
-std::optional<uint16_t> parsePort(const std::string& text) {
-    uint32_t port = 0;
-    if (!parseNumber(text, port) || port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
 }
 
 net::NetSettings netSettingsFrom(const eng::Settings& s) {
@@ -68,13 +63,13 @@ public:
 };
 
 void restoreHallLink() {
-    auto port = parsePort(LogoLayer::gHPortStr);
+    auto port = net::portFromText(LogoLayer::gHPortStr);
     if (LogoLayer::gHIpStr.empty() || !port) return;  // no address learnt yet
     net::restoreHallLink(net::hallSocket(), LogoLayer::gHIpStr, *port);
 }
 
 void restoreGameLink() {
-    auto port = parsePort(LogoLayer::gGPortStr);
+    auto port = net::portFromText(LogoLayer::gGPortStr);
     if (LogoLayer::gGIpStr.empty() || !port) return;
     net::restoreGameLink(net::gameSocket(), LogoLayer::gGIpStr, *port,
                          net::game::roomCode(GameHallLayer::RoomType, GameHallLayer::bJiuji != 0));

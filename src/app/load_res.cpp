@@ -22,6 +22,7 @@
 #include "host/host_bridge.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
+#include "net/server_addresses.h"
 #include "net/stored_account.h"
 #include "data/game_begin_services.h"
 #include "state/logo_state.h"
@@ -29,12 +30,6 @@
 namespace {
 
 std::string text(const std::string& key) { return GameData::sharedGameData()->stringFromKey(key); }
-
-std::optional<uint16_t> portOf(const std::string& t) {
-    const int port = std::atoi(t.c_str());
-    if (port <= 0 || port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
-}
 
 eng::RefPtr<eng::Label> label(const std::string& t, eng::Rgb colour, eng::Vec2 at) {
     eng::RefPtr<eng::Label> l = eng::Label::createWithFont(t, GameHallLayer::wordKind, 26);
@@ -121,7 +116,7 @@ bool LoadRes::init() {
 bool LoadRes::connectGame() {
     net::TcpClientSocket& socket = net::gameSocket();
     socket.CloseSocket();
-    const std::optional<uint16_t> port = portOf(LogoState::gGPortStr);
+    const std::optional<uint16_t> port = net::portFromText(LogoState::gGPortStr);
     if (!port || socket.ConnectServer(LogoState::gGIpStr.c_str(), *port) != 1) {
         eng::log("loading: cannot connect to the game server at %s:%s", LogoState::gGIpStr.c_str(),
                  LogoState::gGPortStr.c_str());

@@ -48,16 +48,6 @@ protected:
         EXPECT_TRUE(game.accept());
         return dynamic_cast<LoadRes*>(s->getChildren().front().get());
     }
-    // Frames with a moment for the loopback, until `done` (asked before each frame).
-    template <class Done>
-    bool until(Done done, int maxFrames = 400) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return false;
-    }
     bool sceneLeft(LoadRes* screen) const {
         return eng::Conductor::instance().getRunningScene() != screen->getParent();
     }
@@ -85,9 +75,9 @@ TEST_F(LoadResScreenTest, StepsRunOnePerTickAndTheSceneWaitsForTheLoginReply) {
 
     // A reply shorter than its layout is not one.
     game.send(frameBytes(net::game::kLoginReply, loginReply(7, 1000)));
-    EXPECT_FALSE(until([&] { return screen->isReady(); }, 30));
+    EXPECT_FALSE(framesUntil([&] { return screen->isReady(); }, 30));
     game.send(frameBytes(net::game::kLoginReply, loginReply(7)));
-    ASSERT_TRUE(until([&] { return screen->isReady(); }));
+    ASSERT_TRUE(framesUntil([&] { return screen->isReady(); }));
     EXPECT_EQ(GameSceneState::iRank, 7);
     EXPECT_TRUE(GameSceneState::bLoginAnswered);
     frames(2);
@@ -102,7 +92,7 @@ TEST_F(LoadResScreenTest, WhatFollowsTheLoginReplyIsLeftForTheFishingScene) {
     LoadRes* screen = open();
     game.send(net::testing::concat({frameBytes(net::game::kLoginReply, loginReply(1)),
                                     frameBytes(net::game::kAdjust, std::vector<uint8_t>(8, 0))}));
-    ASSERT_TRUE(until([&] { return screen->isReady(); }));
+    ASSERT_TRUE(framesUntil([&] { return screen->isReady(); }));
     frames(30);
     const std::optional<net::Frame> next = [] {
         net::FrameTaker scene(net::gameSocket(), {net::game::kAdjust});
@@ -117,12 +107,12 @@ TEST_F(LoadResScreenTest, ALostConnectionStopsTheStepsAndAReconnectionStartsThem
     frames(6);
     ASSERT_EQ(screen->getStep(), 5);
     game.closeClient();
-    ASSERT_TRUE(until([&] { return screen->isReconnectShown(); }));
+    ASSERT_TRUE(framesUntil([&] { return screen->isReconnectShown(); }));
     const int stoppedAt = screen->getStep();
     frames(20);
     EXPECT_EQ(screen->getStep(), stoppedAt);
     // Within 60 ticks it connects again, logs in again and starts from step 0.
-    ASSERT_TRUE(until([&] { return game.accept(1); }, 120));
+    ASSERT_TRUE(framesUntil([&] { return game.accept(1); }, 120));
     frames(1);
     EXPECT_LE(screen->getStep(), 2);
     EXPECT_EQ(game.receive(1)[0], net::game::kLogin);

@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kLoadIpFinish = "loadIpFinish";
 
-std::optional<uint16_t> portOf(const std::string& text) {
-    const int port = std::atoi(text.c_str());
-    if (port <= 0 || port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
-}
-
 std::string text(const char* key) { return GameData::sharedGameData()->stringFromKey(key); }
 
 }  // namespace
@@ -107,7 +101,7 @@ void LogoLayer::tcpRequestTimer(float) { startHall(HallLogin::Account::Stored); 
 
 void LogoLayer::startHall(HallLogin::Account account) {
     m_login = std::make_unique<HallLogin>(net::hallSocket(), net::currentSettings().hallAnswerTimeoutS);
-    const std::optional<uint16_t> port = portOf(gHPortStr);
+    const std::optional<uint16_t> port = net::portFromText(gHPortStr);
     if (!port || m_login->start(gHIpStr, *port, account) == HallLogin::State::Lost) GameHallState::bNetOver = 1;
     schedule([this](float dt) { updataDisplay(dt); }, kPollInterval, "updataDisplay");
 }

@@ -79,21 +79,10 @@ protected:
         frames(1);
         return dynamic_cast<LogoLayer*>(s->getChildren().front().get());
     }
-    // Frames until `done`, with a moment for the loopback between them.
-    // `done` is asked once per frame and not again after it said yes.
-    template <class Done>
-    bool until(Done done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
     // The type of the next frame the hall peer got; 0 when none.
     uint8_t nextSent() {
         std::vector<uint8_t> header;
-        until([&] {
+        framesUntil([&] {
             header = peerReceive();
             return !header.empty();
         }, 300);
@@ -149,7 +138,7 @@ TEST_F(LogoLayerTest, AFirstStartLogsInAndHandsOverWhileTouchesAreSwallowed) {
     LogoLayer* logo = open();
     EXPECT_EQ(events().touchUseOf(logo), eng::EventDispatcher::TouchUse::Swallows);
     seconds(0.5f);
-    ASSERT_TRUE(until([&] { return hall.accept(1); }));
+    ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
     EXPECT_EQ(nextSent(), net::hall::kNewAccount);
     std::vector<uint8_t> account(30, 0);
     account[0] = 'g';
@@ -158,7 +147,7 @@ TEST_F(LogoLayerTest, AFirstStartLogsInAndHandsOverWhileTouchesAreSwallowed) {
     EXPECT_EQ(nextSent(), net::hall::kProfileUpload);
     EXPECT_EQ(nextSent(), net::hall::kLogin);
     hall.send(frameBytes(net::hall::kLoginReply, std::vector<uint8_t>(56, 0)));
-    EXPECT_TRUE(until([&] { return nextBuilt == 1; }));
+    EXPECT_TRUE(framesUntil([&] { return nextBuilt == 1; }));
     EXPECT_EQ(net::storedAccount().name, "g");
 }
 
@@ -166,15 +155,15 @@ TEST_F(LogoLayerTest, ASilentServerGetsADialogAndOnlyThePlayerAsksForANewAccount
     ASSERT_TRUE(net::storeAccount({"guest9", "pw-9"}));
     LogoLayer* logo = open();
     seconds(0.5f);
-    ASSERT_TRUE(until([&] { return hall.accept(1); }));
+    ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
     EXPECT_EQ(nextSent(), net::hall::kLogin);
-    ASSERT_TRUE(until([&] { return logo->getFault() == LogoLayer::Fault::NoAnswer; }));
+    ASSERT_TRUE(framesUntil([&] { return logo->getFault() == LogoLayer::Fault::NoAnswer; }));
     ASSERT_TRUE(logo->getDialog());
     EXPECT_EQ(buttonTexts(logo->getDialog()), (std::vector<std::string>{"Try again", "New account", "Quit"}));
     EXPECT_EQ(nextBuilt, 0);
 
     logo->newAccount();
-    ASSERT_TRUE(until([&] { return hall.accept(1); }));
+    ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
     EXPECT_EQ(nextSent(), net::hall::kNewAccount);
     EXPECT_FALSE(logo->getDialog());
 }
@@ -198,7 +187,7 @@ TEST_F(LogoLayerTest, AnUnreachableHallShowsTheReconnectPictureThenAsks) {
     setAnswer("127.0.0.1," + std::to_string(hall.port()) + "H127.0.0.1,1G");
     logo->tryAgain();
     EXPECT_FALSE(logo->getChildByTag(LogoLayer::kReconnectTag)->isVisible());
-    ASSERT_TRUE(until([&] { return hall.accept(1); }));
+    ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
     EXPECT_EQ(nextSent(), net::hall::kNewAccount);
     logo->quit();
     EXPECT_TRUE(eng::Conductor::instance().isEndRequested());

@@ -61,6 +61,14 @@ void parseServerAddresses(std::string_view text, ServerAddresses& target) {
     ServerAddressParser(target).feed(text);
 }
 
+std::optional<uint16_t> portFromText(std::string_view text) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value == 0 || value > 0xFFFF) return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
 std::string unusableAddresses(const ServerAddresses& a) {
     auto ipv4 = [](const std::string& text) {
         in_addr out{};

@@ -91,5 +91,11 @@ TEST(ServerAddressesTest, OnlyAnAnswerNamingBothServersIsUsable) {
     eng::setLogToStderr(true);
 }
 
+TEST(ServerAddressesTest, PortsAreDecimalFromOneTo65535) {
+    EXPECT_EQ(portFromText("8001"), 8001);
+    EXPECT_EQ(portFromText("65535"), 65535);
+    for (const char* bad : {"", "0", "65536", "80a1", " 80", "-1", "99999999999"}) EXPECT_FALSE(portFromText(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace net
