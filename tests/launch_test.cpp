@@ -33,9 +33,10 @@ protected:
         if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
         EndToEndTest::TearDown();
     }
-    void aim(int hallAnswerSeconds = 10) {
+    void aim(int hallAnswerSeconds = 10, const std::string& networkType = "wifi") {
         std::ofstream(player.writable() / "settings.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            << "<key>networkType</key><string>" << networkType << "</string>"
             << "<key>serverPort</key><integer>" << server.ports().http << "</integer>"
             << "<key>connectTimeoutSeconds</key><integer>2</integer>"
             << "<key>hallAnswerSeconds</key><integer>" << hallAnswerSeconds << "</integer>"
@@ -140,6 +141,17 @@ TEST_F(LaunchTest, APackageRoomIsDownloadedOnceAndOpens) {
     fs::remove(server.packagesDir() / "scene5.zip");
     ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "5"}), 0);
     EXPECT_TRUE(player.outputLines("could not be downloaded").empty());
+}
+
+TEST_F(LaunchTest, OffWifiTheDownloadWaitsForThePlayersYes) {
+    offerPackage(5, shippedPackage(5));
+    aim(10, "mobile");
+    // Without the yes (the dialog's confirm button) the room never opens...
+    EXPECT_NE(player.run("await-room 2\n", {"--room", "5"}), 0);
+    EXPECT_FALSE(fs::exists(player.writable() / "scene5fishinfo.plist"));
+    // ...with it the download goes on.
+    ASSERT_EQ(player.run("await-screen loading\nwait 30\ntap 512 288\n" + std::string(kPlayAndLeave), {"--room", "5"}), 0);
+    EXPECT_TRUE(fs::exists(player.writable() / "scene5fishinfo.plist"));
 }
 
 TEST_F(LaunchTest, ADamagedOrMissingPackageLeavesTheRoomNotInstalled) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "app/load_res.h"
 #include "app/logo_layer.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
@@ -200,7 +201,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
 
     host::HostBridge& bridge = host::HostBridge::instance();
     bridge.setTargets({&GameBegin::dengluCheng, &GameBegin::canPlayMusic, &GameBegin::canPlaySound,
-                       &GameHallLayer::hall_bShengyinShow, nullptr});
+                       &GameHallLayer::hall_bShengyinShow, &LoadRes::hasWifi});
     auto desktop = std::make_shared<host::DesktopHost>(bridge, settings, writable);
     bridge.setActivity(desktop);
 
