@@ -42,17 +42,17 @@ protected:
         DialogTest::TearDown();
     }
     LoadRes* open() {
-        eng::RefPtr<eng::Scene> s = LoadRes::createScene();
-        eng::Conductor::instance().replaceScene(s);
+        opened = LoadRes::createScene();
+        eng::Conductor::instance().replaceScene(opened);
         frames(1);
         EXPECT_TRUE(game.accept());
-        return dynamic_cast<LoadRes*>(s->getChildren().front().get());
+        return dynamic_cast<LoadRes*>(opened->getChildren().front().get());
     }
-    bool sceneLeft(LoadRes* screen) const {
-        return eng::Conductor::instance().getRunningScene() != screen->getParent();
-    }
+    // The loading screen's scene is no longer the running one (the test holds it).
+    bool sceneLeft() const { return eng::Conductor::instance().getRunningScene() != opened.get(); }
 
     net::testing::LoopbackPeer game;
+    eng::RefPtr<eng::Scene> opened;
 };
 
 TEST_F(LoadResScreenTest, StepsRunOnePerTickAndTheSceneWaitsForTheLoginReply) {
@@ -83,9 +83,9 @@ TEST_F(LoadResScreenTest, StepsRunOnePerTickAndTheSceneWaitsForTheLoginReply) {
     frames(2);
     EXPECT_EQ(screen->getBarValue(), 100);
     seconds(0.9f);
-    EXPECT_FALSE(sceneLeft(screen)) << "the scene opens one second after the last step";
+    EXPECT_FALSE(sceneLeft()) << "the scene opens one second after the last step";
     seconds(0.2f);
-    EXPECT_TRUE(sceneLeft(screen));
+    EXPECT_TRUE(sceneLeft());
 }
 
 TEST_F(LoadResScreenTest, WhatFollowsTheLoginReplyIsLeftForTheFishingScene) {
