@@ -157,14 +157,13 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         a->heldReason.clear();
         if (auto e = store(); !e.empty()) return e;
         const auto play = m_s.games.play(a->id);
-        const int64_t today = localDay(m_s.now());
         if (play) play->held = false;
         if (play && play->evidenceLoaded) {
-            const EvidenceRow row = play->evidence.reset(today);
-            play->unsaved[row.key] = row;
+            for (const EvidenceRow& row : play->evidence.reset()) play->unsaved[row.key] = row;
             if (!storeEvidence(*play, m_s.store, a->id)) return "error: " + m_s.store.lastError();
-        } else if (!m_s.store.saveEvidence(a->id, CatchEvidence().reset(today))) {
-            return "error: " + m_s.store.lastError();
+        } else {
+            for (const EvidenceRow& row : CatchEvidence().reset())
+                if (!m_s.store.saveEvidence(a->id, row)) return "error: " + m_s.store.lastError();
         }
         return "ok released";
     }

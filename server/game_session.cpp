@@ -216,11 +216,25 @@ void GameSession::catchReport(PayloadReader& r) {
         return;
     }
     if (m_play->held) return;  // its catches wait for the operator
+    if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
+        // One boss at a time, and a new one only a while after the last has gone. Inside
+        // that wait a boss report is left out of the evidence whether it catches or not (so
+        // that what is weighed stays independent of the thresholds), and a refused boss
+        // catch does not count towards closing the connection.
+        const int64_t since = m_s.now() - m_play->bossClock;
+        if (since < m_s.settings.bossMinSeconds) {
+            if (j.caught)
+                refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
+                       "nothing credited",
+                       false);
+            return;
+        }
+    }
 
     const auto& multipliers = m_s.settings.multipliers;
     const int index = int(std::find(multipliers.begin(), multipliers.end(), report.multiplier) - multipliers.begin());
     const CatchEvidence::Outcome outcome =
-        m_play->evidence.observe({report.value, index, report.water, report.entry}, localDay(m_s.now()));
+        m_play->evidence.observe({report.value, index, report.water, report.entry});
     for (const EvidenceRow& row : outcome.rows) m_play->unsaved[row.key] = row;
     const bool hit = m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds));
     if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
@@ -232,11 +246,6 @@ void GameSession::catchReport(PayloadReader& r) {
 void GameSession::credit(const CatchReport& report) {
     const int64_t now = m_s.now();
     if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
-        // One boss at a time, and a new one only a while after the last has gone.
-        const int64_t since = now - m_play->bossClock;
-        if (since < m_s.settings.bossMinSeconds)
-            return refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
-                          "nothing credited");
         auto a = m_s.store.find(m_account);
         if (!a) return;
         a->bossPaidAt = now;

@@ -3,6 +3,7 @@
 #include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
+#include "server/threshold_spread.h"
 
 namespace server {
 namespace {
@@ -320,8 +321,8 @@ TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) 
         credits += int(peer.sent.size());
         peer.sent.clear();
     }
-    EXPECT_GT(credits, 3);
-    EXPECT_LT(credits, 100) << "held within a hundred impossible catches";
+    EXPECT_GT(credits, 0) << "a few catches pay before they are evidence enough";
+    EXPECT_LT(credits, 20) << "held within a few impossible catches";
     const Account held = reload(a);
     EXPECT_TRUE(held.held);
     EXPECT_EQ(held.wagered, 200 * 1000);
@@ -358,7 +359,9 @@ TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
     EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
     session->onClosed();
     ASSERT_TRUE(store->loadEvidence(a.id, rows));
-    EXPECT_EQ(rows.size(), 3u);  // the class of value 2 at bet 1, the spread of its catches, the odds
+    // The class test: value 2 at bet 1, the spread of its catches, its odds. The threshold
+    // spread: threshold 0 lies below every edge, the reports at the water, its odds.
+    EXPECT_EQ(rows.size(), 3u + ThresholdSpread::edgesFor(2).size() + 2u);
 }
 
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {

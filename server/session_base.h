@@ -22,7 +22,8 @@ public:
 protected:
     SessionBase(Services& s, Peer& peer) : m_s(s), m_peer(peer) {}
 
-    void refuse(const std::string& why);
+    // `counted` false: a refusal the game's own play can cause (it is logged, never closes).
+    void refuse(const std::string& why, bool counted = true);
     void send(uint8_t type, std::span<const uint8_t> payload) {
         if (!m_closed) m_peer.send(type, payload);
     }
