@@ -14,7 +14,7 @@ const CatchTable& Dealer::deal(int water) {
     table->serials.reserve(kTableSize);
     if (m_current) {
         for (int i = m_used; i < kTableUsed; ++i) {
-            if (m_reported.count(m_current->serials[i])) continue;  // used through an older table
+            if (reported(m_current->serials[i])) continue;  // used through an older table
             table->thresholds.push_back(m_current->thresholds[i]);
             table->serials.push_back(m_current->serials[i]);
         }
@@ -23,6 +23,7 @@ const CatchTable& Dealer::deal(int water) {
         table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
         table->serials.push_back(m_nextSerial++);
     }
+    table->minSerial = *std::min_element(table->serials.begin(), table->serials.end());
 
     // Reports still on their way may use the previous table; older ones are forgotten.
     const auto previous = m_current;
@@ -40,11 +41,26 @@ const CatchTable& Dealer::deal(int water) {
     return *m_current;
 }
 
-// Serials of tables no position refers to can never be reported again.
+// Serials of tables no position refers to can never be reported again. This runs at every
+// new table of every client, so it costs a binary search and a cut, not a pass over the
+// serials.
 void Dealer::forgetDeadSerials() {
-    std::unordered_set<uint64_t> live(m_current->serials.begin(), m_current->serials.end());
-    for (const Candidate& c : m_candidates) live.insert(c.table->serials.begin(), c.table->serials.end());
-    std::erase_if(m_reported, [&](uint64_t s) { return !live.count(s); });
+    uint64_t live = m_current->minSerial;
+    for (const Candidate& c : m_candidates) live = std::min(live, c.table->minSerial);
+    m_reported.erase(m_reported.begin(), std::lower_bound(m_reported.begin(), m_reported.end(), live));
+    // A threshold carried from table to table by logins that never reach it holds the cut
+    // back; then, rarely, the dead serials are swept one by one.
+    if (m_reported.size() <= size_t(kMaxCandidates + 1) * kTableSize) return;
+    std::vector<uint64_t> inLive(m_current->serials.begin(), m_current->serials.end());
+    for (const Candidate& c : m_candidates) inLive.insert(inLive.end(), c.table->serials.begin(), c.table->serials.end());
+    std::sort(inLive.begin(), inLive.end());
+    std::erase_if(m_reported, [&](uint64_t s) { return !std::binary_search(inLive.begin(), inLive.end(), s); });
+}
+
+void Dealer::markReported(uint64_t serial) {
+    // Reports come mostly in ascending serials: the insertion point is near the end.
+    const auto at = std::lower_bound(m_reported.begin(), m_reported.end(), serial);
+    if (at == m_reported.end() || *at != serial) m_reported.insert(at, serial);
 }
 
 void Dealer::recordShot(int multiplier) {
@@ -100,7 +116,7 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     for (const Candidate& c : m_candidates) {
         if (!fits(c)) continue;
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
-        if (!unused && !m_reported.count(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
+        if (!unused && !reported(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
         // The client moves to the next entry and wraps after the last one it uses.
         Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
         if (c.table == m_current) {
@@ -112,7 +128,7 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     }
     if (payable) {
         j.replayed = unused == nullptr;
-        if (unused) m_reported.insert(*unused);
+        if (unused) markReported(*unused);
     }
     // A client still on an older table will move to the newer one when it arrives, so
     // positions on newer tables than the one just used stay open.

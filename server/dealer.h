@@ -17,10 +17,10 @@
 // no paying report has used (a wrapped cursor on the same table, or a login that deals the
 // rest of the table again, cannot replay it).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +31,7 @@ namespace server {
 struct CatchTable {
     std::vector<uint16_t> thresholds;  // kTableSize entries
     std::vector<uint64_t> serials;     // one per threshold, unique over all tables of the dealer
+    uint64_t minSerial = 0;            // the smallest of them
     int water = 0;
     uint64_t generation = 0;  // later tables have larger numbers
 };
@@ -89,6 +90,8 @@ private:
     bool waterFits(const Candidate& c, int water) const;
     bool takeShot(int multiplier);
     void forgetDeadSerials();
+    bool reported(uint64_t serial) const { return std::binary_search(m_reported.begin(), m_reported.end(), serial); }
+    void markReported(uint64_t serial);
 
     Draw m_draw;
     std::shared_ptr<const CatchTable> m_current;
@@ -100,7 +103,10 @@ private:
     int m_secondWaterLeft = 0;
     uint64_t m_generation = 0;
     uint64_t m_nextSerial = 0;
-    std::unordered_set<uint64_t> m_reported;  // serials a paying report has used, of live tables
+    // Serials a paying report has used, sorted. Every serial of a live table is at least the
+    // smallest serial of the live tables, so the ones below it are dropped at each new table
+    // by cutting a prefix; the few dead ones above it wait until it passes them.
+    std::vector<uint64_t> m_reported;
 };
 
 }  // namespace server
