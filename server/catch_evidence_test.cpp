@@ -76,26 +76,33 @@ int heldAt(const Strategy& s, int reports, unsigned seed) {
     return -1;
 }
 
-// Ville's inequality: honest odds reach N at any time with a chance of at most 1 / N. Over
-// many honest accounts the share that ever reached 100 stays near or below 1 %, and none
-// comes near the hold.
+// Ville's inequality: honest odds reach N at any time with a chance of at most 1 / N. 500
+// honest accounts play ten tables each at the product's value mix, bosses included, with a
+// stretch of second water now and then: none is held, the share that ever reached 100
+// stays near or below 1 %, and none comes near the hold.
 TEST(CatchEvidence, HonestPlayRarelyLooksLikeEvidence) {
-    int reached100 = 0;
+    constexpr int kAccounts = 500, kReports = 10 * kTableUsed;
+    int reached100 = 0, held = 0;
     double worst = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= kAccounts; ++seed) {
         CatchEvidence e;
         std::mt19937 g(seed);
         std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
         double top = 0;
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < kReports; ++i) {
             const int t = threshold(g);
             const Choice c = kHonest(t, g);
-            top = std::max(top, e.observe({c.value, c.multiplier, kWater, t}).logOdds);
+            const int water = i % 700 < 30 ? 3000 : kWater;  // 30 reports of second water
+            top = std::max(top, e.observe({c.value, c.multiplier, water, t}).logOdds);
         }
         reached100 += top >= std::log(100.0);
+        held += top >= kHold;
         worst = std::max(worst, top);
     }
-    EXPECT_LE(reached100, 9) << "of 300 honest accounts (about 3 expected at most)";
+    std::printf("honest accounts: %d of %d reached odds of 100, the highest reached %.3g\n", reached100, kAccounts,
+                std::exp(worst));
+    EXPECT_EQ(held, 0);
+    EXPECT_LE(reached100, 12) << "of 500 honest accounts (at most 5 expected)";
     EXPECT_LT(worst, kHold / 2);
 }
 
