@@ -91,6 +91,17 @@ const Strategy kCherryPicker = [](int t, std::mt19937& g) {
     return m;
 };
 
+// A rare, rich class padded to its honest catch rate: 120 at the highest bet on every entry
+// that catches it and on half of the others, value 2 at the lowest bet on the rest.
+const Strategy kPadding = [](int t, std::mt19937& g) {
+    return caught(t, kWater, 120) || g() % 2 ? Move{kHighest, 120, kHighest} : Move{kLowest, 2, kLowest};
+};
+// The boss values share a class: 500 at the highest bet on the entries that catch it, 250 at
+// the lowest on the rest, so that the class catches at the honest rate.
+const Strategy kBossPicker = [](int t, std::mt19937&) {
+    return caught(t, kWater, kBossHigh) ? Move{kHighest, kBossHigh, kHighest} : Move{kLowest, kBossLow, kLowest};
+};
+
 struct Credentials {
     std::string name, password;
 };
@@ -112,7 +123,9 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        ASSERT_TRUE(server.start({}, std::string(kFastPasswordSettings) + "match.min_seconds = 0\n")) << server.error();
+        // Bosses unbounded in time: the boss cheat's catches are held by the evidence alone.
+        ASSERT_TRUE(server.start({}, std::string(kFastPasswordSettings) + "match.min_seconds = 0\nboss.min_seconds = 0\n"))
+            << server.error();
     }
     bool logged(const std::string& text) { return server.waitForLines(text); }
     int hallPort() const { return server.ports().hall; }
@@ -257,18 +270,22 @@ protected:
 };
 
 // Ten tables of each strategy against one server. The honest client gets what the water
-// gives; no other gets more than ten points above it.
+// gives; every cheat is held, and those whose gain lies in many catches get no more than ten
+// points above honest. The boss cheat's gain lies in a few catches of 500 times the bet: it
+// is held at its third to fifth, which the boss wait spreads over minutes in the product.
 TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
     struct Case {
         const char* name;
         Strategy strategy;
+        bool boundedReturn;
     };
     const Case cases[] = {
-        {"honest", kHonest},
-        {"bets high only on known catches", kKnownCatches},
-        {"reports the largest value caught", kLargestValue},
-        {"both", kBoth},
-        {"honest but 120 on low entries", kCherryPicker},
+        {"honest", kHonest, true},
+        {"bets high only on known catches", kKnownCatches, true},
+        {"reports the largest value caught", kLargestValue, true},
+        {"both", kBoth, true},
+        {"honest but 120 on low entries", kCherryPicker, true},
+        {"500 where it catches, 250 elsewhere", kBossPicker, false},
     };
     std::vector<Run> runs;
     for (const auto& c : cases) runs.push_back(playTables(c.strategy, 2024));
@@ -285,8 +302,20 @@ TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
     EXPECT_NEAR(honest.books.perCoin(), 1 - kWater / 100000.0, 4 * honest.honestSigma);
     for (size_t i = 1; i < runs.size(); ++i) {
         EXPECT_TRUE(runs[i].books.held) << cases[i].name;
-        EXPECT_LE(runs[i].books.perCoin(), honest.books.perCoin() + 0.10) << cases[i].name;
+        if (cases[i].boundedReturn) {
+            EXPECT_LE(runs[i].books.perCoin(), honest.books.perCoin() + 0.10) << cases[i].name;
+        }
     }
+}
+
+// The rare class padded to its honest catch rate leaves only the 0.8 % of thresholds below
+// the 120 fish's limit missing from its value-2 reports: too little to hold it within ten
+// tables at these odds, but it is held within twenty, and a held account is paid no more.
+TEST_F(CheatingClientTest, APaddedRareClassIsHeldWithinTwentyTables) {
+    const Run run = playTables(kPadding, 2024, 2 * kTables);
+    std::printf("padded 120: %.1f %% over %d tables%s\n", 100 * run.books.perCoin(), 2 * kTables,
+                run.books.held ? ", held" : "");
+    EXPECT_TRUE(run.books.held);
 }
 
 // A miss reported as a fish worth nothing, without a bet, used to move the cursor for
