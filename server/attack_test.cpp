@@ -238,10 +238,40 @@ TEST_F(AttackTest, PasswordWorkIsRationedAndDroppedWhenThePeerHasGone) {
         greedy.push_back(std::make_unique<TestClient>(hall(), attacker(20).c_str()));
         greedy.back()->send(hall::NewAccount, {1});
     }
-    EXPECT_TRUE(server.waitForLines("refused: new account: password work refused: 2 hashes of " + attacker(20), 3));
+    EXPECT_TRUE(server.waitForLines("closed: new account: password work refused: 2 hashes of " + attacker(20), 3));
 
     TestClient good(hall(), attacker(21).c_str());
     EXPECT_FALSE(newAccount(good).empty());
+}
+
+// Requests beyond the password queue are never left unanswered: their connections are
+// closed at once, and a good player who connects again, as the game does, gets its account
+// once the queue has room.
+TEST_F(AttackTest, RequestsBeyondThePasswordQueueAreClosedAtOnce) {
+    start("password.memory_kib = 32768\nhash_threads = 1\npassword.queue = 8\npassword.per_address = 2\n");
+    std::vector<std::unique_ptr<TestClient>> flood;
+    for (int i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(i / 2).c_str()));
+        flood.back()->send(hall::NewAccount, {1});
+    }
+    EXPECT_TRUE(server.waitForLines("closed: new account: password work refused", 25, 10s));
+
+    // The good player: each try is answered with an account or closed, never left waiting.
+    std::string name;
+    int tries = 0;
+    for (; name.empty() && tries < 50; ++tries) {
+        TestClient good(hall(), "127.0.0.1");
+        good.send(hall::NewAccount, {1});
+        const auto reply = good.receive(3000);
+        if (reply && reply->type == hall::AccountMade) {
+            PayloadReader r(reply->payload);
+            name = r.text(30);
+        } else {
+            ASSERT_TRUE(good.closedByPeer(100)) << "try " << tries << " neither answered nor closed";
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_FALSE(name.empty()) << "after " << tries << " tries";
 }
 
 TEST_F(AttackTest, ANameThatIsAPasswordNeverReachesTheLog) {

@@ -101,7 +101,7 @@ void GameSession::login(PayloadReader& r) {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("login: " + why);
+        passwordWorkRefused("login: " + why, m_account != 0);
     }
 }
 

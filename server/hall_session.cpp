@@ -67,7 +67,7 @@ void HallSession::newAccount() {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("new account: " + why);
+        passwordWorkRefused("new account: " + why, m_account != 0);
     }
 }
 
@@ -167,7 +167,7 @@ void HallSession::login(PayloadReader& r) {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("login: " + why);
+        passwordWorkRefused("login: " + why, m_account != 0);
     }
 }
 

@@ -11,4 +11,10 @@ void SessionBase::refuse(const std::string& why, bool counted) {
     if (counted && ++m_refusals >= m_s.settings.maxRefusals) m_peer.close("too many refused requests");
 }
 
+void SessionBase::passwordWorkRefused(const std::string& why, bool live) {
+    if (m_closed) return;
+    if (live) return refuse(why, false);
+    m_peer.close(why);
+}
+
 }  // namespace server
