@@ -244,6 +244,51 @@ TEST_F(AttackTest, PasswordWorkIsRationedAndDroppedWhenThePeerHasGone) {
     EXPECT_FALSE(newAccount(good).empty());
 }
 
+// Logged-in connections count under caps of their own: one account logged in on many hall
+// connections from many addresses cannot take the descriptors a new player needs, under a
+// low descriptor limit, and one address keeps at most its share of players.
+TEST_F(AttackTest, LoggedInFloodsCannotUseUpTheDescriptors) {
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+    constexpr int kAddresses = 20, kPerAddress = 24, kLimit = 400;
+    ASSERT_GT(lim.rlim_cur, rlim_t(kAddresses * kPerAddress + 200));
+    start("logged_in_per_address = 20\nunauthenticated_connections = 64\nhttp.connections = 16\n");
+    const rlimit low{kLimit, kLimit};
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    TestClient maker(hall(), attacker(0).c_str());
+    maker.send(hall::NewAccount, {1});
+    const auto made = maker.receive(5000);
+    ASSERT_TRUE(made && made->type == hall::AccountMade);
+    PayloadReader r(made->payload);
+    const std::string name = r.text(30), password = r.text(60);
+    PayloadWriter login(90);
+    login.text(name, 30).text(password, 60);
+
+    // One address keeps at most its share of logged-in connections.
+    std::vector<std::unique_ptr<TestClient>> flood;
+    for (int i = 0; i < 25; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(kAddresses).c_str()));
+        flood.back()->send(hall::Login, login.bytes());
+    }
+    EXPECT_TRUE(server.waitForLines("of 20 logged-in connections from " + attacker(kAddresses) + ", to make room", 5));
+
+    // Many addresses: the quietest logged-in connections make room for new logins.
+    for (int i = 0; i < kAddresses * kPerAddress; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(i % kAddresses).c_str()));
+        flood.back()->send(hall::Login, login.bytes());
+        if (i % 50 == 49) std::this_thread::sleep_for(50ms);  // let the logins land
+    }
+    EXPECT_TRUE(server.waitForLines("to keep descriptors for new logins", 1, 10s));
+
+    // A good player connects, gets an account and logs in.
+    TestClient good(hall(), "127.0.0.1");
+    EXPECT_TRUE(logIn(good));
+    EXPECT_TRUE(noLineHas("accept error"));
+}
+
 // Requests beyond the password queue are never left unanswered: their connections are
 // closed at once, and a good player who connects again, as the game does, gets its account
 // once the queue has room.

@@ -194,6 +194,7 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["password.per_address"] = number(s.passwordPerAddress, 1, 1000);
     h["connections_per_address"] = number(s.connectionsPerAddress, 1, 1'000'000);
     h["unauthenticated_connections"] = number(s.unauthenticatedConnections, 1, 1'000'000);
+    h["logged_in_per_address"] = number(s.loggedInPerAddress, 1, 1'000'000);
     h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
     h["http.threads"] = number(s.httpThreads, 1, 256);
     h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
@@ -294,6 +295,7 @@ Settings Settings::defaults() {
     s.passwordPerAddress = 4;
     s.connectionsPerAddress = 64;
     s.unauthenticatedConnections = 1024;
+    s.loggedInPerAddress = 16;
     s.httpConnections = 256;
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;

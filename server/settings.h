@@ -106,6 +106,7 @@ struct Settings {
     // Admission: hall and game connections together, HTTP connections apart.
     int connectionsPerAddress = 0;       // open connections of one peer address
     int unauthenticatedConnections = 0;  // hall and game connections not logged in, in total
+    int loggedInPerAddress = 0;          // logged-in hall and game connections of one peer address
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
