@@ -210,7 +210,7 @@ void AdminConnection::readLine() {
                 ++self->m_badTokens;
             }
         } else if (wasAuthed && first != "show" && first != "stats" && first != "help") {
-            self->m_log.line("%s %s -> %s", self->m_label.c_str(), printable(line, 200).c_str(),
+            self->m_log.keep("%s %s -> %s", self->m_label.c_str(), printable(line, 200).c_str(),
                              printable(*reply, 200).c_str());
         }
         asio::async_write(self->m_socket, asio::buffer(*reply), [self, reply](asio::error_code wec, std::size_t) {

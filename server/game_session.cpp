@@ -275,7 +275,7 @@ void GameSession::hold(double logOdds) {
     a->heldReason = why;
     if (!m_s.store.save(*a))
         m_s.log.line("%s error: cannot store the hold: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
-    m_s.log.line("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
+    m_s.log.keep("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
                  m_peer.label().c_str(), a->name.c_str(), why);
 }
 
