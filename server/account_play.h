@@ -19,7 +19,7 @@ struct MatchRecord {
     bool open = false;      // a match has begun and its rank is not reported yet
     RoomKind room;
     int64_t start = 0;      // the login that began it, seconds since the epoch
-    int targetRank = 0;     // the latest target rank dealt to it
+    int targetRank = 0;     // dealt when it opened, kept by every login inside it
     std::vector<std::pair<int64_t, int64_t>> credits;  // seconds after the start, coins of one catch
 };
 
@@ -37,6 +37,7 @@ struct AccountPlay {
     int reportsUnsaved = 0;
     bool held = false;       // the stored flag, refreshed at each login and by the operator
     int64_t bossClock = 0;   // the last boss catch paid, or the account's creation
+    int unlockedMultipliers = 0;  // the stored count, refreshed at each login and when a bet needs more
     MatchRecord match;
 };
 

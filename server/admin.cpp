@@ -45,7 +45,7 @@ std::string describe(const Account& a, bool online) {
     std::ostringstream o;
     o << "ok name=" << a.name << " player=" << printable(a.playerName) << " level=" << a.level
       << " experience=" << a.experience << " coins=" << a.coins << " diamonds=" << a.diamonds
-      << " max_multiplier=" << a.maxMultiplier << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
+      << " max_multiplier=" << a.maxMultiplier << " rooms=" << a.rooms << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
       << " vip=" << a.vip << " last_rank=" << a.lastRank << " wagered=" << a.wagered << " credited=" << a.credited
       << " stake=" << a.stake << " refunded=" << a.refunded << " online=" << (online ? "yes" : "no")
       << " held=" << (a.held ? "yes" : "no");
@@ -68,7 +68,7 @@ std::string Admin::execute(const std::string& line, bool& authed) {
     if (cmd == "help")
         return "ok commands: show NAME | stats | profile NAME EXP COINS DIAMONDS LEVEL | max-multiplier NAME N | "
                "balance NAME COINS DIAMONDS | give NAME COINS DIAMONDS | coins NAME COINS | "
-               "water2 NAME WATER COUNT | vip NAME 0|1 | release NAME";
+               "water2 NAME WATER COUNT | vip NAME 0|1 | unlock-room NAME ROOM | release NAME";
     if (cmd == "stats") {
         const BookTotals t = m_s.store.totals();
         std::ostringstream o;
@@ -120,6 +120,12 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         if (auto e = store(); !e.empty()) return e;
         if (session) session->pushMaxMultiplier(a->maxMultiplier);
         return sent;
+    }
+    if (cmd == "unlock-room") {
+        if (!need(1) || n[0] < 0 || n[0] > 11) return "error: unlock-room NAME ROOM(0..11)";
+        a->rooms |= 1 << int(n[0]);
+        if (auto e = store(); !e.empty()) return e;
+        return "ok stored";
     }
     if (cmd == "balance") {
         if (!need(2)) return "error: balance NAME COINS DIAMONDS";

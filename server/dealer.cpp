@@ -37,10 +37,10 @@ const CatchTable& Dealer::deal(int water) {
     const auto add = [&](const Candidate& c) {
         if (std::find(fresh.begin(), fresh.end(), c) == fresh.end()) fresh.push_back(c);
     };
-    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft});
+    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft, c.onTheirWay});
     if (fresh.empty()) add(Candidate{table, 0, 0});
     for (const Candidate& c : m_candidates)
-        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft});
+        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft, c.onTheirWay});
     m_candidates.insert(m_candidates.begin(), fresh.begin(), fresh.end());
     if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
     m_current = table;
@@ -111,11 +111,17 @@ int Dealer::unusedShots(int multiplier) const {
 
 void Dealer::armSecondWater(int water, int count) {
     m_secondWater = water;
-    for (Candidate& c : m_candidates) c.secondWaterLeft = std::max(count, 0);
+    for (Candidate& c : m_candidates) {
+        c.secondWaterLeft = std::max(count, 0);
+        c.onTheirWay = kReportsOnTheirWay;
+    }
 }
 
 bool Dealer::waterFits(const Candidate& c, int water) const {
-    return water == c.table->water || (c.secondWaterLeft > 0 && water == m_secondWater);
+    if (c.secondWaterLeft > 0 && water == m_secondWater) return true;
+    // While the second water is armed the table's water is taken only from reports that
+    // were on their way: a client that goes on with it is not paid as that water gives.
+    return water == c.table->water && (c.secondWaterLeft == 0 || c.onTheirWay > 0);
 }
 
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
@@ -140,7 +146,8 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
         // The client moves to the next entry, wrapping after the last one it uses, and an
         // attempt under the second water counts one of its attempts.
         const bool second = c.secondWaterLeft > 0 && report.water == m_secondWater;
-        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0)};
+        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0),
+                        second || c.secondWaterLeft == 0 ? 0 : c.onTheirWay - 1};
         if (c.table == m_current) {
             m_used = std::max(m_used, c.cursor + 1);
             if (c.cursor + 1 == kTableUsed) m_wrapped = true;

@@ -62,6 +62,8 @@ public:
     using Draw = std::function<int()>;
     static constexpr int kMaxCandidates = 4;
     static constexpr int kMaxShotsPerMultiplier = 1024;
+    // Reports a client may have sent before message 20 reached it (about a second of shots).
+    static constexpr int kReportsOnTheirWay = 16;
 
     explicit Dealer(Draw draw);
 
@@ -100,8 +102,12 @@ private:
         std::shared_ptr<const CatchTable> table;
         int cursor = 0;
         int secondWaterLeft = 0;
+        // Reports with the table's water still taken while the second water is armed: those
+        // the client sent before message 20 reached it. None once one used the second water.
+        int onTheirWay = 0;
         bool operator==(const Candidate& o) const {
-            return table == o.table && cursor == o.cursor && secondWaterLeft == o.secondWaterLeft;
+            return table == o.table && cursor == o.cursor && secondWaterLeft == o.secondWaterLeft &&
+                   onTheirWay == o.onTheirWay;
         }
     };
     std::shared_ptr<CatchTable> nextTable(int water);

@@ -52,6 +52,7 @@ private:
     void hold(double logOdds);
     void saveEvidence();
     int paidRank(int reported);
+    int drawTargetRank();
 
     std::optional<Account> loggedIn(const char* request);
     bool playing(const char* request);

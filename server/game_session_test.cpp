@@ -88,7 +88,13 @@ TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
     nextRandom = 7;
     const Account a = makeAccount("alice", "pw", 5000);
     send(game::Login, loginPayload(5, a.name, "pw"));
-    const auto reply = peer.take(game::LoginReply);
+    // The reply, then the unlocked multiplier count, which the reply does not carry.
+    ASSERT_EQ(peer.sent.size(), 2u);
+    EXPECT_EQ(peer.sent[1].type, game::SetMaxMultiplier);
+    EXPECT_EQ(peer.sent[1].payload, std::vector<uint8_t>{20});
+    ASSERT_EQ(peer.sent[0].type, game::LoginReply);
+    const auto reply = peer.sent[0].payload;
+    peer.sent.clear();
     ASSERT_EQ(reply.size(), 1216u);
     PayloadReader r(reply);
     for (int i = 0; i < 600; ++i) ASSERT_EQ(r.u16(), 1234) << i;
@@ -238,7 +244,8 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     send(game::MatchRank, rank1);
     EXPECT_EQ(reload(a).coins, 200000);
 
-    // Continuing logs in again: a new match, a new report.
+    // Continuing logs in again once the match's time is over: a new match, a new report.
+    now += 60;
     login(a, 91);
     now += 300;
     send(game::MatchRank, {0, 0, 0, 201});  // beyond the table: stored, unpaid
@@ -247,6 +254,7 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
 
     // A login inside a running match (the game reconnecting) continues it.
+    now += 60;
     login(a, 91);
     now += 200;
     login(a, 91);
@@ -256,7 +264,9 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
 }
 
 TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
-    const Account a = makeAccount("alice", "pw", 1000);
+    Account a = makeAccount("alice", "pw", 1000);
+    a.maxMultiplier = 1;  // room 0's first bet
+    ASSERT_TRUE(store->save(a));
     login(a);
     // Ten catches of 10 coins give 100 experience: level 2 pays 50 coins and 5 diamonds.
     for (int i = 0; i < 10; ++i) {
@@ -328,7 +338,7 @@ TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin
 
     login(a);
     EXPECT_EQ(replyCoins, 975) << "the reply carries the coins before the refund";
-    ASSERT_EQ(afterReply.size(), 1u);
+    ASSERT_EQ(afterReply.size(), 2u);
     EXPECT_EQ(afterReply[0].type, game::AddBalance);
     EXPECT_EQ(afterReply[0].payload, (std::vector<uint8_t>{0, 0, 0, 10, 0, 0, 0, 0}));
     const Account after = reload(a);
@@ -343,7 +353,8 @@ TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin
     attempt(2, 10);
     EXPECT_EQ(reload(a).coins, 985);
     login(a);
-    EXPECT_TRUE(afterReply.empty());
+    ASSERT_EQ(afterReply.size(), 1u) << "only the multiplier count";
+    EXPECT_EQ(afterReply[0].type, game::SetMaxMultiplier);
     ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
     EXPECT_EQ(rows, 1);
 }
@@ -372,9 +383,10 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndRefundsItsShots) {
     other->onFrame(frame(game::Login, loginPayload(1, a.name, "pw")));
     EXPECT_TRUE(peer.closed);
     session->onClosed();
-    ASSERT_EQ(otherPeer.sent.size(), 2u);
+    ASSERT_EQ(otherPeer.sent.size(), 3u);
     EXPECT_EQ(otherPeer.sent[0].type, game::LoginReply);
     EXPECT_EQ(otherPeer.sent[1].type, game::AddBalance);
+    EXPECT_EQ(otherPeer.sent[2].type, game::SetMaxMultiplier);
     PayloadReader r(otherPeer.sent[0].payload);
     const int entry = r.u16();
     otherPeer.sent.clear();
@@ -480,6 +492,7 @@ TEST_F(GameSessionTest, AMatchRankIsPaidAsFarAsTheFieldAllows) {
     EXPECT_EQ(reload(a).coins, 10'000'000) << "rank 1 for nothing";
     EXPECT_GT(reload(a).lastRank, 200);
 
+    now += 60;  // the next match
     login(a, 93);
     for (int s = 0; s < 290; ++s) {
         now += 1;

@@ -300,10 +300,17 @@ void HallSession::spendRoom(PayloadReader& r) {
     const int32_t spent = r.s32();
     auto a = loggedIn("room unlock");
     if (!a) return;
+    // The price names the room: the first of that price not yet unlocked.
     const auto& prices = m_s.settings.roomPrices;
+    int room = -1;
+    for (int i = 0; i < int(prices.size()) && room < 0; ++i)
+        if (prices[size_t(i)] == spent && !(a->rooms & (1 << i))) room = i;
     if (std::find(prices.begin(), prices.end(), spent) == prices.end())
         return refuse("room unlock paying " + std::to_string(spent) + " diamonds, the price of no room");
-    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock"); !why.empty()) refuse(why);
+    if (room < 0) return refuse("room unlock paying " + std::to_string(spent) + " diamonds for rooms already unlocked");
+    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock", room); !why.empty()) return refuse(why);
+    a->rooms |= 1 << room;
+    if (!m_s.store.save(*a)) refuse("storage error: " + m_s.store.lastError());
 }
 
 void HallSession::spendUnlock(PayloadReader& r) {

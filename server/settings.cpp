@@ -159,6 +159,14 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["online.diamonds"] = number(s.onlineDiamonds, 0, 65535);
     h["first_match.coins"] = number(s.firstMatchCoins, 0, 65535);
     h["match.min_seconds"] = number(s.matchMinSeconds, 0, 100000);
+    for (int t = 1; t <= 4; ++t) {
+        const std::string k = std::to_string(t);
+        h["match.level." + k] = number(s.matchSignUp[t - 1].level, 0, 1000);
+        h["match.min_coins." + k] = number(s.matchSignUp[t - 1].minCoins, 0, 2'000'000'000);
+        h["match.max_coins." + k] = number(s.matchSignUp[t - 1].maxCoins, 0, 2'000'000'000);
+    }
+    h["relief.level"] = number(s.reliefSignUp.level, 0, 1000);
+    h["relief.max_coins"] = number(s.reliefSignUp.maxCoins, 0, 2'000'000'000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
     h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
     // Multiplier prices travel negated in a signed 16-bit field.
@@ -255,6 +263,11 @@ Settings Settings::defaults() {
     s.onlineCoins = 100;
     s.onlineDiamonds = 10;
     s.firstMatchCoins = 2000;
+    // The match hall's sign-up table (bs_room_%d_dengji, bs_room_%d_jinbi, bs_room_%d_jinbi1)
+    // and its relief-match rule: level 5 or more, at most 3000 coins.
+    s.matchSignUp = {SignUp{6, 1000, 50000, false}, SignUp{12, 20000, 500000, false}, SignUp{18, 100000, 0, false},
+                     SignUp{24, 300000, 0, true}};
+    s.reliefSignUp = SignUp{5, 0, 3000, false};
     s.matchCoins = {RankRow{30000, 20000, 10000, 8000, 5000, 3000, 1000},
                     RankRow{200000, 150000, 100000, 80000, 25000, 15000, 10000},
                     RankRow{300000, 200000, 100000, 80000, 50000, 30000, 30000},
@@ -374,6 +387,15 @@ bool Settings::multiplierAllowed(const RoomKind& room, int bet) const {
     for (int i = r.low; i <= r.high && i < int(multipliers.size()); ++i)
         if (multipliers[i] == bet) return true;
     return false;
+}
+
+SignUp Settings::signUpFor(const RoomKind& room) const {
+    switch (room.type) {
+    case RoomKind::Match: return matchSignUp[size_t(std::clamp(room.index, 1, 4) - 1)];
+    case RoomKind::Relief: return reliefSignUp;
+    case RoomKind::Ordinary: break;
+    }
+    return {};
 }
 
 bool Settings::matchReward(const RoomKind& room, int rank, Reward& out) const {

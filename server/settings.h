@@ -27,6 +27,15 @@ struct IndexRange {
 // 101-200.
 using RankRow = std::array<int64_t, 7>;
 
+// Who may open a match: the level and the coins (at least, and at most when maxCoins is
+// not 0) the game's match hall asks for, and VIP for the top tier.
+struct SignUp {
+    int level = 0;
+    int64_t minCoins = 0;
+    int64_t maxCoins = 0;
+    bool vip = false;
+};
+
 struct Reward {
     int64_t coins = 0;
     int64_t diamonds = 0;
@@ -64,6 +73,8 @@ struct Settings {
     RankRow reliefCoins{};
     RankRow reliefDiamonds{};
     int64_t matchMinSeconds = 0;  // a match report earlier than this after the login pays nothing
+    std::array<SignUp, 4> matchSignUp{};  // tiers 1..4
+    SignUp reliefSignUp;
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
     std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
 
@@ -123,6 +134,8 @@ struct Settings {
     IndexRange rangeFor(const RoomKind& room) const;
     // True when `bet` is one of the multipliers of the room's range.
     bool multiplierAllowed(const RoomKind& room, int bet) const;
+    // The sign-up rules of a match or the relief match (none for an ordinary room).
+    SignUp signUpFor(const RoomKind& room) const;
     // The reward of a final match rank; false for ranks that take no column.
     bool matchReward(const RoomKind& room, int rank, Reward& out) const;
 };
