@@ -167,6 +167,9 @@ protected:
         hall.send(hall::Profile, p.bytes());
         hall.expect(hall::ProfileStored);
         EXPECT_EQ(admin("give " + c.name + " " + std::to_string(coins) + " 1000"), "ok stored (not online)");
+        // What the player has bought: every multiplier, and the room the cases play in.
+        EXPECT_EQ(admin("max-multiplier " + c.name + " 20"), "ok stored (not online)");
+        EXPECT_EQ(admin("unlock-room " + c.name + " " + std::to_string(kRoomCode - 1)), "ok stored");
         return c;
     }
 
@@ -428,12 +431,15 @@ TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
 // player there, and the reward of the rank it could is paid (here none).
 TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
     const Credentials c = account("Nemo", 0);
+    // The top tier's sign-up: VIP, level 24, 300,000 coins.
+    ASSERT_EQ(admin("vip " + c.name + " 1"), "ok stored");
+    ASSERT_EQ(admin("profile " + c.name + " 0 300000 1000 24"), "ok stored (not online)");
     Seat s(gamePort());
     ASSERT_TRUE(enter(s, c, 93));
     s.game.send(game::MatchRank, {0, 0, 0, 1});
     ASSERT_TRUE(enter(s, c, 93));
     const std::string shown = admin("show " + c.name);
-    EXPECT_EQ(field(shown, "coins"), 200) << shown;
+    EXPECT_EQ(field(shown, "coins"), 300000) << shown;
     EXPECT_EQ(field(shown, "diamonds"), 1000) << shown;
     EXPECT_TRUE(logged("paid as rank"));
 }

@@ -19,9 +19,6 @@
 namespace server {
 namespace {
 
-// A match room login this soon after a match began continues it, in whatever match room
-// (the game reconnects inside a match); any later one begins a new match.
-constexpr int64_t kMatchSeconds = kMatchTicks + 60;
 // Simulated matches behind each judged rank.
 constexpr int kRankRuns = 4;
 
@@ -123,13 +120,14 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     // with the target fixed when it opened.
     const int64_t now = m_s.now();
     const auto known = m_s.games.play(a.id);
-    const bool inMatch = known && known->match.start > 0 && now - known->match.start <= kMatchSeconds;
+    const bool inMatch = known && known->match.start > 0 && now - known->match.start < m_s.settings.matchLength;
     const bool opensMatch = room.type != RoomKind::Ordinary && !inMatch;
     const bool firstMatch = !a.firstMatchClaimed && a.lastRank == 0 && !(known && known->match.start > 0) &&
                             room.type == RoomKind::Match && room.index == 1;
     Account entering = a;
     entering.coins += refunded;
-    if (auto why = roomEntryRefusal(m_s.settings, entering, room, opensMatch && !firstMatch); !why.empty()) {
+    const bool signUp = opensMatch && !firstMatch && m_s.settings.matchSignUpCheck;
+    if (auto why = roomEntryRefusal(m_s.settings, entering, room, signUp); !why.empty()) {
         // The game shows a closed connection as its lost-connection picture and tries again.
         return m_peer.close("login of " + a.name + " refused: " + why);
     }

@@ -90,6 +90,18 @@ void HallSession::storeAccount(std::string passwordHash, std::string password, i
         m_peer.resume();
         return;
     }
+    if (m_s.settings.startMultipliers || !m_s.settings.startRooms.empty()) {
+        auto a = m_s.store.find(id);
+        if (a) {
+            a->maxMultiplier = m_s.settings.startMultipliers;
+            for (int room : m_s.settings.startRooms) a->rooms |= 1 << room;
+        }
+        if (!a || !m_s.store.save(*a)) {
+            m_s.log.line("%s error: cannot store start unlocks: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+            m_peer.resume();
+            return;
+        }
+    }
     m_s.passwords.remember(id, password);
     m_created = id;
     m_s.log.line("%s account %s created", m_peer.label().c_str(), name.c_str());

@@ -166,6 +166,8 @@ std::map<std::string, Handler> handlers(Settings& s) {
         h["match.max_coins." + k] = number(s.matchSignUp[t - 1].maxCoins, 0, 2'000'000'000);
     }
     h["relief.level"] = number(s.reliefSignUp.level, 0, 1000);
+    h["match.sign_up"] = onOff(s.matchSignUpCheck);
+    h["match.length"] = number(s.matchLength, 0, 100000);
     h["relief.max_coins"] = number(s.reliefSignUp.maxCoins, 0, 2'000'000'000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
     h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
@@ -175,6 +177,8 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
     h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
     h["start.diamonds"] = number(s.startDiamonds, 0, 2'000'000'000);
+    h["start.multipliers"] = number(s.startMultipliers, 0, 20);
+    h["start.rooms"] = numbers(s.startRooms, 0, 0, 11);
     h["hold.odds"] = number(s.holdOdds, 0, 1'000'000'000'000'000);
     h["boss.min_seconds"] = number(s.bossMinSeconds, 0, 100000);
     h["match.rank_check"] = onOff(s.matchRankCheck);
@@ -268,6 +272,9 @@ Settings Settings::defaults() {
     s.matchSignUp = {SignUp{6, 1000, 50000, false}, SignUp{12, 20000, 500000, false}, SignUp{18, 100000, 0, false},
                      SignUp{24, 300000, 0, true}};
     s.reliefSignUp = SignUp{5, 0, 3000, false};
+    s.matchSignUpCheck = true;
+    // A match plays 4:59; a minute more covers a reconnection at its end.
+    s.matchLength = 299 + 60;
     s.matchCoins = {RankRow{30000, 20000, 10000, 8000, 5000, 3000, 1000},
                     RankRow{200000, 150000, 100000, 80000, 25000, 15000, 10000},
                     RankRow{300000, 200000, 100000, 80000, 50000, 30000, 30000},

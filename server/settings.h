@@ -75,6 +75,8 @@ struct Settings {
     int64_t matchMinSeconds = 0;  // a match report earlier than this after the login pays nothing
     std::array<SignUp, 4> matchSignUp{};  // tiers 1..4
     SignUp reliefSignUp;
+    bool matchSignUpCheck = true;  // off: any account may open any match
+    int64_t matchLength = 0;       // seconds a match keeps its account: one match per account in it
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
     std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
 
@@ -87,6 +89,8 @@ struct Settings {
     std::vector<int> unlockPrices;
     std::vector<int> upgradePrices;
     std::vector<int> roomPrices;
+    int startMultipliers = 0;     // multipliers a new account has unlocked
+    std::vector<int> startRooms;  // rooms a new account has unlocked (those of price 0 need none)
 
     // Fair play. An account is held (catches and match results unpaid until an operator
     // releases it) once its catch reports are `holdOdds` times likelier for a client that

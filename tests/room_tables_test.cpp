@@ -93,7 +93,9 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
     // reported without playing, which the server's field check would pay as the player's
     // real place: the check is off to compare the table alone.
     server.stop();
-    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\nmatch.rank_check = off\n"))
+    // Match after match at once, each opened by its own login, whatever the sign-up rules.
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) +
+                                     "match.min_seconds = 0\nmatch.rank_check = off\nmatch.length = 0\nmatch.sign_up = off\n"))
         << server.error();
     settings = netSettingsFor(server);
     Launch l;

@@ -58,11 +58,16 @@ struct ServerPorts {
 // the tens of milliseconds of the production cost, which keeps tests and set-ups short.
 inline constexpr const char* kFastPasswordSettings = "password.ops = 1\npassword.memory_kib = 8\n";
 // The same with the balances a new account starts with (the server's start values: the
-// game's profile upload does not set them), enough for the bets of every end-to-end case.
+// game's profile upload does not set them), enough for the bets of every end-to-end case,
+// and every multiplier and room unlocked, as for a player who has bought them.
 inline constexpr int kStartCoins = 500000;
 inline constexpr int kStartDiamonds = 480;
+inline constexpr int kStartMultipliers = 20;
+inline constexpr const char* kEverythingUnlocked =
+    "start.multipliers = 20\nstart.rooms = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n";
 inline constexpr const char* kFastSettings =
-    "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n";
+    "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n"
+    "start.multipliers = 20\nstart.rooms = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n";
 
 class ServerProcess {
 public:
