@@ -10,9 +10,10 @@
 //   two bullets a seat against every fish, and the nets) with the player's 51 bullets in
 //   flight and at least 120 fish. Goal: at most 60 us.
 //
-// Every bet and every credit rewrites "gameMoney.txt" durably (written whole, then synced),
-// which costs about a millisecond on a disk: the writable directory is a temporary one, so
-// TMPDIR=/dev/shm measures the logic without the disk. FISHING_BENCH_TOP=1 lists the
+// Every bet and every credit rewrites "gameMoney.txt" whole; the writes reach the disk in one
+// sync round every 30 frames, as the application's timer does it (worst_wall_sync_us is the
+// worst frame with a round in it, worst_wall_nosync_us the worst without). The writable
+// directory is a temporary one, so TMPDIR=/dev/shm measures the logic without the disk. FISHING_BENCH_TOP=1 lists the
 // costliest frames and the resident memory minute by minute.
 //
 // Needs the product data of this build ($REEFSHOT_RESOURCES_DIR, else data/resources beside
@@ -43,7 +44,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
@@ -179,9 +180,9 @@ struct Run {
 
 // Room 5 loaded, the game socket logged in to `server`, the scene running.
 bool openRoom(DealingServer& server, Run& run, std::string& why) {
-    eng::Director* director = &eng::Director::instance();
-    director->reset();
-    director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    eng::Conductor* conductor = &eng::Conductor::instance();
+    conductor->reset();
+    conductor->setDesignResolutionSize(1024, 768);
     resetGameStatics();
     eng::Random::instance().seed(2024);
     if (!loadHallRoom(kRoom, RoomPackageSource::Local, why)) return false;
@@ -198,9 +199,9 @@ bool openRoom(DealingServer& server, Run& run, std::string& why) {
         why = "the scene cannot be built";
         return false;
     }
-    director->runWithScene(run.scene);
-    director->mainLoop(kFrame);
-    run.game = dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front().get());
+    conductor->replaceScene(run.scene);
+    conductor->mainLoop(kFrame);
+    run.game = dynamic_cast<GameScene*>(conductor->getRunningScene()->getChildren().front().get());
     return run.game != nullptr;
 }
 
@@ -236,9 +237,9 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         Run run;
         std::string why;
         if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
-        eng::Director* director = &eng::Director::instance();
-        eng::EventDispatcher& events = director->events();
-        for (int i = 0; i < 60; ++i) director->mainLoop(kFrame);  // the loop opens at 0.5 s
+        eng::Conductor* conductor = &eng::Conductor::instance();
+        eng::EventDispatcher& events = conductor->events();
+        for (int i = 0; i < 60; ++i) conductor->mainLoop(kFrame);  // the loop opens at 0.5 s
         events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
 
         std::vector<double> micros;
@@ -250,17 +251,30 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         // second here, so that only the game's own memory is measured.
         auto sound = std::make_shared<eng::RecordingAudio>();
         std::shared_ptr<eng::Audio> previousSound = eng::Audio::install(sound);
-        double worstWall = 0;
+        double worstWall = 0, worstWallSync = 0, worstWallNoSync = 0;
+        constexpr int kSyncFrames = 30;
+        int syncs = 0;
+        std::vector<double> walls;
+        walls.reserve(kFrames);
         int nodesAfterMinute = 0;
         std::vector<long> rssByMinute;
         for (int i = 0; i < kFrames; ++i) {
             if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
             const auto w0 = std::chrono::steady_clock::now();
             const double c0 = threadMicros();
-            director->mainLoop(kFrame);
+            conductor->mainLoop(kFrame);
+            // The application flushes the save files written meanwhile twice a second (its
+            // timer is not running here): the frame that does it pays for the syncs.
+            const bool syncFrame = i % kSyncFrames == kSyncFrames - 1 && data::hasUnsyncedSaveFiles();
+            if (syncFrame) {
+                data::syncSaveFiles();
+                ++syncs;
+            }
             micros.push_back(threadMicros() - c0);
-            worstWall = std::max(worstWall,
-                                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
+            const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count();
+            worstWall = std::max(worstWall, wall);
+            (syncFrame ? worstWallSync : worstWallNoSync) = std::max(syncFrame ? worstWallSync : worstWallNoSync, wall);
+            walls.push_back(wall);
             fish.push_back(fishCount(run.game));
             bullets.push_back(run.game->getStation()->getWeapon()->getBulletCount(4));
             if (i % 60 == 0) sound->clearRequests();
@@ -273,7 +287,7 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         events.dispatchTouch(eng::TouchPhase::Ended, 1, sweep(kFrames));
         const SessionBooks books = GameScene::books;
         net::gameSocket().CloseSocket();
-        director->reset();
+        conductor->reset();
         eng::Audio::install(previousSound);
 
         auto median = [](std::vector<double> v) {
@@ -301,6 +315,10 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         state.counters["worst_us"] = sorted.back();
         state.counters["worst_after_1min_us"] = *std::max_element(micros.begin() + 3600, micros.end());
         state.counters["worst_wall_us"] = worstWall;
+        state.counters["worst_wall_sync_us"] = worstWallSync;
+        state.counters["worst_wall_nosync_us"] = worstWallNoSync;
+        state.counters["median_wall_us"] = median(walls);
+        state.counters["sync_rounds"] = syncs;
         state.counters["fish_median"] = median(std::vector<double>(fish.begin(), fish.end()));
         state.counters["fish_max"] = *std::max_element(fish.begin(), fish.end());
         state.counters["bullets_median"] = median(std::vector<double>(bullets.begin(), bullets.end()));
@@ -327,12 +345,12 @@ void BM_CollisionPass(benchmark::State& state) {
     Run run;
     std::string why;
     if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
-    eng::Director* director = &eng::Director::instance();
+    eng::Conductor* conductor = &eng::Conductor::instance();
     // A tide soon: the water fills up.
     run.game->getSpawning()->getGroup()->setCreateTime(20);
     int frames = 0;
     while (fishCount(run.game) < 120 && frames < 60 * 240) {
-        director->mainLoop(kFrame);
+        conductor->mainLoop(kFrame);
         ++frames;
     }
     if (fishCount(run.game) < 120) return state.SkipWithError("fewer than 120 fish in four minutes");
@@ -364,7 +382,7 @@ void BM_CollisionPass(benchmark::State& state) {
     state.counters["pass_median_us"] = passes[passes.size() / 2];
     state.counters["pass_worst_us"] = passes.back();
     net::gameSocket().CloseSocket();
-    director->reset();
+    conductor->reset();
 }
 BENCHMARK(BM_CollisionPass)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -10,7 +10,7 @@
 #include "engine/event/event_listener.h"
 #include "engine/platform/headless_runner.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/game_scene.h"
 #include "fishing/seats.h"
@@ -37,7 +37,7 @@ void seedPlayer() {
 }
 
 StationLayer* runningStation() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    eng::Scene* scene = eng::Conductor::instance().getRunningScene();
     if (!scene) return nullptr;
     for (const auto& c : scene->getChildren())
         if (auto* s = dynamic_cast<StationLayer*>(c.get())) return s;
@@ -119,12 +119,14 @@ bool StationLayer::init() {
 bool StationLayer::onTouch(eng::Vec2 p) {
     // As the fishing scene: fire at the point, then turn the cannon there.
     if (!m_station->shootTo(p)) eng::log("station: the coins do not cover the bet of %d", CannonLayer::currentBet());
-    m_station->aimAt(p);
+    m_station->aimAt(p, m_station->lastShotFired());
     return true;
 }
 
 void StationLayer::update(float dt) {
-    GameScene::bNetOver = 0;  // no server here: the lost link is not what this entry shows
+    // No server here: the lost link is not what this entry shows.
+    GameScene::bNetOver = 0;
+    GameScene::loginAnswered();
     m_station->updateCannonLayer(dt);
     openArrivedNets();
     clearShownNets();

@@ -2,16 +2,16 @@
 // unlock on the spot.
 #include <algorithm>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
-#include "state/game_begin_state.h"
 #include "net/game_messages.h"
 
 namespace {
@@ -24,8 +24,8 @@ constexpr int kMessageZ = 2000;
 int number(const std::string& key) { return GameData::sharedGameData()->intFromKey(key); }
 
 eng::RefPtr<eng::SpriteButton> sideButton(const char* frame, eng::MenuItem::Callback cb) {
-    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(frame);
-    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createWithSpriteFrameName(frame);
+    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createFromFrame(frame);
+    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createFromFrame(frame);
     pressed->setColor({170, 170, 170});
     return eng::SpriteButton::create(normal, pressed, std::move(cb));
 }
@@ -44,9 +44,9 @@ void CannonLayer::buildSideButtons() {
     m_unlock = sideButton("jiesuo.png", [this](eng::Ref* s) { menuJieSuo(s); });
     eng::RefPtr<eng::Menu> side = eng::Menu::create({m_min, m_max, m_unlock});
     addChild(side, kMenuZ);
-    m_minCopy = eng::Sprite::createWithSpriteFrameName("min.png");
-    m_maxCopy = eng::Sprite::createWithSpriteFrameName("max.png");
-    m_unlockCopy = eng::Sprite::createWithSpriteFrameName("jiesuo.png");
+    m_minCopy = eng::Sprite::createFromFrame("min.png");
+    m_maxCopy = eng::Sprite::createFromFrame("max.png");
+    m_unlockCopy = eng::Sprite::createFromFrame("jiesuo.png");
     for (eng::MenuItem* b : {m_min.get(), m_max.get(), m_unlock.get()}) b->setVisible(false);
     for (const auto& c : {m_minCopy, m_maxCopy, m_unlockCopy}) {
         c->setVisible(false);
@@ -74,7 +74,7 @@ void CannonLayer::unfold(int count) {
         eng::RefPtr<eng::Spawn> out =
             eng::Spawn::create({eng::MoveTo::create(kFoldSeconds, to), eng::ScaleTo::create(kFoldSeconds, 1.0f)});
         if (i == 0) {
-            c->runAction(eng::Sequence::create({out, eng::CallFunc::create([this, count] {
+            c->runAction(eng::Sequence::create({out, eng::CallBack::create([this, count] {
                                                     if (count == 2) menuMoveTrue();
                                                     else menuMoveTrueTwo();
                                                 })}));
@@ -107,7 +107,7 @@ void CannonLayer::fold(int count) {
         eng::RefPtr<eng::Spawn> in = eng::Spawn::create(
             {eng::MoveTo::create(kFoldSeconds, m_foldPoint), eng::ScaleTo::create(kFoldSeconds, 0.1f)});
         if (i == 0) {
-            c->runAction(eng::Sequence::create({in, eng::CallFunc::create([this, count] {
+            c->runAction(eng::Sequence::create({in, eng::CallBack::create([this, count] {
                                                     if (count == 2) menuMoveOver();
                                                     else menuMoveOverTwo();
                                                 })}));
@@ -151,7 +151,7 @@ void CannonLayer::menuMoveOverTwo() {
 void CannonLayer::switchCannon(eng::Ref* sender) {
     const bool inMatch = GameScene::cGameType == 1;
     ShowGuangAni(inMatch ? GameScene::cSelfPos : 5, inMatch);
-    GameBeginState::playSound("changecannon.mp3");
+    GameBeginServices::playSound("changecannon.mp3");
     const int low = roomLowIndex(), high = roomHighIndex();
     if (sender == m_plus.get()) {
         _type += 1;
@@ -198,7 +198,7 @@ void CannonLayer::switchCannon(eng::Ref* sender) {
 bool CannonLayer::tryUnlockInPlace() {
     const int stored = data::readSaveFile(data::kGameMaxPao);
     const int level = number(eng::stringFormat("bljs_dj_%d", stored + 1));
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", stored + 1));
+    const int price = unlockPrice(stored + 1);
     const bool met = level > 0 && price > 0 && data::readSaveFile(data::kGamePlayerlv) >= level &&
                      data::readSaveFile(data::kGameZuanshi) >= price;
     if (!met) return false;
@@ -208,7 +208,6 @@ bool CannonLayer::tryUnlockInPlace() {
         return true;
     }
     MoveInTwo();
-    lockedMultiplier = false;
     cNowMaxPao = std::clamp(stored, -1, kTableSize - 1);
     data::writeSaveFile(data::kGameMaxPao, cNowMaxPao + 1);
     ToMax();
@@ -222,6 +221,10 @@ bool CannonLayer::tryUnlockInPlace() {
         bShowJieSuo = false;
     } else if (nextUnlockAffordable()) {
         bShowJieSuo = true;
+    } else {
+        // The hint on screen offers what was just bought: it goes.
+        bShowJieSuoXiaoShi = true;
+        bShowJieSuo = false;
     }
     return true;
 }
@@ -229,11 +232,10 @@ bool CannonLayer::tryUnlockInPlace() {
 // --- side buttons ---
 
 void CannonLayer::menuMax(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (_type > cNowMaxPao) MoveInTwo();
     else MoveInOne();
     selectIndex(cNowMaxPao);
-    lockedMultiplier = false;
     bFirstChoose = true;
     rebuildCannon();
 }
@@ -244,7 +246,6 @@ void CannonLayer::menuMin(eng::Ref*) {
     selectIndex(roomLowIndex());
     bFirstChoose = true;
     rebuildCannon();
-    lockedMultiplier = false;
 }
 
 void CannonLayer::ToMax() {
@@ -253,7 +254,7 @@ void CannonLayer::ToMax() {
 }
 
 void CannonLayer::menuJieSuo(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_shownCount == 3) MoveInTwo();
     else MoveInOne();
     bFirstChoose = true;

@@ -3,20 +3,20 @@
 
 #include <cstdlib>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/catch_odds.h"
 #include "hall/qiong_shen_layer.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 #include "state/logo_state.h"
 
@@ -59,7 +59,7 @@ void GameScene::updateScence(float dt) {
 
 void GameScene::pollServer() {
     net::TcpClientSocket& socket = net::gameSocket();
-    if (!socket.IsConnect()) bNetOver = 1;
+    if (!socket.IsConnect()) markNetLost();
     m_frames->poll();
 }
 
@@ -90,7 +90,7 @@ void GameScene::holdFire() {
     if (++m_holdFrames < m_holdInterval) return;
     m_holdFrames = 0;
     if (m_fireSoundOpen) {
-        GameBeginState::playSound("shootok21.mp3");
+        GameBeginServices::playSound("shootok21.mp3");
         m_fireSoundOpen = false;
     }
     cannonShootTo(m_touchPoint);
@@ -116,7 +116,7 @@ void GameScene::keepAlive() {
     if (socket.IsConnect()) {
         net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
     } else {
-        bNetOver = 1;
+        markNetLost();
     }
 }
 
@@ -130,7 +130,7 @@ void GameScene::reconnect() {
     if (LogoState::gGIpStr.empty() || port <= 0 || port > 65535) return;
     if (socket.ConnectServer(LogoState::gGIpStr.c_str(), static_cast<uint16_t>(port)) != 1) return;
     eng::log("game: connected again at frame %llu; logging in",
-             static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
+             static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));
     net::game::sendLogin(socket, net::game::roomCode(GameHallState::RoomType, GameHallState::bJiuji != 0),
                          net::storedAccount());
 }
@@ -138,7 +138,7 @@ void GameScene::reconnect() {
 void GameScene::showConnectionLost(bool lost) {
     if (lost != m_wasLost) {
         eng::log("game: connection %s at frame %llu (bets so far %lld)", lost ? "lost" : "back",
-                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()),
+                 static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()),
                  static_cast<long long>(books.bets));
         m_wasLost = lost;
     }
@@ -191,7 +191,7 @@ bool GameScene::onTouchBegan(eng::Vec2 p) {
     m_canFire = false;
     m_touchPoint = p;
     if (m_fireSoundOpen) {
-        GameBeginState::playSound("shootok21.mp3");
+        GameBeginServices::playSound("shootok21.mp3");
         m_fireSoundOpen = false;
     }
     cannonShootTo(p);
@@ -213,7 +213,7 @@ void GameScene::onTouchEnded() {
     if (m_touchDown == 0) m_holding = false;
 }
 
-void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p); }
+void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p, m_station->lastShotFired()); }
 
 void GameScene::cannonShootTo(eng::Vec2 p) {
     const int before = data::readSaveFile(data::kGameMoney);

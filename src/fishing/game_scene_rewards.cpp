@@ -1,10 +1,17 @@
 // GameScene: the coin stacks beside the cannon and the prize plate.
 #include "fishing/game_scene.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/resource/animation_cache.h"
 #include "fishing/catch_coins.h"
+
+namespace {
+constexpr float kStackDigitsScale = 2.0f;
+constexpr float kStackLabelWidth = 32;
+}  // namespace
 
 void GameScene::MoveyMove(int reward, char kind) {
     if (cGameType == 1 || static_cast<int>(m_stacks.size()) >= kMostStacks) return;
@@ -16,9 +23,14 @@ void GameScene::MoveyMove(int reward, char kind) {
     bar->setAnchorPoint({1, 0});
     bar->setTag(c);
     bar->setPosition(0.34f * m_visible.width - 21.0f * static_cast<float>(m_stacks.size()), 50);
+    // The reward stands on its bar, its small digits drawn twice as large (at their own
+    // size they are about 8 pixels tall, too small to read). A long number narrows to about
+    // the bar's width, so that neighbouring stacks keep their own numbers apart.
     eng::RefPtr<eng::CharMapLabel> label = eng::CharMapLabel::create(std::to_string(reward), "img/smallfont.png", 8, 13, '0');
-    label->setAnchorPoint({0.5f, 1});
-    label->setPosition(12, height);
+    label->setAnchorPoint({0.5f, 0});
+    const float width = label->getContentSize().width;
+    label->setScale(width > 0 ? std::min(kStackDigitsScale, kStackLabelWidth / width) : kStackDigitsScale);
+    label->setPosition(10.5f, height + 1);
     bar->addChild(label);
     bar->runAction(eng::JumpBy::create(0.2f, {0, 0}, 5, 2));
     addChild(bar, kStackZ);
@@ -32,7 +44,7 @@ void GameScene::driftStacks() {
         m_stacks.front()->runAction(eng::Sequence::create({eng::ScaleTo::create(0.55f, 0), eng::RemoveSelf::create()}));
         m_stacks.erase(m_stacks.begin());
     }
-    for (auto& stack : m_stacks) stack->runAction(eng::EaseIn::create(eng::MoveBy::create(1.0f, {25, 0}), 2.0f));
+    for (auto& stack : m_stacks) stack->runAction(eng::Ease::create(eng::MoveBy::create(1.0f, {25, 0}), eng::EaseCurve::Rate, eng::EaseDirection::In, 2.0f));
 }
 
 void GameScene::PlayPanZi(float) {
@@ -59,7 +71,7 @@ void GameScene::PlayPanZi(float) {
         }
         m_plateGlow->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, match ? 0.85f : 1.3f),
                                                       eng::ScaleTo::create(0.3f, match ? 0.5f : 0.8f),
-                                                      eng::DelayTime::create(2.5f), eng::CallFunc::create(over)}));
+                                                      eng::Delay::create(2.5f), eng::CallBack::create(over)}));
         m_plateNumber->setScale(match ? 0.7f : 0.9f);
         eng::ActionList rock;
         for (int i = 0; i < 7; ++i) rock.push_back(eng::RotateTo::create(0.3f, i % 2 == 0 ? 20.0f : -20.0f));
@@ -75,7 +87,7 @@ void GameScene::PlayPanZi(float) {
         {eng::Spawn::create({eng::Sequence::create({eng::ScaleTo::create(0.1f, match ? 0.9f : 1.3f),
                                                     eng::ScaleTo::create(0.3f, match ? 0.6f : 0.8f)}),
                              eng::RotateBy::create(3.0f, 2000)}),
-         eng::CallFunc::create(over)}));
+         eng::CallBack::create(over)}));
     if (match) m_plateNumber->setScale(0.75f);
     m_plateNumber->runAction(eng::Sequence::create(
         {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 0.7f), eng::RotateTo::create(0.3f, 20),

@@ -2,27 +2,27 @@
 
 #include <cmath>
 
-#include "engine/scene/director.h"
-#include "fishing/cannon_layer.h"
-#include "fishing/game_scene.h"
+#include "engine/scene/conductor.h"
+#include "state/cannon_layer_state.h"
+#include "state/game_scene_state.h"
 
 namespace seats {
 
 float seatX(int seat) {
     switch (seat) {
-    case 0: case 2: return CannonLayer::robotPos1;
-    case 1: case 3: return CannonLayer::robotPos2;
+    case 0: case 2: return CannonLayerState::robotPos1;
+    case 1: case 3: return CannonLayerState::robotPos2;
     default: break;
     }
-    if (GameScene::cGameType == 1) {
-        if (GameScene::cSelfPos == 0) return CannonLayer::robotPos1;
-        if (GameScene::cSelfPos == 1) return CannonLayer::robotPos2;
+    if (GameSceneState::cGameType == 1) {
+        if (GameSceneState::cSelfPos == 0) return CannonLayerState::robotPos1;
+        if (GameSceneState::cSelfPos == 1) return CannonLayerState::robotPos2;
     }
-    return eng::Director::instance().getVisibleSize().width / 2;
+    return eng::Conductor::instance().getVisibleSize().width / 2;
 }
 
 float seatY(int seat, float height) {
-    return isTop(seat) ? eng::Director::instance().getVisibleSize().height - height : height;
+    return isTop(seat) ? eng::Conductor::instance().getVisibleSize().height - height : height;
 }
 
 eng::Vec2 pivot(int seat) { return {seatX(seat), seatY(seat, kPivotHeight)}; }

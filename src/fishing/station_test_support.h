@@ -1,5 +1,5 @@
 #pragma once
-// For the cannon, bullet, net and station tests (header-only): a fresh Director with a
+// For the cannon, bullet, net and station tests (header-only): a fresh Conductor with a
 // running scene, fresh directories, a small game table, stand-in frames and animations for
 // every picture the shooting code names, recorded sound, and the process-wide statics
 // reset before and after each test.
@@ -21,13 +21,15 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/aquarium_test_support.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
 #include "hall/game_hall_layer.h"
+#include "net/connections.h"
+#include "net/loopback_test_support.h"
 #include "state/game_statics.h"
 
 namespace test_support {
@@ -72,7 +74,7 @@ inline const char* const kAnimations[] = {
 class StationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::Random::instance().seed(1234);
         eng::resetLogOnce();
         eng::MissingNames::clear();
@@ -93,13 +95,13 @@ protected:
         }
 
         eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::Director::instance().runWithScene(s);
+        eng::Conductor::instance().replaceScene(s);
         frames(1);
-        scene = eng::Director::instance().getRunningScene();
+        scene = eng::Conductor::instance().getRunningScene();
     }
 
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::SpriteFrameCache::instance().removeAll();
         eng::AnimationCache::instance().removeAll();
         eng::Audio::install(m_previousAudio);
@@ -137,7 +139,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Conductor::instance().mainLoop(kFrame);
     }
 
     // Save files in one go: coins, diamonds, level, "gameMaxPao.txt".
@@ -168,6 +170,21 @@ protected:
 
 private:
     std::shared_ptr<eng::Audio> m_previousAudio;
+};
+
+// The station's tests that fire: the game connection to a local peer when a case needs it
+// (without one every shot marks the link lost), closed after each case.
+class FiringStationTest : public StationTest {
+protected:
+    void TearDown() override {
+        net::gameSocket().CloseSocket();
+        StationTest::TearDown();
+    }
+    void connect(net::testing::LoopbackPeer& peer) {
+        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
+        ASSERT_TRUE(peer.accept());
+    }
+    static int shots(CannonLayer* s) { return s->getWeapon()->getBulletCount(4); }
 };
 
 }  // namespace test_support
