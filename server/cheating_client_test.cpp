@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "server/catch_rule.h"
 #include "server/protocol.h"
@@ -442,6 +443,108 @@ TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
     EXPECT_EQ(field(shown, "coins"), 300000) << shown;
     EXPECT_EQ(field(shown, "diamonds"), 1000) << shown;
     EXPECT_TRUE(logged("paid as rank"));
+}
+
+// A login again at cursor c used to leave a position at cursor c of the new table, which
+// holds the old table's entry 2c: c entries passed with no bet and no report. A login's
+// table now starts at its first entry only.
+TEST_F(CheatingClientTest, ALoginAgainDoesNotSkipEntries) {
+    const Credentials c = account();
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    constexpr int kSkip = 100;
+    for (int i = 0; i < kSkip; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    for (int i = kSkip; i < kSkip + 5; ++i) play(s, i, {kLowest, 2, kLowest});
+    play(s, 0, {kLowest, 2, kLowest});  // where the game's cursor really is
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_TRUE(server.waitForLines("(cursor " + std::to_string(kSkip + 4) + ", entry"));
+    EXPECT_EQ(server.linesWith("does not match the dealt table").size(), 5u);
+}
+
+// The match target was dealt again at every login inside a match, and the paid rank is
+// bounded by it: logging in until the target was good raised tier 2 from 105 % to 146 %.
+// Now the target is fixed when the match opens, whatever match room a later login names.
+TEST_F(CheatingClientTest, LoggingInAgainKeepsTheMatchTarget) {
+    const Credentials c = account("Nemo", 0);
+    ASSERT_EQ(admin("profile " + c.name + " 0 100000 1000 18"), "ok stored (not online)");  // tiers 2 and 3
+    Seat s(gamePort());
+    std::set<int> targets;
+    for (int login = 0; login < 12; ++login) {
+        s.game.send(game::Login, gameLogin(c, login % 2 ? 92 : 91));
+        std::vector<uint8_t> reply;
+        ASSERT_TRUE(until(s, game::LoginReply, &reply)) << login;
+        PayloadReader r(reply);
+        r.skip(1204);
+        targets.insert(r.s32());
+    }
+    EXPECT_EQ(targets.size(), 1u) << "one target for the whole match";
+}
+
+// The rules the game's hall applies before a login, which a client that skips them met
+// nowhere: each login is refused and its connection closed (the game shows its lost
+// connection and tries again), and nothing is served.
+TEST_F(CheatingClientTest, LoginsTheHallWouldNotAllowAreRefused) {
+    struct Case {
+        const char* name;
+        int room;
+        std::vector<std::string> setup;  // operator commands, NAME replaced
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the top tier at level 1 without VIP", 93, {}, "match tier 4 is for VIP players"},
+        {"the top tier as VIP at level 1", 93, {"vip NAME 1"}, "match tier 4 needs level 24, not 1"},
+        {"tier 2 with more coins than it takes", 91, {"profile NAME 0 600000 0 12"},
+         "match tier 2 takes at most 500000 coins, not 600000"},
+        {"the relief match with 50 million coins", 89, {"profile NAME 0 50000000 0 10"},
+         "the relief match takes at most 3000 coins, not 50000000"},
+        {"the relief match at level 4", 89, {"profile NAME 0 1000 0 4"}, "the relief match needs level 5, not 4"},
+        {"a room never unlocked", 11, {}, "room 11 is not unlocked"},
+    };
+    for (const Case& k : cases) {
+        const Credentials c = account("Nemo", 0);
+        for (std::string command : k.setup) {
+            command.replace(command.find("NAME"), 4, c.name);
+            ASSERT_EQ(admin(command).rfind("ok", 0), 0u) << k.name;
+        }
+        Seat s(gamePort());
+        s.game.send(game::Login, gameLogin(c, k.room));
+        EXPECT_TRUE(s.game.closedByPeer(3000)) << k.name;
+        EXPECT_TRUE(logged(std::string("refused: ") + k.why)) << k.name;
+    }
+    EXPECT_TRUE(server.linesWith(" login rs").empty()) << "no refused login was served";
+}
+
+// Bets at multipliers the account never unlocked were taken (20 of 20 at 1000 with
+// nothing unlocked). They are refused in ordinary rooms, without closing the connection
+// (an unlock the game made while disconnected stands only on the phone); an unlock the
+// operator stores is honoured at once.
+TEST_F(CheatingClientTest, BetsAboveTheUnlockedMultipliersAreRefused) {
+    const Credentials c = account();
+    ASSERT_EQ(admin("max-multiplier " + c.name + " 13"), "ok stored (not online)");  // below room 11's bets
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    for (int i = 0; i < 40; ++i) s.game.send(game::Bet, bet(kHighest));
+    ASSERT_TRUE(enter(s, c));  // answered after the bets: still connected
+    EXPECT_EQ(books(c).wagered, 0);
+    ASSERT_EQ(admin("max-multiplier " + c.name + " 20"), "ok sent");
+    s.game.send(game::Bet, bet(kHighest));
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_EQ(books(c).wagered, kHighest);
+}
+
+// After message 20 the game may no longer go on with the table's water and be paid as that
+// water gives: beyond the reports that were on their way, reports with it are refused.
+TEST_F(CheatingClientTest, TheSecondWaterCannotBeIgnored) {
+    const Credentials c = account();
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    ASSERT_EQ(admin("water2 " + c.name + " 100000 100"), "ok sent");  // nothing catches at 100000
+    ASSERT_TRUE(until(s, game::SecondWater));
+    constexpr int kOnTheirWay = 16;
+    for (int i = 0; i < kOnTheirWay + 4; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_EQ(server.linesWith("does not match the dealt table").size(), 4u);
 }
 
 }  // namespace
