@@ -41,7 +41,7 @@ protected:
         table.clear();
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
-        r.s32();
+        replyRank = r.s32();
         replyCoins = r.s32();
         cursor = 0;
     }
@@ -78,6 +78,7 @@ protected:
     std::shared_ptr<GameSession> session;
     std::vector<int> table;
     int water = 0;
+    int replyRank = 0;
     int cursor = 0;
     int replyCoins = 0;
     std::vector<testing_support::Sent> afterReply;
@@ -537,6 +538,39 @@ TEST_F(GameSessionTest, OperatorSecondWaterIsAcceptedForItsAttempts) {
     bet(1);
     report(1, table[1], 2, 1, 500);  // the one attempt is used up
     EXPECT_TRUE(peer.sent.empty());
+}
+
+// One match per account per match length: the target dealt when it opens is kept by a
+// reconnection, by a visit to an ordinary room and by a login to another match room (which
+// keeps the match's tier for the reward); only a login after the match's time opens a new
+// one, and only that login must meet the sign-up rules (the first match of an account,
+// entered through the hall's hint, needs none).
+TEST_F(GameSessionTest, AMatchKeepsItsTargetAndSignUpIsCheckedWhenOneOpens) {
+    settings.matchSignUp = Settings::defaults().matchSignUp;
+    settings.matchMinSeconds = 0;
+    settings.matchRankCheck = false;
+    const Account a = makeAccount("alice", "pw", 0);  // level 1, no coins: fits no tier
+    nextRandom = 3;
+    login(a, 90);  // the first match: no sign-up
+    const int target = replyRank;
+    EXPECT_EQ(target, settings.targetRankMin + 3);
+    for (int room : {90, 1, 91, 90, 93}) {  // the last login names tier 4
+        nextRandom = 11;
+        now += 30;
+        if (room == 1) {
+            login(a, room);
+            continue;
+        }
+        login(a, room);
+        EXPECT_EQ(replyRank, target) << "login to room " << room;
+    }
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, 30000) << "tier 1's reward for rank 1, though a login named tier 4";
+
+    // After the match's time a new match opens, and now the rules apply.
+    now += settings.matchLength;
+    send(game::Login, loginPayload(90, a.name, "pw"));
+    EXPECT_TRUE(peer.closed);
 }
 
 }  // namespace
