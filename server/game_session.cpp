@@ -54,8 +54,8 @@ void GameSession::onClosed() {
     }
 }
 
-void GameSession::saveEvidence() {
-    if (m_play && !storeEvidence(*m_play, m_s.store, m_account))
+void GameSession::saveEvidence(bool counts) {
+    if (m_play && !storeEvidence(*m_play, m_s.store, m_account, counts))
         m_s.log.line("%s error: cannot store catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
 }
 
@@ -290,9 +290,10 @@ void GameSession::catchReport(PayloadReader& r) {
     const int index = multiplierIndex(m_s.settings, report.multiplier);
     const CatchEvidence::Outcome outcome =
         m_play->evidence.observe({report.value, index, report.water, report.entry});
-    for (const EvidenceRow& row : outcome.rows) m_play->unsaved[row.key] = row;
+    for (const EvidenceRow& row : outcome.rows)
+        (ThresholdSpread::ownsKey(row.key) ? m_play->unsavedCounts : m_play->unsaved)[row.key] = row;
     const bool hit = m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds));
-    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
+    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence(hit || ++m_play->batchesSinceCounts >= kCountBatches);
     if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
     credit(report);

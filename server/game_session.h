@@ -50,7 +50,7 @@ private:
     void coinMilestone();
     void credit(const CatchReport& report);
     void hold(double logOdds);
-    void saveEvidence();
+    void saveEvidence(bool counts = true);
     int paidRank(int reported);
     int drawTargetRank();
 
