@@ -544,6 +544,7 @@ TEST_F(CheatingClientTest, TheSecondWaterCannotBeIgnored) {
     constexpr int kOnTheirWay = 16;
     for (int i = 0; i < kOnTheirWay + 4; ++i) play(s, i, {kLowest, 2, kLowest});
     ASSERT_TRUE(enter(s, c));
+    EXPECT_TRUE(server.waitForLines("does not match the dealt table", 4));
     EXPECT_EQ(server.linesWith("does not match the dealt table").size(), 4u);
 }
 
