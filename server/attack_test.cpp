@@ -289,6 +289,21 @@ TEST_F(AttackTest, LoggedInFloodsCannotUseUpTheDescriptors) {
     EXPECT_TRUE(noLineHas("accept error"));
 }
 
+// A reader of the server's output that stops reading holds up nothing: log lines go
+// through a bounded queue written off the event loop, those that do not fit are dropped
+// and counted, and a good player is served while nobody reads.
+TEST_F(AttackTest, AStalledLogReaderDoesNotHoldUpThePlayers) {
+    start();
+    server.pauseReading(true);
+    // Attackers fill the output: connections that come and go, two lines each, far more
+    // than the pipe and the queue hold.
+    for (int i = 0; i < 12000; ++i) TestClient(hall(), attacker(i % 50).c_str());
+    TestClient good(hall(), "127.0.0.1");
+    EXPECT_FALSE(newAccount(good, 3000).empty()) << "served while nobody reads the log";
+    server.pauseReading(false);
+    EXPECT_TRUE(server.waitForLines(" log lines dropped", 1, 10s));
+}
+
 // Requests beyond the password queue are never left unanswered: their connections are
 // closed at once, and a good player who connects again, as the game does, gets its account
 // once the queue has room.

@@ -101,6 +101,11 @@ void Log::writer() {
         lock.lock();
         m_bytes -= freed;
         m_writing = false;
+        // Room again: say what was dropped without waiting for the next line.
+        if (m_dropped > 0) {
+            m_queue.push_back({stampedf("%zu log lines dropped", m_dropped), false});
+            m_dropped = 0;
+        }
         m_changed.notify_all();
     }
 }

@@ -4,8 +4,7 @@
 //
 // A line is queued and written by a thread of the log's own, so that a slow reader of the
 // output never holds up the caller (the event loop). The queue has a bound: beyond it
-// ordinary lines are dropped, and the next line that gets in is preceded by "N log lines
-// dropped". Lines that scripts and operators depend on (`keep`, `raw`: the listening
+// ordinary lines are dropped, and "N log lines dropped" follows as soon as there is room. Lines that scripts and operators depend on (`keep`, `raw`: the listening
 // lines, admin commands, holds) are never dropped.
 
 #include <condition_variable>

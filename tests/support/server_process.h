@@ -7,6 +7,7 @@
 // server. Header-only and free of any test framework or client code, so that each of them
 // can include it as it is.
 
+#include <atomic>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -147,6 +148,8 @@ public:
     }
 
     bool running() const { return m_pid > 0; }
+    // Stops (true) or resumes reading the server's output, as a stalled log reader would.
+    void pauseReading(bool paused) { m_paused = paused; }
     pid_t pid() const { return m_pid; }
     const std::string& error() const { return m_error; }
     const std::filesystem::path& dataDir() const { return m_data; }
@@ -237,6 +240,7 @@ private:
         std::string pending;
         char buf[8192];
         for (;;) {
+            while (m_paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const ssize_t n = ::read(m_out, buf, sizeof buf);
             if (n <= 0) break;
             pending.append(buf, size_t(n));
@@ -273,6 +277,7 @@ private:
     pid_t m_pid = -1;
     int m_out = -1;
     std::thread m_reader;
+    std::atomic<bool> m_paused{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
