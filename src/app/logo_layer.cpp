@@ -179,6 +179,7 @@ void LogoLayer::completion() {
     m_done = true;
     eng::log("start-up: logged in to the hall as %s%s", m_login->accountName().c_str(),
              m_login->createdAccount() ? " (a new account)" : "");
+    m_login.reset();  // its frame types are the next screens' from here on
     host::startLoginWithType(host::kOrderLoggedIn);
     loadStartupResources();
     copyZip();

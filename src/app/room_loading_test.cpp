@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/resource_test_support.h"
+#include "fishing/game_data_xu.h"
 #include "fishing/locus_test_support.h"
 #include "state/game_statics.h"
 
@@ -133,6 +134,27 @@ TEST_F(RoomPackageUnpackTest, OnlyRoomsFourToTwelveHaveAPackageToInstall) {
     }
     EXPECT_TRUE(roomPackageMissing(4));
     EXPECT_TRUE(roomPackageMissing(12));
+}
+
+TEST(PathArchiveTest, CopiedOnceFromTheResources) {
+    eng::setLogToStderr(false);
+    eng::ScopedFileDirs dirs;
+    eng::LogCapture log;
+    EXPECT_FALSE(installPathArchive()) << "the resources hold none";
+    EXPECT_TRUE(log.anyContains("no fish will swim"));
+    EXPECT_FALSE(fs::exists(dirs.writable.file(GameDataXu::kArchiveName)));
+
+    std::ofstream(dirs.resources.file(GameDataXu::kArchiveName), std::ios::binary) << "first";
+    EXPECT_TRUE(installPathArchive());
+    EXPECT_EQ(readFile(dirs.writable.file(GameDataXu::kArchiveName)), "first");
+    // A later launch finds it in place and leaves it as it is.
+    std::ofstream(dirs.resources.file(GameDataXu::kArchiveName), std::ios::binary) << "second";
+    EXPECT_TRUE(installPathArchive());
+    EXPECT_EQ(readFile(dirs.writable.file(GameDataXu::kArchiveName)), "first");
+    // Nothing but the archive itself is left in the writable directory (no temporary copy).
+    for (const auto& e : fs::directory_iterator(dirs.writable.path()))
+        EXPECT_TRUE(e.path().filename() == GameDataXu::kArchiveName || e.is_directory()) << e.path();
+    eng::setLogToStderr(true);
 }
 
 }  // namespace
