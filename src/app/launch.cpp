@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/logo_layer.h"
+#include "app/room_entry.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
 #include "app/startup_screen.h"
@@ -15,6 +16,7 @@
 #include "engine/resource/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
+#include "fishing/boss_fish.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
@@ -85,7 +87,7 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
-           "                [--room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
+           "                [--hall | --room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n";
 }
 
@@ -105,7 +107,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         };
         std::string seed;
         if (a == "--headless") o.headless = true;
-        else if (a == "--gallery") {
+        else if (a == "--hall") {
+            ++screens;
+            o.screen = "hall-login";  // the browser's entry that logs in, then opens the hall
+        } else if (a == "--gallery") {
             ++screens;
             o.screen = "gallery";
         } else if (a == "--aquarium" || a == "--station" || a == "--room") {
@@ -154,7 +159,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --room, --screen, --aquarium, --station and --gallery exclude each other";
+        error = "one screen at a time: --hall, --room, --screen, --aquarium, --station and --gallery exclude each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {
@@ -215,6 +220,21 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    links.bossFishSet = [] { return BossFish::set; };
+    // The hall hands a room over to its loading; leaving the room comes back to the hall.
+    links.enterRoom = [](int hallRoom) {
+        if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))
+            eng::Director::instance().replaceScene(s);
+    };
+    GameScene::setLeaveHandler([] {
+        eng::RefPtr<eng::Scene> hall = createHallScene();
+        if (hall) {
+            eng::Director::instance().replaceScene(hall);
+        } else {
+            eng::log("room: the hall could not be built; ending");
+            eng::Director::instance().end();
+        }
+    });
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

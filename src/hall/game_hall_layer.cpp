@@ -301,6 +301,7 @@ void GameHallLayer::initDibu() {
     badge->setPosition(items[2]->getPositionX() + 40, items[2]->getPositionY() + 35);
     badge->setScale(0.75f);
     RefPtr<CharMapLabel> count = CharMapLabel::create("10", "img/hall_suoxiaozi.png", 14, 20, '0');
+    count->setScale(1.6f);
     count->setPosition(36, 36);
     badge->addChild(count);
     bar->addChild(badge, 5);
