@@ -4,6 +4,7 @@
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
+#include "hall/hall_replies.h"
 #include "net/stored_account.h"
 
 HallLogin::HallLogin(net::TcpClientSocket& hall)
@@ -100,7 +101,8 @@ net::hall::ProfileUpload HallLogin::localProfile() {
     return p;
 }
 
-void HallLogin::storeLoginReply(const net::hall::LoginReply& r) {
+void HallLogin::storeLoginReply(const net::hall::LoginReply& reply) {
+    const net::hall::LoginReply r = hall_replies::clamped(reply);
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     kv.setInt(data::kPlayerTouxiang, r.avatar);
     kv.setInt(data::kLoginDays, r.loginDay);
