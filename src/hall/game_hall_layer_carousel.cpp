@@ -175,7 +175,7 @@ GameHallLayer::Card GameHallLayer::buildCard(int n) {
     button->addChild(c.price);
 
     c.lock = frame(roomUnlocked[static_cast<size_t>(n - 1)] ? "lock_dh_8.png" : "lock_dh_1.png");
-    c.lock->setPosition(44, h - 60);
+    c.lock->setPosition(44, h - 128);  // under the title band, so the name stays whole
     card->addChild(c.lock, 8);
     return c;
 }

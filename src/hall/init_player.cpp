@@ -128,9 +128,6 @@ bool InitPlayer::init() {
     highlight->setScale(1.4f);
     highlight->setPosition(avatarPosition(selected));
     panel->addChild(highlight, 25);
-    mark = frame("hall_ssxx_1.png");
-    mark->setPosition(avatarPosition(selected) + Vec2(-61, -55));
-    panel->addChild(mark, 26);
 
     // The large portrait: two pictures in a window, one sliding out as the other slides in.
     portraitClip = ClipRect::create(Rect(0, 0, kPortraitWidth, kPortraitWidth));
@@ -159,7 +156,6 @@ void InitPlayer::chooseAvatar(int i) {
     selected = i;
     highlight->stopAllActions();
     highlight->runAction(MoveTo::create(kSlideSeconds, avatarPosition(i)));
-    mark->setPosition(avatarPosition(i) + Vec2(-61, -55));
     // The hidden picture shows the new face and slides in; the shown one slides away.
     Sprite* shown = portraits[0].get();
     Sprite* next = portraits[1].get();

@@ -60,7 +60,7 @@ private:
     eng::Size visibleSize;
     eng::RefPtr<eng::NineSlice> panel;
     eng::RefPtr<eng::EditBox> nameBox;
-    eng::RefPtr<eng::Sprite> highlight, mark;
+    eng::RefPtr<eng::Sprite> highlight;  // the ring around the chosen avatar
     eng::RefPtr<eng::ClipRect> portraitClip;
     std::array<eng::RefPtr<eng::Sprite>, 2> portraits;  // shown, and the one that slides in next
 };
