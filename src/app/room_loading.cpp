@@ -39,7 +39,8 @@ constexpr const char* kSheets[] = {
 // What the hall draws from: the common sheets, the boss fish of its room cards and its own
 // sheets (loaded by the title screen). The scene's sheets wait for the room.
 constexpr const char* kHallSheets[] = {"common/commons0.plist",    "common/commons1.plist",
-                                       "common/commons2.plist",    "boss/bossfishlist1.plist",
+                                       "common/commons2.plist",    "common/noyasuo.plist",
+                                       "boss/bossfishlist1.plist",
                                        "boss/bossfishlist2.plist", "gameHall/gameHall1.plist",
                                        "gameHall/gameHall2.plist", "gameHall/gameHall3.plist"};
 
