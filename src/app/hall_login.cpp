@@ -101,19 +101,4 @@ net::hall::ProfileUpload HallLogin::localProfile() {
     return p;
 }
 
-void HallLogin::storeLoginReply(const net::hall::LoginReply& reply) {
-    const net::hall::LoginReply r = hall_replies::clamped(reply);
-    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-    kv.setInt(data::kPlayerTouxiang, r.avatar);
-    kv.setInt(data::kLoginDays, r.loginDay);
-    kv.setString(data::kPlayerName, r.playerName);
-    kv.flush();
-    data::writeSaveFile(data::kGamePlayerlv, r.level);
-    data::writeSaveFile(data::kGameExp, r.experience);
-    data::writeSaveFile(data::kGameMoney, r.coins);
-    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
-    data::writeSaveFile(data::kTypeJiGuang, r.scopeGrade);
-    data::writeSaveFile(data::kTypeFanWei, r.laserGrade);
-    data::writeSaveFile(data::kGameMaxPao, r.maxMultiplierIndex);
-    data::writeSaveFile(data::kHbLastTime, r.lastRedPacketTime);
-}
+void HallLogin::storeLoginReply(const net::hall::LoginReply& reply) { hall_replies::store(reply, true); }

@@ -41,7 +41,7 @@ void restartRedPacketCountdown(int64_t nowSeconds) {
     GameHallState::hall_hb_kaiguan = 1;
 }
 
-void applyInHall(const net::hall::LoginReply& reply, int64_t nowSeconds) {
+void store(const net::hall::LoginReply& reply, bool withBalances) {
     const net::hall::LoginReply r = clamped(reply);
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     kv.setInt(data::kPlayerTouxiang, r.avatar);
@@ -50,10 +50,18 @@ void applyInHall(const net::hall::LoginReply& reply, int64_t nowSeconds) {
     kv.flush();
     data::writeSaveFile(data::kGamePlayerlv, r.level);
     data::writeSaveFile(data::kGameExp, r.experience);
+    if (withBalances) {
+        data::writeSaveFile(data::kGameMoney, r.coins);
+        data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    }
     data::writeSaveFile(data::kTypeJiGuang, r.scopeGrade);
     data::writeSaveFile(data::kTypeFanWei, r.laserGrade);
     data::writeSaveFile(data::kGameMaxPao, r.maxMultiplierIndex);
     data::writeSaveFile(data::kHbLastTime, r.lastRedPacketTime);
+}
+
+void applyInHall(const net::hall::LoginReply& reply, int64_t nowSeconds) {
+    store(reply, false);
     restartRedPacketCountdown(nowSeconds);
 }
 

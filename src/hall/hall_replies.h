@@ -21,6 +21,10 @@ inline constexpr size_t kNameBytes = 29;      // a 30-byte field with its NUL
 // The reply with every value inside its table; each change is logged.
 net::hall::LoginReply clamped(net::hall::LoginReply reply);
 
+// Stores a login reply (clamped) into the keys and the save files; the coins and diamonds
+// too when `withBalances` (the start-up's login, which the server's books start from).
+void store(const net::hall::LoginReply& reply, bool withBalances);
+
 // The hall's login reply: stores the profile except the coins and the diamonds (those are
 // the books of the rooms played since start-up) and restarts the red-packet countdown.
 // `nowSeconds` is the current time.
