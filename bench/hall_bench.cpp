@@ -31,7 +31,7 @@
 #include "engine/resource/resource_test_support.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/texture_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
 #include "bench_support.h"
@@ -51,9 +51,9 @@ void prepare(const std::filesystem::path& resources) {
     GameData::purge();
     resetGameStatics();
     eng::Random::instance().seed(2024);
-    eng::Director& d = eng::Director::instance();
+    eng::Conductor& d = eng::Conductor::instance();
     d.reset();
-    d.setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    d.setDesignResolutionSize(1024, 768);
 }
 
 net::hall::LoginReply sampleReply() {
@@ -74,13 +74,13 @@ void BM_HallCarouselDrag(benchmark::State& state) {
     for (auto _ : state) {
         prepare(resources);
         HallLogin::storeLoginReply(sampleReply());
-        eng::Director& d = eng::Director::instance();
+        eng::Conductor& d = eng::Conductor::instance();
         eng::RefPtr<eng::Scene> hall = createHallScene();
         if (!hall) {
             state.SkipWithError("the hall could not be built");
             return;
         }
-        d.runWithScene(hall);
+        d.replaceScene(hall);
         for (int i = 0; i < 60; ++i) d.mainLoop(kFrame);
 
         // A finger goes down on the strip and sweeps it left and right over four rooms.
@@ -126,8 +126,8 @@ void BM_HallFirstFrameAfterLoginReply(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         HallLogin::storeLoginReply(sampleReply());
         eng::RefPtr<eng::Scene> hall = createHallScene();
-        eng::Director& d = eng::Director::instance();
-        d.runWithScene(hall);
+        eng::Conductor& d = eng::Conductor::instance();
+        d.replaceScene(hall);
         d.mainLoop(kFrame);
         eng::RenderContext& ctx = renderer->beginFrame(d.getVisibleSize(), {0, 0, 0, 255});
         d.drawScene(ctx);

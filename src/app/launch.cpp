@@ -14,7 +14,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/boss_fish.h"
 #include "fishing/game_scene.h"
@@ -64,7 +64,7 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
 class HostPump : public eng::Ref {
 public:
     void start() {
-        eng::Director::instance().getScheduler().scheduleUpdate(
+        eng::Conductor::instance().scheduler().scheduleUpdate(
             this, 0, [](float) { host::HostBridge::instance().pump(); }, false);
     }
 };
@@ -224,15 +224,15 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     // The hall hands a room over to its loading; leaving the room comes back to the hall.
     links.enterRoom = [](int hallRoom) {
         if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))
-            eng::Director::instance().replaceScene(s);
+            eng::Conductor::instance().replaceScene(s);
     };
     GameScene::setLeaveHandler([] {
         eng::RefPtr<eng::Scene> hall = createHallScene();
         if (hall) {
-            eng::Director::instance().replaceScene(hall);
+            eng::Conductor::instance().replaceScene(hall);
         } else {
             eng::log("room: the hall could not be built; ending");
-            eng::Director::instance().end();
+            eng::Conductor::instance().end();
         }
     });
 

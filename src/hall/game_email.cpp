@@ -1,7 +1,7 @@
 #include "hall/game_email.h"
 
 #include "data/game_data.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "hall/dialog_parts.h"
@@ -17,10 +17,10 @@ bool GameEmail::init() {
     if (!Layer::init()) return false;
     using namespace eng;
     dialog::swallowTouches(this);
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
     addChild(dialog::dimLayer(100, 2));
 
-    panel = NineSlice::createWithSpriteFrameName("bs_kuang.png", Rect(50, 50, 50, 50));
+    panel = NineSlice::createFromFrame("bs_kuang.png", Rect(50, 50, 50, 50));
     panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(panel);
@@ -29,10 +29,10 @@ bool GameEmail::init() {
     panel->addChild(dialog::frameButton("hall_menu_X.png", "hall_menu_X_d.png", {ps.width - 10, ps.height - 10},
                                         [this](Ref*) { exit(); }),
                     kDecorationZ);
-    RefPtr<Sprite> title = Sprite::createWithSpriteFrameName("gonggao_title.png");
+    RefPtr<Sprite> title = Sprite::createFromFrame("gonggao_title.png");
     title->setPosition(ps.width / 2, ps.height);
     panel->addChild(title, kDecorationZ);
-    RefPtr<Label> text = Label::createWithTTF(GameData::sharedGameData()->stringFromKey("zanwugonggao"),
+    RefPtr<Label> text = Label::createWithFont(GameData::sharedGameData()->stringFromKey("zanwugonggao"),
                                               GameHallLayer::wordKind, 30);
     text->setPosition(ps.width / 2, ps.height / 2);
     dialog::fitWidth(text.get(), ps.width - 100);

@@ -14,7 +14,7 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/texture_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/label.h"
 #include "engine/ui/nine_slice.h"
@@ -32,7 +32,7 @@ constexpr int kBarZ = 50;
 constexpr int kArrowZ = 60;
 constexpr int kReconnectZ = 10000;
 
-eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
 // Fading between two opacities every `seconds`, forever.
 eng::RefPtr<eng::Action> breathe(uint8_t low, uint8_t high, float seconds) {
@@ -77,8 +77,8 @@ void GameHallLayer::onExit() {
 
 bool GameHallLayer::init() {
     if (!Layer::init()) return false;
-    eng::Director& director = eng::Director::instance();
-    visibleSize = director.getVisibleSize();
+    eng::Conductor& conductor = eng::Conductor::instance();
+    visibleSize = conductor.getVisibleSize();
     binGame = 0;
     bJiuji = 0;
     if (net::gameSocket().IsConnect()) net::gameSocket().CloseSocket();
@@ -142,7 +142,7 @@ void GameHallLayer::initBackground() {
     for (float x : {0.2f, 0.5f, 0.8f})
         if (auto p = bubbles({x * w, 40})) floor->addChild(p);
 
-    RefPtr<NineSlice> band = NineSlice::createWithSpriteFrameName("hall_yahei.png", Rect(3, 3, 3, 327));
+    RefPtr<NineSlice> band = NineSlice::createFromFrame("hall_yahei.png", Rect(3, 3, 3, 327));
     band->setContentSize({1024, 333});
     band->setAnchorPoint({0.5f, 0});
     band->setPosition(w / 2, 0);
@@ -182,10 +182,10 @@ void GameHallLayer::initDingbu() {
     RefPtr<Sprite> nameBack = frame("hall_mz_k.png");
     nameBack->setPosition(310, mid + 18);
     bar->addChild(nameBack);
-    RefPtr<Label> name = Label::createWithTTF(KeyValueStore::instance().getString(data::kPlayerName), wordKind, 20);
+    RefPtr<Label> name = Label::createWithFont(KeyValueStore::instance().getString(data::kPlayerName), wordKind, 20);
     name->setPosition(97, 15.5f);
     nameBack->addChild(name);
-    RefPtr<Label> level = Label::createWithTTF(
+    RefPtr<Label> level = Label::createWithFont(
         eng::stringFormat("Lv %d", data::readSaveFile(data::kGamePlayerlv)), wordKind, 20);
     level->setColor({255, 230, 140});
     level->setPosition(310, mid - 20);
@@ -317,7 +317,7 @@ void GameHallLayer::initArrows() {
         a->runAction(RepeatForever::create(Sequence::create(
             {Spawn::create({MoveBy::create(1.1f, {outward, 0}), ScaleTo::create(1.1f, 0.9f), FadeOut::create(1.1f)}),
              Spawn::create({MoveBy::create(1.1f, {-outward, 0}), ScaleTo::create(1.1f, 1), FadeIn::create(1.1f)}),
-             DelayTime::create(1)})));
+             Delay::create(1)})));
         addChild(a, kArrowZ);
         return a;
     };
@@ -337,7 +337,7 @@ void GameHallLayer::startFace() {
 void GameHallLayer::init_1(float) {
     using namespace eng;
     challengeBadge->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.5f, 0.6f), ScaleTo::create(0.5f, 0.75f), DelayTime::create(0.5f)})));
+        Sequence::create({ScaleTo::create(0.5f, 0.6f), ScaleTo::create(0.5f, 0.75f), Delay::create(0.5f)})));
     hall_gengzheng();
     checkRedPoing = 1;
 
@@ -381,8 +381,8 @@ void GameHallLayer::randomFish() {
         fish->setPosition(x, 350);
         fish->setScale(0.01f);
         const float seconds = 15 * (1 + u);
-        swim = Spawn::create({EaseExponentialIn::create(MoveBy::create(seconds, {right ? 420.0f : -420.0f, -420})),
-                              EaseExponentialIn::create(ScaleTo::create(seconds, 1.7f))});
+        swim = Spawn::create({Ease::create(MoveBy::create(seconds, {right ? 420.0f : -420.0f, -420}), EaseCurve::Exponential, EaseDirection::In),
+                              Ease::create(ScaleTo::create(seconds, 1.7f), EaseCurve::Exponential, EaseDirection::In)});
         if (Animation* a = AnimationCache::instance().get("hall_fish_ce_animate_1"))
             if (auto play = Animate::create(a->frameNames(), a->delayPerUnit())) fish->runAction(RepeatForever::create(play));
     }

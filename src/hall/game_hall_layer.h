@@ -32,7 +32,7 @@ struct Frame;
 
 class GameHallLayer : public eng::Layer,
                       public GameHallState,
-                      public eng::ScrollViewDelegate {
+                      public eng::ScrollWatcher {
 public:
     static constexpr int kReconnectTag = 8888;
     static constexpr int kDialogTag = 1000;       // the carousel's dialogs and the leave dialog

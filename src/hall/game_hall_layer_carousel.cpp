@@ -41,7 +41,7 @@ constexpr int kBarTag = 6;
 
 std::string tableText(const char* key) { return GameData::sharedGameData()->stringFromKey(key); }
 
-eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
 // The kind of the fish on the card of room n.
 int cardFishKind(int room) { return room == 8 ? 38 : 2 * room + 21; }
@@ -76,7 +76,7 @@ void GameHallLayer::initZhongJian() {
     carousel->setPosition(0.5f * visibleSize.width, 0.55f * visibleSize.height);
     carousel->setDirection(ScrollDirection::Horizontal);
     carousel->setTouchEnabled(true);
-    carousel->setDelegate(this);
+    carousel->setWatcher(this);
     carousel->setContentSize({2.0f * leftMargin + 14 * kPitch, kViewHeight});
     addChild(carousel, 20);
 
@@ -248,7 +248,7 @@ void GameHallLayer::stepBy(float dx, int nextRoom) {
     scrolling = true;
     carousel->getContainer()->stopAllActions();
     carousel->getContainer()->runAction(Sequence::create(
-        {EaseOut::create(MoveBy::create(kStepSeconds, {dx, 0}), 2), CallFunc::create([this] { canMove(); })}));
+        {Ease::create(MoveBy::create(kStepSeconds, {dx, 0}), EaseCurve::Rate, EaseDirection::Out, 2), CallBack::create([this] { canMove(); })}));
     cards[static_cast<size_t>(selectedRoom - 1)].card->runAction(ScaleTo::create(0.1f, kSmallScale));
     cards[static_cast<size_t>(nextRoom - 1)].card->runAction(ScaleTo::create(0.1f, kCentreScale));
 }

@@ -7,7 +7,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "hall/game_email.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
@@ -28,7 +28,7 @@ constexpr int kSettingsZ = 70;
 
 std::string tableText(const char* key) { return GameData::sharedGameData()->stringFromKey(key); }
 
-eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
 eng::RefPtr<eng::SpriteButton> pictureButton(const std::string& normal, eng::MenuItem::Callback cb) {
     std::string pressed = normal;
@@ -76,7 +76,7 @@ void GameHallLayer::xzTouxiang() {
     if (leaving) return;
     hallButtonSound();
     leaveHallScreen();
-    if (eng::RefPtr<eng::Scene> s = InitPlayer::createScene()) eng::Director::instance().replaceScene(s);
+    if (eng::RefPtr<eng::Scene> s = InitPlayer::createScene()) eng::Conductor::instance().replaceScene(s);
 }
 
 void GameHallLayer::trophy() {
@@ -162,9 +162,9 @@ void GameHallLayer::hall_shezhi_func() {
         item->setEnabled(false);
         const Vec2 to(visibleSize.width - kSettingsMargin, kSettingsMargin + (opening ? kItemRise[i] : 0));
         RefPtr<Action> slide = MoveTo::create(kSlideSeconds, to);
-        item->runAction(opening ? RefPtr<Action>(EaseOut::create(slide, 2)) : RefPtr<Action>(EaseIn::create(slide, 2)));
+        item->runAction(opening ? RefPtr<Action>(Ease::create(slide, EaseCurve::Rate, EaseDirection::Out, 2)) : RefPtr<Action>(Ease::create(slide, EaseCurve::Rate, EaseDirection::In, 2)));
     }
-    runAction(Sequence::create({DelayTime::create(kSlideSeconds), CallFunc::create([this] { shezhi_MoveOver(); })}));
+    runAction(Sequence::create({Delay::create(kSlideSeconds), CallBack::create([this] { shezhi_MoveOver(); })}));
 }
 
 void GameHallLayer::shezhi_MoveOver() {
@@ -223,7 +223,7 @@ void GameHallLayer::onBackKey() {
 
 void GameHallLayer::queding() {
     hallButtonSound();
-    eng::Director::instance().end();
+    eng::Conductor::instance().end();
 }
 
 void GameHallLayer::leaveHallScreen() {

@@ -32,7 +32,7 @@ protected:
         return g && g->getLineLabel() ? g->getLineLabel()->getString() : "";
     }
     eng::Vec2 centreCard() const {
-        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        const eng::Size vs = eng::Conductor::instance().getVisibleSize();
         return {0.5f * vs.width, 0.55f * vs.height};
     }
     // The OK button of the dialog with `tag` (the one showing "XR_qd.png").

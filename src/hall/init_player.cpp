@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
@@ -29,7 +29,7 @@ constexpr float kPortraitScale = 0.9f;
 constexpr float kPortraitWidth = 240 * kPortraitScale;
 constexpr int kRobotNames = 2999;
 
-eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 std::string avatarFrame(int i) { return eng::stringFormat("tou%d.png", i); }
 std::string tableText(const std::string& key) { return GameData::sharedGameData()->stringFromKey(key); }
 
@@ -62,7 +62,7 @@ eng::Vec2 InitPlayer::avatarPosition(int i) {
 bool InitPlayer::init() {
     if (!Layer::init()) return false;
     using namespace eng;
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
     KeyValueStore& kv = KeyValueStore::instance();
     openingName = kv.getString(data::kPlayerName);
     openingAvatar = kv.getInt(data::kPlayerTouxiang);
@@ -78,7 +78,7 @@ bool InitPlayer::init() {
     bg->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     bg->setScale(std::max(1.0f, visibleSize.height / 768));
     addChild(bg);
-    panel = NineSlice::createWithSpriteFrameName("bs_kuang.png", Rect(50, 50, 50, 50));
+    panel = NineSlice::createFromFrame("bs_kuang.png", Rect(50, 50, 50, 50));
     panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(panel, 1);
@@ -91,15 +91,15 @@ bool InitPlayer::init() {
     panel->addChild(title, 100);
 
     // The name box and the random-name button.
-    RefPtr<NineSlice> boxBack = NineSlice::createWithSpriteFrameName("kuang_3.png", Rect(20, 20, 20, 16));
+    RefPtr<NineSlice> boxBack = NineSlice::createFromFrame("kuang_3.png", Rect(20, 20, 20, 16));
     nameBox = EditBox::create({320, 56}, boxBack.get());
     nameBox->setFont(GameHallLayer::wordKind, 30);
     nameBox->setFontColor({255, 255, 255});
     nameBox->setPlaceHolder(openingName);
     nameBox->setMaxLength(kNameCharacters);
     nameBox->setInputMode(EditBoxInputMode::SingleLine);
-    nameBox->setReturnType(EditBoxReturnType::Done);
-    nameBox->setDelegate(this);
+    nameBox->setReturnKey(EditBox::ReturnKey::Done);
+    nameBox->setWatcher(this);
     nameBox->setPosition(500, 420);
     panel->addChild(nameBox, 10);
 
@@ -183,7 +183,7 @@ void InitPlayer::suijiName(eng::Ref*) {
     eng::KeyValueStore::instance().flush();
 }
 
-void InitPlayer::editBoxReturn(eng::EditBox* box) {
+void InitPlayer::onReturn(eng::EditBox* box) {
     std::string name = box->getText();
     if (name.empty()) return;
     if (name.size() > hall_replies::kNameBytes) {
@@ -228,11 +228,11 @@ void InitPlayer::exit() {
 
 void InitPlayer::leaveToHall() {
     done = true;
-    nameBox->setDelegate(nullptr);
+    nameBox->setWatcher(nullptr);
     stopAllActions();
     unscheduleAllCallbacks();
     if (eng::RefPtr<eng::Scene> hall = GameHallLayer::createScene()) {
-        eng::Director::instance().replaceScene(hall);
+        eng::Conductor::instance().replaceScene(hall);
     } else {
         eng::log("profile: the hall could not be built");
     }

@@ -17,7 +17,7 @@
 #include "engine/ui/nine_slice.h"
 #include "engine/ui/sprite.h"
 
-class InitPlayer : public eng::Layer, public eng::EditBoxDelegate {
+class InitPlayer : public eng::Layer, public eng::EditBoxWatcher {
 public:
     static constexpr int kAvatars = 8;
     static constexpr int kNameCharacters = 7;
@@ -37,7 +37,7 @@ public:
     void xz_touxiang(eng::Ref* sender);
     void chooseAvatar(int i);
     void jinzhi(float dt);
-    void editBoxReturn(eng::EditBox* box) override;
+    void onReturn(eng::EditBox* box) override;
 
     // Where avatar button i sits in the panel.
     static eng::Vec2 avatarPosition(int i);

@@ -23,7 +23,7 @@ protected:
     std::string storedName() { return kv().getString(data::kPlayerName); }
     void typeName(const std::string& name) {
         screen->getNameBox()->setText(name);
-        screen->editBoxReturn(screen->getNameBox());
+        screen->onReturn(screen->getNameBox());
     }
     bool refused() const { return screen->getChildByTag(InitPlayer::kNoticeTag) != nullptr; }
 
