@@ -16,7 +16,6 @@
 #include "engine/resource/file_utils.h"
 #include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
-#include "fishing/boss_fish.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
@@ -220,7 +219,6 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
-    links.bossFishSet = [] { return BossFish::set; };
     // The hall hands a room over to its loading; leaving the room comes back to the hall.
     links.enterRoom = [](int hallRoom) {
         if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))

@@ -36,13 +36,13 @@ constexpr const char* kSheets[] = {
     "scene/gameScene1.plist", "scene/gameScene2.plist", "scene/gameScene3.plist",
 };
 
-// What the hall draws from: the common sheets, the boss fish of its room cards and its own
-// sheets (loaded by the title screen). The scene's sheets wait for the room.
+// What the hall draws from: the common sheets and its own (loaded by the title screen). The
+// room cards' fish are copies in the hall's sheets, so the boss sheets wait for the room with
+// the scene's sheets.
 constexpr const char* kHallSheets[] = {"common/commons0.plist",    "common/commons1.plist",
                                        "common/commons2.plist",    "common/noyasuo.plist",
-                                       "boss/bossfishlist1.plist",
-                                       "boss/bossfishlist2.plist", "gameHall/gameHall1.plist",
-                                       "gameHall/gameHall2.plist", "gameHall/gameHall3.plist"};
+                                       "gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
+                                       "gameHall/gameHall3.plist"};
 
 // The effects the loading screen puts into the audio engine before the scene opens.
 constexpr const char* kSceneEffects[] = {
@@ -138,7 +138,6 @@ bool unpackRoomPackage(int room, const std::string& zipPath) {
 void loadHallResources() {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : kHallSheets) frames.addSheet(sheet);
-    buildBossAnimations();
     hall_animations::build();
 }
 

@@ -21,8 +21,8 @@ enum class RoomPackageSource {
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 
 // What the hall needs before it is built, as the start-up and title screens load it: the
-// shared sprite sheets (with the boss fish of the room cards), the boss animations and the
-// hall's sheets and animations. Blocking; what is cached already is kept.
+// shared sprite sheets and the hall's sheets and animations (the boss sheets and animations
+// wait for a room). Blocking; what is cached already is kept.
 void loadHallResources();
 
 // Writes the members of "scene<N>.zip" at `zipPath` into the writable directory (a member

@@ -43,9 +43,6 @@ std::string tableText(const char* key) { return GameData::sharedGameData()->stri
 
 eng::RefPtr<eng::Sprite> frame(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
-// The kind of the fish on the card of room n.
-int cardFishKind(int room) { return room == 8 ? 38 : 2 * room + 21; }
-
 eng::Rect around(eng::Vec2 centre, float w, float h) { return {centre.x - w / 2, centre.y - h / 2, w, h}; }
 
 eng::RefPtr<eng::Action> animation(const std::string& name, int loops) {
@@ -112,11 +109,12 @@ GameHallLayer::Card GameHallLayer::buildCard(int n) {
     scene->setPosition(w / 2, 0.55f * h);
     card->addChild(scene, 1);
 
-    const int kind = cardFishKind(n);
-    c.fish = frame(eng::stringFormat("fish_%d_0 (1).png", kind));
+    const int kind = room_rules::cardFishKind(n);
+    c.fish = frame(eng::stringFormat("hall_card_fish_%d_1.png", kind));
+    // The card pictures are drawn at the size the centred card shows them, so they are
+    // enlarged here by what the card's scale takes away.
     const Size fs = c.fish->getContentSize();
-    const float fit = std::min(1.0f, 220 / std::max({fs.width, fs.height, 1.0f}));
-    c.fish->setScale(fit);
+    c.fish->setScale(room_rules::kCardFishSide / std::max({fs.width, fs.height, 1.0f}));
     c.fish->setRotation(-90);  // the boss pictures swim upwards; on the card they swim left
     c.fish->setPosition(w / 2, 0.55f * h);
     card->addChild(c.fish, 2);
@@ -296,7 +294,7 @@ void GameHallLayer::hall_room_moveUp() {
     if (raised) return;
     raised = true;
     Card& c = cards[static_cast<size_t>(selectedRoom - 1)];
-    const std::string swim = eng::stringFormat("fish_animationkq_%d_%d", hallBossFishSet(), cardFishKind(selectedRoom));
+    const std::string swim = eng::stringFormat("hall_card_fish_%d", room_rules::cardFishKind(selectedRoom));
     if (RefPtr<Action> a = animation(swim, 0)) c.fish->runAction(a);
     c.highlight->setVisible(true);
     for (Sprite* weed : {c.weedLeft.get(), c.weedRight.get()})

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "data/game_data.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
+#include "hall/room_rules.h"
 
 namespace hall_animations {
 namespace {
@@ -29,6 +31,8 @@ constexpr Frames kAnimations[] = {
     {"hall_fish_shang_animate_1", "hall_fish_shang_1 (%d).png", 1, 61, 0.02f},
 };
 
+constexpr float kBossFrameSeconds = 0.1f;
+
 }  // namespace
 
 void build() {
@@ -38,6 +42,17 @@ void build() {
         std::vector<std::string> frames;
         for (int i = a.first; i <= a.last; ++i) frames.push_back(eng::stringFormat(a.frameFormat, i));
         cache.add(a.name, eng::Animation::create(std::move(frames), a.delay));
+    }
+    // The card fish swim like the boss fish they copy, with as many frames.
+    GameData* table = GameData::sharedGameData();
+    for (int room = 1; room <= room_rules::kRooms; ++room) {
+        const int kind = room_rules::cardFishKind(room);
+        const std::string name = eng::stringFormat("hall_card_fish_%d", kind);
+        const int n = table->intFromKey(eng::stringFormat("hall_boss_%d_num", kind - 21));
+        if (n <= 0 || cache.has(name)) continue;
+        std::vector<std::string> frames;
+        for (int i = 1; i <= n; ++i) frames.push_back(eng::stringFormat("hall_card_fish_%d_%d.png", kind, i));
+        cache.add(name, eng::Animation::create(std::move(frames), kBossFrameSeconds));
     }
 }
 

@@ -22,5 +22,3 @@ bool hallEnterRoom(int hallRoom) {
     hallLinks().enterRoom(hallRoom);
     return true;
 }
-
-int hallBossFishSet() { return hallLinks().bossFishSet ? hallLinks().bossFishSet() : 0; }

@@ -14,8 +14,6 @@ struct HallLinks {
     // Replaces the running scene with the way into hall room `hallRoom` (1 to 12): the
     // loading of the room, then the fishing scene. The hall has set the room statics.
     std::function<void(int hallRoom)> enterRoom;
-    // The boss-fish set of the run (0 to 2), which names the room cards' fish animations.
-    std::function<int()> bossFishSet;
 };
 
 // The process-wide links.
@@ -27,4 +25,3 @@ void hallPlaySound(const std::string& name);
 void hallStartCoinShower();
 // False when no way into a room is linked (nothing happens then).
 bool hallEnterRoom(int hallRoom);
-int hallBossFishSet();  // 0 while unlinked

@@ -67,4 +67,13 @@ std::array<bool, kRooms> unlockedRooms(int bits);
 // A hall room number (1..12); stored values may be damaged, so they are checked first.
 inline bool isRoom(int room) { return room >= 1 && room <= kRooms; }
 
+// The kind of the boss fish on the card of room n (kinds 23, 25, ... 45; room 8 shows 38).
+inline int cardFishKind(int room) { return room == 8 ? 38 : 2 * room + 21; }
+
+// The card's fish is drawn from small copies of the boss frames made for the cards,
+// "hall_card_fish_<kind>_<frame>.png" (frames from 1), so the hall never decodes the two
+// boss sheets; they swim with the animation "hall_card_fish_<kind>". It is fitted into
+// kCardFishSide units, as the boss picture would be.
+inline constexpr float kCardFishSide = 220;
+
 }  // namespace room_rules
