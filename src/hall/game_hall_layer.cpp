@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
@@ -22,7 +23,6 @@
 #include "hall/gongxi.h"
 #include "hall/hall_animations.h"
 #include "net/connections.h"
-#include "state/game_begin_state.h"
 #include "state/game_scene_state.h"
 
 namespace {
@@ -330,8 +330,8 @@ void GameHallLayer::startFace() {
     if (eng::KeyValueStore::instance().getInt(data::kBisaimoshi) == 1)
         eng::log("hall: the match face is not built yet; showing the rooms");
     matchMode = false;
-    GameBeginState::stopMusic();
-    GameBeginState::playMusic("music/bgmusic.mp3", 1);
+    GameBeginServices::stopMusic();
+    GameBeginServices::playMusic("music/bgmusic.mp3", 1);
 }
 
 void GameHallLayer::init_1(float) {
