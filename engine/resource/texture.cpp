@@ -2,12 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <png.h>
 
 #include <atomic>
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/resource/png_decoder.h"
 
 namespace eng {
 namespace {
@@ -17,53 +17,21 @@ uint64_t nextGeneration() {
     return ++counter;
 }
 
-// Far above any picture of the game; a damaged header must not ask for gigabytes.
-constexpr png_uint_32 kMaxSide = 16384;
-
-bool isPng(std::span<const uint8_t> bytes) { return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0; }
-
-// PNG pictures are decoded by libpng straight into the texture's pixels: the sheets are the
-// largest pictures the game loads, and a surface converted and copied twice cost a third of
-// their loading time. False with `why` set when the bytes are not a whole, sound PNG.
-bool decodePng(std::span<const uint8_t> bytes, int& width, int& height, std::vector<uint8_t>& rgba,
-               std::string& why) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        why = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width > kMaxSide || image.height > kMaxSide) {
-        why = "larger than " + std::to_string(kMaxSide) + " px a side";
-        png_image_free(&image);
-        return false;
-    }
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        why = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return true;
-}
-
 }  // namespace
 
 RefPtr<Texture> Texture::createFromImage(std::span<const uint8_t> bytes, std::string_view name) {
     std::string label(name);
+    // PNG pictures are decoded straight into the texture's pixels: the sheets are the largest
+    // pictures the game loads, and a surface converted and copied twice cost a third of
+    // their loading time.
     if (isPng(bytes)) {
-        int w = 0, h = 0;
-        std::vector<uint8_t> pixels;
+        DecodedPicture picture;
         std::string why;
-        if (!decodePng(bytes, w, h, pixels, why)) {
+        if (!decodePng(bytes, picture, why)) {
             logOnce("texture-bad:" + label, "picture cannot be decoded: %s (%s)", label.c_str(), why.c_str());
             return nullptr;
         }
-        return createFromPixels(w, h, std::move(pixels), label);
+        return createFromPixels(picture.width, picture.height, std::move(picture.rgba), label);
     }
     SDL_Surface* decoded = nullptr;
     if (!bytes.empty() && bytes.size() <= INT32_MAX) {
