@@ -127,5 +127,28 @@ TEST(PngDecoder, DamagedPicturesAreRefusedWithTheReason) {
     }
 }
 
+// Each byte of a picture changed in turn: every change is refused or, where no check covers
+// it, still decodes to a picture of the stated size; nothing reads or writes out of bounds.
+TEST(PngDecoder, AnyOneChangedByteIsRefusedOrHarmless) {
+    const std::string png = encode(picture(4), 4, PNG_ALL_FILTERS);
+    ASSERT_FALSE(png.empty());
+    int refused = 0;
+    for (size_t at = 0; at < png.size(); ++at) {
+        for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xff}}) {
+            std::string damaged = png;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            DecodedPicture out;
+            std::string why;
+            if (decodePng(bytesOf(damaged), out, why)) {
+                EXPECT_EQ(out.rgba.size(), static_cast<size_t>(out.width) * out.height * 4) << at;
+            } else {
+                EXPECT_FALSE(why.empty()) << at;
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 }  // namespace
 }  // namespace eng
