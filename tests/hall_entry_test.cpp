@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "support/admin_line.h"
 #include "support/game_client.h"
@@ -27,13 +26,6 @@ protected:
     }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 200\n"; }
 
-    std::string accountOf() const {
-        const auto lines = player.outputLines("logged in to the hall as ");
-        if (lines.empty()) return {};
-        std::smatch m;
-        std::regex_search(lines.back(), m, std::regex("as (\\S+)"));
-        return m[1];
-    }
     std::string admin(const std::string& command) {
         AdminLine line(server.ports().admin, server.adminToken());
         return line.command(command);
@@ -50,7 +42,7 @@ protected:
 TEST_F(HallEntryTest, LogsInAndShowsTheHallWithTheLoginReplyApplied) {
     const std::string dump = player.file("hall.json").string();
     ASSERT_EQ(player.run("run-real 2\ndump " + dump + "\n", {"--hall"}), 0);
-    const std::string account = accountOf();
+    const std::string account = player.loggedInAccount();
     ASSERT_FALSE(account.empty());
     EXPECT_TRUE(player.outputLines("missing frame").empty()) << joined(player.outputLines("missing frame"));
     const std::string scene = text("hall.json");
@@ -64,7 +56,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     // A first run makes the account; the first multiplier is unlocked for it (the unlock
     // window of the hall is not built yet).
     ASSERT_EQ(player.run("run-real 1\n", {"--hall"}), 0);
-    const std::string account = accountOf();
+    const std::string account = player.loggedInAccount();
     ASSERT_FALSE(account.empty());
     ASSERT_EQ(admin("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
 
