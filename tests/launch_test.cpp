@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The start button of the title screen (the rooms), where the title puts it.
+// The start button of the title screen (the rooms), once it has moved into place.
 constexpr const char* kStart = "await-screen title\nwait 70\ntap 340 154\n";
 constexpr const char* kPlayAndLeave = "await-room\nwait 30\nkey back\nwait 5\n";
 
@@ -43,14 +43,6 @@ protected:
             << "<key>requestTimeoutSeconds</key><integer>5</integer></dict></plist>\n";
     }
 
-    // The account the run logged in with, from its log line.
-    std::string accountOf(const PlayerProcess& p) const {
-        const auto lines = p.outputLines("logged in to the hall as ");
-        if (lines.empty()) return {};
-        std::smatch m;
-        std::regex_search(lines.back(), m, std::regex("as (\\S+)"));
-        return m[1];
-    }
     // A field of the server's record of `account` ("coins", "wagered", ...).
     int64_t serverField(const std::string& account, const std::string& field) {
         AdminLine admin(server.ports().admin, server.adminToken());
@@ -89,18 +81,21 @@ protected:
 };
 
 TEST_F(LaunchTest, TheGameStartsAtTheLogoAndASecondLaunchKeepsTheAccount) {
-    ASSERT_EQ(player.run(std::string(kStart) + kPlayAndLeave, {}), 0);
-    const std::string account = accountOf(player);
+    // Logo, title, the profile screen of the first visit (its OK), the hall.
+    const std::string first = std::string("await-screen logo\n") + kStart +
+                              "await-screen profile\nwait 30\ntap 512 154\nawait-screen hall\n";
+    ASSERT_EQ(player.run(first, {}), 0);
+    const std::string account = player.loggedInAccount();
     ASSERT_FALSE(account.empty());
     EXPECT_EQ(player.outputLines("(a new account)").size(), 1u);
     EXPECT_TRUE(server.waitForLines("account " + account + " created"));
-    EXPECT_TRUE(server.waitForLines("login " + account + " room 1"));
     EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
 
-    // Coins edited by hand: the second launch logs in with 82 alone and takes the server's.
+    // Coins edited by hand: the second launch logs in with 82 alone, takes the server's
+    // coins, and the title leads straight to the hall.
     writeSave(data::kGameMoney, 99999);
-    ASSERT_EQ(player.run(std::string(kStart) + kPlayAndLeave, {}), 0);
-    EXPECT_EQ(accountOf(player), account);
+    ASSERT_EQ(player.run(std::string(kStart) + "await-screen hall\n", {}), 0);
+    EXPECT_EQ(player.loggedInAccount(), account);
     EXPECT_TRUE(player.outputLines("asking for a new account").empty());
     EXPECT_EQ(server.linesWith(" created").size(), 1u) << joined(server.linesWith(" created"));
     EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
@@ -110,7 +105,7 @@ TEST_F(LaunchTest, TheGameStartsAtTheLogoAndASecondLaunchKeepsTheAccount) {
 
 TEST_F(LaunchTest, AServerThatStaysSilentMakesNoNewAccount) {
     ASSERT_EQ(player.run("await-screen title\n", {}), 0);
-    const std::string account = accountOf(player);
+    const std::string account = player.loggedInAccount();
     spoilStoredPassword();
     aim(1);
     // The title never comes: the start-up waits for the player's choice in its dialog.
@@ -135,7 +130,7 @@ TEST_F(LaunchTest, APackageRoomIsDownloadedOnceAndOpens) {
     ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "5"}), 0);
     EXPECT_TRUE(fs::exists(player.writable() / "scene5fishinfo.plist"));
     EXPECT_TRUE(fs::exists(player.writable() / "scene5BG.jpg"));
-    EXPECT_TRUE(server.waitForLines("login " + accountOf(player) + " room 5"));
+    EXPECT_TRUE(server.waitForLines("login " + player.loggedInAccount() + " room 5"));
 
     // Installed: the next entry does not download again, even with the package gone.
     fs::remove(server.packagesDir() / "scene5.zip");

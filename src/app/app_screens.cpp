@@ -54,6 +54,18 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         });
     };
     registry.add(std::move(room));
+
+    eng::ScreenEntry hallLogin;
+    hallLogin.name = "hall-login";
+    hallLogin.summary = "the hall played against the server: the start-up, then the hall; rooms lead back to it (also --hall)";
+    hallLogin.ownState = true;
+    hallLogin.build = [](const eng::ScreenArgs&) {
+        return LogoLayer::createScene([] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return hallScene();
+        });
+    };
+    registry.add(std::move(hallLogin));
     const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
 

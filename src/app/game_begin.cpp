@@ -29,6 +29,7 @@
 #include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
 #include "hall/gongxi.h"
+#include "hall/hall_animations.h"
 #include "hall/waiting.h"
 #include "net/connections.h"
 #include "net/hall_messages.h"
@@ -54,29 +55,6 @@ RefPtr<eng::Action> animationForever(const std::string& name) {
     if (!a || a->frameNames().empty()) return nullptr;
     RefPtr<eng::Animate> animate = eng::Animate::create(a->frameNames(), a->delayPerUnit());
     return animate ? RefPtr<eng::Action>(eng::RepeatForever::create(animate)) : nullptr;
-}
-
-// The hall animations of loading frame 19, each only if the cache has none of that name.
-void buildHallAnimations() {
-    struct Frames {
-        const char* name;
-        const char* format;
-        int last;
-        float delay;
-    };
-    constexpr Frames kHall[] = {
-        {"hall_shuichao", "hall_shuicao_%d.png", 12, 0.1f}, {"hall_ssxx", "hall_ssxx_%d.png", 5, 0.25f},
-        {"hall_room_suo", "lock_dh_%d.png", 8, 0.1f},       {"hall_jineng", "hall_jineng%d.png", 6, 0.1f},
-        {"hall_jiesuo", "hall_jiesuo%d.png", 6, 0.1f},      {"hall_tiaozhan", "hall_tiaozhan%d.png", 6, 0.1f},
-        {"hall_bsjiantou", "bs_jt_%d.png", 4, 0.14f},
-    };
-    eng::AnimationCache& cache = eng::AnimationCache::instance();
-    for (const Frames& f : kHall) {
-        if (cache.has(f.name)) continue;
-        std::vector<std::string> frames;
-        for (int i = 1; i <= f.last; ++i) frames.push_back(eng::stringFormat(f.format, i));
-        cache.add(f.name, eng::Animation::create(frames, f.delay));
-    }
 }
 
 }  // namespace
@@ -269,12 +247,8 @@ void GameBegin::loadHallFrame(int frame) {
         case 0: sheets.addSheet("common/commons2.plist"); break;
         case 4: sheets.addSheet("gameHall/gameHall2.plist"); break;
         case 9: sheets.addSheet("gameHall/gameHall3.plist"); break;
-        case 14:
-            if (!eng::AnimationCache::instance().has("hb_paomadeng"))
-                eng::AnimationCache::instance().add("hb_paomadeng",
-                                                    eng::Animation::create({"HB_paodeng1.png", "HB_paodeng2.png"}, 0.1f));
-            break;
-        case 19: buildHallAnimations(); break;
+        case 14: buildMarqueeAnimation(); break;
+        case 19: hall_animations::build(); break;
         case 24: buildBossAnimations(); break;
         case kLoadingFrames: leave(); break;
         default: break;

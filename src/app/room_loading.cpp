@@ -22,6 +22,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
+#include "hall/hall_animations.h"
 #include "net/net_settings.h"
 #include "net/room_package.h"
 
@@ -42,6 +43,14 @@ constexpr const char* kStartupEffects[] = {
     "music/LeftAndRightGlueScreenPopDown.mp3", "music/LeftAndRightGlueScreenPopUp.mp3",
     "music/bs_room_xiangq1.mp3", "music/bs_room_xiangq.mp3", "music/bs_fapai.mp3",
 };
+
+// What the hall draws from: the common sheets and its own (loaded by the title screen). The
+// room cards' fish are copies in the hall's sheets, so the boss sheets wait for the room with
+// the scene's sheets.
+constexpr const char* kHallSheets[] = {"common/commons0.plist",    "common/commons1.plist",
+                                       "common/commons2.plist",    "common/noyasuo.plist",
+                                       "gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
+                                       "gameHall/gameHall3.plist"};
 
 // One staged step of the loading screen: its bar value, its sheet, its effects.
 struct LoadStep {
@@ -239,6 +248,15 @@ void loadFishPaths() {
     paths->resetAllMapData();
     if (GameScene::cGameType == 0) paths->initMapForSingle();
 }
+
+void loadHallResources() {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : kHallSheets) frames.addSheet(sheet);
+    hall_animations::build();
+    buildMarqueeAnimation();
+}
+
+void buildMarqueeAnimation() { addIfMissing("hb_paomadeng", numberedFrames("HB_paodeng%d.png", 1, 2), 0.1f); }
 
 void setHallRoom(int hallRoom) {
     const int roomType = hallRoom - 1;

@@ -80,3 +80,13 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 // Sets the statics of entering hall room `hallRoom` (1 to 12): the room numbers, an
 // ordinary room, its multiplier range.
 void setHallRoom(int hallRoom);
+
+// --- the hall ---
+
+// What the hall needs before it is built, as the start-up and title screens load it: the
+// shared sprite sheets and the hall's sheets and animations (the boss sheets and animations
+// wait for a room). For the ways into the hall that skip the title screen, and for the way
+// back from a room. Blocking; what is cached already is kept.
+void loadHallResources();
+// The red-packet marquee's animation "hb_paomadeng", unless cached (a title loading frame).
+void buildMarqueeAnimation();

@@ -9,6 +9,8 @@
 #include "app/game_begin.h"
 #include "app/load_res.h"
 #include "app/logo_layer.h"
+#include "hall/game_hall_layer.h"
+#include "hall/init_player.h"
 #include "engine/base/log.h"
 #include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
@@ -139,6 +141,8 @@ const std::map<std::string, bool (*)(), std::less<>>& screenTests() {
     static const std::map<std::string, bool (*)(), std::less<>> tests = {
         {"logo", &runs<LogoLayer>},
         {"title", &runs<GameBegin>},
+        {"profile", &runs<InitPlayer>},
+        {"hall", &runs<GameHallLayer>},
         {"loading", &runs<LoadRes>},
         {"room", &runs<GameScene>},
     };
@@ -176,6 +180,24 @@ eng::ScriptCommand realPaceCommand() {
     };
     c.run = [](eng::HeadlessRunner&, const eng::ScriptLine& line, std::string&) {
         realPace = line.args[0] == "on";
+        return true;
+    };
+    return c;
+}
+
+eng::ScriptCommand runReal() {
+    eng::ScriptCommand c;
+    c.minArgs = c.maxArgs = 1;
+    c.usage = "run-real SECONDS";
+    c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string&) {
+        const double seconds = secondsArg(line, 0, 1);
+        const auto frames = static_cast<int64_t>(seconds * 60 + 0.5);
+        const auto start = Clock::now();
+        for (int64_t i = 1; i <= frames && !r.finished(); ++i) {
+            r.stepFrames(1);
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(i) / 60));
+        }
         return true;
     };
     return c;
@@ -223,5 +245,6 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-file", awaitFile());
     options.commands.emplace("await-screen", awaitScreen());
     options.commands.emplace("real-pace", realPaceCommand());
+    options.commands.emplace("run-real", runReal());
     options.commands.emplace("show-catch", showCatch());
 }
