@@ -16,7 +16,7 @@ constexpr float kButtonRowY = 0.18f;  // of the panel's height, as the dialogs' 
 eng::RefPtr<eng::Node> buttonFace(const std::string& text, float width) {
     eng::RefPtr<eng::NineSlice> face = eng::NineSlice::createFromFrame("bs_kuang1.png", eng::Rect(20, 20, 10, 10));
     face->setPreferredSize({width, kButtonHeight});
-    eng::RefPtr<eng::Label> label = eng::Label::createWithFont(text, GameHallLayer::wordKind, 24);
+    eng::RefPtr<eng::Label> label = eng::Label::createWithFont(text, GameHallLayer::wordKind, 22);
     label->setColor({255, 242, 0});
     label->setPosition(width / 2, kButtonHeight / 2);
     if (label->getContentSize().width > width - 12) label->setScale((width - 12) / label->getContentSize().width);

@@ -100,13 +100,14 @@ bool LoadRes::init() {
     net::TcpClientSocket& hall = net::hallSocket();
     if (hall.IsConnect()) hall.CloseSocket();
     gameTaker.emplace(net::gameSocket(), std::initializer_list<uint8_t>{net::game::kLoginReply});
-    if (!connectGame()) reconnect->setVisible(true);
+    if (!connectGame()) showReconnect(true);
 
     startTicks();
     if (roomPackageMissing(room + 1)) {
         host::startLoginWithType(host::kOrderNetworkCheck);
         downloadLabel = label(text("firstInTip"), {255, 242, 0}, {w / 2, 0.8f * h});
         addChild(downloadLabel, 5);
+        showReconnect(reconnect->isVisible());
         downloading = true;
         scheduleUpdate();
     }
@@ -126,6 +127,12 @@ bool LoadRes::connectGame() {
                          net::storedAccount());
     net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
     return true;
+}
+
+void LoadRes::showReconnect(bool on) {
+    reconnect->setVisible(on);
+    // The download message sits where the picture does; nothing downloads while it shows.
+    if (downloadLabel) downloadLabel->setVisible(!on);
 }
 
 void LoadRes::update(float) {
@@ -189,7 +196,7 @@ void LoadRes::pollGame() {
     }
     GameScene::iRank = reply.rank;
     GameScene::loginAnswered();
-    reconnect->setVisible(false);
+    showReconnect(false);
     ready = true;
 }
 
@@ -216,7 +223,7 @@ void LoadRes::updataAddRes(float) {
         }
     }
     if (!socket.IsConnect()) {
-        reconnect->setVisible(true);
+        showReconnect(true);
         return;
     }
     // What follows the login reply (refunds, tables) is the fishing scene's to take.
@@ -249,6 +256,7 @@ void LoadRes::preloadResources() {
         unschedule("updataAddRes");
         unscheduleUpdate();
         failed = true;
+        if (downloadLabel) downloadLabel->setVisible(false);  // the dialog says what became of it
         // A download that broke off, or a package that came damaged: the room stays not
         // installed, so the next visit downloads it again.
         showDialog(text(result == PackageInstall::Damaged ? "firstInTip5" : "firstInTip3"), false);

@@ -79,6 +79,7 @@ private:
     LoadRes() = default;
     using eng::Layer::init;
     void startTicks();
+    void showReconnect(bool on);
     bool connectGame();
     void pollGame();
     void showDialog(const std::string& text, bool withContinue);
