@@ -91,6 +91,8 @@ unsigned char GameBeginState::canPlayMusic = 1;
 unsigned char GameBeginState::canPlaySound = 1;
 int GameBeginState::musicNum = 1;
 unsigned char GameBeginState::dengluCheng;
+unsigned char GameBeginState::sj_flag1;
+int GameBeginState::curScene;
 
 int CannonLayerState::cBeiShu[kTableSize];
 int CannonLayerState::_type;
@@ -199,6 +201,8 @@ void resetGameStatics() {
     GameBeginState::canPlaySound = 1;
     GameBeginState::musicNum = 1;
     GameBeginState::dengluCheng = 0;
+    GameBeginState::sj_flag1 = 0;
+    GameBeginState::curScene = 0;
 
     using C = CannonLayerState;
     std::fill(std::begin(C::cBeiShu), std::end(C::cBeiShu), 0);
