@@ -18,6 +18,8 @@
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
+#include "hall/lv_up.h"
+#include "fishing/station_services.h"
 #include "host/desktop_host.h"
 #include "host/host_bridge.h"
 #include "net/connections.h"
@@ -32,6 +34,8 @@
 #endif
 
 namespace {
+
+constexpr int kLevelDialogZ = 1000;  // the level dialog over the station's tips and buttons
 
 bool parseNumber(const std::string& text, uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -215,6 +219,13 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    station_services::Services station;
+    station.showLevelDialog = [](eng::Node* parent, int mode, int level, int coins, int third) {
+        if (parent) {
+            if (auto dialog = LvUp::create(mode, level, coins, third)) parent->addChild(dialog, kLevelDialogZ);
+        }
+    };
+    station_services::install(std::move(station));
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;
