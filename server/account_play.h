@@ -37,6 +37,10 @@ struct AccountPlay {
     bool held = false;       // the stored flag, refreshed at each login and by the operator
     int64_t bossClock = 0;   // the last boss catch paid, or the account's creation
     MatchRecord match;
+    // The free-shot window of the latest accepted skill: until `freeUntil` (server seconds)
+    // up to `freeShots` catch reports without an unused bet are backed by a free shot.
+    int64_t freeUntil = 0;
+    int freeShots = 0;
 };
 
 class Store;

@@ -55,6 +55,7 @@ struct Account {
     bool held = false;     // catches and match results are not paid until an operator releases it
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
+    int freeSkillUses = 0;   // free skill uses reported (message 10 with a change of 0)
 };
 
 // One stored number pair of an account's catch evidence (see CatchEvidence).
