@@ -14,6 +14,7 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/scene/director.h"
 #include "engine/store/key_value_store.h"
+#include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
 #include "hall/mission_suc.h"
 #include "net/connections.h"
@@ -109,6 +110,8 @@ void Mission::show() {
     if (!isVisible()) return;
     const Step& s = stepOf(m_kind);
     m_text->setString(data::fillNumber(GameData::sharedGameData()->stringFromKey(s.textKey), s.textAmount));
+    m_text->setScale(1);
+    dialog::fitWidth(m_text.get(), m_panel->getContentSize().width - 24);  // inside the frame
     m_progress->setString(eng::stringFormat("%d/%d", m_count, s.catches));
     showFish();
 }
