@@ -10,7 +10,7 @@
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
 #include "engine/event/notification_center.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/sprite.h"
 #include "fishing/cannon_kind.h"
@@ -122,7 +122,7 @@ int SkillBar::gradeOf(SkillKind k) const {
 }
 
 void SkillBar::buildButtons() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     std::vector<eng::RefPtr<eng::MenuItem>> items;
     int placed = 0;
     for (SkillKind k : kAll) {
@@ -130,8 +130,8 @@ void SkillBar::buildButtons() {
         if (m_inMatch && !isCannon(k)) continue;
         Slot& s = slot(k);
         const Art& art = artOf(k);
-        eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(art.icon);
-        eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createWithSpriteFrameName(art.icon);
+        eng::RefPtr<eng::Sprite> normal = eng::Sprite::createFromFrame(art.icon);
+        eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createFromFrame(art.icon);
         if (!normal || !pressed) continue;
         pressed->setColor({170, 170, 170});
         eng::RefPtr<eng::SpriteButton> button = eng::SpriteButton::create(normal, pressed, [this, k](eng::Ref*) {
@@ -146,22 +146,22 @@ void SkillBar::buildButtons() {
         const eng::Size size = button->getContentSize();
         button->setPosition(vs.width - 52, 150 + placed * kSpacing);
         ++placed;
-        if (auto frame = eng::Sprite::createWithSpriteFrameName("jineng_10.png")) {
+        if (auto frame = eng::Sprite::createFromFrame("jineng_10.png")) {
             frame->setPosition(size.width / 2, size.height / 2);
             button->addChild(frame, 1);
         }
-        if (auto font = eng::Sprite::createWithSpriteFrameName(art.font)) {
+        if (auto font = eng::Sprite::createFromFrame(art.font)) {
             font->setPosition(size.width / 2, 8);
             button->addChild(font, kCounterZ);
         }
         if (k == SkillKind::Scope || k == SkillKind::Laser) {
             const char* badge = k == SkillKind::Scope ? "fanweilv_%d.png" : "jiguanglv_%d.png";
-            if (auto b = eng::Sprite::createWithSpriteFrameName(eng::stringFormat(badge, gradeOf(k) + 1))) {
+            if (auto b = eng::Sprite::createFromFrame(eng::stringFormat(badge, gradeOf(k) + 1))) {
                 b->setPosition(size.width - 8, size.height - 8);
                 button->addChild(b, kCounterZ);
             }
         }
-        if (auto cd = eng::Sprite::createWithSpriteFrameName("cd.png")) {
+        if (auto cd = eng::Sprite::createFromFrame("cd.png")) {
             s.overlay = eng::ProgressTimer::create(cd);
             s.overlay->setType(eng::ProgressType::Radial);
             s.overlay->setPercentage(100);
@@ -179,7 +179,7 @@ void SkillBar::buildButtons() {
         s.built = true;
         items.push_back(button);
     }
-    m_menu = eng::Menu::createWithArray(items);
+    m_menu = eng::Menu::create(items);
     addChild(m_menu, 1);
     refreshButtons();
 }
@@ -194,7 +194,7 @@ void SkillBar::refreshButtons() {
         }
         s.button->setEnabled(!blocked);
         // A skill the configuration leaves off is greyed out, not hidden.
-        s.button->setColor(m_table.isOn(k, gradeOf(k)) ? eng::Color3B{255, 255, 255} : eng::Color3B{110, 110, 110});
+        s.button->setColor(m_table.isOn(k, gradeOf(k)) ? eng::Rgb{255, 255, 255} : eng::Rgb{110, 110, 110});
     }
 }
 
@@ -274,7 +274,7 @@ bool SkillBar::takeFreeUse(SkillKind k) {
 
 void SkillBar::start(SkillKind k) {
     Slot& s = slot(k);
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     refreshCounters(data::readSaveFile(data::kGameZuanshi));
     if (k == SkillKind::Freeze || k == SkillKind::SpeedUp) {
         s.active = true;
@@ -448,16 +448,16 @@ void SkillBar::showGuide(SkillKind k) {
     const bool scope = k == SkillKind::Scope;
     for (const char* name : {scope ? "fanweitexiaotwo.png" : "jiguangtexiaotwo.png",
                              scope ? "fanweitexiaoone.png" : "jiguangtexiaoone.png", "yindaoquan.png"}) {
-        if (auto mark = eng::Sprite::createWithSpriteFrameName(name)) {
+        if (auto mark = eng::Sprite::createFromFrame(name)) {
             mark->setPosition(size.width / 2, size.height / 2);
             m_guideMarks->addChild(mark);
         }
     }
-    if (auto hand = eng::Sprite::createWithSpriteFrameName("hand1.png")) {
+    if (auto hand = eng::Sprite::createFromFrame("hand1.png")) {
         hand->setPosition(75, 15);
         m_guideMarks->addChild(hand);
     }
-    if (auto free = eng::Sprite::createWithSpriteFrameName("mianfeifont.png")) {
+    if (auto free = eng::Sprite::createFromFrame("mianfeifont.png")) {
         free->setPosition(30, -90);
         m_guideMarks->addChild(free);
     }
@@ -483,7 +483,7 @@ void SkillBar::stepPeriodicTips() {
 }
 
 void SkillBar::tip(const char* titleKey, const char* textKey, float xShare, eng::Vec2 anchor) {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     eng::RefPtr<eng::Node> t = station_services::makeTip(3, text(titleKey), text(textKey), 4, false);
     if (!t) return;
     t->setAnchorPoint(anchor);

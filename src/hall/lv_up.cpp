@@ -30,7 +30,7 @@ bool LvUp::init(int mode, int level, int coins, int third) {
     lv->setPosition(kWidth / 2, kHeight * 0.66f);
     panel->addChild(lv, 1);
 
-    if (auto coin = eng::Sprite::createWithSpriteFrameName("mission_suc_jinbi.png")) {
+    if (auto coin = eng::Sprite::createFromFrame("mission_suc_jinbi.png")) {
         coin->setScale(0.6f);
         coin->setPosition(kWidth * 0.14f, kHeight * 0.3f);
         panel->addChild(coin, 1);
@@ -41,7 +41,7 @@ bool LvUp::init(int mode, int level, int coins, int third) {
     panel->addChild(coinDigits, 1);
 
     const char* icon = m_mode == 2 ? "mission_suc_zuanshi.png" : "lvupjiesuo.png";
-    if (auto second = eng::Sprite::createWithSpriteFrameName(icon)) {
+    if (auto second = eng::Sprite::createFromFrame(icon)) {
         second->setScale(0.6f);
         second->setPosition(kWidth * 0.58f, kHeight * 0.3f);
         panel->addChild(second, 1);

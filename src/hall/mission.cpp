@@ -12,7 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
@@ -64,14 +64,14 @@ bool Mission::init(Payments payments, int room) {
     if (!Node::init()) return false;
     m_payments = std::move(payments);
     m_room = room;
-    m_panel = eng::Sprite::createWithSpriteFrameName("renwukuang1.png");
+    m_panel = eng::Sprite::createFromFrame("renwukuang1.png");
     if (!m_panel) return false;
     addChild(m_panel);
     const eng::Size size = m_panel->getContentSize();
-    m_text = eng::Label::createWithTTF("", GameHallLayer::wordKind, 24);
+    m_text = eng::Label::createWithFont("", GameHallLayer::wordKind, 24);
     m_text->setPosition(size.width * 0.5f, size.height * 0.25f);
     m_panel->addChild(m_text, 1);
-    m_progress = eng::Label::createWithTTF("", GameHallLayer::wordKind, 24);
+    m_progress = eng::Label::createWithFont("", GameHallLayer::wordKind, 24);
     m_progress->setPosition(size.width * 0.73f, size.height * 0.71f);
     m_panel->addChild(m_progress, 1);
     loadOrStart();

@@ -21,7 +21,7 @@ bool MissionSuc::init(int rewardType, int amount) {
     eng::RefPtr<eng::NineSlice> panel = reward_popup::setUp(this, "mission_suc_BG.png", {kWidth, kHeight});
     if (panel) {
         const char* icon = rewardType == 2 ? "mission_suc_zuanshi.png" : "mission_suc_jinbi.png";
-        if (auto s = eng::Sprite::createWithSpriteFrameName(icon)) {
+        if (auto s = eng::Sprite::createFromFrame(icon)) {
             s->setPosition(kWidth * 0.28f, kHeight / 2);
             panel->addChild(s, 1);
         }

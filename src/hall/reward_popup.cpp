@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/action/actions.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/char_map_label.h"
 
 namespace reward_popup {
 
 eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng::Size size) {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
-    eng::RefPtr<eng::NineSlice> panel = eng::NineSlice::createWithSpriteFrameName(background);
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
+    eng::RefPtr<eng::NineSlice> panel = eng::NineSlice::createFromFrame(background);
     if (panel) {
         panel->setContentSize(size);
         panel->setPosition(vs.width / 2, vs.height / 2);
@@ -22,7 +22,7 @@ eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng
     layer->setAnchorPoint({0.5f, 0.5f});
     layer->setPosition(vs.width / 2, vs.height / 2);
     layer->setScale(0.7f);
-    layer->runAction(eng::EaseExponentialOut::create(eng::ScaleTo::create(0.5f, 1.0f)));
+    layer->runAction(eng::Ease::create(eng::ScaleTo::create(0.5f, 1.0f), eng::EaseCurve::Exponential, eng::EaseDirection::Out));
     auto ticks = std::make_shared<int>(0);
     eng::Layer* self = layer;
     layer->schedule(
