@@ -69,6 +69,7 @@ private:
         bool demonstration = false;
     };
 
+    using eng::Node::init;
     bool init(CannonLayer* station, bool inMatch);
     void buildButtons();
     Slot& slot(skills::SkillKind k) { return m_slots[static_cast<int>(k)]; }

@@ -14,6 +14,7 @@ public:
     int getMode() const { return m_mode; }
 
 private:
+    using eng::Layer::init;
     bool init(int mode, int level, int coins, int third);
     int m_mode = 2;
 };

@@ -47,6 +47,7 @@ public:
     eng::Label* getProgressLabel() const { return m_progress.get(); }
 
 private:
+    using eng::Node::init;
     bool init(Payments payments, int room);
     void loadOrStart();
     void startChain();

@@ -10,5 +10,6 @@ public:
     static eng::RefPtr<MissionSuc> create(int rewardType, int amount);
 
 private:
+    using eng::Layer::init;
     bool init(int rewardType, int amount);
 };
