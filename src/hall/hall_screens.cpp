@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "engine/scene/conductor.h"
 #include "hall/fish_bai_ke.h"
+#include "hall/game_hall_layer.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
 #include "hall/lv_up.h"
@@ -160,7 +161,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(plainEntry("missionsuc", "the mission reward pop-up (30 diamonds)",
                             [] { return eng::RefPtr<eng::Node>(MissionSuc::create(2, 30)); }));
     registry.add(plainEntry("mission", "the day's mission panel, as the store holds it", [] {
-        eng::RefPtr<Mission> m = Mission::create({}, 1);
+        eng::RefPtr<Mission> m = Mission::create({}, GameHallLayer::RoomType);
         if (m) m->setPosition(512, 384);
         return eng::RefPtr<eng::Node>(m.get());
     }));

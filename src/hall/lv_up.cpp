@@ -27,8 +27,14 @@ bool LvUp::init(int mode, int level, int coins, int third) {
     eng::RefPtr<eng::Node> lv = reward_popup::digits(level);
     lv->setAnchorPoint({0.5f, 0.5f});
     lv->setScale(1.6f);
-    lv->setPosition(kWidth / 2, kHeight * 0.66f);
+    lv->setPosition(kWidth * 0.56f, kHeight * 0.66f);
     panel->addChild(lv, 1);
+    // The station's level plate before the number, so that it reads as the new level.
+    if (auto plate = eng::Sprite::createFromFrame("Lv.png")) {
+        plate->setScale(1.2f);
+        plate->setPosition(kWidth * 0.3f, kHeight * 0.66f);
+        panel->addChild(plate, 1);
+    }
 
     if (auto coin = eng::Sprite::createFromFrame("mission_suc_jinbi.png")) {
         coin->setScale(0.6f);
