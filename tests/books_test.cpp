@@ -4,16 +4,24 @@
 // client took are the bets the server accepted, and the credits it applied are the server's
 // catch ledger. Then the same with the server killed and restarted in the middle: the scene
 // shows the lost-connection picture, refuses shots while the server is away, is back within
-// 60 frames of the restart, and the books agree again.
+// 60 frames of the restart, and the books agree again. And one session with the skills (free
+// and bought), level-ups and a finished mission, where diamonds, experience and level agree too.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "data/stored_keys.h"
+#include "engine/base/clock.h"
+#include "engine/resource/file_utils.h"
+#include "engine/store/key_value_store.h"
 #include "support/admin_line.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
@@ -24,7 +32,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kFramesPerMinute = 3600;
-constexpr int kBet = 1;  // room 1 at its first multiplier, which the player never changes here
+constexpr int kBet = 1;
+constexpr int kMissionFish = 0;  // a small fish of room 1 that swims by all the time  // room 1 at its first multiplier, which the player never changes here
 
 // The client's books, from its line on leaving the room.
 struct ClientBooks {
@@ -46,6 +55,8 @@ ClientBooks clientBooks(const PlayerProcess& p) {
 // The server's books of the account, from its store (read once the server has stopped).
 struct ServerBooks {
     int64_t coins = -1, wagered = -1, catches = -1, catchCoins = -1;
+    int64_t diamonds = -1, experience = -1, level = -1;
+    int64_t skills = -1, missions = -1, levelUps = -1;  // ledger rows of these kinds
 };
 ServerBooks serverBooks(const std::filesystem::path& db, const std::string& account) {
     ServerBooks b;
@@ -65,6 +76,16 @@ ServerBooks serverBooks(const std::filesystem::path& db, const std::string& acco
         sqlite3_finalize(s);
     };
     one("SELECT coins, wagered FROM accounts WHERE name = ?1", b.coins, &b.wagered);
+    one("SELECT diamonds, experience FROM accounts WHERE name = ?1", b.diamonds, &b.experience);
+    one("SELECT level, 0 FROM accounts WHERE name = ?1", b.level, nullptr);
+    auto rows = [&](const char* kind, int64_t& n) {
+        const std::string sql = std::string("SELECT COUNT(*), 0 FROM ledger l JOIN accounts a ON a.id = l.account "
+                                            "WHERE a.name = ?1 AND l.kind = '") + kind + "'";
+        one(sql.c_str(), n, nullptr);
+    };
+    rows("skill", b.skills);
+    rows("mission", b.missions);
+    rows("level_up", b.levelUps);
     one("SELECT COUNT(*), COALESCE(SUM(l.coins), 0) FROM ledger l JOIN accounts a ON a.id = l.account "
         "WHERE a.name = ?1 AND l.kind = 'catch'",
         b.catches, &b.catchCoins);
@@ -201,6 +222,97 @@ TEST_F(BooksTest, AServerKilledAndRestartedInTheMiddleStillAgrees) {
 
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
     expectBooksAgree();
+}
+
+// The centre of every shown node drawn with `frame` in a scene dump, by frame name.
+std::map<std::string, std::pair<int, int>> centres(const std::filesystem::path& dump, std::initializer_list<const char*> frames) {
+    std::map<std::string, std::pair<int, int>> out;
+    std::ifstream in(dump);
+    if (!in) return out;
+    const nlohmann::json d = nlohmann::json::parse(in);
+    for (const nlohmann::json& n : d.value("nodes", nlohmann::json::array())) {
+        const std::string f = n.value("frame", "");
+        for (const char* want : frames) {
+            if (f != want || out.count(f)) continue;
+            const nlohmann::json& b = n["box"];
+            out[f] = {static_cast<int>(b["x"].get<float>() + b["width"].get<float>() / 2),
+                      static_cast<int>(b["y"].get<float>() + b["height"].get<float>() / 2)};
+        }
+    }
+    return out;
+}
+
+// One session with the skills, a level-up and a finished mission: the first uses of freeze,
+// speed-up, scope and laser (free), then each of them bought with diamonds, the skill
+// cannons firing on hold at the fish; the catches raise the level; the stored mission stands
+// one catch of a common small fish short of its end. At the end the client's coins,
+// diamonds, experience and level are what the server stored, and it refused nothing.
+TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+    ASSERT_EQ(admin.command("give " + account + " 0 300").rfind("ok", 0), 0u);
+
+    // Where the skill buttons stand.
+    const std::filesystem::path layout = player.file("layout.json");
+    ASSERT_EQ(player.run("await-room\nwait 40\ndump " + layout.string() + "\n" + kLeave, {"--room", "1"}), 0);
+    const auto at = centres(layout, {"dingping.png", "jiasu.png", "fanweiicon.png", "jiguangicon.png"});
+    ASSERT_EQ(at.size(), 4u) << "the skill buttons are in the dump";
+    auto tap = [&](const char* frame) {
+        const auto [x, y] = at.at(frame);
+        return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+    };
+
+    // Mission 1 at 19 of 20 catches of the commonest small fish, stamped today.
+    {
+        eng::FileUtils& files = eng::FileUtils::instance();
+        const std::string own = files.writableDirSetting();
+        closeStores();
+        ASSERT_TRUE(files.setWritableDir(player.writable().string()));
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        kv.setInt(data::kMissionKind, 1);
+        kv.setInt(data::kMissionNum, 19);
+        kv.setInt(data::kFishKind, kMissionFish);
+        // The day the headless run's clock shows.
+        kv.setInt(data::kPreTimeRenwu, static_cast<int>(eng::ManualClock().nowSeconds()));
+        kv.flush();
+        closeStores();
+        files.setWritableDir(own);
+    }
+    const int32_t diamondsBefore = player.saveFile(data::kGameZuanshi);
+
+    const std::string script = "await-room\nwait 40\n" + tap("dingping.png") + tap("jiasu.png") +
+                               tap("fanweiicon.png") + holdFire(1, 0) + tap("jiguangicon.png") + holdFire(1, 5) +
+                               // Bought: the freeze and the speed-up have long ended, the scope's
+                               // cooldown too; the laser's after the next minute.
+                               tap("dingping.png") + tap("jiasu.png") + tap("fanweiicon.png") + holdFire(1, 9) +
+                               tap("jiguangicon.png") + holdFire(2, 13) + tap("jiguangicon.png") + holdFire(4, 21) +
+                               kLeave;
+    ASSERT_EQ(player.run(script, {"--room", "1", "--seed", "11"}), 0);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+
+    const int32_t diamonds = player.saveFile(data::kGameZuanshi);
+    const int32_t experience = player.saveFile(data::kGameExp);
+    const int32_t level = player.saveFile(data::kGamePlayerlv);
+    expectBooksAgree();  // stops the server
+    const ServerBooks s = serverBooks(server.dataDir() / "reefshot.db", account);
+    EXPECT_EQ(diamonds, s.diamonds) << "the client's diamonds against the server's";
+    EXPECT_EQ(experience, s.experience);
+    EXPECT_EQ(level, s.level);
+
+    // It was the session it says: skills reported, a level gained, the mission paid.
+    EXPECT_EQ(player.outputLines("missions: mission 1 done").size(), 1u) << "the mission was finished";
+    EXPECT_EQ(s.missions, static_cast<int64_t>(player.outputLines("missions: mission ").size()))
+        << "each mission the client paid is one ledger row (the next may follow in the session)";
+    EXPECT_GE(level, 2);
+    EXPECT_GE(s.levelUps, 1);
+    // Four skills taken free and five bought, but a guide (the level-up to 2 starts the laser's)
+    // turns the next press of its button into a demonstration, which is free too.
+    const size_t bought = player.outputLines("skills: skill ").size() - player.outputLines(" used free").size() -
+                          player.outputLines(" demonstrated").size();
+    EXPECT_EQ(player.outputLines(" used free").size(), 4u);
+    EXPECT_GE(bought, 4u);
+    EXPECT_EQ(s.skills, static_cast<int64_t>(bought)) << "each skill bought is one ledger row (a free use has none)";
+    EXPECT_LT(diamonds, diamondsBefore) << "diamonds were spent";
 }
 
 }  // namespace

@@ -238,6 +238,7 @@ void SkillBar::press(SkillKind k) {
             clearGuide();
             if (k == SkillKind::Scope) CannonLayerState::typeFanWei = skills::kGrades - 1;
             else CannonLayerState::typeJiGuang = skills::kGrades - 1;
+            eng::log("skills: skill %d demonstrated", static_cast<int>(k));
             net::sendMessage(*GameScene::GetGameSocket(), net::game::kSkill, net::game::buildSkill(0));
             start(k);
             // Both cannons demonstrate with the laser's top-grade duration.
@@ -247,6 +248,7 @@ void SkillBar::press(SkillKind k) {
     }
     net::TcpClientSocket& socket = *GameScene::GetGameSocket();
     if (takeFreeUse(k)) {
+        eng::log("skills: skill %d used free", static_cast<int>(k));
         net::sendMessage(socket, net::game::kSkill, net::game::buildSkill(0));
         start(k);
         return;
@@ -258,6 +260,7 @@ void SkillBar::press(SkillKind k) {
     // The diamonds leave the save file before the report goes out.
     CannonLayer::GameCoinZuanshi(-price);
     if (!connected) GameScene::bNetOver = 1;
+    eng::log("skills: skill %d bought for %d diamonds", static_cast<int>(k), price);
     net::sendMessage(socket, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-price)));
     start(k);
 }

@@ -166,6 +166,7 @@ void Mission::finish() {
         m_active = false;
     }
     store();
+    eng::log("missions: mission %d done, %d coins and %d diamonds paid", done, s.coins, s.diamonds);
     if (s.coins > 0 && m_payments.coins) m_payments.coins(s.coins);
     if (s.diamonds > 0 && m_payments.diamonds) m_payments.diamonds(s.diamonds);
     net::TcpClientSocket& socket = net::gameSocket();
