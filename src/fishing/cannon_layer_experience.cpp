@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/level_table.h"
 #include "data/save_file.h"
@@ -12,7 +13,6 @@
 #include "hall/game_hall_layer.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "state/game_begin_state.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void CannonLayer::GameExpRefresh(int delta) {
         if (level == 2) bJiGuangyindao = true;
         if (level == 5) bFanweiyindao = true;
         if (level == 6) GameScene::isBiSaiVis = true;
-        GameBeginState::playSound("lvup.mp3");
+        GameBeginServices::playSound("lvup.mp3");
 
         const int coins = gained * data::levelUpCoinsPerLevel(level);
         const int diamonds = gained * data::kLevelUpDiamondsPerLevel;
@@ -74,7 +74,7 @@ bool CannonLayer::autoUnlockNext() {
         data::writeSaveFile(data::kGameMaxPao, cNowMaxPao + 1);
         GameCoinZuanshi(-price);
         net::TcpClientSocket& socket = *GameScene::GetGameSocket();
-        if (!socket.IsConnect()) GameScene::bNetOver = 1;
+        if (!socket.IsConnect()) GameScene::markNetLost();
         net::sendMessage(socket, net::game::kMultiplierUnlock, net::game::buildMultiplierUnlock(price));
         isToMaxFlag = true;
         bLvUp = false;
@@ -115,26 +115,26 @@ void CannonLayer::foldSideButtons() {
 }
 
 void CannonLayer::menuDingping(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::Freeze);
 }
 
 void CannonLayer::menuJiasu(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::SpeedUp);
 }
 
 void CannonLayer::menuFanWei(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::Scope);
 }
 
 void CannonLayer::menuJiGuang(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::Laser);
 }
 
 void CannonLayer::menuVipPao(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::Vip);
 }

@@ -259,7 +259,7 @@ void SkillBar::press(SkillKind k) {
     if (k != SkillKind::Freeze && !connected) return;  // nothing taken, nothing started
     // The diamonds leave the save file before the report goes out.
     CannonLayer::GameCoinZuanshi(-price);
-    if (!connected) GameScene::bNetOver = 1;
+    if (!connected) GameScene::markNetLost();
     eng::log("skills: skill %d bought for %d diamonds", static_cast<int>(k), price);
     net::sendMessage(socket, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-price)));
     start(k);

@@ -170,7 +170,7 @@ void Mission::finish() {
     if (s.coins > 0 && m_payments.coins) m_payments.coins(s.coins);
     if (s.diamonds > 0 && m_payments.diamonds) m_payments.diamonds(s.diamonds);
     net::TcpClientSocket& socket = net::gameSocket();
-    if (done == 3 && !socket.IsConnect()) GameSceneState::bNetOver = 1;
+    if (done == 3 && !socket.IsConnect()) GameSceneState::markNetLost();
     net::sendMessage(socket, net::game::kMission, net::game::buildMission(done, s.coins, s.diamonds));
     if (eng::Node* scene = getParent()) {
         if (auto pop = MissionSuc::create(s.diamonds > 0 ? 2 : 1, s.diamonds > 0 ? s.diamonds : s.coins))
