@@ -342,11 +342,7 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
         GameCoinRefresh(-bet, false, seats::kPlayer);
         net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
     }
-    if (!bFirstChoose) {
-        if (_type < cNowMaxPao) MoveInOne();
-        else MoveInTwo();
-        bFirstChoose = true;
-    }
+    foldSideButtons();
     if (m_speedUpActive && !m_followUpPending) {
         m_followUpPending = true;
         m_followUpTarget = target;

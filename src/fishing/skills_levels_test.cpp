@@ -19,12 +19,12 @@
 namespace {
 
 using skills::SkillKind;
-using test_support::StationTest;
+using test_support::FiringStationTest;
 
-class SkillsLevelsTest : public StationTest {
+class SkillsLevelsTest : public FiringStationTest {
 protected:
     void SetUp() override {
-        StationTest::SetUp();
+        FiringStationTest::SetUp();
         eng::Value t = baseTable();
         for (int i = 1; i <= 5; ++i) {
             t.set("jineng_zuanshi_" + std::to_string(i), "50");
@@ -36,14 +36,6 @@ protected:
         for (size_t i = 0; i < kLevels.size(); ++i) t.set("lv_exp_" + std::to_string(i + 1), std::to_string(kLevels[i]));
         table = t;
         writeTable(t);
-    }
-    void TearDown() override {
-        net::gameSocket().CloseSocket();
-        StationTest::TearDown();
-    }
-    void connect(net::testing::LoopbackPeer& peer) {
-        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
-        ASSERT_TRUE(peer.accept());
     }
     static int diamonds() { return data::readSaveFile(data::kGameZuanshi); }
     // Every free first use already taken.
