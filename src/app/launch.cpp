@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kLevelDialogZ = 1000;  // the level dialog over the station's tips and buttons
+constexpr int kLevelDialogZ = 1000;  // the level dialog over the play, the station's tips and buttons
 
 bool parseNumber(const std::string& text, uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -221,9 +221,11 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
     station_services::Services station;
     station.showLevelDialog = [](eng::Node* parent, int mode, int level, int coins, int third) {
-        if (parent) {
-            if (auto dialog = LvUp::create(mode, level, coins, third)) parent->addChild(dialog, kLevelDialogZ);
-        }
+        if (!parent) return;
+        // Over the scene the station stands in, so that the nets and catch numbers of the
+        // play go under it, not over it.
+        eng::Node* host = parent->getParent() ? parent->getParent() : parent;
+        if (auto dialog = LvUp::create(mode, level, coins, third)) host->addChild(dialog, kLevelDialogZ);
     };
     station_services::install(std::move(station));
 

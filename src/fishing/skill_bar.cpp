@@ -144,7 +144,7 @@ void SkillBar::buildButtons() {
             }
         });
         const eng::Size size = button->getContentSize();
-        button->setPosition(vs.width - 52, 150 + placed * kSpacing);
+        button->setPosition(vs.width - 56, 150 + placed * kSpacing);
         ++placed;
         if (auto frame = eng::Sprite::createFromFrame("jineng_10.png")) {
             frame->setPosition(size.width / 2, size.height / 2);
@@ -157,7 +157,8 @@ void SkillBar::buildButtons() {
         if (k == SkillKind::Scope || k == SkillKind::Laser) {
             const char* badge = k == SkillKind::Scope ? "fanweilv_%d.png" : "jiguanglv_%d.png";
             if (auto b = eng::Sprite::createFromFrame(eng::stringFormat(badge, gradeOf(k) + 1))) {
-                b->setPosition(size.width - 8, size.height - 8);
+                // Inside the screen's right edge.
+                b->setPosition(size.width - 24, size.height - 8);
                 button->addChild(b, kCounterZ);
             }
         }
@@ -170,9 +171,10 @@ void SkillBar::buildButtons() {
             button->addChild(s.overlay, kOverlayZ);
         }
         s.counter = eng::CharMapLabel::create("0", "img/fishdeadnum.png", 18, 28, '0');
-        s.counter->setAnchorPoint({1, 0});
+        // The top left corner: the name runs along the bottom and the badge sits top right.
+        s.counter->setAnchorPoint({0, 1});
         s.counter->setScale(0.8f);
-        s.counter->setPosition(size.width - 2, 2);
+        s.counter->setPosition(2, size.height - 2);
         button->addChild(s.counter, kCounterZ);
         *counterPointer(k) = s.counter.get();
         s.button = button;

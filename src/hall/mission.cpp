@@ -41,6 +41,10 @@ int roll(int from, int count) {
 int firstTarget() { return roll(0, 11); }
 int secondTarget() { return roll(12, 7); }
 constexpr int kThirdTarget = 20;
+// The share of the panel the fish picture's box leaves for the fish.
+constexpr float kFishBoxWidth = 0.32f;
+constexpr float kFishBoxHeight = 0.42f;
+constexpr float kFishMostScale = 2.0f;  // a small fish grown at most this much
 
 bool targetFits(int kind, int target) {
     switch (kind) {
@@ -126,7 +130,16 @@ void Mission::showFish() {
             m_fish->runAction(eng::RepeatForever::create(play));
     }
     m_fish->setRotation(90);
-    m_fish->setScale(stepOf(m_kind).fishScale);
+    // The target fish fills its box on the panel: the mission's own scale suits the larger
+    // fish, but leaves a small one a speck and lets a long one stick out. Turned by 90
+    // degrees, the picture's height lies across the box and its width along it.
+    const eng::Size art = m_fish->getContentSize();
+    float scale = stepOf(m_kind).fishScale;
+    if (art.width > 0 && art.height > 0) {
+        const float fit = std::min(size.width * kFishBoxWidth / art.height, size.height * kFishBoxHeight / art.width);
+        scale = std::min(fit, kFishMostScale);
+    }
+    m_fish->setScale(scale);
     m_fish->setPosition(size.width * 0.25f, size.height * 0.71f);
     m_panel->addChild(m_fish, 1);
 }

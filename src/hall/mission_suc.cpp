@@ -8,6 +8,9 @@ namespace {
 
 constexpr float kWidth = 360;
 constexpr float kHeight = 150;
+// Above the middle, where the level-up dialog shows: a catch that finishes a mission often
+// brings a level-up too, and the two must not cover each other.
+constexpr float kHeightShare = 0.8f;
 
 }  // namespace
 
@@ -18,7 +21,7 @@ eng::RefPtr<MissionSuc> MissionSuc::create(int rewardType, int amount) {
 
 bool MissionSuc::init(int rewardType, int amount) {
     if (!Layer::init()) return false;
-    eng::RefPtr<eng::NineSlice> panel = reward_popup::setUp(this, "mission_suc_BG.png", {kWidth, kHeight});
+    eng::RefPtr<eng::NineSlice> panel = reward_popup::setUp(this, "mission_suc_BG.png", {kWidth, kHeight}, kHeightShare);
     if (panel) {
         const char* icon = rewardType == 2 ? "mission_suc_zuanshi.png" : "mission_suc_jinbi.png";
         if (auto s = eng::Sprite::createFromFrame(icon)) {

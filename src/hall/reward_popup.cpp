@@ -9,12 +9,12 @@
 
 namespace reward_popup {
 
-eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng::Size size) {
+eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng::Size size, float heightShare) {
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     eng::RefPtr<eng::NineSlice> panel = eng::NineSlice::createFromFrame(background);
     if (panel) {
         panel->setContentSize(size);
-        panel->setPosition(vs.width / 2, vs.height / 2);
+        panel->setPosition(vs.width / 2, vs.height * heightShare);
         layer->addChild(panel, 1);
     }
     // Grow about the middle of the screen.

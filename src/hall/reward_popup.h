@@ -11,9 +11,10 @@ namespace reward_popup {
 inline constexpr float kTickSeconds = 1.3f;
 inline constexpr int kTicks = 2;
 
-// Sets `layer` up: the panel `background` (a sprite frame) of `size` in the middle of the
-// screen, returned for its contents; the grow action and the countdown.
-eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng::Size size);
+// Sets `layer` up: the panel `background` (a sprite frame) of `size`, centred across the
+// screen at `heightShare` of its height (the middle by default), returned for its contents;
+// the grow action and the countdown.
+eng::RefPtr<eng::NineSlice> setUp(eng::Layer* layer, const char* background, eng::Size size, float heightShare = 0.5f);
 
 // A number in the pop-ups' digits ("img/lvupnum.png", 25 x 30 from '0').
 eng::RefPtr<eng::Node> digits(int value);
