@@ -163,6 +163,7 @@ void CannonLayer::buildDisplay() {
     if (GameScene::cGameType != 1) buildUnlockHint();
     m_skills = SkillBar::create(this, GameScene::cGameType == 1);
     if (m_skills) addChild(m_skills, kMenuZ + 1);
+    if (GameScene::cGameType != 1) schedule([this](float dt) { updateJineng(dt); }, 1.0f, "jineng");
 
     m_glow = eng::Sprite::create();
     m_glow->setVisible(false);

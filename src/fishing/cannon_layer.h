@@ -117,6 +117,11 @@ public:
     void menuJiGuang(eng::Ref* sender);
     void menuVipPao(eng::Ref* sender);
 
+    // Every second outside a match: the shine that walks over the skill buttons.
+    void updateJineng(float dt);
+    // The scope and laser grades in play on their skill buttons' badges.
+    void updateDapao();
+
     // The per-frame work: bullets, requests, the glow timer, the speed-up follow-up shot.
     void updateCannonLayer(float dt);
     // A short glow at a seat's cannon (seat 5 outside a match: the middle of the screen).

@@ -114,6 +114,14 @@ void CannonLayer::foldSideButtons() {
     bFirstChoose = true;
 }
 
+void CannonLayer::updateJineng(float) {
+    if (m_skills) m_skills->shine();
+}
+
+void CannonLayer::updateDapao() {
+    if (m_skills) m_skills->showGrades();
+}
+
 void CannonLayer::menuDingping(eng::Ref*) {
     GameBeginServices::buttonSound();
     if (m_skills) m_skills->press(skills::SkillKind::Freeze);

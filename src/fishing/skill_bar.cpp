@@ -6,10 +6,12 @@
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
+#include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
 #include "engine/event/notification_center.h"
+#include "engine/resource/animation_cache.h"
 #include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/sprite.h"
@@ -31,6 +33,8 @@ constexpr int kOverlayZ = 2;
 constexpr int kTipZ = 120;
 constexpr int kGuideZ = 50;
 constexpr float kSpacing = 84;
+constexpr int kShineZ = 4;
+constexpr int kShineEvery = 4;  // seconds between two buttons' shine
 
 struct Art {
     const char* icon;
@@ -80,6 +84,11 @@ constexpr std::array<SkillKind, skills::kSkillCount> kAll = {SkillKind::Freeze, 
                                                              SkillKind::Laser, SkillKind::Vip};
 constexpr std::array<SkillKind, 3> kCannons = {SkillKind::Scope, SkillKind::Laser, SkillKind::Vip};
 
+// The badge of the scope's or the laser's grade index.
+std::string badgeFrame(SkillKind k, int grade) {
+    return eng::stringFormat(k == SkillKind::Scope ? "fanweilv_%d.png" : "jiguanglv_%d.png", grade + 1);
+}
+
 }  // namespace
 
 eng::RefPtr<SkillBar> SkillBar::create(CannonLayer* station, bool inMatch) {
@@ -111,6 +120,29 @@ bool SkillBar::init(CannonLayer* station, bool inMatch) {
     buildButtons();
     refreshCounters(data::readSaveFile(data::kGameZuanshi));
     return true;
+}
+
+void SkillBar::shine() {
+    if (++m_shineSeconds % kShineEvery != 0) return;
+    const int n = m_shineSeconds / kShineEvery;  // 1..5
+    if (m_shineSeconds >= kShineEvery * skills::kSkillCount) m_shineSeconds = 0;
+    const Slot& s = slot(kAll[static_cast<size_t>(n - 1)]);
+    eng::Animation* anim = eng::AnimationCache::instance().get("jineng_g");
+    if (!s.built || !anim || anim->frameNames().empty()) return;
+    eng::RefPtr<eng::Sprite> glow = eng::Sprite::createFromFrame(anim->frameNames().front());
+    if (!glow) return;
+    const eng::Size size = s.button->getContentSize();
+    glow->setPosition(size.width / 2, size.height / 2);
+    s.button->addChild(glow, kShineZ);
+    glow->runAction(eng::Sequence::create({eng::Animate::create(anim->frameNames(), anim->delayPerUnit()),
+                                           eng::RemoveSelf::create()}));
+}
+
+void SkillBar::showGrades() {
+    for (SkillKind k : {SkillKind::Scope, SkillKind::Laser}) {
+        Slot& s = slot(k);
+        if (s.badge) s.badge->setSpriteFrame(badgeFrame(k, gradeOf(k)));
+    }
 }
 
 bool SkillBar::isCannon(SkillKind k) { return k == SkillKind::Scope || k == SkillKind::Laser || k == SkillKind::Vip; }
@@ -155,11 +187,11 @@ void SkillBar::buildButtons() {
             button->addChild(font, kCounterZ);
         }
         if (k == SkillKind::Scope || k == SkillKind::Laser) {
-            const char* badge = k == SkillKind::Scope ? "fanweilv_%d.png" : "jiguanglv_%d.png";
-            if (auto b = eng::Sprite::createFromFrame(eng::stringFormat(badge, gradeOf(k) + 1))) {
+            s.badge = eng::Sprite::createFromFrame(badgeFrame(k, gradeOf(k)));
+            if (s.badge) {
                 // Inside the screen's right edge.
-                b->setPosition(size.width - 24, size.height - 8);
-                button->addChild(b, kCounterZ);
+                s.badge->setPosition(size.width - 24, size.height - 8);
+                button->addChild(s.badge, kCounterZ);
             }
         }
         if (auto cd = eng::Sprite::createFromFrame("cd.png")) {
@@ -395,6 +427,7 @@ void SkillBar::endActive(SkillKind k) {
                 CannonLayerState::typeFanWei = skills::clampGrade(data::readSaveFile(data::kTypeJiGuang) - 1);
             else
                 CannonLayerState::typeJiGuang = skills::clampGrade(data::readSaveFile(data::kTypeFanWei) - 1);
+            m_station->updateDapao();
         }
     }
     if (GameScene::cGameType == 0) tip("shootwenzi1", "shootwenzi2", k == SkillKind::Laser ? 0.44f : 0.54f);

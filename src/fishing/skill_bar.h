@@ -32,6 +32,11 @@ public:
 
     void press(skills::SkillKind kind);
     void step(float dt);
+    // One second of the shine that walks over the buttons: at seconds 4, 8, 12, 16 and 20
+    // the "jineng_g" animation plays once over the first to the fifth button, then again.
+    void shine();
+    // The scope and laser grades on their buttons' badges, from the grades in play.
+    void showGrades();
 
     // Every use counter from `diamonds`: diamonds / price, plus 1 while the free first use
     // is there. Reads the counters and prices of the running bar; nothing when there is none.
@@ -44,6 +49,7 @@ public:
     eng::MenuItem* getButton(skills::SkillKind k) const { return slot(k).button.get(); }
     eng::ProgressTimer* getOverlay(skills::SkillKind k) const { return slot(k).overlay.get(); }
     eng::CharMapLabel* getCounter(skills::SkillKind k) const { return slot(k).counter.get(); }
+    eng::Sprite* getBadge(skills::SkillKind k) const { return slot(k).badge.get(); }
     const skills::SkillTable& getTable() const { return m_table; }
     bool isGuideShown() const { return m_dim != nullptr; }
 
@@ -52,6 +58,7 @@ private:
         eng::RefPtr<eng::MenuItem> button;
         eng::RefPtr<eng::ProgressTimer> overlay;
         eng::RefPtr<eng::CharMapLabel> counter;
+        eng::RefPtr<eng::Sprite> badge;  // the grade, scope and laser only
         bool built = false;
         bool active = false;
         bool cooling = false;
@@ -102,4 +109,5 @@ private:
     eng::RefPtr<eng::Node> m_guideMarks;
     bool m_periodicTips = true;
     int m_tipFrames = 0;
+    int m_shineSeconds = 0;
 };

@@ -6,7 +6,11 @@
 #include "data/local_day.h"
 #include "data/stored_keys.h"
 #include <ctime>
+#include "engine/base/string_format.h"
+#include "engine/resource/animation_cache.h"
+#include "engine/resource/sprite_frame_cache.h"
 #include "engine/store/key_value_store.h"
+#include "fishing/skill_bar.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/fish_layer.h"
@@ -207,6 +211,63 @@ TEST_F(SkillsLevelsTest, AStoredLevelBelowTheStoredExperienceIsRaisedAtStartAndS
     EXPECT_EQ(CannonLayer::GameLv, 3);
     EXPECT_EQ(data::readSaveFile(data::kGamePlayerlv), 3);
     EXPECT_EQ(CannonLayer::GameExpLabel->getString(), "3");
+}
+
+// The shine walks over the five buttons, one every 4 s, and starts again; none in a match.
+// The grade badges show the grades in play when they change.
+TEST_F(SkillsLevelsTest, TheShineWalksOverTheButtonsAndTheBadgesShowTheGrades) {
+    auto& art = eng::SpriteFrameCache::instance();
+    for (const char* f : {"dingping.png", "jiasu.png", "fanweiicon.png", "jiguangicon.png", "Vip_jineng1.png", "jineng_1.png",
+                          "jineng_2.png"})
+        art.addFrame(f, eng::SpriteFrame::create("art.png", eng::Rect(0, 0, 80, 80)));
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* badge : {"fanweilv_%d.png", "jiguanglv_%d.png"})
+            art.addFrame(eng::stringFormat(badge, g), eng::SpriteFrame::create("art.png", eng::Rect(0, 0, 59, 24)));
+    }
+    eng::AnimationCache::instance().add("jineng_g", eng::Animation::create({"jineng_1.png", "jineng_2.png"}, 0.08f));
+    auto shining = [](SkillBar* bar) {
+        std::vector<int> out;
+        for (int k = 0; k < skills::kSkillCount; ++k) {
+            const eng::Node* button = bar->getButton(static_cast<SkillKind>(k));
+            if (!button) continue;  // a match has no freeze and speed-up buttons
+            for (const auto& c : button->getChildren()) {
+                auto* sprite = dynamic_cast<eng::Sprite*>(c.get());
+                if (sprite && sprite->getSpriteFrameName().rfind("jineng_", 0) == 0 && sprite->getSpriteFrameName() != "jineng_10.png")
+                    out.push_back(k);
+            }
+        }
+        return out;
+    };
+    // The scope's grade is stored under "typeJiGuang" and the laser's under "typeFanWei".
+    data::writeSaveFile(data::kTypeJiGuang, 2);
+    data::writeSaveFile(data::kTypeFanWei, 3);
+    auto seconds = [&](float sec) { frames(static_cast<int>(std::lround(sec * 60))); };
+    CannonLayer* s = addStation();
+    SkillBar* bar = s->getSkillBar();
+    ASSERT_TRUE(bar && bar->getButton(SkillKind::Vip));
+    const struct {
+        float at;  // seconds since the station started
+        std::vector<int> shining;
+    } steps[] = {{3.5f, {}}, {4.05f, {0}}, {8.05f, {1}}, {12.05f, {2}}, {16.05f, {3}}, {20.05f, {4}}, {24.05f, {0}}};
+    float now = 0;
+    for (const auto& st : steps) {
+        seconds(st.at - now);
+        now = st.at;
+        EXPECT_EQ(shining(bar), st.shining) << st.at << " s";
+    }
+
+    EXPECT_EQ(bar->getBadge(SkillKind::Scope)->getSpriteFrameName(), "fanweilv_2.png");
+    EXPECT_EQ(bar->getBadge(SkillKind::Laser)->getSpriteFrameName(), "jiguanglv_3.png");
+    CannonLayerState::typeJiGuang = 9;  // read through the clamp
+    s->updateDapao();
+    EXPECT_EQ(bar->getBadge(SkillKind::Laser)->getSpriteFrameName(), "jiguanglv_5.png");
+    s->removeFromParent();
+
+    GameScene::cGameType = 1;
+    CannonLayer* match = addStation();
+    seconds(8.1f);
+    EXPECT_TRUE(shining(match->getSkillBar()).empty()) << "no shine in a match";
+    GameScene::cGameType = 0;
 }
 
 TEST(LevelTable, StopsAtItsFirstBadEntryAndGivesNoLevelPastItsTop) {
