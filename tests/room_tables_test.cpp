@@ -162,6 +162,10 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
     };
     // The messages sent so far have been handled once the next login is answered.
     auto settle = [&] { return gameLogin(game, replies, room, l.account, reply); };
+    // The server's log is read as it comes: a refusal expected is waited for, and at the end
+    // the count says that nothing else was refused.
+    size_t refused = 0;
+    auto expectRefusal = [&] { EXPECT_TRUE(server.waitForLines(" refused: ", ++refused)) << joined(refusals()); };
 
     // Skills: each of the game's prices is taken whole; one that is none of them is refused.
     ASSERT_EQ(admin.command("balance " + name + " 1000 1000").rfind("ok", 0), 0u);
@@ -170,18 +174,15 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
         SCOPED_TRACE("skill " + std::to_string(skill));
         const int price = number("jineng_zuanshi_" + std::to_string(skill));
         ASSERT_GT(price, 0);
-        const size_t refusedBefore = refusals().size();
         net::sendMessage(game, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-price)));
         ASSERT_TRUE(settle());
         diamonds -= price;
         EXPECT_EQ(reply.diamonds, diamonds);
-        EXPECT_EQ(refusals().size(), refusedBefore) << joined(refusals());
     }
-    const size_t refusedBefore = refusals().size();
     net::sendMessage(game, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-number("jineng_zuanshi_1") - 1)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(reply.diamonds, diamonds) << "a price the game does not ask is not taken";
-    EXPECT_EQ(refusals().size(), refusedBefore + 1);
+    expectRefusal();
 
     // Levels: the game's table read as the game reads it.
     const std::vector<int32_t> table = data::loadLevelTable();
@@ -197,7 +198,6 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
             ASSERT_EQ(admin.command("profile " + name + " " + std::to_string(exp) + " 1000 1000 " + std::to_string(to - 1))
                           .rfind("ok", 0),
                       0u);
-            const size_t before = refusals().size();
             net::sendMessage(game, net::game::kLevelUp,
                              net::game::buildLevelUp(static_cast<int32_t>(exp), static_cast<uint16_t>(coins),
                                                      data::kLevelUpDiamondsPerLevel));
@@ -206,10 +206,9 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
                 EXPECT_EQ(stored("level"), to) << "the server gives the game's level";
                 EXPECT_EQ(reply.coins, 1000 + coins) << "and pays the game's reward";
                 EXPECT_EQ(reply.diamonds, 1000 + data::kLevelUpDiamondsPerLevel);
-                EXPECT_EQ(refusals().size(), before) << joined(refusals());
             } else {
                 EXPECT_EQ(stored("level"), to - 1) << "one point short is the level below on both sides";
-                EXPECT_EQ(refusals().size(), before + 1);
+                expectRefusal();
             }
         }
     }
@@ -220,11 +219,10 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
     ASSERT_EQ(admin.command("profile " + name + " " + std::to_string(beyond) + " 1000 1000 " + std::to_string(data::kTopLevel))
                   .rfind("ok", 0),
               0u);
-    const size_t beforeTop = refusals().size();
     net::sendMessage(game, net::game::kLevelUp, net::game::buildLevelUp(static_cast<int32_t>(beyond), 200, 5));
     ASSERT_TRUE(settle());
     EXPECT_EQ(stored("level"), data::kTopLevel);
-    EXPECT_EQ(refusals().size(), beforeTop + 1);
+    expectRefusal();
 
     // Missions: the three payouts of the day's chain, each paid as the game pays it.
     ASSERT_EQ(admin.command("balance " + name + " 1000 1000").rfind("ok", 0), 0u);
@@ -233,15 +231,14 @@ TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
     for (int kind = 1; kind <= 3; ++kind) {
         SCOPED_TRACE("mission " + std::to_string(kind));
         const Mission::Step& step = Mission::stepOf(kind);
-        const size_t before = refusals().size();
         net::sendMessage(game, net::game::kMission, net::game::buildMission(kind, step.coins, step.diamonds));
         ASSERT_TRUE(settle());
         coins += step.coins;
         diamonds += step.diamonds;
         EXPECT_EQ(reply.coins, coins);
         EXPECT_EQ(reply.diamonds, diamonds);
-        EXPECT_EQ(refusals().size(), before) << joined(refusals());
     }
+    EXPECT_FALSE(server.waitForLines(" refused: ", refused + 1, 300ms)) << joined(refusals());
 }
 
 // The match hall's sign-up table (level, least and most coins, VIP for the top tier) and
