@@ -36,26 +36,29 @@ bool LvUp::init(int mode, int level, int coins, int third) {
         panel->addChild(plate, 1);
     }
 
-    if (auto coin = eng::Sprite::createFromFrame("mission_suc_jinbi.png")) {
-        coin->setScale(0.6f);
-        coin->setPosition(kWidth * 0.14f, kHeight * 0.3f);
-        panel->addChild(coin, 1);
+    // A reward: its icon from `xShare`, then its number right after the icon.
+    auto reward = [&](const char* icon, int value, float xShare, float yShare) {
+        float x = kWidth * xShare;
+        if (auto s = eng::Sprite::createFromFrame(icon)) {
+            s->setScale(0.6f);
+            s->setAnchorPoint({0, 0.5f});
+            s->setPosition(x, kHeight * yShare);
+            panel->addChild(s, 1);
+            x += s->getContentSize().width * s->getScale() + 10;
+        }
+        eng::RefPtr<eng::Node> n = reward_popup::digits(value);
+        n->setAnchorPoint({0, 0.5f});
+        n->setPosition(x, kHeight * yShare);
+        panel->addChild(n, 1);
+    };
+    if (m_mode == 2) {
+        reward("mission_suc_jinbi.png", coins, 0.1f, 0.3f);
+        reward("mission_suc_zuanshi.png", third, 0.55f, 0.3f);
+    } else {
+        // The new multiplier's ribbon is wide: it takes a row of its own under the coins.
+        reward("mission_suc_jinbi.png", coins, 0.1f, 0.42f);
+        reward("lvupjiesuo.png", third, 0.1f, 0.18f);
     }
-    eng::RefPtr<eng::Node> coinDigits = reward_popup::digits(coins);
-    coinDigits->setAnchorPoint({0, 0.5f});
-    coinDigits->setPosition(kWidth * 0.22f, kHeight * 0.3f);
-    panel->addChild(coinDigits, 1);
-
-    const char* icon = m_mode == 2 ? "mission_suc_zuanshi.png" : "lvupjiesuo.png";
-    if (auto second = eng::Sprite::createFromFrame(icon)) {
-        second->setScale(0.6f);
-        second->setPosition(kWidth * 0.58f, kHeight * 0.3f);
-        panel->addChild(second, 1);
-    }
-    eng::RefPtr<eng::Node> thirdDigits = reward_popup::digits(third);
-    thirdDigits->setAnchorPoint({0, 0.5f});
-    thirdDigits->setPosition(kWidth * 0.66f, kHeight * 0.3f);
-    panel->addChild(thirdDigits, 1);
     return true;
 }
 
