@@ -275,7 +275,8 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
     AdminLine admin(server.ports().admin, server.adminToken());
     ASSERT_TRUE(admin.ok());
     // A new player again: level 1, diamonds for the skills. The level-ups unlock the next
-    // multipliers and select them, so the bets grow.
+    // multipliers and select them, so the bets grow; five minutes keep the coins below the
+    // room's cap (whose dialog would stop the play).
     ASSERT_EQ(admin.command("profile " + account + " 0 3000 300 1").rfind("ok", 0), 0u);
 
     // Where the skill buttons stand.
@@ -283,9 +284,12 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
     ASSERT_EQ(player.run("await-room\nwait 40\ndump " + layout.string() + "\n" + kLeave, {"--room", "1"}), 0);
     const auto at = centres(layout, {"dingping.png", "jiasu.png", "fanweiicon.png", "jiguangicon.png"});
     ASSERT_EQ(at.size(), 4u) << "the skill buttons are in the dump";
+    // A level dialog swallows touches for its 2.6 s: each button is pressed twice, 3.3 s
+    // apart. A skill the first press started ignores the second (its button is off).
     auto tap = [&](const char* frame) {
         const auto [x, y] = at.at(frame);
-        return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+        const std::string once = "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return once + "wait 200\n" + once + "wait 20\n";
     };
 
     // Mission 1 at 19 of 20 catches of the commonest small fish, stamped today.
@@ -311,7 +315,7 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
                                // Bought: the freeze and the speed-up have long ended, the scope's
                                // cooldown too; the laser's after the next minute.
                                tap("dingping.png") + tap("jiasu.png") + tap("fanweiicon.png") + holdFire(1, 9) +
-                               tap("jiguangicon.png") + holdFire(2, 13) + tap("jiguangicon.png") + holdFire(4, 21) +
+                               tap("jiguangicon.png") + holdFire(1, 13) + tap("jiguangicon.png") + holdFire(1, 21) +
                                kLeave;
     ASSERT_EQ(player.run(script, {"--room", "1", "--seed", "11"}), 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());

@@ -341,6 +341,9 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     if (!socket.IsConnect()) GameScene::markNetLost();
     if (!free) {
         GameCoinRefresh(-bet, false, seats::kPlayer);
+        // Counted where it is taken: the speed-up's follow-up shots are bets too.
+        ++GameScene::books.bets;
+        GameScene::books.betCoins += bet;
         net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
     }
     foldSideButtons();

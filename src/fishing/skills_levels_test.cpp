@@ -213,6 +213,24 @@ TEST_F(SkillsLevelsTest, AStoredLevelBelowTheStoredExperienceIsRaisedAtStartAndS
     EXPECT_EQ(CannonLayer::GameExpLabel->getString(), "3");
 }
 
+// With speed-up on, every shot is followed 0.08 s later by a second one that costs its bet
+// too: both are bets in the session's books, as the server books them.
+TEST_F(SkillsLevelsTest, ASpeedUpFollowUpShotIsABetInTheBooks) {
+    net::testing::LoopbackPeer peer;
+    connect(peer);
+    setPlayer(1000, 0, 1, 2);
+    CannonLayer* s = addStation();
+    s->getSkillBar()->press(SkillKind::SpeedUp);  // the free first use
+    ASSERT_TRUE(s->getSkillBar()->isActive(SkillKind::SpeedUp));
+    const int bet = CannonLayer::cBeiShu[CannonLayer::clampIndex(CannonLayer::_type)];
+    const int before = coins();
+    ASSERT_TRUE(s->shootTo({600, 500}));
+    for (int i = 0; i < 6; ++i) s->updateCannonLayer(1.0f / 60);
+    EXPECT_EQ(coins(), before - 2 * bet) << "the shot and its follow-up";
+    EXPECT_EQ(GameScene::books.bets, 2);
+    EXPECT_EQ(GameScene::books.betCoins, 2 * bet);
+}
+
 // The shine walks over the five buttons, one every 4 s, and starts again; none in a match.
 // The grade badges show the grades in play when they change.
 TEST_F(SkillsLevelsTest, TheShineWalksOverTheButtonsAndTheBadgesShowTheGrades) {
