@@ -424,7 +424,7 @@ Flight flight(const std::filesystem::path& dump) {
 TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
     constexpr int kShotBet = 5, kShotIndex = 2;  // the third multiplier, the highest unlocked
     constexpr const char* kOtherBet = "2";      // the one below it, selected while shots fly
-    constexpr int kScopes = 3;
+    constexpr int kScopes = 4;
     AdminLine admin(server.ports().admin, server.adminToken());
     ASSERT_TRUE(admin.ok());
     ASSERT_EQ(admin.command("profile " + account + " " + std::to_string(kLevel10) + " 3000 300 10").rfind("ok", 0), 0u);
@@ -449,14 +449,16 @@ TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
     std::string script = "await-room\nwait 40\n" + dump("start.json") + "down 512 400\n" + sweep(1, 60) +
                          "up 512 400\nwait 600\nawait-credits 10\n";
     for (int i = 0; i < 16; ++i) {
-        script += "tap " + std::to_string(150 + (i * 97) % 720) + " " + std::to_string(300 + (i * 61) % 250) +
+        // (Clear of the unlock hint on the left and the skill buttons on the right.)
+        script += "tap " + std::to_string(250 + (i * 97) % 620) + " " + std::to_string(300 + (i * 61) % 250) +
                   "\nwait 2\n" + minus + (i == 0 ? dump("ordinary.json") : std::string()) + "wait 90\n" + plus +
                   "wait 10\n";
     }
     script += "wait 600\nawait-credits 10\n";
-    // The scope cannon lasts 700 frames from the press (100 steps of 7 frames at grade 1) and
-    // its bullets fly 40 frames or more to the far corners: the last four shots leave in the
-    // skill's last 30 frames, the minus button comes back and is pressed before any lands.
+    // The scope cannon lasts 700 frames from the press (100 steps of 7 frames at grade 1), and
+    // its bullets take about 40 frames to points 650 units from the cannon: the last four
+    // shots leave in the skill's last 30 frames, and the minus button, back when the skill
+    // ends, is pressed before any of them lands.
     for (int k = 0; k < kScopes; ++k) {
         script += tap("fanweiicon.png") + "wait 672\ndown 100 540\nwait 8\nmove 924 540\nwait 8\nmove 160 560\n"
                   "wait 8\nmove 864 560\nwait 1\nup 864 560\nwait 8\n" +
@@ -500,7 +502,7 @@ TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
         }
     }
     EXPECT_EQ(skills, kScopes);
-    std::cout << "catches paid after the first scope: " << scopeCatches << "\n";
+    RecordProperty("catches_paid_to_scope_nets", scopeCatches);
 }
 
 }  // namespace
