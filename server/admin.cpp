@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/account_play.h"
+#include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/game_session.h"
 #include "server/log.h"
@@ -166,6 +167,7 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         } else if (!m_s.store.saveEvidence(a->id, CatchEvidence().reset(today))) {
             return "error: " + m_s.store.lastError();
         }
+        ++m_s.counters.releases;
         return "ok released";
     }
     if (cmd == "vip") {

@@ -7,6 +7,7 @@
 #include "server/account_actions.h"
 #include "server/account_play.h"
 #include "server/catch_rule.h"
+#include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/log.h"
 #include "server/match_field.h"
@@ -140,8 +141,8 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
         match.start = now;
     }
     m_s.log.line("%s login %s room %d%s", m_peer.label().c_str(), a.name.c_str(),
-                 room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89,
-                 a.held ? " (held)" : "");
+                 roomCode(room), a.held ? " (held)" : "");
+    ++m_s.counters.gameLogins;
     sendTable(game::LoginReply, &a);
 }
 
@@ -172,8 +173,13 @@ void GameSession::bet(PayloadReader& r) {
     if (!playing("bet")) return;
     if (!m_s.settings.multiplierAllowed(m_room, amount))
         return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
-    switch (m_s.store.takeBet(m_account, amount)) {
-    case Store::Bet::Taken: break;
+    switch (m_s.store.takeBet(m_account, amount, roomCode(m_room))) {
+    case Store::Bet::Taken: {
+        RoomCounts& counts = m_s.counters.rooms[std::size_t(roomSlot(m_room))];
+        ++counts.bets;
+        counts.betCoins += amount;
+        break;
+    }
     case Store::Bet::Short:
         return refuse("bet of " + std::to_string(amount) + " above the stored coins of " + m_accountName);
     case Store::Bet::Failed:
@@ -191,22 +197,33 @@ void GameSession::catchReport(PayloadReader& r) {
     report.value = r.s16();
     report.multiplier = r.s16();
     report.water = r.s32();
-    if (!playing("catch report")) return;
+    const auto received = std::chrono::steady_clock::now();
+    Counters& counts = m_s.counters;
+    if (!playing("catch report")) return counts.refused(Refusal::NoLogin);
     // Value 0: a fish that pays nothing (it may or may not move the client's cursor).
     const bool payable = isPayableValue(report.value);
-    if (!payable && report.value != 0)
+    if (!payable && report.value != 0) {
+        counts.refused(Refusal::Value);
         return refuse("catch report of value " + std::to_string(report.value) + ", which no fish has; nothing credited");
-    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
+    }
+    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier)) {
+        counts.refused(Refusal::Multiplier);
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " that this room does not use; nothing credited");
+    }
     const Judgement j = m_play->dealer.judge(report, payable);
-    if (!j.matched)
+    if (!j.matched) {
+        counts.refused(Refusal::Table);
         return refuse("catch report (cursor " + std::to_string(report.cursor) + ", entry " +
                       std::to_string(report.entry) + ", water " + std::to_string(report.water) +
                       ") does not match the dealt table; nothing credited");
-    if (!j.backed)
+    }
+    if (!j.backed) {
+        counts.refused(Refusal::Bet);
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " without an unused bet; nothing credited");
+    }
+    ++counts.reportsAccepted;
     if (!payable) return;
     if (j.replayed) {
         // The client's cursor wraps onto the same table until the next one arrives: those
@@ -226,29 +243,42 @@ void GameSession::catchReport(PayloadReader& r) {
     if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
     if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
-    credit(report);
+    credit(report, received);
 }
 
-void GameSession::credit(const CatchReport& report) {
+void GameSession::credit(const CatchReport& report, std::chrono::steady_clock::time_point received) {
     const int64_t now = m_s.now();
     if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
         // One boss at a time, and a new one only a while after the last has gone.
         const int64_t since = now - m_play->bossClock;
-        if (since < m_s.settings.bossMinSeconds)
+        if (since < m_s.settings.bossMinSeconds) {
+            m_s.counters.refused(Refusal::Boss);
             return refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
                           "nothing credited");
+        }
         auto a = m_s.store.find(m_account);
         if (!a) return;
         a->bossPaidAt = now;
         if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
         m_play->bossClock = now;
     }
-    if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary)) {
+    const int64_t coins = int64_t(report.value) * report.multiplier;
+    if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary,
+                               roomCode(m_room))) {
         m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
+    RoomCounts& room = m_s.counters.rooms[std::size_t(roomSlot(m_room))];
+    ++room.credits;
+    room.creditCoins += coins;
+    // The credit leaves with the commit that stores it: that is when the player has it.
+    m_s.store.afterCommit([&counters = m_s.counters, received](bool ok) {
+        if (ok)
+            counters.reportToCredit.observe(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - received).count());
+    });
     if (m_play->match.open)
-        m_play->match.credits.emplace_back(now - m_play->match.start, int64_t(report.value) * report.multiplier);
+        m_play->match.credits.emplace_back(now - m_play->match.start, coins);
     coinMilestone();
     PayloadWriter w(4);
     w.s16(static_cast<int16_t>(report.value)).s16(static_cast<int16_t>(report.multiplier));
@@ -257,6 +287,7 @@ void GameSession::credit(const CatchReport& report) {
 
 void GameSession::hold(double logOdds) {
     m_play->held = true;
+    ++m_s.counters.holds;
     auto a = m_s.store.find(m_account);
     if (!a) return;
     char why[160];

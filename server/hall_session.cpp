@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/account_actions.h"
+#include "server/counters.h"
 #include "server/log.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
@@ -163,6 +164,7 @@ void HallSession::login(PayloadReader& r) {
         me->m_created = 0;
         me->m_peer.loggedIn();
         me->m_s.log.line("%s login %s", me->m_peer.label().c_str(), fresh->name.c_str());
+        ++me->m_s.counters.hallLogins;
         me->sendLoginReply(*fresh);
     }, why);
     if (!queued) {

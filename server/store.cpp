@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace server {
 namespace {
@@ -60,9 +61,11 @@ CREATE TABLE IF NOT EXISTS ledger(
   coins INTEGER NOT NULL,
   diamonds INTEGER NOT NULL,
   a INTEGER NOT NULL DEFAULT 0,
-  b INTEGER NOT NULL DEFAULT 0
+  b INTEGER NOT NULL DEFAULT 0,
+  room INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account, kind);
+CREATE INDEX IF NOT EXISTS accounts_held ON accounts(held) WHERE held = 1;
 CREATE TABLE IF NOT EXISTS evidence(
   account INTEGER NOT NULL REFERENCES accounts(id),
   key INTEGER NOT NULL,
@@ -70,7 +73,16 @@ CREATE TABLE IF NOT EXISTS evidence(
   b REAL NOT NULL,
   PRIMARY KEY(account, key)
 ) WITHOUT ROWID;
-PRAGMA user_version = 2;
+CREATE TABLE IF NOT EXISTS room_minutes(
+  room INTEGER NOT NULL,
+  minute INTEGER NOT NULL,
+  bets INTEGER NOT NULL DEFAULT 0,
+  bet_coins INTEGER NOT NULL DEFAULT 0,
+  credits INTEGER NOT NULL DEFAULT 0,
+  credit_coins INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(room, minute)
+) WITHOUT ROWID;
+PRAGMA user_version = 3;
 )sql";
 
 constexpr const char* kColumns =
@@ -80,11 +92,20 @@ constexpr const char* kColumns =
     "last_rank, wagered, credited, held, held_reason, boss_paid_at";
 
 // Columns added after the first release: a database made before them gets them at open.
-constexpr const char* kLaterColumns[][2] = {
-    {"held", "INTEGER NOT NULL DEFAULT 0"},
-    {"held_reason", "BLOB NOT NULL DEFAULT ''"},
-    {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+// A ledger row of an older version has no room (0).
+constexpr const char* kLaterColumns[][3] = {
+    {"accounts", "held", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "held_reason", "BLOB NOT NULL DEFAULT ''"},
+    {"accounts", "boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+    {"ledger", "room", "INTEGER NOT NULL DEFAULT 0"},
 };
+
+// The minutes the store keeps in memory: the last hour and the one running.
+constexpr int64_t kKeptMinutes = 61;
+
+int64_t minuteNow() {
+    return static_cast<int64_t>(std::time(nullptr)) / 60;
+}
 
 std::string text(sqlite3_stmt* s, int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
@@ -178,7 +199,12 @@ std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::
         error = "cannot prepare database " + path + ": " + store->m_error;
         return nullptr;
     }
-    store->m_checkpointer = std::make_unique<WalCheckpointer>(path, kCheckpoints, std::move(warn));
+    // Checkpoint failures are counted as well as told.
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(
+        path, kCheckpoints, [errors = store->m_checkpointErrors, warn = std::move(warn)](const std::string& what) {
+            ++*errors;
+            if (warn) warn(what);
+        });
     if (!store->m_checkpointer->ok()) {
         error = "cannot open database " + path + " for checkpoints: " + store->m_checkpointer->error();
         return nullptr;
@@ -224,7 +250,7 @@ bool Store::init(bool syncFull) {
     if (!exec("PRAGMA page_size = 1024;") || !exec("PRAGMA journal_mode = WAL;") ||
         !exec("PRAGMA journal_size_limit = 67108864;") ||
         !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
-        !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema))
+        !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema) || !loadRecentMinutes())
         return false;
     // Told the size of the log after each commit; checkpoints are the checkpointer's
     // (this replaces the automatic ones, which would run inside a commit).
@@ -246,7 +272,8 @@ bool Store::init(bool syncFull) {
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
         "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
-    m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    m_ledger = prepare(
+        "INSERT INTO ledger(account, at, kind, coins, diamonds, a, b, room) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     m_credit = prepare(
         "UPDATE accounts SET coins = coins + ?2, credited = credited + ?2, "
         "experience = experience + CASE WHEN ?3 AND level <= 49 THEN ?2 ELSE 0 END WHERE id = ?1");
@@ -258,26 +285,86 @@ bool Store::init(bool syncFull) {
     m_loadEvidence = prepare("SELECT key, a, b FROM evidence WHERE account = ?1");
     m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
+    m_saveMinute = prepare(
+        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+        "ON CONFLICT(room, minute) DO UPDATE SET bets = bets + excluded.bets, bet_coins = bet_coins + excluded.bet_coins, "
+        "credits = credits + excluded.credits, credit_coins = credit_coins + excluded.credit_coins");
+    m_held = prepare("SELECT name, held_reason FROM accounts WHERE held = 1 ORDER BY name LIMIT ?1");
+    m_heldCount = prepare("SELECT COUNT(*) FROM accounts WHERE held = 1");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
-                    m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence})
+                    m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence, m_saveMinute, m_held,
+                    m_heldCount})
         if (!s) return false;
     return true;
 }
 
 bool Store::addMissingColumns() {
-    // A new database has no table yet: the schema makes it whole.
-    sqlite3_stmt* info = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA table_info(accounts)", -1, &info, nullptr) != SQLITE_OK) {
+    for (const char* table : {"accounts", "ledger"}) {
+        // A new database has no table yet: the schema makes it whole.
+        sqlite3_stmt* info = nullptr;
+        const std::string pragma = std::string("PRAGMA table_info(") + table + ")";
+        if (sqlite3_prepare_v2(m_db, pragma.c_str(), -1, &info, nullptr) != SQLITE_OK) {
+            m_error = sqlite3_errmsg(m_db);
+            return false;
+        }
+        std::vector<std::string> have;
+        while (sqlite3_step(info) == SQLITE_ROW) have.push_back(text(info, 1));
+        sqlite3_finalize(info);
+        if (have.empty()) continue;
+        for (const auto& [owner, name, type] : kLaterColumns) {
+            if (std::string_view(owner) != table || std::find(have.begin(), have.end(), name) != have.end()) continue;
+            if (!exec(("ALTER TABLE " + std::string(table) + " ADD COLUMN " + name + " " + type + ";").c_str()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Store::loadRecentMinutes() {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT room, minute, bets, bet_coins, credits, credit_coins FROM room_minutes "
+                           "WHERE minute >= ?1",
+                           -1, &s, nullptr) != SQLITE_OK) {
         m_error = sqlite3_errmsg(m_db);
         return false;
     }
-    std::vector<std::string> have;
-    while (sqlite3_step(info) == SQLITE_ROW) have.push_back(text(info, 1));
-    sqlite3_finalize(info);
-    if (have.empty()) return true;
-    for (const auto& [name, type] : kLaterColumns) {
-        if (std::find(have.begin(), have.end(), name) != have.end()) continue;
-        if (!exec(("ALTER TABLE accounts ADD COLUMN " + std::string(name) + " " + type + ";").c_str())) return false;
+    sqlite3_bind_int64(s, 1, minuteNow() - kKeptMinutes);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        RoomMinute m{sqlite3_column_int(s, 0),   sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                     sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5)};
+        m_minutes[{m.minute, m.room}] = m;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) m_error = sqlite3_errmsg(m_db);
+    return rc == SQLITE_DONE;
+}
+
+void Store::noteMinute(int room, int64_t bets, int64_t betCoins, int64_t credits, int64_t creditCoins) {
+    const int64_t minute = minuteNow();
+    RoomMinute& m = m_batchMinutes[{room, minute}];
+    m.room = room;
+    m.minute = minute;
+    m.bets += bets;
+    m.betCoins += betCoins;
+    m.credits += credits;
+    m.creditCoins += creditCoins;
+    // Without a scheduler every change is its own commit, which writes the minute.
+}
+
+// The batch's minutes join their rows inside the batch, so that they are committed with
+// the bets and credits they count, or not at all.
+bool Store::writeMinutes() {
+    for (const auto& [key, m] : m_batchMinutes) {
+        Reset r{m_saveMinute};
+        sqlite3_bind_int(m_saveMinute, 1, m.room);
+        sqlite3_bind_int64(m_saveMinute, 2, m.minute);
+        sqlite3_bind_int64(m_saveMinute, 3, m.bets);
+        sqlite3_bind_int64(m_saveMinute, 4, m.betCoins);
+        sqlite3_bind_int64(m_saveMinute, 5, m.credits);
+        sqlite3_bind_int64(m_saveMinute, 6, m.creditCoins);
+        if (sqlite3_step(m_saveMinute) != SQLITE_DONE) return fail("room minutes");
     }
     return true;
 }
@@ -302,6 +389,7 @@ bool Store::begin() {
 bool Store::fail(const char* what) {
     m_error = std::string(what) + ": " + sqlite3_errmsg(m_db);
     m_batchFailed = true;
+    ++m_errors;
     return false;
 }
 
@@ -313,8 +401,24 @@ bool Store::finish(bool ok) {
 
 bool Store::commitNow() {
     if (!m_inBatch) return true;
-    bool ok = !m_batchFailed && exec("COMMIT");
-    if (!ok) exec("ROLLBACK");
+    bool ok = !m_batchFailed && writeMinutes() && exec("COMMIT");
+    if (!ok) {
+        if (!m_batchFailed) ++m_errors;  // the commit itself failed
+        exec("ROLLBACK");
+    } else {
+        for (const auto& [key, m] : m_batchMinutes) {
+            RoomMinute& kept = m_minutes[{m.minute, m.room}];
+            kept.room = m.room;
+            kept.minute = m.minute;
+            kept.bets += m.bets;
+            kept.betCoins += m.betCoins;
+            kept.credits += m.credits;
+            kept.creditCoins += m.creditCoins;
+        }
+        const int64_t oldest = minuteNow() - kKeptMinutes;
+        while (!m_minutes.empty() && m_minutes.begin()->first.first < oldest) m_minutes.erase(m_minutes.begin());
+    }
+    m_batchMinutes.clear();
     m_inBatch = false;
     m_batchFailed = false;
     auto waiting = std::move(m_waiting);
@@ -405,7 +509,8 @@ bool Store::record(int64_t id, const char* kind, int64_t coins, int64_t diamonds
     return finish(writeLedger(id, kind, coins, diamonds, a, b));
 }
 
-bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
+bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
+                        int room) {
     Reset r{m_ledger};
     sqlite3_bind_int64(m_ledger, 1, id);
     sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
@@ -414,11 +519,12 @@ bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t dia
     sqlite3_bind_int64(m_ledger, 5, diamonds);
     sqlite3_bind_int64(m_ledger, 6, a);
     sqlite3_bind_int64(m_ledger, 7, b);
+    sqlite3_bind_int(m_ledger, 8, room);
     if (sqlite3_step(m_ledger) != SQLITE_DONE) return fail("ledger");
     return true;
 }
 
-bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience) {
+bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room) {
     if (!begin()) return false;
     const int64_t coins = int64_t(value) * multiplier;
     {
@@ -428,10 +534,12 @@ bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperienc
         sqlite3_bind_int(m_credit, 3, addExperience);
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
-    return finish(writeLedger(id, "catch", coins, 0, value, multiplier));
+    if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
+    noteMinute(room, 0, 0, 1, coins);
+    return finish(true);
 }
 
-Store::Bet Store::takeBet(int64_t id, int bet) {
+Store::Bet Store::takeBet(int64_t id, int bet, int room) {
     if (!begin()) return Bet::Failed;
     Reset r{m_bet};
     sqlite3_bind_int64(m_bet, 1, id);
@@ -441,6 +549,7 @@ Store::Bet Store::takeBet(int64_t id, int bet) {
         return Bet::Failed;
     }
     const bool taken = sqlite3_changes(m_db) == 1;
+    if (taken) noteMinute(room, 1, bet, 0, 0);
     if (!finish(true)) return Bet::Failed;
     return taken ? Bet::Taken : Bet::Short;
 }
@@ -465,6 +574,36 @@ BookTotals Store::totals() {
         t.held = sqlite3_column_int64(m_totals, 4);
     }
     return t;
+}
+
+std::vector<RoomMinute> Store::recentMinutes(int64_t sinceMinute) const {
+    std::vector<RoomMinute> out;
+    for (auto it = m_minutes.lower_bound({sinceMinute, 0}); it != m_minutes.end(); ++it) out.push_back(it->second);
+    return out;
+}
+
+bool Store::heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) {
+    out.clear();
+    count = 0;
+    {
+        Reset r{m_heldCount};
+        if (sqlite3_step(m_heldCount) != SQLITE_ROW) {
+            m_error = std::string("held accounts: ") + sqlite3_errmsg(m_db);
+            ++m_errors;
+            return false;
+        }
+        count = sqlite3_column_int64(m_heldCount, 0);
+    }
+    Reset r{m_held};
+    sqlite3_bind_int64(m_held, 1, static_cast<int64_t>(limit));
+    int rc;
+    while ((rc = sqlite3_step(m_held)) == SQLITE_ROW) out.push_back({text(m_held, 0), text(m_held, 1)});
+    if (rc != SQLITE_DONE) {
+        m_error = std::string("held accounts: ") + sqlite3_errmsg(m_db);
+        ++m_errors;
+        return false;
+    }
+    return true;
 }
 
 bool Store::loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) {

@@ -1,0 +1,251 @@
+// The dashboard page: one HTML file with its style, and its script. Plain DOM calls, no
+// framework and nothing fetched from elsewhere, so it works on a machine without internet.
+// Texts from the server (account names, reasons) are set as text, never as markup.
+
+#include "server/metrics_server.h"
+
+namespace server {
+
+const std::string& dashboardPage() {
+    static const std::string kPage = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>reefshot-server</title>
+<style>
+  :root { --fair: #1b7f3b; --high: #b42318; --low: #b54708; --quiet: #667085; --line: #d0d5dd; }
+  body { font: 14px/1.4 "Liberation Sans", "DejaVu Sans", sans-serif; margin: 0; color: #101828; background: #f5f7fa; }
+  header { background: #0b3954; color: #fff; padding: 10px 20px; display: flex; gap: 24px; align-items: baseline; }
+  header h1 { font-size: 18px; margin: 0; }
+  #status { color: #cfe3f0; }
+  #status.error { color: #ffb4a8; font-weight: bold; }
+  main { padding: 12px 20px 24px; }
+  h2 { font-size: 15px; margin: 18px 0 8px; }
+  .rooms { display: grid; grid-template-columns: repeat(auto-fill, minmax(230px, 1fr)); gap: 10px; }
+  .room { background: #fff; border: 1px solid var(--line); border-left: 8px solid var(--quiet); border-radius: 6px; padding: 8px 10px; }
+  .room.fair { border-left-color: var(--fair); }
+  .room.high { border-left-color: var(--high); }
+  .room.low { border-left-color: var(--low); }
+  .room.idle { opacity: 0.55; }
+  .room .top { display: flex; justify-content: space-between; align-items: baseline; }
+  .room .name { font-weight: bold; }
+  .room .verdict { font-size: 12px; font-weight: bold; }
+  .room.fair .verdict { color: var(--fair); }
+  .room.high .verdict { color: var(--high); }
+  .room.low .verdict { color: var(--low); }
+  .room .rtp { font-size: 26px; font-weight: bold; }
+  .room .set { color: var(--quiet); font-size: 12px; }
+  .room svg { display: block; width: 100%; height: 60px; margin-top: 4px; }
+  .panel { background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 10px; }
+  .figures { display: flex; flex-wrap: wrap; gap: 10px; }
+  .figure { background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 8px 12px; min-width: 120px; }
+  .figure .value { font-size: 20px; font-weight: bold; }
+  .figure .label { color: var(--quiet); font-size: 12px; }
+  #minutes svg { width: 100%; height: 140px; display: block; }
+  .legend span { display: inline-block; margin-right: 14px; font-size: 12px; }
+  .swatch { display: inline-block; width: 10px; height: 10px; margin-right: 4px; vertical-align: middle; }
+  table { border-collapse: collapse; width: 100%; background: #fff; }
+  th, td { text-align: left; padding: 5px 8px; border-bottom: 1px solid var(--line); vertical-align: top; }
+  td.reason { color: #344054; }
+  button { font: inherit; padding: 3px 10px; cursor: pointer; }
+  .admin { margin: 6px 0 8px; }
+  .admin input { font: inherit; width: 28em; }
+  #release-result { margin-left: 8px; }
+</style>
+</head>
+<body>
+<header><h1>reefshot-server</h1><span id="status">waiting for the first figures</span></header>
+<main>
+  <h2>Return to player per room, last hour, against the water set</h2>
+  <div id="rooms" class="rooms"></div>
+  <h2>Bets and credits per minute, every room (coins)</h2>
+  <div id="minutes" class="panel">
+    <div class="legend"><span><i class="swatch" style="background:#4e79a7"></i>bets</span><span><i class="swatch" style="background:#f28e2b"></i>credits</span><span id="minutes-scale"></span></div>
+    <svg id="minutes-chart" viewBox="0 0 600 140" preserveAspectRatio="none"></svg>
+  </div>
+  <h2>Connections and latency</h2>
+  <div id="figures" class="figures"></div>
+  <h2>Held accounts (<span id="held-count">0</span>)</h2>
+  <div class="admin"><label>Admin token, needed to release (kept in this page only):
+    <input id="admin-token" type="password" autocomplete="off"></label><span id="release-result"></span></div>
+  <table id="held"><thead><tr><th>Account</th><th>Reason</th><th></th></tr></thead><tbody></tbody></table>
+</main>
+<script src="/dashboard.js"></script>
+</body>
+</html>
+)html";
+    return kPage;
+}
+
+const std::string& dashboardScript() {
+    static const std::string kScript = R"js("use strict";
+// The read-only token comes from the URL fragment (#token=...), which is never sent.
+const token = new URLSearchParams(location.hash.slice(1)).get("token") || location.hash.slice(1);
+const svgNs = "http://www.w3.org/2000/svg";
+// How far from the water's return a room may be and still read as fair, in points.
+const fairBand = 1.0;
+// Below these coins bet in the hour a room's return says little yet.
+const fewCoins = 10000;
+
+function el(tag, attrs, text) {
+  const e = tag.startsWith("svg:") ? document.createElementNS(svgNs, tag.slice(4)) : document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs || {})) e.setAttribute(k, v);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function roomTitle(name) {
+  if (name === "relief") return "Relief match";
+  const [kind, n] = name.split(".");
+  return kind === "match" ? "Match tier " + n : "Room " + n;
+}
+
+function coins(n) { return Math.round(n).toLocaleString("en-US"); }
+
+function bytes(n) {
+  if (n >= 1 << 20) return (n / (1 << 20)).toFixed(1) + " MB";
+  if (n >= 1 << 10) return (n / (1 << 10)).toFixed(1) + " KB";
+  return n + " B";
+}
+
+// The running return over the hour (line) against the water's return (dashed), within
+// 10 points of it.
+function roomChart(room) {
+  const w = 200, h = 60, span = 10;
+  const svg = el("svg:svg", {viewBox: `0 0 ${w} ${h}`, preserveAspectRatio: "none"});
+  const y = v => h / 2 - (Math.max(-span, Math.min(span, v - room.configuredReturn)) / span) * (h / 2 - 2);
+  svg.append(el("svg:rect", {x: 0, y: y(fairBand), width: w, height: y(-fairBand) - y(fairBand), fill: "#e6f4ea"}));
+  svg.append(el("svg:line", {x1: 0, x2: w, y1: y(0), y2: y(0), stroke: "#1b7f3b", "stroke-dasharray": "4 3"}));
+  const points = [];
+  room.runningReturn.forEach((v, i) => {
+    if (v !== null) points.push(`${(i / (room.runningReturn.length - 1)) * w},${y(v)}`);
+  });
+  if (points.length)
+    svg.append(el("svg:polyline", {points: points.join(" "), fill: "none", stroke: "#0b3954", "stroke-width": 2}));
+  return svg;
+}
+
+function showRooms(rooms) {
+  const box = document.getElementById("rooms");
+  box.replaceChildren();
+  // Rooms played in the hour first, in their order; the others after them, dimmed.
+  const played = rooms.filter(r => r.betCoins > 0), idle = rooms.filter(r => r.betCoins === 0);
+  for (const r of played.concat(idle)) {
+    const card = el("section", {class: "room", "data-room": r.room});
+    let verdict = "no play", cls = "idle";
+    if (r.betCoins > 0) {
+      const diff = r.return - r.configuredReturn;
+      if (r.betCoins < fewCoins) { verdict = "few bets"; cls = ""; }
+      else if (diff > fairBand) { verdict = "pays more than set"; cls = "high"; }
+      else if (diff < -fairBand) { verdict = "pays less than set"; cls = "low"; }
+      else { verdict = "fair"; cls = "fair"; }
+      card.dataset.return = r.return;
+    }
+    if (cls) card.classList.add(cls);
+    const top = el("div", {class: "top"});
+    top.append(el("span", {class: "name"}, roomTitle(r.room)), el("span", {class: "verdict"}, verdict));
+    card.append(top);
+    card.append(el("div", {class: "rtp"}, r.betCoins > 0 ? r.return.toFixed(2) + " %" : "–"));
+    const diffText = r.betCoins > 0 ? `, ${(r.return - r.configuredReturn >= 0 ? "+" : "")}${(r.return - r.configuredReturn).toFixed(2)} pt` : "";
+    card.append(el("div", {class: "set"}, `set ${r.configuredReturn.toFixed(2)} % (water ${r.water})${diffText}`));
+    card.append(el("div", {class: "set"}, `${coins(r.betCoins)} bet, ${coins(r.creditCoins)} credited`));
+    if (r.betCoins > 0) card.append(roomChart(r));
+    box.append(card);
+  }
+}
+
+function showMinutes(perMinute) {
+  const svg = document.getElementById("minutes-chart");
+  svg.replaceChildren();
+  const w = 600, h = 140, slot = w / perMinute.length;
+  const top = Math.max(1, ...perMinute.map(m => Math.max(m.betCoins, m.creditCoins)));
+  perMinute.forEach((m, i) => {
+    const bh = (m.betCoins / top) * (h - 4), ch = (m.creditCoins / top) * (h - 4);
+    svg.append(el("svg:rect", {x: i * slot + 1, y: h - bh, width: slot / 2 - 1, height: bh, fill: "#4e79a7"}));
+    svg.append(el("svg:rect", {x: i * slot + slot / 2, y: h - ch, width: slot / 2 - 1, height: ch, fill: "#f28e2b"}));
+  });
+  const last = perMinute[perMinute.length - 1];
+  document.getElementById("minutes-scale").textContent =
+    `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.creditCoins)} credited (oldest minute on the left)`;
+}
+
+function showFigures(f) {
+  const box = document.getElementById("figures");
+  box.replaceChildren();
+  const items = [
+    ["hall", f.connections.hall, "hall connections"],
+    ["game", f.connections.game, "game connections"],
+    ["http", f.connections.http, "HTTP connections"],
+    ["unauthenticated", f.connections.unauthenticated, "without a login"],
+    ["password-queue", f.passwordQueue, "password hashes waiting"],
+    ["p99", (f.latency.p99 * 1000).toFixed(2) + " ms", `report to credit, p99 (p50 ${(f.latency.p50 * 1000).toFixed(2)} ms, ${coins(f.latency.count)} credits)`],
+    ["storage-errors", f.storageErrors, "storage errors"],
+    ["database", bytes(f.databaseBytes), "database"],
+    ["wal", bytes(f.walBytes), "write-ahead log"],
+  ];
+  for (const [key, value, label] of items) {
+    const d = el("div", {class: "figure", "data-figure": key});
+    d.append(el("div", {class: "value"}, String(value)), el("div", {class: "label"}, label));
+    box.append(d);
+  }
+}
+
+function showHeld(f) {
+  document.getElementById("held-count").textContent = f.heldCount;
+  const body = document.querySelector("#held tbody");
+  body.replaceChildren();
+  for (const a of f.held) {
+    const row = el("tr", {"data-name": a.name});
+    const button = el("button", {class: "release"}, "Release");
+    button.addEventListener("click", () => release(a.name));
+    const cell = el("td");
+    cell.append(button);
+    row.append(el("td", {class: "name"}, a.name), el("td", {class: "reason"}, a.reason), cell);
+    body.append(row);
+  }
+  if (f.heldCount > f.held.length)
+    body.append(el("tr", {}, `and ${f.heldCount - f.held.length} more`));
+}
+
+async function release(name) {
+  const out = document.getElementById("release-result");
+  const admin = document.getElementById("admin-token").value.trim();
+  if (!admin) { out.textContent = "enter the admin token first"; return; }
+  out.textContent = "releasing " + name + "…";
+  try {
+    const r = await fetch("/release", {method: "POST", headers: {Authorization: "Bearer " + admin}, body: name});
+    out.textContent = name + ": " + (await r.text()).trim();
+  } catch (e) {
+    out.textContent = name + ": " + e;
+  }
+  refresh();
+}
+
+async function refresh() {
+  const status = document.getElementById("status");
+  try {
+    const r = await fetch("/dashboard.json", {headers: {Authorization: "Bearer " + token}, cache: "no-store"});
+    if (!r.ok) throw new Error(r.status === 401 ? "the token in the address (#token=...) is not accepted" : "HTTP " + r.status);
+    const f = await r.json();
+    showRooms(f.rooms);
+    showMinutes(f.perMinute);
+    showFigures(f);
+    showHeld(f);
+    document.body.dataset.at = f.at;
+    status.className = f.storageErrors > 0 ? "error" : "";
+    status.textContent = "figures of " + new Date(f.at * 1000).toISOString().replace(".000", "") +
+      (f.storageErrors > 0 ? ` — ${f.storageErrors} storage errors` : "");
+  } catch (e) {
+    status.className = "error";
+    status.textContent = String(e.message || e);
+  }
+}
+
+refresh();
+setInterval(refresh, 2000);
+)js";
+    return kScript;
+}
+
+}  // namespace server

@@ -1,0 +1,155 @@
+// The Prometheus text exposition format of the operator's figures.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "server/metrics_snapshot.h"
+
+namespace server {
+namespace {
+
+class Exposition {
+public:
+    // Starts a family: its help text and type.
+    void family(const char* name, const char* type, const char* help) {
+        m_out += "# HELP ";
+        m_out += name;
+        m_out += ' ';
+        m_out += help;
+        m_out += "\n# TYPE ";
+        m_out += name;
+        m_out += ' ';
+        m_out += type;
+        m_out += '\n';
+    }
+    void sample(const std::string& name, int64_t v, const char* label = nullptr, const std::string& value = {}) {
+        head(name, label, value);
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        m_out.append(buf, end);
+        m_out += '\n';
+    }
+    void sample(const std::string& name, double v, const char* label = nullptr, const std::string& value = {}) {
+        head(name, label, value);
+        m_out += number(v);
+        m_out += '\n';
+    }
+    static std::string number(double v) {
+        if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+        if (std::isnan(v)) return "NaN";
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        return std::string(buf, end);
+    }
+    std::string take() { return std::move(m_out); }
+
+private:
+    void head(const std::string& name, const char* label, const std::string& value) {
+        m_out += name;
+        if (label) {
+            m_out += '{';
+            m_out += label;
+            m_out += "=\"";
+            for (char c : value) {
+                if (c == '\\' || c == '"') m_out += '\\';
+                if (c == '\n') {
+                    m_out += "\\n";
+                    continue;
+                }
+                m_out += c;
+            }
+            m_out += "\"}";
+        }
+        m_out += ' ';
+    }
+
+    std::string m_out;
+};
+
+}  // namespace
+
+std::string prometheusText(const MetricsSnapshot& s) {
+    Exposition e;
+    const Counters& c = s.counters;
+    struct RoomFamily {
+        const char* name;
+        const char* help;
+        int64_t RoomCounts::*field;
+    };
+    static constexpr RoomFamily kRoomFamilies[] = {
+        {"reefshot_bets_total", "Bets taken, by room or match tier.", &RoomCounts::bets},
+        {"reefshot_bet_coins_total", "Coins of the bets taken, by room or match tier.", &RoomCounts::betCoins},
+        {"reefshot_credits_total", "Catches credited, by room or match tier.", &RoomCounts::credits},
+        {"reefshot_credit_coins_total", "Coins of the catches credited, by room or match tier.", &RoomCounts::creditCoins},
+    };
+    for (const RoomFamily& f : kRoomFamilies) {
+        e.family(f.name, "counter", f.help);
+        for (int slot = 0; slot < kRoomSlots; ++slot)
+            e.sample(f.name, c.rooms[std::size_t(slot)].*f.field, "room", roomName(slotRoom(slot)));
+    }
+    e.family("reefshot_configured_return_ratio", "gauge",
+             "Return per coin bet that the room's water gives (1 - water/100000).");
+    for (int slot = 0; slot < kRoomSlots; ++slot)
+        e.sample("reefshot_configured_return_ratio", 1.0 - s.water[std::size_t(slot)] / 100000.0, "room",
+                 roomName(slotRoom(slot)));
+
+    e.family("reefshot_catch_reports_accepted_total", "counter",
+             "Catch reports that matched a dealt table and were backed by a bet.");
+    e.sample("reefshot_catch_reports_accepted_total", c.reportsAccepted);
+    e.family("reefshot_catch_reports_refused_total", "counter", "Catch reports refused, by reason.");
+    for (int r = 0; r < kRefusalKinds; ++r)
+        e.sample("reefshot_catch_reports_refused_total", c.reportsRefused[std::size_t(r)], "reason",
+                 refusalName(Refusal(r)));
+
+    e.family("reefshot_holds_total", "counter", "Accounts held for their catch evidence.");
+    e.sample("reefshot_holds_total", c.holds);
+    e.family("reefshot_releases_total", "counter", "Held accounts released by an operator.");
+    e.sample("reefshot_releases_total", c.releases);
+    e.family("reefshot_held_accounts", "gauge", "Accounts held now.");
+    e.sample("reefshot_held_accounts", s.heldCount);
+
+    e.family("reefshot_logins_total", "counter", "Logins with a checked password, by protocol.");
+    e.sample("reefshot_logins_total", c.hallLogins, "protocol", "hall");
+    e.sample("reefshot_logins_total", c.gameLogins, "protocol", "game");
+
+    e.family("reefshot_rewards_total", "counter", "Rewards paid, by ledger kind.");
+    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_rewards_total", r.paid, "kind", kind);
+    e.family("reefshot_reward_coins_total", "counter", "Coins paid as rewards, by ledger kind.");
+    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_reward_coins_total", r.coins, "kind", kind);
+    e.family("reefshot_reward_diamonds_total", "counter", "Diamonds paid as rewards, by ledger kind.");
+    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_reward_diamonds_total", r.diamonds, "kind", kind);
+
+    e.family("reefshot_connections", "gauge", "Open connections, by kind (unauthenticated: hall and game without a login).");
+    e.sample("reefshot_connections", s.hallConnections, "kind", "hall");
+    e.sample("reefshot_connections", s.gameConnections, "kind", "game");
+    e.sample("reefshot_connections", s.httpConnections, "kind", "http");
+    e.sample("reefshot_connections", s.unauthenticatedConnections, "kind", "unauthenticated");
+    e.family("reefshot_password_queue_depth", "gauge", "Password hashes waiting for a thread.");
+    e.sample("reefshot_password_queue_depth", s.passwordQueue);
+    e.family("reefshot_database_bytes", "gauge", "Size of the database file.");
+    e.sample("reefshot_database_bytes", s.databaseBytes);
+    e.family("reefshot_wal_bytes", "gauge", "Size of the database's write-ahead log.");
+    e.sample("reefshot_wal_bytes", s.walBytes);
+    e.family("reefshot_storage_errors_total", "counter", "Failed database statements, commits and checkpoints.");
+    e.sample("reefshot_storage_errors_total", s.storageErrors);
+
+    const LatencyHistogram& h = c.reportToCredit;
+    e.family("reefshot_report_to_credit_seconds", "histogram",
+             "Time from a catch report's arrival to the commit that sends its credit.");
+    int64_t cumulative = 0;
+    for (std::size_t i = 0; i < LatencyHistogram::kBounds.size(); ++i) {
+        cumulative += h.buckets[i];
+        e.sample("reefshot_report_to_credit_seconds_bucket", cumulative, "le",
+                 Exposition::number(LatencyHistogram::kBounds[i]));
+    }
+    e.sample("reefshot_report_to_credit_seconds_bucket", h.count, "le", "+Inf");
+    e.sample("reefshot_report_to_credit_seconds_sum", h.sum);
+    e.sample("reefshot_report_to_credit_seconds_count", h.count);
+
+    e.family("reefshot_snapshot_timestamp_seconds", "gauge", "When the event loop took these figures.");
+    e.sample("reefshot_snapshot_timestamp_seconds", s.at);
+    return e.take();
+}
+
+}  // namespace server
