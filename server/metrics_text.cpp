@@ -42,6 +42,12 @@ public:
         const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
         return std::string(buf, end);
     }
+    // A bucket bound as people write it (0.0001, not 1e-04).
+    static std::string bound(double v) {
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+        return std::string(buf, end);
+    }
     std::string take() { return std::move(m_out); }
 
 private:
@@ -141,7 +147,7 @@ std::string prometheusText(const MetricsSnapshot& s) {
     for (std::size_t i = 0; i < LatencyHistogram::kBounds.size(); ++i) {
         cumulative += h.buckets[i];
         e.sample("reefshot_report_to_credit_seconds_bucket", cumulative, "le",
-                 Exposition::number(LatencyHistogram::kBounds[i]));
+                 Exposition::bound(LatencyHistogram::kBounds[i]));
     }
     e.sample("reefshot_report_to_credit_seconds_bucket", h.count, "le", "+Inf");
     e.sample("reefshot_report_to_credit_seconds_sum", h.sum);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 namespace server {
@@ -47,6 +48,21 @@ protected:
         sqlite3_finalize(s);
         sqlite3_close(db);
         return coins;
+    }
+
+    // The first column of the first row of `sql`, read through a connection of its own.
+    std::string column(const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2((m_dir / "s.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        std::string out = "(no row)";
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(s, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "NULL";
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return out;
     }
 
     std::filesystem::path m_dir;
@@ -167,6 +183,10 @@ TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
         " last_rank INTEGER NOT NULL DEFAULT 0, wagered INTEGER NOT NULL DEFAULT 0,"
         " credited INTEGER NOT NULL DEFAULT 0);"
         "INSERT INTO accounts(name, password_hash, created, coins) VALUES('old', 'h', 5, 4321);"
+        "CREATE TABLE ledger(id INTEGER PRIMARY KEY, account INTEGER NOT NULL REFERENCES accounts(id),"
+        " at INTEGER NOT NULL, kind TEXT NOT NULL, coins INTEGER NOT NULL, diamonds INTEGER NOT NULL,"
+        " a INTEGER NOT NULL DEFAULT 0, b INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(1, 5, 'catch', 40, 0, 4, 10);"
         "PRAGMA user_version = 1;";
     ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
@@ -179,6 +199,62 @@ TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
     ASSERT_TRUE(store->save(*a));
     ASSERT_TRUE(store->saveEvidence(a->id, {0, 1, 1}));
     EXPECT_EQ(store->findByName("old")->bossPaidAt, 99);
+    // Its catch rows have no room; new ones have theirs.
+    ASSERT_TRUE(store->creditCatch(a->id, 5, 10, true, 6));
+    EXPECT_EQ(column("SELECT group_concat(room) FROM ledger WHERE kind = 'catch' ORDER BY id"), "0,6");
+}
+
+// Bets and credits are counted per room and minute in the batch that takes them: the
+// operator's figures never run ahead of the books, and they survive a restart.
+TEST_F(StoreTest, RoomMinutesAreCommittedWithTheBetsTheyCount) {
+    std::vector<std::function<void()>> posted;
+    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    const int64_t id = account("alice", 1000);
+    posted.back()();
+    const int64_t minute = std::time(nullptr) / 60;
+    ASSERT_EQ(store->takeBet(id, 30, 6), Store::Bet::Taken);
+    ASSERT_EQ(store->takeBet(id, 40, 6), Store::Bet::Taken);
+    ASSERT_EQ(store->takeBet(id, 2000, 6), Store::Bet::Short);  // not taken, not counted
+    ASSERT_EQ(store->takeBet(id, 5, 90), Store::Bet::Taken);
+    ASSERT_TRUE(store->creditCatch(id, 3, 40, true, 6));
+    EXPECT_TRUE(store->recentMinutes(minute - 60).empty()) << "nothing is committed yet";
+    EXPECT_EQ(column("SELECT COUNT(*) FROM room_minutes"), "0");
+    posted.back()();
+
+    const auto check = [&](const char* when) {
+        const auto minutes = store->recentMinutes(minute - 60);
+        ASSERT_EQ(minutes.size(), 2u) << when;
+        const RoomMinute& room = minutes[0].room == 6 ? minutes[0] : minutes[1];
+        const RoomMinute& match = minutes[0].room == 6 ? minutes[1] : minutes[0];
+        EXPECT_GE(room.minute, minute) << when;
+        EXPECT_EQ(room.bets, 2) << when;
+        EXPECT_EQ(room.betCoins, 70) << when;
+        EXPECT_EQ(room.credits, 1) << when;
+        EXPECT_EQ(room.creditCoins, 120) << when;
+        EXPECT_EQ(match.room, 90) << when;
+        EXPECT_EQ(match.betCoins, 5) << when;
+    };
+    check("after the commit");
+    EXPECT_EQ(column("SELECT SUM(bet_coins) || '/' || SUM(credit_coins) FROM room_minutes"), "75/120");
+    reopen();
+    check("after reopening");
+}
+
+TEST_F(StoreTest, HeldAccountsAreListedByName) {
+    for (const char* name : {"carol", "alice", "bob"}) {
+        auto a = store->find(account(name, 1));
+        a->held = std::string(name) != "bob";
+        a->heldReason = std::string("reason of ") + name;
+        ASSERT_TRUE(store->save(*a));
+    }
+    std::vector<HeldAccount> held;
+    int64_t count = 0;
+    ASSERT_TRUE(store->heldAccounts(1, held, count));
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].name, "alice");
+    EXPECT_EQ(held[0].reason, "reason of alice");
+    EXPECT_EQ(store->errorCount(), 0);
 }
 
 TEST_F(StoreTest, TheDatabaseFilesAreTheOwnersOnly) {

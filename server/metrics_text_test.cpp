@@ -1,0 +1,131 @@
+// The Prometheus exposition of a snapshot: what each family says, and Debian's promtool
+// finding nothing to fault in it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "server/metrics_snapshot.h"
+
+namespace server {
+namespace {
+
+MetricsSnapshot sample() {
+    MetricsSnapshot s;
+    s.at = 1'700'000'000;
+    for (int slot = 0; slot < kRoomSlots; ++slot) s.water[std::size_t(slot)] = 3000;
+    s.water[5] = 3500;
+    s.counters.rooms[5] = {10, 400, 3, 380};
+    s.counters.rooms[13] = {2, 60, 0, 0};  // match tier 2
+    s.counters.reportsAccepted = 9;
+    s.counters.refused(Refusal::Table);
+    s.counters.refused(Refusal::Table);
+    s.counters.refused(Refusal::Boss);
+    s.counters.rewards["login_reward"] = {1, 100, 10};
+    for (double seconds : {0.00005, 0.0004, 0.0004, 0.003, 2.0}) s.counters.reportToCredit.observe(seconds);
+    s.hallConnections = 1;
+    s.gameConnections = 2;
+    s.databaseBytes = 8 << 20;
+    s.storageErrors = 1;
+    s.heldCount = 1;
+    s.held = {{"rsabc", "catch reports 1e+07 times likelier"}};
+    s.minutes = {{6, s.at / 60, 10, 400, 3, 380}, {6, s.at / 60 - 61, 5, 100, 1, 900}};
+    return s;
+}
+
+bool has(const std::string& text, const std::string& line) {
+    return text.find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(MetricsTextTest, FamiliesCarryTheSnapshotsFigures) {
+    const std::string text = prometheusText(sample());
+    const char* lines[] = {
+        "# TYPE reefshot_bets_total counter",
+        "reefshot_bets_total{room=\"room.5\"} 10",
+        "reefshot_bet_coins_total{room=\"room.5\"} 400",
+        "reefshot_credit_coins_total{room=\"room.5\"} 380",
+        "reefshot_bets_total{room=\"match.2\"} 2",
+        "reefshot_bets_total{room=\"relief\"} 0",
+        "reefshot_configured_return_ratio{room=\"room.5\"} 0.965",
+        "reefshot_catch_reports_accepted_total 9",
+        "reefshot_catch_reports_refused_total{reason=\"table\"} 2",
+        "reefshot_catch_reports_refused_total{reason=\"boss\"} 1",
+        "reefshot_reward_coins_total{kind=\"login_reward\"} 100",
+        "reefshot_connections{kind=\"game\"} 2",
+        "reefshot_database_bytes 8388608",
+        "reefshot_storage_errors_total 1",
+        "reefshot_held_accounts 1",
+        "# TYPE reefshot_report_to_credit_seconds histogram",
+        // Buckets count everything up to their bound.
+        "reefshot_report_to_credit_seconds_bucket{le=\"0.0001\"} 1",
+        "reefshot_report_to_credit_seconds_bucket{le=\"0.0005\"} 3",
+        "reefshot_report_to_credit_seconds_bucket{le=\"0.005\"} 4",
+        "reefshot_report_to_credit_seconds_bucket{le=\"1\"} 4",
+        "reefshot_report_to_credit_seconds_bucket{le=\"+Inf\"} 5",
+        "reefshot_report_to_credit_seconds_count 5",
+    };
+    for (const char* line : lines) EXPECT_TRUE(has(text, line)) << line << "\n" << text;
+}
+
+TEST(MetricsTextTest, PromtoolFindsNothingToFault) {
+    if (std::system("command -v promtool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "promtool is not installed (Debian package prometheus; scripts/setup installs it)";
+    const auto file = std::filesystem::temp_directory_path() / ("reefshot_metrics_" + std::to_string(::getpid()));
+    std::ofstream(file) << prometheusText(sample());
+    const std::string command = "promtool check metrics < " + file.string() + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    const int status = ::pclose(p);
+    std::filesystem::remove(file);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "") << "promtool's lint found something";
+}
+
+TEST(MetricsTextTest, LatencyQuantilesComeFromTheBuckets) {
+    LatencyHistogram h;
+    EXPECT_EQ(h.quantile(0.99), 0);
+    for (int i = 0; i < 99; ++i) h.observe(0.0003);  // bucket 0.00025..0.0005
+    h.observe(0.02);                                  // bucket 0.01..0.025
+    EXPECT_GT(h.quantile(0.5), 0.00025);
+    EXPECT_LE(h.quantile(0.5), 0.0005);
+    EXPECT_LE(h.quantile(0.99), 0.0005);
+    EXPECT_GT(h.quantile(1.0), 0.01);
+    h.observe(30);  // beyond every bound: said to be the last bound
+    EXPECT_EQ(h.quantile(1.0), LatencyHistogram::kBounds.back());
+}
+
+TEST(MetricsTextTest, DashboardFiguresCoverTheLastHourOnly) {
+    const auto f = nlohmann::json::parse(dashboardJson(sample()));
+    const auto& rooms = f["rooms"];
+    ASSERT_EQ(rooms.size(), std::size_t(kRoomSlots));
+    const auto& room5 = rooms[5];
+    EXPECT_EQ(room5["room"], "room.5");
+    EXPECT_EQ(room5["code"], 6);
+    EXPECT_DOUBLE_EQ(room5["configuredReturn"].get<double>(), 96.5);
+    // The minute 61 minutes back is outside the hour.
+    EXPECT_EQ(room5["betCoins"], 400);
+    EXPECT_DOUBLE_EQ(room5["return"].get<double>(), 95.0);
+    EXPECT_TRUE(rooms[0]["return"].is_null());
+    ASSERT_EQ(f["perMinute"].size(), 60u);
+    EXPECT_EQ(f["perMinute"][59]["betCoins"], 400);
+    EXPECT_EQ(f["held"][0]["name"], "rsabc");
+    EXPECT_EQ(f["storageErrors"], 1);
+}
+
+TEST(MetricsTextTest, StoredBytesThatAreNotTextDoNotBreakTheFigures) {
+    MetricsSnapshot s = sample();
+    s.held = {{"rsabc", std::string("bad \xff\xfe bytes \"quoted\"")}};
+    const auto f = nlohmann::json::parse(dashboardJson(s));
+    EXPECT_NE(f["held"][0]["reason"].get<std::string>().find("\"quoted\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server
