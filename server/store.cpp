@@ -379,7 +379,10 @@ void Store::afterCommit(std::function<void(bool)> done) {
 
 bool Store::begin() {
     if (m_inBatch) return !m_batchFailed;
-    if (!exec("BEGIN IMMEDIATE")) return false;
+    if (!exec("BEGIN IMMEDIATE")) {
+        ++m_errors;
+        return false;
+    }
     m_inBatch = true;
     m_batchFailed = false;
     if (m_schedule) m_schedule([this] { commitNow(); });

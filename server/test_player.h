@@ -1,0 +1,63 @@
+#pragma once
+// Test support: one player of the real server through TestClient, as the game starts up
+// (a new account and its profile upload through the hall) and plays (a game login, bets
+// and catch reports on the dealt table).
+
+#include <string>
+#include <vector>
+
+#include "server/protocol.h"
+#include "server/test_client.h"
+
+namespace server::testing_support {
+
+struct Credentials {
+    std::string name, password;
+};
+
+// A new account with an uploaded profile, made through the hall on `hallPort`.
+inline Credentials newAccount(int hallPort, const char* from = "127.0.0.1") {
+    TestClient hall(hallPort, from);
+    hall.send(hall::NewAccount, {1});
+    const auto made = hall.expect(hall::AccountMade);
+    PayloadReader r(made);
+    Credentials c{r.text(30), r.text(60)};
+    PayloadWriter p(72);
+    p.text(c.name, 20).text("Nemo", 30).u8(1).u8(1).s32(0).s32(0).s32(0).u8(0).u8(0).u8(0).u8(0);
+    hall.send(hall::Profile, p.bytes());
+    hall.expect(hall::ProfileStored);
+    return c;
+}
+
+// A game connection logged in to a room, with the table it was dealt.
+struct GamePlayer {
+    GamePlayer(int gamePort, const Credentials& c, int roomCode, const char* from = "127.0.0.1") : game(gamePort, from) {
+        PayloadWriter w(91);
+        w.u8(static_cast<uint8_t>(roomCode)).text(c.name, 30).text(c.password, 60);
+        game.send(game::Login, w.bytes());
+        const auto reply = game.expect(game::LoginReply);
+        PayloadReader r(reply);
+        for (int i = 0; i < 600; ++i) table.push_back(r.u16());
+        water = r.s32();
+        loggedIn = r.ok();
+    }
+    void bet(int amount) {
+        PayloadWriter w(2);
+        w.u16(static_cast<uint16_t>(amount));
+        game.send(game::Bet, w.bytes());
+    }
+    // The catch report of the entry at `cursor` for a fish of `value`.
+    void report(int cursor, int value, int multiplier) {
+        PayloadWriter w(12);
+        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(table[std::size_t(cursor)]));
+        w.s16(static_cast<int16_t>(value)).s16(static_cast<int16_t>(multiplier)).s32(water);
+        game.send(game::CatchReport, w.bytes());
+    }
+
+    TestClient game;
+    std::vector<int> table;
+    int water = 0;
+    bool loggedIn = false;
+};
+
+}  // namespace server::testing_support
