@@ -1,5 +1,6 @@
 // The dashboard's figures: the same snapshot as the metrics, shaped for the page.
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "server/metrics_snapshot.h"
@@ -27,11 +28,13 @@ std::string dashboardJson(const MetricsSnapshot& s) {
         RoomKind kind;
         if (m.minute < firstMinute || m.minute > lastMinute || !roomFromCode(m.room, kind)) continue;
         const auto at = std::size_t(m.minute - firstMinute);
-        for (RoomMinute* into : {&rooms[std::size_t(roomSlot(kind))].minutes[at], &rooms[std::size_t(roomSlot(kind))].total, &all[at]}) {
+        Hour& room = rooms[std::size_t(roomSlot(kind))];
+        for (RoomMinute* into : {&room.minutes[at], &room.total, &all[at]}) {
             into->bets += m.bets;
             into->betCoins += m.betCoins;
             into->credits += m.credits;
             into->creditCoins += m.creditCoins;
+            into->creditSquares += m.creditSquares;
         }
     }
     const auto minuteJson = [](const RoomMinute& m) {
@@ -50,17 +53,24 @@ std::string dashboardJson(const MetricsSnapshot& s) {
                {"betCoins", h.total.betCoins},
                {"credits", h.total.credits},
                {"creditCoins", h.total.creditCoins}};
-        // Return to player in percent; none without bets.
-        r["return"] = h.total.betCoins > 0 ? json(100.0 * double(h.total.creditCoins) / double(h.total.betCoins)) : json();
-        // The running return over the hour, minute by minute, for the room's chart.
-        json running = json::array();
+        // Return to player in percent; none without bets. Its standard error, in points:
+        // each credit is a rare large payment, so the return of few bets strays far by
+        // chance, and the squares of the credits say how far (the variance of a sum of
+        // payments that are mostly zero is about the sum of their squares).
+        const auto percent = [](int64_t part, int64_t whole) { return 100.0 * double(part) / double(whole); };
+        r["return"] = h.total.betCoins > 0 ? json(percent(h.total.creditCoins, h.total.betCoins)) : json();
+        r["noise"] = h.total.betCoins > 0 ? json(100.0 * std::sqrt(h.total.creditSquares) / double(h.total.betCoins)) : json();
+        // Minute by minute: the running return over the hour, and each minute's own.
+        json running = json::array(), own = json::array();
         int64_t bet = 0, credit = 0;
         for (const RoomMinute& m : h.minutes) {
             bet += m.betCoins;
             credit += m.creditCoins;
-            running.push_back(bet > 0 ? json(100.0 * double(credit) / double(bet)) : json());
+            running.push_back(bet > 0 ? json(percent(credit, bet)) : json());
+            own.push_back(m.betCoins > 0 ? json(percent(m.creditCoins, m.betCoins)) : json());
         }
         r["runningReturn"] = std::move(running);
+        r["minuteReturn"] = std::move(own);
         roomList.push_back(std::move(r));
     }
     json perMinute = json::array();

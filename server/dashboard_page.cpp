@@ -22,27 +22,30 @@ const std::string& dashboardPage() {
   #status.error { color: #ffb4a8; font-weight: bold; }
   main { padding: 12px 20px 24px; }
   h2 { font-size: 15px; margin: 18px 0 8px; }
-  .rooms { display: grid; grid-template-columns: repeat(auto-fill, minmax(230px, 1fr)); gap: 10px; }
+  .rooms { display: grid; grid-template-columns: repeat(auto-fill, minmax(290px, 1fr)); gap: 10px; }
   .room { background: #fff; border: 1px solid var(--line); border-left: 8px solid var(--quiet); border-radius: 6px; padding: 8px 10px; }
   .room.fair { border-left-color: var(--fair); }
-  .room.high { border-left-color: var(--high); }
-  .room.low { border-left-color: var(--low); }
-  .room.idle { opacity: 0.55; }
+  .room.high { border-left-color: var(--high); background: #fef3f2; }
+  .room.low { border-left-color: var(--low); background: #fffaeb; }
   .room .top { display: flex; justify-content: space-between; align-items: baseline; }
-  .room .name { font-weight: bold; }
-  .room .verdict { font-size: 12px; font-weight: bold; }
+  .room .name { font-weight: bold; font-size: 15px; }
+  .room .verdict { font-size: 13px; font-weight: bold; color: var(--quiet); }
   .room.fair .verdict { color: var(--fair); }
   .room.high .verdict { color: var(--high); }
   .room.low .verdict { color: var(--low); }
+  .room .line { display: flex; gap: 10px; align-items: baseline; }
   .room .rtp { font-size: 26px; font-weight: bold; }
+  .room .diff { font-size: 13px; }
   .room .set { color: var(--quiet); font-size: 12px; }
-  .room svg { display: block; width: 100%; height: 60px; margin-top: 4px; }
+  .room svg { display: block; width: 100%; height: auto; margin-top: 6px; }
+  #idle-rooms { color: var(--quiet); margin-top: 8px; }
   .panel { background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 10px; }
   .figures { display: flex; flex-wrap: wrap; gap: 10px; }
   .figure { background: #fff; border: 1px solid var(--line); border-radius: 6px; padding: 8px 12px; min-width: 120px; }
   .figure .value { font-size: 20px; font-weight: bold; }
   .figure .label { color: var(--quiet); font-size: 12px; }
-  #minutes svg { width: 100%; height: 140px; display: block; }
+  #minutes svg { width: 100%; height: 140px; display: block; border-bottom: 1px solid var(--line); }
+  .axis { display: flex; justify-content: space-between; color: var(--quiet); font-size: 12px; }
   .legend span { display: inline-block; margin-right: 14px; font-size: 12px; }
   .swatch { display: inline-block; width: 10px; height: 10px; margin-right: 4px; vertical-align: middle; }
   table { border-collapse: collapse; width: 100%; background: #fff; }
@@ -59,10 +62,12 @@ const std::string& dashboardPage() {
 <main>
   <h2>Return to player per room, last hour, against the water set</h2>
   <div id="rooms" class="rooms"></div>
+  <div id="idle-rooms"></div>
   <h2>Bets and credits per minute, every room (coins)</h2>
   <div id="minutes" class="panel">
     <div class="legend"><span><i class="swatch" style="background:#4e79a7"></i>bets</span><span><i class="swatch" style="background:#f28e2b"></i>credits</span><span id="minutes-scale"></span></div>
     <svg id="minutes-chart" viewBox="0 0 600 140" preserveAspectRatio="none"></svg>
+    <div class="axis"><span>60 minutes ago</span><span>now</span></div>
   </div>
   <h2>Connections and latency</h2>
   <div id="figures" class="figures"></div>
@@ -83,10 +88,11 @@ const std::string& dashboardScript() {
 // The read-only token comes from the URL fragment (#token=...), which is never sent.
 const token = new URLSearchParams(location.hash.slice(1)).get("token") || location.hash.slice(1);
 const svgNs = "http://www.w3.org/2000/svg";
-// How far from the water's return a room may be and still read as fair, in points.
-const fairBand = 1.0;
-// Below these coins bet in the hour a room's return says little yet.
-const fewCoins = 10000;
+// A room reads as fair while its return is within this many standard errors of the
+// water's: by chance alone it strays beyond that about once in 370 looks.
+const fairErrors = 3;
+// Below this many credits in the hour the standard error itself is not yet known.
+const fewCredits = 10;
 
 function el(tag, attrs, text) {
   const e = tag.startsWith("svg:") ? document.createElementNS(svgNs, tag.slice(4)) : document.createElement(tag);
@@ -109,50 +115,67 @@ function bytes(n) {
   return n + " B";
 }
 
-// The running return over the hour (line) against the water's return (dashed), within
-// 10 points of it.
-function roomChart(room) {
-  const w = 200, h = 60, span = 10;
-  const svg = el("svg:svg", {viewBox: `0 0 ${w} ${h}`, preserveAspectRatio: "none"});
-  const y = v => h / 2 - (Math.max(-span, Math.min(span, v - room.configuredReturn)) / span) * (h / 2 - 2);
-  svg.append(el("svg:rect", {x: 0, y: y(fairBand), width: w, height: y(-fairBand) - y(fairBand), fill: "#e6f4ea"}));
-  svg.append(el("svg:line", {x1: 0, x2: w, y1: y(0), y2: y(0), stroke: "#1b7f3b", "stroke-dasharray": "4 3"}));
-  const points = [];
-  room.runningReturn.forEach((v, i) => {
-    if (v !== null) points.push(`${(i / (room.runningReturn.length - 1)) * w},${y(v)}`);
+function points(v) { return (v >= 0 ? "+" : "\u2212") + Math.abs(v).toFixed(2) + " pt"; }
+
+// The hour of one room: each minute's return (dots) and the running return (line) against
+// the water's (dashed), with the band that chance explains shaded. Values off the chart
+// sit on its edge.
+function roomChart(room, band) {
+  const w = 240, h = 70, left = 0, plot = w - 44;
+  const span = Math.max(2, Math.min(50, Math.ceil(Math.max(band * 1.6, Math.abs(room.return - room.configuredReturn) * 1.2))));
+  const svg = el("svg:svg", {viewBox: `0 0 ${w} ${h}`});
+  // Heights of offsets from the water's return, and of returns.
+  const dy = d => h / 2 - (Math.max(-span, Math.min(span, d)) / span) * (h / 2 - 3);
+  const y = v => dy(v - room.configuredReturn);
+  const x = i => left + (i / (room.runningReturn.length - 1)) * plot;
+  const b = Math.min(band, span);
+  svg.append(el("svg:rect", {x: left, y: dy(b), width: plot, height: Math.max(1, dy(-b) - dy(b)), fill: "#e3f2e7"}));
+  svg.append(el("svg:rect", {x: left, y: 0.5, width: plot, height: h - 1, fill: "none", stroke: "#d0d5dd"}));
+  svg.append(el("svg:line", {x1: left, x2: plot, y1: dy(0), y2: dy(0), stroke: "#1b7f3b", "stroke-dasharray": "4 3"}));
+  room.minuteReturn.forEach((v, i) => {
+    if (v !== null) svg.append(el("svg:circle", {cx: x(i), cy: y(v), r: 1.6, fill: "#98a2b3"}));
   });
-  if (points.length)
-    svg.append(el("svg:polyline", {points: points.join(" "), fill: "none", stroke: "#0b3954", "stroke-width": 2}));
+  const line = [];
+  room.runningReturn.forEach((v, i) => { if (v !== null) line.push(`${x(i)},${y(v)}`); });
+  if (line.length > 1)
+    svg.append(el("svg:polyline", {points: line.join(" "), fill: "none", stroke: "#0b3954", "stroke-width": 2}));
+  if (line.length) {
+    const [cx, cy] = line[line.length - 1].split(",");
+    svg.append(el("svg:circle", {cx, cy, r: 3, fill: "#0b3954"}));
+  }
+  const label = (text, ty) => svg.append(el("svg:text", {x: plot + 4, y: ty, "font-size": 10, fill: "#667085"}, text));
+  label("+" + span + " pt", 10);
+  label("set", dy(0) + 3);
+  label("\u2212" + span + " pt", h - 3);
   return svg;
 }
 
 function showRooms(rooms) {
   const box = document.getElementById("rooms");
   box.replaceChildren();
-  // Rooms played in the hour first, in their order; the others after them, dimmed.
   const played = rooms.filter(r => r.betCoins > 0), idle = rooms.filter(r => r.betCoins === 0);
-  for (const r of played.concat(idle)) {
-    const card = el("section", {class: "room", "data-room": r.room});
-    let verdict = "no play", cls = "idle";
-    if (r.betCoins > 0) {
-      const diff = r.return - r.configuredReturn;
-      if (r.betCoins < fewCoins) { verdict = "few bets"; cls = ""; }
-      else if (diff > fairBand) { verdict = "pays more than set"; cls = "high"; }
-      else if (diff < -fairBand) { verdict = "pays less than set"; cls = "low"; }
-      else { verdict = "fair"; cls = "fair"; }
-      card.dataset.return = r.return;
-    }
-    if (cls) card.classList.add(cls);
+  for (const r of played) {
+    const card = el("section", {class: "room", "data-room": r.room, "data-return": r.return});
+    const diff = r.return - r.configuredReturn, band = fairErrors * r.noise;
+    let verdict, cls;
+    if (r.credits < fewCredits) { verdict = "too few catches to tell"; cls = "early"; }
+    else if (diff > band) { verdict = "pays more than set"; cls = "high"; }
+    else if (diff < -band) { verdict = "pays less than set"; cls = "low"; }
+    else { verdict = "fair"; cls = "fair"; }
+    card.classList.add(cls);
     const top = el("div", {class: "top"});
     top.append(el("span", {class: "name"}, roomTitle(r.room)), el("span", {class: "verdict"}, verdict));
-    card.append(top);
-    card.append(el("div", {class: "rtp"}, r.betCoins > 0 ? r.return.toFixed(2) + " %" : "–"));
-    const diffText = r.betCoins > 0 ? `, ${(r.return - r.configuredReturn >= 0 ? "+" : "")}${(r.return - r.configuredReturn).toFixed(2)} pt` : "";
-    card.append(el("div", {class: "set"}, `set ${r.configuredReturn.toFixed(2)} % (water ${r.water})${diffText}`));
-    card.append(el("div", {class: "set"}, `${coins(r.betCoins)} bet, ${coins(r.creditCoins)} credited`));
-    if (r.betCoins > 0) card.append(roomChart(r));
+    const figure = el("div", {class: "line"});
+    figure.append(el("span", {class: "rtp"}, r.return.toFixed(2) + " %"),
+                  el("span", {class: "diff"}, points(diff) + " vs set " + r.configuredReturn.toFixed(2) + " %"));
+    card.append(top, figure);
+    card.append(el("div", {class: "set"}, `chance explains \u00b1${band.toFixed(2)} pt; water ${r.water}`));
+    card.append(el("div", {class: "set"}, `${coins(r.betCoins)} bet, ${coins(r.creditCoins)} credited, ${coins(r.credits)} catches`));
+    card.append(roomChart(r, band));
     box.append(card);
   }
+  const rest = document.getElementById("idle-rooms");
+  rest.textContent = idle.length ? "No play in the last hour: " + idle.map(r => roomTitle(r.room)).join(", ") + "." : "";
 }
 
 function showMinutes(perMinute) {
@@ -167,7 +190,7 @@ function showMinutes(perMinute) {
   });
   const last = perMinute[perMinute.length - 1];
   document.getElementById("minutes-scale").textContent =
-    `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.creditCoins)} credited (oldest minute on the left)`;
+    `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.creditCoins)} credited`;
 }
 
 function showFigures(f) {

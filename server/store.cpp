@@ -80,6 +80,7 @@ CREATE TABLE IF NOT EXISTS room_minutes(
   bet_coins INTEGER NOT NULL DEFAULT 0,
   credits INTEGER NOT NULL DEFAULT 0,
   credit_coins INTEGER NOT NULL DEFAULT 0,
+  credit_squares REAL NOT NULL DEFAULT 0,
   PRIMARY KEY(room, minute)
 ) WITHOUT ROWID;
 PRAGMA user_version = 3;
@@ -286,9 +287,11 @@ bool Store::init(bool syncFull) {
     m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
     m_saveMinute = prepare(
-        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins, credit_squares) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) "
         "ON CONFLICT(room, minute) DO UPDATE SET bets = bets + excluded.bets, bet_coins = bet_coins + excluded.bet_coins, "
-        "credits = credits + excluded.credits, credit_coins = credit_coins + excluded.credit_coins");
+        "credits = credits + excluded.credits, credit_coins = credit_coins + excluded.credit_coins, "
+        "credit_squares = credit_squares + excluded.credit_squares");
     m_held = prepare("SELECT name, held_reason FROM accounts WHERE held = 1 ORDER BY name LIMIT ?1");
     m_heldCount = prepare("SELECT COUNT(*) FROM accounts WHERE held = 1");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
@@ -323,8 +326,8 @@ bool Store::addMissingColumns() {
 bool Store::loadRecentMinutes() {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(m_db,
-                           "SELECT room, minute, bets, bet_coins, credits, credit_coins FROM room_minutes "
-                           "WHERE minute >= ?1",
+                           "SELECT room, minute, bets, bet_coins, credits, credit_coins, credit_squares "
+                           "FROM room_minutes WHERE minute >= ?1",
                            -1, &s, nullptr) != SQLITE_OK) {
         m_error = sqlite3_errmsg(m_db);
         return false;
@@ -333,7 +336,8 @@ bool Store::loadRecentMinutes() {
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         RoomMinute m{sqlite3_column_int(s, 0),   sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
-                     sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5)};
+                     sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5),
+                     sqlite3_column_double(s, 6)};
         m_minutes[{m.minute, m.room}] = m;
     }
     sqlite3_finalize(s);
@@ -341,16 +345,21 @@ bool Store::loadRecentMinutes() {
     return rc == SQLITE_DONE;
 }
 
+void Store::addMinute(RoomMinute& into, const RoomMinute& m) {
+    into.room = m.room;
+    into.minute = m.minute;
+    into.bets += m.bets;
+    into.betCoins += m.betCoins;
+    into.credits += m.credits;
+    into.creditCoins += m.creditCoins;
+    into.creditSquares += m.creditSquares;
+}
+
+// Without a scheduler every change is its own commit, which writes the minute.
 void Store::noteMinute(int room, int64_t bets, int64_t betCoins, int64_t credits, int64_t creditCoins) {
     const int64_t minute = minuteNow();
-    RoomMinute& m = m_batchMinutes[{room, minute}];
-    m.room = room;
-    m.minute = minute;
-    m.bets += bets;
-    m.betCoins += betCoins;
-    m.credits += credits;
-    m.creditCoins += creditCoins;
-    // Without a scheduler every change is its own commit, which writes the minute.
+    addMinute(m_batchMinutes[{room, minute}],
+              {room, minute, bets, betCoins, credits, creditCoins, double(creditCoins) * double(creditCoins)});
 }
 
 // The batch's minutes join their rows inside the batch, so that they are committed with
@@ -364,6 +373,7 @@ bool Store::writeMinutes() {
         sqlite3_bind_int64(m_saveMinute, 4, m.betCoins);
         sqlite3_bind_int64(m_saveMinute, 5, m.credits);
         sqlite3_bind_int64(m_saveMinute, 6, m.creditCoins);
+        sqlite3_bind_double(m_saveMinute, 7, m.creditSquares);
         if (sqlite3_step(m_saveMinute) != SQLITE_DONE) return fail("room minutes");
     }
     return true;
@@ -409,15 +419,7 @@ bool Store::commitNow() {
         if (!m_batchFailed) ++m_errors;  // the commit itself failed
         exec("ROLLBACK");
     } else {
-        for (const auto& [key, m] : m_batchMinutes) {
-            RoomMinute& kept = m_minutes[{m.minute, m.room}];
-            kept.room = m.room;
-            kept.minute = m.minute;
-            kept.bets += m.bets;
-            kept.betCoins += m.betCoins;
-            kept.credits += m.credits;
-            kept.creditCoins += m.creditCoins;
-        }
+        for (const auto& [key, m] : m_batchMinutes) addMinute(m_minutes[{m.minute, m.room}], m);
         const int64_t oldest = minuteNow() - kKeptMinutes;
         while (!m_minutes.empty() && m_minutes.begin()->first.first < oldest) m_minutes.erase(m_minutes.begin());
     }

@@ -74,6 +74,9 @@ struct RoomMinute {
     int64_t betCoins = 0;
     int64_t credits = 0;
     int64_t creditCoins = 0;
+    // The sum of each credit's coins squared: with the bets it gives how far the return
+    // may stray from the water's by chance alone.
+    double creditSquares = 0;
 };
 
 struct HeldAccount {
@@ -158,6 +161,7 @@ private:
     bool loadRecentMinutes();
     bool writeMinutes();
     void noteMinute(int room, int64_t bets, int64_t betCoins, int64_t credits, int64_t creditCoins);
+    static void addMinute(RoomMinute& into, const RoomMinute& m);
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();
