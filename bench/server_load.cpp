@@ -32,6 +32,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -334,20 +335,26 @@ struct Sample {
     int64_t wal;
 };
 
-std::string adminCommand(int port, const std::string& token, const std::string& command) {
-    const int fd = connectFrom(port);
-    if (fd < 0) return "";
-    const std::string text = "auth " + token + "\n" + command + "\n";
-    sendAll(fd, text);
+// What the peer sends until `enough` says so, it closes, or it is silent for 5 s.
+std::string receive(int fd, const std::function<bool(const std::string&)>& enough) {
     std::string got;
-    char b[4096];
-    while (std::count(got.begin(), got.end(), '\n') < 2) {
+    char b[65536];
+    while (!enough(got)) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 5000) <= 0) break;
         const ssize_t n = recv(fd, b, sizeof b, 0);
         if (n <= 0) break;
         got.append(b, size_t(n));
     }
+    return got;
+}
+
+std::string adminCommand(int port, const std::string& token, const std::string& command) {
+    const int fd = connectFrom(port);
+    if (fd < 0) return "";
+    const std::string text = "auth " + token + "\n" + command + "\n";
+    sendAll(fd, text);
+    const std::string got = receive(fd, [](const std::string& s) { return std::count(s.begin(), s.end(), '\n') >= 2; });
     close(fd);
     const auto first = got.find('\n');
     return first == std::string::npos ? "" : got.substr(first + 1, got.find('\n', first + 1) - first - 1);
@@ -366,17 +373,8 @@ double scrape(int port, const std::string& token) {
     if (fd < 0) return -1;
     const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
                                 "\r\nConnection: close\r\n\r\n";
-    std::string got;
-    if (sendAll(fd, request)) {
-        char b[65536];
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) break;
-            const ssize_t n = recv(fd, b, sizeof b, 0);
-            if (n <= 0) break;
-            got.append(b, size_t(n));
-        }
-    }
+    // Each connection serves one request: the answer ends when the server closes.
+    const std::string got = sendAll(fd, request) ? receive(fd, [](const std::string&) { return false; }) : "";
     close(fd);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     return got.rfind("HTTP/1.1 200", 0) == 0 && got.find("reefshot_bets_total") != std::string::npos ? ms : -1;

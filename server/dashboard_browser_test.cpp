@@ -125,19 +125,11 @@ protected:
 
     void startLoad() {
         const std::string attach = std::to_string(server.ports().hall) + "," + std::to_string(server.ports().game);
-        const std::vector<std::string> args = {loadTool,    "--attach",  attach,  "--clients", "40",
-                                               "--seconds", std::to_string(kLoadSeconds), "--rate", "6",
-                                               "--threads", "1"};
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = (dir / "load.txt").string();
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        ASSERT_EQ(posix_spawn(&loadPid, loadTool.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        loadPid = testing_support::spawnProcess(loadTool,
+                                                {"--attach", attach, "--clients", "40", "--seconds",
+                                                 std::to_string(kLoadSeconds), "--rate", "6", "--threads", "1"},
+                                                (dir / "load.txt").string());
+        ASSERT_GT(loadPid, 0);
     }
     std::string loadOutput() {
         std::ifstream in(dir / "load.txt");
@@ -191,8 +183,7 @@ TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
     EXPECT_EQ(live["heldCount"], books.number("SELECT COUNT(*) FROM accounts WHERE held = 1"));
 
     // Once the load has played out, the page's return of every room is the books' own.
-    int status = 0;
-    ASSERT_EQ(::waitpid(loadPid, &status, 0), loadPid);
+    testing_support::waitProcess(loadPid, std::chrono::seconds(kLoadSeconds + 60));
     loadPid = -1;
     EXPECT_NE(loadOutput().find("lost credits         0"), std::string::npos) << loadOutput();
     const int64_t ended = std::time(nullptr);
@@ -224,7 +215,7 @@ TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
     for (const char* a : {"--window-size=1280,1400", "--virtual-time-budget=5000"}) args.push_back(a);
     args.push_back("--screenshot=" + png.string());
     args.push_back(url);
-    EXPECT_EQ(testing_support::runAndWait(testing_support::chromiumBinary(), args), 0);
+    EXPECT_EQ(testing_support::waitProcess(testing_support::spawnProcess(testing_support::chromiumBinary(), args)), 0);
     EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 10000u) << png;
 
     // Release through the page, with the admin token typed into it.

@@ -2,7 +2,8 @@
 // Test support: headless Chromium driven through its DevTools protocol over a pipe
 // (--remote-debugging-pipe: commands on its descriptor 3, answers on 4, each message a JSON
 // text ended by a NUL byte), so that a test reads a page through its DOM as it stands and
-// clicks in it, with no other client library.
+// clicks in it, with no other client library; and the plain child processes a browser
+// test starts beside it (a screenshot run, the load tool).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,20 +40,25 @@ inline std::vector<std::string> headlessFlags(const std::filesystem::path& profi
     return f;
 }
 
-// Runs a program with `args` and waits for it (at most `timeout`); its exit status, or -1.
-inline int runAndWait(const std::string& program, const std::vector<std::string>& args,
-                      std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// Starts `program` with `args`, its output (both streams) into `output`; its pid, or -1.
+inline pid_t spawnProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& output = "/dev/null") {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for `pid` (at most `timeout`, then kills it); its exit status, or -1.
+inline int waitProcess(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    if (pid <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {

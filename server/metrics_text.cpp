@@ -23,6 +23,11 @@ public:
         m_out += type;
         m_out += '\n';
     }
+    // A family of one sample without labels.
+    void single(const char* name, const char* type, const char* help, int64_t v) {
+        family(name, type, help);
+        sample(name, v);
+    }
     void sample(const std::string& name, int64_t v, const char* label = nullptr, const std::string& value = {}) {
         head(name, label, value);
         char buf[24];
@@ -100,45 +105,46 @@ std::string prometheusText(const MetricsSnapshot& s) {
         e.sample("reefshot_configured_return_ratio", 1.0 - s.water[std::size_t(slot)] / 100000.0, "room",
                  roomName(slotRoom(slot)));
 
-    e.family("reefshot_catch_reports_accepted_total", "counter",
-             "Catch reports that matched a dealt table and were backed by a bet.");
-    e.sample("reefshot_catch_reports_accepted_total", c.reportsAccepted);
+    e.single("reefshot_catch_reports_accepted_total", "counter",
+             "Catch reports that matched a dealt table and were backed by a bet.", c.reportsAccepted);
     e.family("reefshot_catch_reports_refused_total", "counter", "Catch reports refused, by reason.");
     for (int r = 0; r < kRefusalKinds; ++r)
         e.sample("reefshot_catch_reports_refused_total", c.reportsRefused[std::size_t(r)], "reason",
                  refusalName(Refusal(r)));
 
-    e.family("reefshot_holds_total", "counter", "Accounts held for their catch evidence.");
-    e.sample("reefshot_holds_total", c.holds);
-    e.family("reefshot_releases_total", "counter", "Held accounts released by an operator.");
-    e.sample("reefshot_releases_total", c.releases);
-    e.family("reefshot_held_accounts", "gauge", "Accounts held now.");
-    e.sample("reefshot_held_accounts", s.heldCount);
+    e.single("reefshot_holds_total", "counter", "Accounts held for their catch evidence.", c.holds);
+    e.single("reefshot_releases_total", "counter", "Held accounts released by an operator.", c.releases);
+    e.single("reefshot_held_accounts", "gauge", "Accounts held now.", s.heldCount);
 
     e.family("reefshot_logins_total", "counter", "Logins with a checked password, by protocol.");
     e.sample("reefshot_logins_total", c.hallLogins, "protocol", "hall");
     e.sample("reefshot_logins_total", c.gameLogins, "protocol", "game");
 
-    e.family("reefshot_rewards_total", "counter", "Rewards paid, by ledger kind.");
-    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_rewards_total", r.paid, "kind", kind);
-    e.family("reefshot_reward_coins_total", "counter", "Coins paid as rewards, by ledger kind.");
-    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_reward_coins_total", r.coins, "kind", kind);
-    e.family("reefshot_reward_diamonds_total", "counter", "Diamonds paid as rewards, by ledger kind.");
-    for (const auto& [kind, r] : c.rewards) e.sample("reefshot_reward_diamonds_total", r.diamonds, "kind", kind);
+    struct RewardFamily {
+        const char* name;
+        const char* help;
+        int64_t RewardCounts::*field;
+    };
+    static constexpr RewardFamily kRewardFamilies[] = {
+        {"reefshot_rewards_total", "Rewards paid, by ledger kind.", &RewardCounts::paid},
+        {"reefshot_reward_coins_total", "Coins paid as rewards, by ledger kind.", &RewardCounts::coins},
+        {"reefshot_reward_diamonds_total", "Diamonds paid as rewards, by ledger kind.", &RewardCounts::diamonds},
+    };
+    for (const RewardFamily& f : kRewardFamilies) {
+        e.family(f.name, "counter", f.help);
+        for (const auto& [kind, r] : c.rewards) e.sample(f.name, r.*f.field, "kind", kind);
+    }
 
     e.family("reefshot_connections", "gauge", "Open connections, by kind (unauthenticated: hall and game without a login).");
     e.sample("reefshot_connections", s.hallConnections, "kind", "hall");
     e.sample("reefshot_connections", s.gameConnections, "kind", "game");
     e.sample("reefshot_connections", s.httpConnections, "kind", "http");
     e.sample("reefshot_connections", s.unauthenticatedConnections, "kind", "unauthenticated");
-    e.family("reefshot_password_queue_depth", "gauge", "Password hashes waiting for a thread.");
-    e.sample("reefshot_password_queue_depth", s.passwordQueue);
-    e.family("reefshot_database_bytes", "gauge", "Size of the database file.");
-    e.sample("reefshot_database_bytes", s.databaseBytes);
-    e.family("reefshot_wal_bytes", "gauge", "Size of the database's write-ahead log.");
-    e.sample("reefshot_wal_bytes", s.walBytes);
-    e.family("reefshot_storage_errors_total", "counter", "Failed database statements, commits and checkpoints.");
-    e.sample("reefshot_storage_errors_total", s.storageErrors);
+    e.single("reefshot_password_queue_depth", "gauge", "Password hashes waiting for a thread.", s.passwordQueue);
+    e.single("reefshot_database_bytes", "gauge", "Size of the database file.", s.databaseBytes);
+    e.single("reefshot_wal_bytes", "gauge", "Size of the database's write-ahead log.", s.walBytes);
+    e.single("reefshot_storage_errors_total", "counter",
+             "Failed database statements, transactions, commits and checkpoints.", s.storageErrors);
 
     const LatencyHistogram& h = c.reportToCredit;
     e.family("reefshot_report_to_credit_seconds", "histogram",
@@ -153,8 +159,7 @@ std::string prometheusText(const MetricsSnapshot& s) {
     e.sample("reefshot_report_to_credit_seconds_sum", h.sum);
     e.sample("reefshot_report_to_credit_seconds_count", h.count);
 
-    e.family("reefshot_snapshot_timestamp_seconds", "gauge", "When the event loop took these figures.");
-    e.sample("reefshot_snapshot_timestamp_seconds", s.at);
+    e.single("reefshot_snapshot_timestamp_seconds", "gauge", "When the event loop took these figures.", s.at);
     return e.take();
 }
 
