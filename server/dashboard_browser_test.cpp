@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "server/catch_rule.h"
-#include "server/devtools_pipe.h"
-#include "server/test_player.h"
+#include "server/browser_test_support.h"
+#include "server/player_test_support.h"
 
 namespace server {
 namespace {

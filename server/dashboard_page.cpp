@@ -51,6 +51,7 @@ const std::string& dashboardPage() {
   table { border-collapse: collapse; width: 100%; background: #fff; }
   th, td { text-align: left; padding: 5px 8px; border-bottom: 1px solid var(--line); vertical-align: top; }
   td.reason { color: #344054; }
+  td.none { color: var(--quiet); }
   button { font: inherit; padding: 3px 10px; cursor: pointer; }
   .admin { margin: 6px 0 8px; }
   .admin input { font: inherit; width: 28em; }
@@ -226,6 +227,11 @@ function showHeld(f) {
     cell.append(button);
     row.append(el("td", {class: "name"}, a.name), el("td", {class: "reason"}, a.reason), cell);
     body.append(row);
+  }
+  if (f.held.length === 0) {
+    const none = el("td", {colspan: 3, class: "none"}, "No account is held.");
+    body.append(el("tr"));
+    body.lastChild.append(none);
   }
   if (f.heldCount > f.held.length)
     body.append(el("tr", {}, `and ${f.heldCount - f.held.length} more`));

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "server/catch_rule.h"
-#include "server/test_player.h"
+#include "server/player_test_support.h"
 
 namespace server {
 namespace {
