@@ -92,8 +92,9 @@ const svgNs = "http://www.w3.org/2000/svg";
 // A room reads as fair while its return is within this many standard errors of the
 // water's: by chance alone it strays beyond that about once in 370 looks.
 const fairErrors = 3;
-// Below this many credits in the hour the standard error itself is not yet known.
-const fewCredits = 10;
+// Below this many catches in the hour the standard error, taken from the catches
+// themselves, is too rough to judge by (a few rich catches make it huge).
+const fewCredits = 100;
 
 function el(tag, attrs, text) {
   const e = tag.startsWith("svg:") ? document.createElementNS(svgNs, tag.slice(4)) : document.createElement(tag);
