@@ -591,7 +591,9 @@ int main(int argc, char** argv) {
     }
     // A server that others use too has totals of theirs in it.
     const std::string stats = attached ? "not checked: attached" : adminCommand(ports.admin, server.adminToken(), "stats");
-    const bool totalsAgree = attached || (field(stats, "wagered") == bets && field(stats, "credited") == credits);
+    // Every bet went out with its report: nothing is left to refund, at those logins or later.
+    const bool totalsAgree = attached || (field(stats, "wagered") == bets && field(stats, "credited") == credits &&
+                                          field(stats, "refunded") == 0 && field(stats, "stake") == 0);
     // Only what the server said before the clients go away counts.
     std::vector<std::string> troubles;
     if (!attached) {

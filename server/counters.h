@@ -1,7 +1,7 @@
 #pragma once
-// What the event loop counts for the operator: bets and credits per room, catch reports
-// accepted and refused, holds, logins, rewards, and the time from a catch report to its
-// credit. Plain numbers that only the event-loop thread touches; other threads see them
+// What the event loop counts for the operator: bets, refunds and credits per room, catch
+// reports accepted and refused, holds, logins, rewards, and the time from a catch report to
+// its credit. Plain numbers that only the event-loop thread touches; other threads see them
 // only through the snapshot it publishes (MetricsBoard).
 
 #include <array>
@@ -47,6 +47,11 @@ struct RoomCounts {
     int64_t betCoins = 0;
     int64_t credits = 0;
     int64_t creditCoins = 0;
+    // Stakes of the room's bets given back at a login: bets that never came to play.
+    int64_t refunds = 0;
+    int64_t refundCoins = 0;
+
+    int64_t stakedCoins() const { return betCoins - refundCoins; }
 };
 
 struct RewardCounts {

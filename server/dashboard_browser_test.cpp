@@ -27,6 +27,8 @@ using testing_support::ServerProcess;
 constexpr int kCheatRoom = 12;
 constexpr int kLoadRoom = 6;
 constexpr int kLoadSeconds = 12;
+// Bets of 150 in the cheat's room that no report follows, given back at the next login.
+constexpr int kUnreportedBets = 20;
 
 // The largest fish value (no boss) that this threshold still catches; 0 when none.
 int largestCatch(int threshold, int water) {
@@ -64,14 +66,15 @@ public:
         return v;
     }
     // The return to player of a room over the hour that ends with the minute of `at`, in
-    // percent, from the per-minute table; and the bets behind it.
-    double hourReturn(int roomCode, int64_t at, int64_t& betCoins) {
+    // percent of the coins at play (bets less refunds), from the per-minute table; and the
+    // coins at play behind it.
+    double hourReturn(int roomCode, int64_t at, int64_t& stakedCoins) {
         const std::string window = " FROM room_minutes WHERE room = " + std::to_string(roomCode) +
                                    " AND minute BETWEEN " + std::to_string(at / 60 - 59) + " AND " +
                                    std::to_string(at / 60);
-        betCoins = number("SELECT COALESCE(SUM(bet_coins), 0)" + window);
+        stakedCoins = number("SELECT COALESCE(SUM(bet_coins) - SUM(refund_coins), 0)" + window);
         const int64_t credits = number("SELECT COALESCE(SUM(credit_coins), 0)" + window);
-        return betCoins > 0 ? 100.0 * double(credits) / double(betCoins) : -1;
+        return stakedCoins > 0 ? 100.0 * double(credits) / double(stakedCoins) : -1;
     }
 
 private:
@@ -123,6 +126,21 @@ protected:
         return c.name;
     }
 
+    // A player whose bets in the cheat's room get no report, and who logs in again in the
+    // load's room: the stake goes back to it, counted in the room it was bet in.
+    void refundedPlayer(Books& books) {
+        const auto c = newAccount(server.ports().hall);
+        GamePlayer p(server.ports().game, c, kCheatRoom);
+        ASSERT_TRUE(p.loggedIn);
+        for (int i = 0; i < kUnreportedBets; ++i) p.bet(150);
+        const std::string stake = "SELECT stake FROM accounts WHERE name = '" + c.name + "'";
+        for (int i = 0; i < 100 && books.number(stake) != kUnreportedBets * 150; ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(books.number(stake), kUnreportedBets * 150) << "the bets are not stored";
+        GamePlayer again(server.ports().game, c, kLoadRoom);
+        ASSERT_TRUE(again.loggedIn);
+        EXPECT_EQ(books.number(stake), 0);
+    }
+
     void startLoad() {
         const std::string attach = std::to_string(server.ports().hall) + "," + std::to_string(server.ports().game);
         loadPid = testing_support::spawnProcess(loadTool,
@@ -155,6 +173,8 @@ protected:
 
 TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
     const std::string cheater = heldCheater();
+    Books books(dir / "data" / "reefshot.db");
+    refundedPlayer(books);
     const std::string url = "http://127.0.0.1:" + std::to_string(server.ports().metrics) +
                             "/dashboard#token=" + server.metricsToken();
     startLoad();
@@ -163,7 +183,6 @@ TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
     DevToolsPipe browser(dir / "profile");
     ASSERT_TRUE(browser.ok());
     ASSERT_TRUE(browser.open(url)) << browser.error();
-    Books books(dir / "data" / "reefshot.db");
 
     // Under the load: the page follows the play and lists the held account with its reason.
     json live = readPage(browser, 1, 2);
@@ -197,13 +216,28 @@ TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
         int64_t stored = 0;
         const double books_ = books.hourReturn(code, settled["at"], stored);
         EXPECT_NEAR(r["value"].get<double>(), books_, 0.1) << r["room"] << " over " << stored << " coins bet";
-        // The per-minute table agrees with the ledger's catch rows and the accounts' bets.
+        // The per-minute table agrees with the ledger's catch and refund rows and the
+        // accounts' bets.
         const std::string room = std::to_string(code);
         EXPECT_EQ(books.number("SELECT SUM(coins) FROM ledger WHERE kind = 'catch' AND room = " + room),
                   books.number("SELECT SUM(credit_coins) FROM room_minutes WHERE room = " + room));
+        EXPECT_EQ(books.number("SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = 'refund' AND room = " + room),
+                  books.number("SELECT SUM(refund_coins) FROM room_minutes WHERE room = " + room));
     }
     EXPECT_TRUE(sawLoad) << settled.dump();
     EXPECT_EQ(books.number("SELECT SUM(wagered) FROM accounts"), books.number("SELECT SUM(bet_coins) FROM room_minutes"));
+    EXPECT_EQ(books.number("SELECT SUM(refunded) FROM accounts"), books.number("SELECT SUM(refund_coins) FROM room_minutes"));
+    // The refund is the cheat room's, and the return shown is not credited / wagered.
+    const std::string cheatRoom = std::to_string(kCheatRoom);
+    EXPECT_EQ(books.number("SELECT SUM(coins) FROM ledger WHERE kind = 'refund' AND room = " + cheatRoom),
+              kUnreportedBets * 150);
+    const int64_t wagered = books.number("SELECT SUM(bet_coins) FROM room_minutes WHERE room = " + cheatRoom);
+    const int64_t credited = books.number("SELECT SUM(credit_coins) FROM room_minutes WHERE room = " + cheatRoom);
+    for (const auto& r : settled["rooms"]) {
+        if (roomCodeOf(r["room"]) != kCheatRoom) continue;
+        EXPECT_GT(std::abs(r["value"].get<double>() - 100.0 * double(credited) / double(wagered)), 0.1)
+            << "the refund makes a difference the page shows";
+    }
 
     // A picture of the page as an operator sees it, with the held account.
     const char* build = std::getenv("REEFSHOT_BUILD");

@@ -61,12 +61,12 @@ const std::string& dashboardPage() {
 <body>
 <header><h1>reefshot-server</h1><span id="status">waiting for the first figures</span></header>
 <main>
-  <h2>Return to player per room, last hour, against the water set</h2>
+  <h2>Return to player per room, last hour, against the water set (credited per coin at play: bets less refunds)</h2>
   <div id="rooms" class="rooms"></div>
   <div id="idle-rooms"></div>
-  <h2>Bets and credits per minute, every room (coins)</h2>
+  <h2>Bets, refunds and credits per minute, every room (coins)</h2>
   <div id="minutes" class="panel">
-    <div class="legend"><span><i class="swatch" style="background:#4e79a7"></i>bets</span><span><i class="swatch" style="background:#f28e2b"></i>credits</span><span id="minutes-scale"></span></div>
+    <div class="legend"><span><i class="swatch" style="background:#4e79a7"></i>bets</span><span><i class="swatch" style="background:#98a2b3"></i>refunded at a login</span><span><i class="swatch" style="background:#f28e2b"></i>credits</span><span id="minutes-scale"></span></div>
     <svg id="minutes-chart" viewBox="0 0 600 140" preserveAspectRatio="none"></svg>
     <div class="axis"><span>60 minutes ago</span><span>now</span></div>
   </div>
@@ -155,7 +155,8 @@ function roomChart(room, band) {
 function showRooms(rooms) {
   const box = document.getElementById("rooms");
   box.replaceChildren();
-  const played = rooms.filter(r => r.betCoins > 0), idle = rooms.filter(r => r.betCoins === 0);
+  // Bets given back at a login were never at play: a room whose bets all came back has no return.
+  const played = rooms.filter(r => r.return !== null), idle = rooms.filter(r => r.return === null);
   for (const r of played) {
     const card = el("section", {class: "room", "data-room": r.room, "data-return": r.return});
     const diff = r.return - r.configuredReturn, band = fairErrors * r.noise;
@@ -172,27 +173,30 @@ function showRooms(rooms) {
                   el("span", {class: "diff"}, points(diff) + " vs set " + r.configuredReturn.toFixed(2) + " %"));
     card.append(top, figure);
     card.append(el("div", {class: "set"}, `chance explains \u00b1${band.toFixed(2)} pt; water ${r.water}`));
-    card.append(el("div", {class: "set"}, `${coins(r.betCoins)} bet, ${coins(r.creditCoins)} credited, ${coins(r.credits)} catches`));
+    const refunded = r.refundCoins ? ` (${coins(r.betCoins)} bet, ${coins(r.refundCoins)} refunded)` : "";
+    card.append(el("div", {class: "set"}, `${coins(r.stakedCoins)} at play${refunded}, ${coins(r.creditCoins)} credited, ${coins(r.credits)} catches`));
     card.append(roomChart(r, band));
     box.append(card);
   }
   const rest = document.getElementById("idle-rooms");
-  rest.textContent = idle.length ? "No play in the last hour: " + idle.map(r => roomTitle(r.room)).join(", ") + "." : "";
+  rest.textContent = idle.length ? "No coins at play in the last hour: " + idle.map(r => roomTitle(r.room)).join(", ") + "." : "";
 }
 
 function showMinutes(perMinute) {
   const svg = document.getElementById("minutes-chart");
   svg.replaceChildren();
   const w = 600, h = 140, slot = w / perMinute.length;
-  const top = Math.max(1, ...perMinute.map(m => Math.max(m.betCoins, m.creditCoins)));
+  const top = Math.max(1, ...perMinute.map(m => Math.max(m.betCoins, m.refundCoins, m.creditCoins)));
+  const bar = slot / 3;
   perMinute.forEach((m, i) => {
-    const bh = (m.betCoins / top) * (h - 4), ch = (m.creditCoins / top) * (h - 4);
-    svg.append(el("svg:rect", {x: i * slot + 1, y: h - bh, width: slot / 2 - 1, height: bh, fill: "#4e79a7"}));
-    svg.append(el("svg:rect", {x: i * slot + slot / 2, y: h - ch, width: slot / 2 - 1, height: ch, fill: "#f28e2b"}));
+    [[m.betCoins, "#4e79a7"], [m.refundCoins, "#98a2b3"], [m.creditCoins, "#f28e2b"]].forEach(([v, fill], k) => {
+      const bh = (v / top) * (h - 4);
+      svg.append(el("svg:rect", {x: i * slot + k * bar + 0.5, y: h - bh, width: Math.max(0.5, bar - 0.5), height: bh, fill}));
+    });
   });
   const last = perMinute[perMinute.length - 1];
   document.getElementById("minutes-scale").textContent =
-    `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.creditCoins)} credited`;
+    `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.refundCoins)} refunded, ${coins(last.creditCoins)} credited`;
 }
 
 function showFigures(f) {

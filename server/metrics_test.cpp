@@ -222,8 +222,25 @@ TEST_F(MetricsTest, TheFiguresAreThoseOfThePlay) {
     EXPECT_DOUBLE_EQ(room["configuredReturn"].get<double>(), 96.5);
     EXPECT_EQ(f["perMinute"].back()["betCoins"].get<int>() + f["perMinute"][58]["betCoins"].get<int>(), 600);
 
+    // Three bets without reports, and a login into another room: their stake is given back
+    // and counted where it was bet. The return leaves it out.
+    for (int i = 0; i < 3; ++i) p.bet(30);
+    scrapeUntil("reefshot_bet_coins_total{room=\"room.5\"}", 690);  // taken before the next login
+    GamePlayer again(server.ports().game, c, 5);
+    ASSERT_TRUE(again.loggedIn);
+    const std::string refunded = scrapeUntil("reefshot_refund_coins_total{room=\"room.5\"}", 90);
+    EXPECT_EQ(sample(refunded, "reefshot_refunds_total{room=\"room.5\"}"), 1);
+    EXPECT_EQ(sample(refunded, "reefshot_refund_coins_total{room=\"room.5\"}"), 90);
+    EXPECT_EQ(sample(refunded, "reefshot_refund_coins_total{room=\"room.4\"}"), 0);
+    EXPECT_EQ(sample(refunded, "reefshot_bet_coins_total{room=\"room.5\"}"), 690);
+    EXPECT_DOUBLE_EQ(sample(refunded, "reefshot_return_ratio{room=\"room.5\"}"), caughtCount * 60 / 600.0);
+    const auto g = nlohmann::json::parse(request(port(), "127.0.0.1", "GET", "/dashboard.json", token).body);
+    EXPECT_EQ(g["rooms"][5]["refundCoins"], 90);
+    EXPECT_EQ(g["rooms"][5]["stakedCoins"], 600);
+    EXPECT_EQ(g["rooms"][4]["refundCoins"], 0);
+
     if (!installed("promtool")) GTEST_SKIP() << "promtool is not installed (Debian package prometheus)";
-    std::ofstream(dir / "scrape.txt") << text.substr(1);
+    std::ofstream(dir / "scrape.txt") << refunded.substr(1);
     EXPECT_EQ(run("promtool check metrics < " + (dir / "scrape.txt").string()), "");
 }
 

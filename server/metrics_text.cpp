@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "server/metrics_snapshot.h"
+#include "server/room_hour.h"
 
 namespace server {
 namespace {
@@ -93,12 +94,24 @@ std::string prometheusText(const MetricsSnapshot& s) {
         {"reefshot_bet_coins_total", "Coins of the bets taken, by room or match tier.", &RoomCounts::betCoins},
         {"reefshot_credits_total", "Catches credited, by room or match tier.", &RoomCounts::credits},
         {"reefshot_credit_coins_total", "Coins of the catches credited, by room or match tier.", &RoomCounts::creditCoins},
+        {"reefshot_refunds_total", "Stakes given back at a login (bets no report came for), by the room of their bets.",
+         &RoomCounts::refunds},
+        {"reefshot_refund_coins_total", "Coins of the stakes given back at a login, by the room of their bets.",
+         &RoomCounts::refundCoins},
     };
     for (const RoomFamily& f : kRoomFamilies) {
         e.family(f.name, "counter", f.help);
         for (int slot = 0; slot < kRoomSlots; ++slot)
             e.sample(f.name, c.rooms[std::size_t(slot)].*f.field, "room", roomName(slotRoom(slot)));
     }
+    // The same return as the dashboard's: what was credited per coin at play, bets given back
+    // being no play. A room with nothing at play has no sample.
+    const LastHour hour = lastHour(s);
+    e.family("reefshot_return_ratio", "gauge",
+             "Coins credited per coin at play (bets less refunds) over the last hour, by room or match tier.");
+    for (int slot = 0; slot < kRoomSlots; ++slot)
+        if (const auto percent = returnPercent(hour.rooms[std::size_t(slot)].total))
+            e.sample("reefshot_return_ratio", *percent / 100.0, "room", roomName(slotRoom(slot)));
     e.family("reefshot_configured_return_ratio", "gauge",
              "Return per coin bet that the room's water gives (1 - water/100000).");
     for (int slot = 0; slot < kRoomSlots; ++slot)

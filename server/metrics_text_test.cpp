@@ -20,7 +20,7 @@ MetricsSnapshot sample() {
     s.at = 1'700'000'000;
     for (int slot = 0; slot < kRoomSlots; ++slot) s.water[std::size_t(slot)] = 3000;
     s.water[5] = 3500;
-    s.counters.rooms[5] = {10, 400, 3, 380};
+    s.counters.rooms[5] = {10, 400, 3, 380, 1, 20};
     s.counters.rooms[13] = {2, 60, 0, 0};  // match tier 2
     s.counters.reportsAccepted = 9;
     s.counters.refused(Refusal::Table);
@@ -34,7 +34,12 @@ MetricsSnapshot sample() {
     s.storageErrors = 1;
     s.heldCount = 1;
     s.held = {{"rsabc", "catch reports 1e+07 times likelier"}};
-    s.minutes = {{6, s.at / 60, 10, 400, 3, 380}, {6, s.at / 60 - 61, 5, 100, 1, 900}};
+    // Room 5 (code 6): 400 bet, 20 of it refunded a minute later, 380 credited; a minute
+    // beyond the hour. Room 1 (code 2): only the refund of bets made before the hour.
+    s.minutes = {{6, s.at / 60 - 1, 10, 400, 3, 380},
+                 {6, s.at / 60, 0, 0, 0, 0, 1, 20},
+                 {6, s.at / 60 - 61, 5, 100, 1, 900},
+                 {2, s.at / 60, 0, 0, 0, 0, 1, 50}};
     return s;
 }
 
@@ -49,6 +54,10 @@ TEST(MetricsTextTest, FamiliesCarryTheSnapshotsFigures) {
         "reefshot_bets_total{room=\"room.5\"} 10",
         "reefshot_bet_coins_total{room=\"room.5\"} 400",
         "reefshot_credit_coins_total{room=\"room.5\"} 380",
+        "reefshot_refunds_total{room=\"room.5\"} 1",
+        "reefshot_refund_coins_total{room=\"room.5\"} 20",
+        // Credited per coin at play over the hour: 380 / (400 - 20).
+        "reefshot_return_ratio{room=\"room.5\"} 1",
         "reefshot_bets_total{room=\"match.2\"} 2",
         "reefshot_bets_total{room=\"relief\"} 0",
         "reefshot_configured_return_ratio{room=\"room.5\"} 0.965",
@@ -70,6 +79,9 @@ TEST(MetricsTextTest, FamiliesCarryTheSnapshotsFigures) {
         "reefshot_report_to_credit_seconds_count 5",
     };
     for (const char* line : lines) EXPECT_TRUE(has(text, line)) << line << "\n" << text;
+    // Nothing at play, no return: a room without play, and one whose refunds outweigh its bets.
+    for (const char* room : {"room.0", "room.1"})
+        EXPECT_EQ(text.find(std::string("reefshot_return_ratio{room=\"") + room + "\"}"), std::string::npos) << room;
 }
 
 TEST(MetricsTextTest, PromtoolFindsNothingToFault) {
@@ -110,12 +122,19 @@ TEST(MetricsTextTest, DashboardFiguresCoverTheLastHourOnly) {
     EXPECT_EQ(room5["room"], "room.5");
     EXPECT_EQ(room5["code"], 6);
     EXPECT_DOUBLE_EQ(room5["configuredReturn"].get<double>(), 96.5);
-    // The minute 61 minutes back is outside the hour.
+    // The minute 61 minutes back is outside the hour; the refund is no coin at play.
     EXPECT_EQ(room5["betCoins"], 400);
-    EXPECT_DOUBLE_EQ(room5["return"].get<double>(), 95.0);
+    EXPECT_EQ(room5["refundCoins"], 20);
+    EXPECT_EQ(room5["stakedCoins"], 380);
+    EXPECT_DOUBLE_EQ(room5["return"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(room5["runningReturn"][58].get<double>(), 95.0) << "before the refund";
+    EXPECT_DOUBLE_EQ(room5["runningReturn"][59].get<double>(), 100.0);
+    EXPECT_TRUE(room5["minuteReturn"][59].is_null()) << "a minute of refunds only";
     EXPECT_TRUE(rooms[0]["return"].is_null());
+    EXPECT_TRUE(rooms[1]["return"].is_null()) << "more refunded than bet in the hour";
     ASSERT_EQ(f["perMinute"].size(), 60u);
-    EXPECT_EQ(f["perMinute"][59]["betCoins"], 400);
+    EXPECT_EQ(f["perMinute"][58]["betCoins"], 400);
+    EXPECT_EQ(f["perMinute"][59]["refundCoins"], 70);
     EXPECT_EQ(f["held"][0]["name"], "rsabc");
     EXPECT_EQ(f["storageErrors"], 1);
 }

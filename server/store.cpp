@@ -51,7 +51,10 @@ CREATE TABLE IF NOT EXISTS accounts(
   credited INTEGER NOT NULL DEFAULT 0,
   held INTEGER NOT NULL DEFAULT 0,
   held_reason BLOB NOT NULL DEFAULT '',
-  boss_paid_at INTEGER NOT NULL DEFAULT 0
+  boss_paid_at INTEGER NOT NULL DEFAULT 0,
+  stake INTEGER NOT NULL DEFAULT 0,
+  refunded INTEGER NOT NULL DEFAULT 0,
+  stake_room INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ledger(
   id INTEGER PRIMARY KEY,
@@ -81,24 +84,32 @@ CREATE TABLE IF NOT EXISTS room_minutes(
   credits INTEGER NOT NULL DEFAULT 0,
   credit_coins INTEGER NOT NULL DEFAULT 0,
   credit_squares REAL NOT NULL DEFAULT 0,
+  refunds INTEGER NOT NULL DEFAULT 0,
+  refund_coins INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(room, minute)
 ) WITHOUT ROWID;
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 )sql";
 
 constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited, held, held_reason, boss_paid_at";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded, stake_room";
 
-// Columns added after the first release: a database made before them gets them at open.
-// A ledger row of an older version has no room (0).
+// Columns added after the first release: a database of any earlier version gets those it
+// lacks at open, whichever of them it has; tables it lacks the schema makes whole. A ledger
+// row of an older version has no room (0), nor has the stake it left.
 constexpr const char* kLaterColumns[][3] = {
     {"accounts", "held", "INTEGER NOT NULL DEFAULT 0"},
     {"accounts", "held_reason", "BLOB NOT NULL DEFAULT ''"},
     {"accounts", "boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "stake", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "refunded", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "stake_room", "INTEGER NOT NULL DEFAULT 0"},
     {"ledger", "room", "INTEGER NOT NULL DEFAULT 0"},
+    {"room_minutes", "refunds", "INTEGER NOT NULL DEFAULT 0"},
+    {"room_minutes", "refund_coins", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 // The minutes the store keeps in memory: the last hour and the one running.
@@ -106,6 +117,13 @@ constexpr int64_t kKeptMinutes = 61;
 
 int64_t minuteNow() {
     return static_cast<int64_t>(std::time(nullptr)) / 60;
+}
+
+// Adds a minute's counts to its row in a map, which may be new.
+void addInto(RoomMinute& row, const RoomMinute& m) {
+    row.room = m.room;
+    row.minute = m.minute;
+    row.add(m);
 }
 
 std::string text(sqlite3_stmt* s, int col) {
@@ -147,6 +165,9 @@ Account readAccount(sqlite3_stmt* s) {
     a.held = sqlite3_column_int(s, c++) != 0;
     a.heldReason = text(s, c++);
     a.bossPaidAt = sqlite3_column_int64(s, c++);
+    a.stake = sqlite3_column_int64(s, c++);
+    a.refunded = sqlite3_column_int64(s, c++);
+    a.stakeRoom = sqlite3_column_int(s, c++);
     return a;
 }
 
@@ -278,31 +299,38 @@ bool Store::init(bool syncFull) {
     m_credit = prepare(
         "UPDATE accounts SET coins = coins + ?2, credited = credited + ?2, "
         "experience = experience + CASE WHEN ?3 AND level <= 49 THEN ?2 ELSE 0 END WHERE id = ?1");
-    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2 WHERE id = ?1 AND coins >= ?2");
+    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2, stake = stake + ?2, "
+                    "stake_room = ?3 WHERE id = ?1 AND coins >= ?2");
+    // Never below 0: a report is backed only by a bet this process recorded after the last refund.
+    m_useStake = prepare("UPDATE accounts SET stake = MAX(stake - ?2, 0) WHERE id = ?1");
+    m_refund = prepare("UPDATE accounts SET coins = coins + stake, refunded = refunded + stake, stake = 0 "
+                       "WHERE id = ?1");
     m_milestone = prepare("UPDATE accounts SET max_multiplier = 8 WHERE id = ?1 AND max_multiplier < 8 AND coins > ?2");
     m_totals = prepare("SELECT COUNT(*), COALESCE(SUM(wagered), 0), COALESCE(SUM(credited), 0), "
-                       "(SELECT COUNT(*) FROM ledger), COALESCE(SUM(held), 0) FROM accounts");
+                       "(SELECT COUNT(*) FROM ledger), COALESCE(SUM(held), 0), COALESCE(SUM(refunded), 0), "
+                       "COALESCE(SUM(stake), 0) FROM accounts");
     m_ledgerSum = prepare("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM ledger WHERE account = ?1 AND kind = ?2");
     m_loadEvidence = prepare("SELECT key, a, b FROM evidence WHERE account = ?1");
     m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
     m_saveMinute = prepare(
-        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins, credit_squares) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins, credit_squares, refunds, "
+        "refund_coins) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
         "ON CONFLICT(room, minute) DO UPDATE SET bets = bets + excluded.bets, bet_coins = bet_coins + excluded.bet_coins, "
         "credits = credits + excluded.credits, credit_coins = credit_coins + excluded.credit_coins, "
-        "credit_squares = credit_squares + excluded.credit_squares");
+        "credit_squares = credit_squares + excluded.credit_squares, refunds = refunds + excluded.refunds, "
+        "refund_coins = refund_coins + excluded.refund_coins");
     m_held = prepare("SELECT name, held_reason FROM accounts WHERE held = 1 ORDER BY name LIMIT ?1");
     m_heldCount = prepare("SELECT COUNT(*) FROM accounts WHERE held = 1");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
-                    m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence, m_saveMinute, m_held,
-                    m_heldCount})
+                    m_useStake, m_refund, m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence,
+                    m_saveMinute, m_held, m_heldCount})
         if (!s) return false;
     return true;
 }
 
 bool Store::addMissingColumns() {
-    for (const char* table : {"accounts", "ledger"}) {
+    for (const char* table : {"accounts", "ledger", "room_minutes"}) {
         // A new database has no table yet: the schema makes it whole.
         sqlite3_stmt* info = nullptr;
         const std::string pragma = std::string("PRAGMA table_info(") + table + ")";
@@ -326,8 +354,8 @@ bool Store::addMissingColumns() {
 bool Store::loadRecentMinutes() {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(m_db,
-                           "SELECT room, minute, bets, bet_coins, credits, credit_coins, credit_squares "
-                           "FROM room_minutes WHERE minute >= ?1",
+                           "SELECT room, minute, bets, bet_coins, credits, credit_coins, credit_squares, refunds, "
+                           "refund_coins FROM room_minutes WHERE minute >= ?1",
                            -1, &s, nullptr) != SQLITE_OK) {
         m_error = sqlite3_errmsg(m_db);
         return false;
@@ -335,9 +363,16 @@ bool Store::loadRecentMinutes() {
     sqlite3_bind_int64(s, 1, minuteNow() - kKeptMinutes);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        RoomMinute m{sqlite3_column_int(s, 0),   sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
-                     sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5),
-                     sqlite3_column_double(s, 6)};
+        RoomMinute m;
+        m.room = sqlite3_column_int(s, 0);
+        m.minute = sqlite3_column_int64(s, 1);
+        m.bets = sqlite3_column_int64(s, 2);
+        m.betCoins = sqlite3_column_int64(s, 3);
+        m.credits = sqlite3_column_int64(s, 4);
+        m.creditCoins = sqlite3_column_int64(s, 5);
+        m.creditSquares = sqlite3_column_double(s, 6);
+        m.refunds = sqlite3_column_int64(s, 7);
+        m.refundCoins = sqlite3_column_int64(s, 8);
         m_minutes[{m.minute, m.room}] = m;
     }
     sqlite3_finalize(s);
@@ -345,21 +380,12 @@ bool Store::loadRecentMinutes() {
     return rc == SQLITE_DONE;
 }
 
-void Store::addMinute(RoomMinute& into, const RoomMinute& m) {
-    into.room = m.room;
-    into.minute = m.minute;
-    into.bets += m.bets;
-    into.betCoins += m.betCoins;
-    into.credits += m.credits;
-    into.creditCoins += m.creditCoins;
-    into.creditSquares += m.creditSquares;
-}
-
 // Without a scheduler every change is its own commit, which writes the minute.
-void Store::noteMinute(int room, int64_t bets, int64_t betCoins, int64_t credits, int64_t creditCoins) {
-    const int64_t minute = minuteNow();
-    addMinute(m_batchMinutes[{room, minute}],
-              {room, minute, bets, betCoins, credits, creditCoins, double(creditCoins) * double(creditCoins)});
+void Store::noteMinute(const RoomMinute& change) {
+    RoomMinute m = change;
+    m.minute = minuteNow();
+    m.creditSquares = double(m.creditCoins) * double(m.creditCoins);
+    addInto(m_batchMinutes[{m.room, m.minute}], m);
 }
 
 // The batch's minutes join their rows inside the batch, so that they are committed with
@@ -374,6 +400,8 @@ bool Store::writeMinutes() {
         sqlite3_bind_int64(m_saveMinute, 5, m.credits);
         sqlite3_bind_int64(m_saveMinute, 6, m.creditCoins);
         sqlite3_bind_double(m_saveMinute, 7, m.creditSquares);
+        sqlite3_bind_int64(m_saveMinute, 8, m.refunds);
+        sqlite3_bind_int64(m_saveMinute, 9, m.refundCoins);
         if (sqlite3_step(m_saveMinute) != SQLITE_DONE) return fail("room minutes");
     }
     return true;
@@ -419,7 +447,7 @@ bool Store::commitNow() {
         if (!m_batchFailed) ++m_errors;  // the commit itself failed
         exec("ROLLBACK");
     } else {
-        for (const auto& [key, m] : m_batchMinutes) addMinute(m_minutes[{m.minute, m.room}], m);
+        for (const auto& [key, m] : m_batchMinutes) addInto(m_minutes[{m.minute, m.room}], m);
         const int64_t oldest = minuteNow() - kKeptMinutes;
         while (!m_minutes.empty() && m_minutes.begin()->first.first < oldest) m_minutes.erase(m_minutes.begin());
     }
@@ -540,7 +568,7 @@ bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperienc
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
     if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
-    noteMinute(room, 0, 0, 1, coins);
+    noteMinute({.room = room, .credits = 1, .creditCoins = coins});
     return finish(true);
 }
 
@@ -549,14 +577,51 @@ Store::Bet Store::takeBet(int64_t id, int bet, int room) {
     Reset r{m_bet};
     sqlite3_bind_int64(m_bet, 1, id);
     sqlite3_bind_int64(m_bet, 2, bet);
+    sqlite3_bind_int(m_bet, 3, room);
     if (sqlite3_step(m_bet) != SQLITE_DONE) {
         finish(fail("bet"));
         return Bet::Failed;
     }
     const bool taken = sqlite3_changes(m_db) == 1;
-    if (taken) noteMinute(room, 1, bet, 0, 0);
+    if (taken) noteMinute({.room = room, .bets = 1, .betCoins = bet});
     if (!finish(true)) return Bet::Failed;
     return taken ? Bet::Taken : Bet::Short;
+}
+
+bool Store::useStake(int64_t id, int bet) {
+    if (!begin()) return false;
+    Reset r{m_useStake};
+    sqlite3_bind_int64(m_useStake, 1, id);
+    sqlite3_bind_int64(m_useStake, 2, bet);
+    if (sqlite3_step(m_useStake) != SQLITE_DONE) return finish(fail("use stake"));
+    return finish(true);
+}
+
+bool Store::refundStake(int64_t id, int64_t& refunded, int& room) {
+    refunded = 0;
+    room = 0;
+    if (!begin()) return false;
+    int64_t before = 0;
+    int stakeRoom = 0;
+    {
+        Reset r{m_selectById};
+        sqlite3_bind_int64(m_selectById, 1, id);
+        if (sqlite3_step(m_selectById) != SQLITE_ROW) return finish(true);
+        const Account a = readAccount(m_selectById);
+        before = a.stake;
+        stakeRoom = a.stakeRoom;
+    }
+    if (before <= 0) return finish(true);
+    {
+        Reset r{m_refund};
+        sqlite3_bind_int64(m_refund, 1, id);
+        if (sqlite3_step(m_refund) != SQLITE_DONE) return finish(fail("refund"));
+    }
+    if (!writeLedger(id, "refund", before, 0, 0, 0, stakeRoom)) return finish(false);
+    noteMinute({.room = stakeRoom, .refunds = 1, .refundCoins = before});
+    refunded = before;
+    room = stakeRoom;
+    return finish(true);
 }
 
 bool Store::applyCoinMilestone(int64_t id, int64_t coinsAbove) {
@@ -577,6 +642,8 @@ BookTotals Store::totals() {
         t.credited = sqlite3_column_int64(m_totals, 2);
         t.ledgerRows = sqlite3_column_int64(m_totals, 3);
         t.held = sqlite3_column_int64(m_totals, 4);
+        t.refunded = sqlite3_column_int64(m_totals, 5);
+        t.stake = sqlite3_column_int64(m_totals, 6);
     }
     return t;
 }

@@ -57,6 +57,13 @@ struct Account {
     bool held = false;     // catches and match results are not paid until an operator releases it
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
+    // Bets taken whose catch report has not come yet. A process that dies forgets which
+    // bullets were in flight; this does not, and the next game login gives it back.
+    int64_t stake = 0;
+    int64_t refunded = 0;  // sum of stakes given back at logins
+    // The room code of the stake's bets. A game login refunds the stake before its own
+    // bets, so every bet of one stake was taken in one room.
+    int stakeRoom = 0;
 };
 
 // One stored number pair of an account's catch evidence (see CatchEvidence).
@@ -74,9 +81,26 @@ struct RoomMinute {
     int64_t betCoins = 0;
     int64_t credits = 0;
     int64_t creditCoins = 0;
+    // Stakes of this room given back at a login in this minute (their bets may have been
+    // taken in earlier minutes): they were never at play, so returns leave them out.
+    int64_t refunds = 0;
+    int64_t refundCoins = 0;
     // The sum of each credit's coins squared: with the bets it gives how far the return
     // may stray from the water's by chance alone.
     double creditSquares = 0;
+
+    // The coins that were at play: bets less the stakes given back.
+    int64_t stakedCoins() const { return betCoins - refundCoins; }
+    // Adds another minute's counts (its room and minute aside).
+    void add(const RoomMinute& m) {
+        bets += m.bets;
+        betCoins += m.betCoins;
+        credits += m.credits;
+        creditCoins += m.creditCoins;
+        refunds += m.refunds;
+        refundCoins += m.refundCoins;
+        creditSquares += m.creditSquares;
+    }
 };
 
 struct HeldAccount {
@@ -90,6 +114,8 @@ struct BookTotals {
     int64_t credited = 0;
     int64_t ledgerRows = 0;
     int64_t held = 0;
+    int64_t refunded = 0;
+    int64_t stake = 0;
 };
 
 class Store : public Durability {
@@ -129,9 +155,16 @@ public:
     // credited sum, the room's minute and (outside matches, up to level 49) the same amount
     // of experience, as the client adds it.
     bool creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room = 0);
-    // Takes a bet when the coins cover it, counted in the room's minute.
+    // Takes a bet when the coins cover it, counted in the room's minute; it counts as stake
+    // (of that room) until its report comes.
     enum class Bet { Taken, Short, Failed };
     Bet takeBet(int64_t id, int bet, int room = 0);
+    // A report that a bet of this size backed, paying or not: the bet leaves the stake.
+    bool useStake(int64_t id, int bet);
+    // Gives the whole stake back to the coins with a `refund` ledger row of the room its
+    // bets were taken in, counted in that room's minute, in one batch. `refunded` is the
+    // amount (0 when there was none, and then nothing is written), `room` its room.
+    bool refundStake(int64_t id, int64_t& refunded, int& room);
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
     bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
 
@@ -160,8 +193,7 @@ private:
     bool addMissingColumns();
     bool loadRecentMinutes();
     bool writeMinutes();
-    void noteMinute(int room, int64_t bets, int64_t betCoins, int64_t credits, int64_t creditCoins);
-    static void addMinute(RoomMinute& into, const RoomMinute& m);
+    void noteMinute(const RoomMinute& change);
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();
@@ -194,6 +226,8 @@ private:
     sqlite3_stmt* m_ledger = nullptr;
     sqlite3_stmt* m_credit = nullptr;
     sqlite3_stmt* m_bet = nullptr;
+    sqlite3_stmt* m_useStake = nullptr;
+    sqlite3_stmt* m_refund = nullptr;
     sqlite3_stmt* m_milestone = nullptr;
     sqlite3_stmt* m_totals = nullptr;
     sqlite3_stmt* m_ledgerSum = nullptr;
