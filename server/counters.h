@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/settings.h"
+#include "server/store.h"
 
 namespace server {
 
@@ -40,18 +41,6 @@ public:
     std::array<int64_t, kBounds.size() + 1> buckets{};  // not cumulative; the last is above every bound
     int64_t count = 0;
     double sum = 0;
-};
-
-struct RoomCounts {
-    int64_t bets = 0;
-    int64_t betCoins = 0;
-    int64_t credits = 0;
-    int64_t creditCoins = 0;
-    // Stakes of the room's bets given back at a login: bets that never came to play.
-    int64_t refunds = 0;
-    int64_t refundCoins = 0;
-
-    int64_t stakedCoins() const { return betCoins - refundCoins; }
 };
 
 struct RewardCounts {

@@ -12,42 +12,43 @@ std::string dashboardJson(const MetricsSnapshot& s) {
     using nlohmann::json;
     const LastHour hour = lastHour(s);
     const auto optional = [](std::optional<double> v) { return v ? json(*v) : json(); };
-    const auto minuteJson = [](const RoomMinute& m) {
-        return json{{"bets", m.bets},         {"betCoins", m.betCoins},       {"refundCoins", m.refundCoins},
-                    {"stakedCoins", m.stakedCoins()}, {"credits", m.credits}, {"creditCoins", m.creditCoins}};
+    const auto countsJson = [](const RoomCounts& c) {
+        return json{{"bets", c.bets},         {"betCoins", c.betCoins},       {"refundCoins", c.refundCoins},
+                    {"stakedCoins", c.stakedCoins()}, {"credits", c.credits}, {"creditCoins", c.creditCoins}};
     };
 
     json roomList = json::array();
     for (int slot = 0; slot < kRoomSlots; ++slot) {
         const RoomHour& h = hour.rooms[std::size_t(slot)];
         const RoomKind kind = slotRoom(slot);
-        json r = minuteJson(h.total);
+        const RoomCounts& total = h.total.counts;
+        json r = countsJson(total);
         r["room"] = roomName(kind);
         r["code"] = roomCode(kind);
         r["water"] = s.water[std::size_t(slot)];
         r["configuredReturn"] = 100.0 - s.water[std::size_t(slot)] / 1000.0;
-        r["refunds"] = h.total.refunds;
+        r["refunds"] = total.refunds;
         // Return to player in percent of the coins at play; none without them. Its standard
         // error, in points: each credit is a rare large payment, so the return of few bets
         // strays far by chance, and the squares of the credits say how far (the variance of
         // a sum of payments that are mostly zero is about the sum of their squares).
-        const auto staked = h.total.stakedCoins();
-        r["return"] = optional(returnPercent(h.total));
+        const auto staked = total.stakedCoins();
+        r["return"] = optional(returnPercent(total));
         r["noise"] = staked > 0 ? json(100.0 * std::sqrt(h.total.creditSquares) / double(staked)) : json();
         // Minute by minute: the running return over the hour, and each minute's own.
         json running = json::array(), own = json::array();
-        RoomMinute sofar;
+        RoomCounts sofar;
         for (const RoomMinute& m : h.minutes) {
-            sofar.add(m);
+            sofar.add(m.counts);
             running.push_back(optional(returnPercent(sofar)));
-            own.push_back(optional(returnPercent(m)));
+            own.push_back(optional(returnPercent(m.counts)));
         }
         r["runningReturn"] = std::move(running);
         r["minuteReturn"] = std::move(own);
         roomList.push_back(std::move(r));
     }
     json perMinute = json::array();
-    for (const RoomMinute& m : hour.all) perMinute.push_back(minuteJson(m));
+    for (const RoomMinute& m : hour.all) perMinute.push_back(countsJson(m.counts));
 
     json held = json::array();
     for (const HeldAccount& a : s.held) held.push_back({{"name", a.name}, {"reason", a.reason}});

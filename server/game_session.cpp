@@ -123,11 +123,8 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     }
     // Counted where the bets were counted, which need not be the room of this login.
     RoomKind betRoom;
-    if (refunded && roomFromCode(refundRoom, betRoom)) {
-        RoomCounts& counts = m_s.counters.rooms[std::size_t(roomSlot(betRoom))];
-        ++counts.refunds;
-        counts.refundCoins += refunded;
-    }
+    if (refunded && roomFromCode(refundRoom, betRoom))
+        m_s.counters.rooms[std::size_t(roomSlot(betRoom))].add({.refunds = 1, .refundCoins = refunded});
     if (m_account != a.id) {
         if (m_account) {
             saveEvidence();
@@ -206,12 +203,9 @@ void GameSession::bet(PayloadReader& r) {
         return refuse("bet of " + std::to_string(amount) + " beyond " + std::to_string(Dealer::kMaxShotsPerMultiplier) +
                       " bets without a report at that multiplier");
     switch (m_s.store.takeBet(m_account, amount, roomCode(m_room))) {
-    case Store::Bet::Taken: {
-        RoomCounts& counts = m_s.counters.rooms[std::size_t(roomSlot(m_room))];
-        ++counts.bets;
-        counts.betCoins += amount;
+    case Store::Bet::Taken:
+        m_s.counters.rooms[std::size_t(roomSlot(m_room))].add({.bets = 1, .betCoins = amount});
         break;
-    }
     case Store::Bet::Short:
         return refuse("bet of " + std::to_string(amount) + " above the stored coins of " + m_accountName);
     case Store::Bet::Failed:
@@ -302,9 +296,7 @@ void GameSession::credit(const CatchReport& report, std::chrono::steady_clock::t
         m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
-    RoomCounts& room = m_s.counters.rooms[std::size_t(roomSlot(m_room))];
-    ++room.credits;
-    room.creditCoins += coins;
+    m_s.counters.rooms[std::size_t(roomSlot(m_room))].add({.credits = 1, .creditCoins = coins});
     // The credit leaves with the commit that stores it: that is when the player has it.
     m_s.store.afterCommit([&counters = m_s.counters, received](bool ok) {
         if (ok)

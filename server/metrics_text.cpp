@@ -110,7 +110,7 @@ std::string prometheusText(const MetricsSnapshot& s) {
     e.family("reefshot_return_ratio", "gauge",
              "Coins credited per coin at play (bets less refunds) over the last hour, by room or match tier.");
     for (int slot = 0; slot < kRoomSlots; ++slot)
-        if (const auto percent = returnPercent(hour.rooms[std::size_t(slot)].total))
+        if (const auto percent = returnPercent(hour.rooms[std::size_t(slot)].total.counts))
             e.sample("reefshot_return_ratio", *percent / 100.0, "room", roomName(slotRoom(slot)));
     e.family("reefshot_configured_return_ratio", "gauge",
              "Return per coin bet that the room's water gives (1 - water/100000).");

@@ -36,10 +36,10 @@ MetricsSnapshot sample() {
     s.held = {{"rsabc", "catch reports 1e+07 times likelier"}};
     // Room 5 (code 6): 400 bet, 20 of it refunded a minute later, 380 credited; a minute
     // beyond the hour. Room 1 (code 2): only the refund of bets made before the hour.
-    s.minutes = {{6, s.at / 60 - 1, 10, 400, 3, 380},
-                 {6, s.at / 60, 0, 0, 0, 0, 1, 20},
-                 {6, s.at / 60 - 61, 5, 100, 1, 900},
-                 {2, s.at / 60, 0, 0, 0, 0, 1, 50}};
+    s.minutes = {{6, s.at / 60 - 1, {10, 400, 3, 380}},
+                 {6, s.at / 60, {.refunds = 1, .refundCoins = 20}},
+                 {6, s.at / 60 - 61, {5, 100, 1, 900}},
+                 {2, s.at / 60, {.refunds = 1, .refundCoins = 50}}};
     return s;
 }
 

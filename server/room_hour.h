@@ -34,6 +34,6 @@ LastHour lastHour(const MetricsSnapshot& s);
 // nothing was at play. A refund may come in a later minute than its bets, so a stretch can
 // hold more refunds than bets: that is none too.
 std::optional<double> returnPercent(int64_t creditCoins, int64_t stakedCoins);
-inline std::optional<double> returnPercent(const RoomMinute& m) { return returnPercent(m.creditCoins, m.stakedCoins()); }
+inline std::optional<double> returnPercent(const RoomCounts& c) { return returnPercent(c.creditCoins, c.stakedCoins()); }
 
 }  // namespace server

@@ -366,13 +366,13 @@ bool Store::loadRecentMinutes() {
         RoomMinute m;
         m.room = sqlite3_column_int(s, 0);
         m.minute = sqlite3_column_int64(s, 1);
-        m.bets = sqlite3_column_int64(s, 2);
-        m.betCoins = sqlite3_column_int64(s, 3);
-        m.credits = sqlite3_column_int64(s, 4);
-        m.creditCoins = sqlite3_column_int64(s, 5);
+        m.counts.bets = sqlite3_column_int64(s, 2);
+        m.counts.betCoins = sqlite3_column_int64(s, 3);
+        m.counts.credits = sqlite3_column_int64(s, 4);
+        m.counts.creditCoins = sqlite3_column_int64(s, 5);
         m.creditSquares = sqlite3_column_double(s, 6);
-        m.refunds = sqlite3_column_int64(s, 7);
-        m.refundCoins = sqlite3_column_int64(s, 8);
+        m.counts.refunds = sqlite3_column_int64(s, 7);
+        m.counts.refundCoins = sqlite3_column_int64(s, 8);
         m_minutes[{m.minute, m.room}] = m;
     }
     sqlite3_finalize(s);
@@ -381,10 +381,8 @@ bool Store::loadRecentMinutes() {
 }
 
 // Without a scheduler every change is its own commit, which writes the minute.
-void Store::noteMinute(const RoomMinute& change) {
-    RoomMinute m = change;
-    m.minute = minuteNow();
-    m.creditSquares = double(m.creditCoins) * double(m.creditCoins);
+void Store::noteMinute(int room, const RoomCounts& change) {
+    const RoomMinute m{room, minuteNow(), change, double(change.creditCoins) * double(change.creditCoins)};
     addInto(m_batchMinutes[{m.room, m.minute}], m);
 }
 
@@ -395,13 +393,13 @@ bool Store::writeMinutes() {
         Reset r{m_saveMinute};
         sqlite3_bind_int(m_saveMinute, 1, m.room);
         sqlite3_bind_int64(m_saveMinute, 2, m.minute);
-        sqlite3_bind_int64(m_saveMinute, 3, m.bets);
-        sqlite3_bind_int64(m_saveMinute, 4, m.betCoins);
-        sqlite3_bind_int64(m_saveMinute, 5, m.credits);
-        sqlite3_bind_int64(m_saveMinute, 6, m.creditCoins);
+        sqlite3_bind_int64(m_saveMinute, 3, m.counts.bets);
+        sqlite3_bind_int64(m_saveMinute, 4, m.counts.betCoins);
+        sqlite3_bind_int64(m_saveMinute, 5, m.counts.credits);
+        sqlite3_bind_int64(m_saveMinute, 6, m.counts.creditCoins);
         sqlite3_bind_double(m_saveMinute, 7, m.creditSquares);
-        sqlite3_bind_int64(m_saveMinute, 8, m.refunds);
-        sqlite3_bind_int64(m_saveMinute, 9, m.refundCoins);
+        sqlite3_bind_int64(m_saveMinute, 8, m.counts.refunds);
+        sqlite3_bind_int64(m_saveMinute, 9, m.counts.refundCoins);
         if (sqlite3_step(m_saveMinute) != SQLITE_DONE) return fail("room minutes");
     }
     return true;
@@ -568,7 +566,7 @@ bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperienc
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
     if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
-    noteMinute({.room = room, .credits = 1, .creditCoins = coins});
+    noteMinute(room, {.credits = 1, .creditCoins = coins});
     return finish(true);
 }
 
@@ -583,7 +581,7 @@ Store::Bet Store::takeBet(int64_t id, int bet, int room) {
         return Bet::Failed;
     }
     const bool taken = sqlite3_changes(m_db) == 1;
-    if (taken) noteMinute({.room = room, .bets = 1, .betCoins = bet});
+    if (taken) noteMinute(room, {.bets = 1, .betCoins = bet});
     if (!finish(true)) return Bet::Failed;
     return taken ? Bet::Taken : Bet::Short;
 }
@@ -618,7 +616,7 @@ bool Store::refundStake(int64_t id, int64_t& refunded, int& room) {
         if (sqlite3_step(m_refund) != SQLITE_DONE) return finish(fail("refund"));
     }
     if (!writeLedger(id, "refund", before, 0, 0, 0, stakeRoom)) return finish(false);
-    noteMinute({.room = stakeRoom, .refunds = 1, .refundCoins = before});
+    noteMinute(stakeRoom, {.refunds = 1, .refundCoins = before});
     refunded = before;
     room = stakeRoom;
     return finish(true);

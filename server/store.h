@@ -73,32 +73,41 @@ struct EvidenceRow {
     double b = 0;
 };
 
-// One room's play in one minute: the bets taken and the catches credited there.
-struct RoomMinute {
-    int room = 0;        // the game's room code
-    int64_t minute = 0;  // minutes since the epoch
+// A room's bets taken, stakes given back and catches credited.
+struct RoomCounts {
     int64_t bets = 0;
     int64_t betCoins = 0;
     int64_t credits = 0;
     int64_t creditCoins = 0;
-    // Stakes of this room given back at a login in this minute (their bets may have been
-    // taken in earlier minutes): they were never at play, so returns leave them out.
+    // Stakes of the room's bets given back at a login (the bets may be older than the
+    // refund): they were never at play, so returns leave them out.
     int64_t refunds = 0;
     int64_t refundCoins = 0;
+
+    // The coins that were at play: bets less the stakes given back.
+    int64_t stakedCoins() const { return betCoins - refundCoins; }
+    void add(const RoomCounts& c) {
+        bets += c.bets;
+        betCoins += c.betCoins;
+        credits += c.credits;
+        creditCoins += c.creditCoins;
+        refunds += c.refunds;
+        refundCoins += c.refundCoins;
+    }
+};
+
+// One room's play in one minute.
+struct RoomMinute {
+    int room = 0;        // the game's room code
+    int64_t minute = 0;  // minutes since the epoch
+    RoomCounts counts;
     // The sum of each credit's coins squared: with the bets it gives how far the return
     // may stray from the water's by chance alone.
     double creditSquares = 0;
 
-    // The coins that were at play: bets less the stakes given back.
-    int64_t stakedCoins() const { return betCoins - refundCoins; }
-    // Adds another minute's counts (its room and minute aside).
+    // Adds another minute's figures (its room and minute aside).
     void add(const RoomMinute& m) {
-        bets += m.bets;
-        betCoins += m.betCoins;
-        credits += m.credits;
-        creditCoins += m.creditCoins;
-        refunds += m.refunds;
-        refundCoins += m.refundCoins;
+        counts.add(m.counts);
         creditSquares += m.creditSquares;
     }
 };
@@ -193,7 +202,7 @@ private:
     bool addMissingColumns();
     bool loadRecentMinutes();
     bool writeMinutes();
-    void noteMinute(const RoomMinute& change);
+    void noteMinute(int room, const RoomCounts& change);
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();

@@ -132,10 +132,10 @@ TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
     const auto minutes = store->recentMinutes(std::time(nullptr) / 60 - 60);
     const auto room6 = std::find_if(minutes.begin(), minutes.end(), [](const RoomMinute& m) { return m.room == 6; });
     ASSERT_NE(room6, minutes.end());
-    EXPECT_EQ(room6->betCoins, 7);
-    EXPECT_EQ(room6->refunds, 1);
-    EXPECT_EQ(room6->refundCoins, 7);
-    EXPECT_EQ(room6->stakedCoins(), 0);
+    EXPECT_EQ(room6->counts.betCoins, 7);
+    EXPECT_EQ(room6->counts.refunds, 1);
+    EXPECT_EQ(room6->counts.refundCoins, 7);
+    EXPECT_EQ(room6->counts.stakedCoins(), 0);
     EXPECT_EQ(column("SELECT group_concat(room || '/' || refunds || '/' || refund_coins) FROM room_minutes "
                      "WHERE refunds > 0"),
               "6/1/7");
@@ -304,7 +304,7 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
         ASSERT_TRUE(store->loadEvidence(a->id, rows));
         EXPECT_EQ(rows.size(), hadHolds ? 1u : 0u);
         const auto minutes = store->recentMinutes(std::time(nullptr) / 60 - 60);
-        EXPECT_EQ(minutes.empty() ? 0 : minutes[0].betCoins, v.minuteCoins);
+        EXPECT_EQ(minutes.empty() ? 0 : minutes[0].counts.betCoins, v.minuteCoins);
 
         // A stake it left is given back without a room (no minute knows it).
         int64_t refunded = 0;
@@ -360,12 +360,12 @@ TEST_F(StoreTest, RoomMinutesAreCommittedWithTheBetsTheyCount) {
         const RoomMinute& room = minutes[0].room == 6 ? minutes[0] : minutes[1];
         const RoomMinute& match = minutes[0].room == 6 ? minutes[1] : minutes[0];
         EXPECT_GE(room.minute, minute) << when;
-        EXPECT_EQ(room.bets, 2) << when;
-        EXPECT_EQ(room.betCoins, 70) << when;
-        EXPECT_EQ(room.credits, 1) << when;
-        EXPECT_EQ(room.creditCoins, 120) << when;
+        EXPECT_EQ(room.counts.bets, 2) << when;
+        EXPECT_EQ(room.counts.betCoins, 70) << when;
+        EXPECT_EQ(room.counts.credits, 1) << when;
+        EXPECT_EQ(room.counts.creditCoins, 120) << when;
         EXPECT_EQ(match.room, 90) << when;
-        EXPECT_EQ(match.betCoins, 5) << when;
+        EXPECT_EQ(match.counts.betCoins, 5) << when;
     };
     check("after the commit");
     EXPECT_EQ(column("SELECT SUM(bet_coins) || '/' || SUM(credit_coins) FROM room_minutes"), "75/120");
