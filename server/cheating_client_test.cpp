@@ -12,13 +12,16 @@
 #include <random>
 
 #include "server/catch_rule.h"
-#include "server/protocol.h"
-#include "server/test_client.h"
+#include "server/player_test_support.h"
 
 namespace server {
 namespace {
 
+using testing_support::betPayload;
+using testing_support::Credentials;
+using testing_support::gameLogin;
 using testing_support::kFastPasswordSettings;
+using testing_support::reportPayload;
 using testing_support::ServerProcess;
 using testing_support::TestClient;
 
@@ -91,10 +94,6 @@ const Strategy kCherryPicker = [](int t, std::mt19937& g) {
     return m;
 };
 
-struct Credentials {
-    std::string name, password;
-};
-
 struct Books {
     int64_t wagered = 0, credited = 0, refunded = 0;
     bool held = false;
@@ -124,13 +123,7 @@ protected:
     }
 
     std::string admin(const std::string& command) {
-        std::string token;
-        std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-        TestClient line(adminPort());
-        line.sendLine("auth " + token);
-        if (line.readLine() != "ok") return "no auth";
-        line.sendLine(command);
-        return line.readLine();
+        return testing_support::adminCommand(adminPort(), server.adminToken(), command);
     }
     static int64_t field(const std::string& shown, const std::string& key) {
         const auto at = shown.find(" " + key + "=");
@@ -143,35 +136,10 @@ protected:
     }
 
     // A new account with the profile the client uploads, funded by the operator.
-    Credentials account(const std::string& player = "Nemo", int64_t coins = 100'000'000) {
-        TestClient hall(hallPort());
-        hall.send(hall::NewAccount, {1});
-        const auto made = hall.expect(hall::AccountMade);
-        PayloadReader r(made);
-        Credentials c{r.text(30), r.text(60)};
-        PayloadWriter p(72);
-        p.text(c.name, 20).text(player, 30).u8(1).u8(1).s32(0).s32(0).s32(0).u8(0).u8(0).u8(0).u8(0);
-        hall.send(hall::Profile, p.bytes());
-        hall.expect(hall::ProfileStored);
+    Credentials account(int64_t coins = 100'000'000) {
+        const Credentials c = testing_support::newAccount(hallPort());
         EXPECT_EQ(admin("give " + c.name + " " + std::to_string(coins) + " 1000"), "ok stored (not online)");
         return c;
-    }
-
-    static std::vector<uint8_t> gameLogin(const Credentials& c, int room) {
-        PayloadWriter w(91);
-        w.u8(static_cast<uint8_t>(room)).text(c.name, 30).text(c.password, 60);
-        return w.bytes();
-    }
-    static std::vector<uint8_t> report(int cursor, int entry, int value, int multiplier, int water) {
-        PayloadWriter w(12);
-        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
-        w.s16(static_cast<int16_t>(multiplier)).s32(water);
-        return w.bytes();
-    }
-    static std::vector<uint8_t> bet(int amount) {
-        PayloadWriter w(2);
-        w.u16(static_cast<uint16_t>(amount));
-        return w.bytes();
     }
 
     // The game connection of one player and the table it plays.
@@ -211,8 +179,8 @@ protected:
     }
     // One move for the entry at `cursor`.
     static void play(Seat& s, int cursor, const Move& m) {
-        if (m.bet) s.game.send(game::Bet, bet(m.bet));
-        s.game.send(game::CatchReport, report(cursor, s.table[size_t(cursor)], m.value, m.multiplier, s.water));
+        if (m.bet) s.game.send(game::Bet, betPayload(m.bet));
+        s.game.send(game::CatchReport, reportPayload(cursor, s.table[size_t(cursor)], m.value, m.multiplier, s.water));
     }
 
     struct Run {
@@ -398,7 +366,7 @@ TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
 // Rank 1 of the top tier reported with nothing won: the field could not have put the
 // player there, and the reward of the rank it could is paid (here none).
 TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
-    const Credentials c = account("Nemo", 0);
+    const Credentials c = account(0);
     Seat s(gamePort());
     ASSERT_TRUE(enter(s, c, 93));
     s.game.send(game::MatchRank, {0, 0, 0, 1});

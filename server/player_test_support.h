@@ -1,7 +1,8 @@
 #pragma once
 // Test support: one player of the real server through TestClient, as the game starts up
 // (a new account and its profile upload through the hall) and plays (a game login, bets
-// and catch reports on the dealt table).
+// and catch reports on the dealt table); the payloads of those messages for clients that
+// send them their own way; one operator command on the admin port.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,35 @@ namespace server::testing_support {
 struct Credentials {
     std::string name, password;
 };
+
+// The payload of game message 1: a login into the room of `roomCode`.
+inline std::vector<uint8_t> gameLogin(const Credentials& c, int roomCode) {
+    PayloadWriter w(91);
+    w.u8(static_cast<uint8_t>(roomCode)).text(c.name, 30).text(c.password, 60);
+    return w.bytes();
+}
+inline std::vector<uint8_t> betPayload(int amount) {
+    PayloadWriter w(2);
+    w.u16(static_cast<uint16_t>(amount));
+    return w.bytes();
+}
+// A catch report of the table's entry `entry` at `cursor` (a cheat may send any entry).
+inline std::vector<uint8_t> reportPayload(int cursor, int entry, int value, int multiplier, int water) {
+    PayloadWriter w(12);
+    w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
+    w.s16(static_cast<int16_t>(multiplier)).s32(water);
+    return w.bytes();
+}
+
+// One operator command on the admin port, after the token; its answer ("no auth" when the
+// token is not taken).
+inline std::string adminCommand(int adminPort, const std::string& token, const std::string& command) {
+    TestClient line(adminPort);
+    line.sendLine("auth " + token);
+    if (line.readLine() != "ok") return "no auth";
+    line.sendLine(command);
+    return line.readLine();
+}
 
 // A new account with an uploaded profile, made through the hall on `hallPort`.
 inline Credentials newAccount(int hallPort, const char* from = "127.0.0.1") {
@@ -32,26 +62,17 @@ inline Credentials newAccount(int hallPort, const char* from = "127.0.0.1") {
 // A game connection logged in to a room, with the table it was dealt.
 struct GamePlayer {
     GamePlayer(int gamePort, const Credentials& c, int roomCode, const char* from = "127.0.0.1") : game(gamePort, from) {
-        PayloadWriter w(91);
-        w.u8(static_cast<uint8_t>(roomCode)).text(c.name, 30).text(c.password, 60);
-        game.send(game::Login, w.bytes());
+        game.send(game::Login, gameLogin(c, roomCode));
         const auto reply = game.expect(game::LoginReply);
         PayloadReader r(reply);
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
         loggedIn = r.ok();
     }
-    void bet(int amount) {
-        PayloadWriter w(2);
-        w.u16(static_cast<uint16_t>(amount));
-        game.send(game::Bet, w.bytes());
-    }
+    void bet(int amount) { game.send(game::Bet, betPayload(amount)); }
     // The catch report of the entry at `cursor` for a fish of `value`.
     void report(int cursor, int value, int multiplier) {
-        PayloadWriter w(12);
-        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(table[std::size_t(cursor)]));
-        w.s16(static_cast<int16_t>(value)).s16(static_cast<int16_t>(multiplier)).s32(water);
-        game.send(game::CatchReport, w.bytes());
+        game.send(game::CatchReport, reportPayload(cursor, table[std::size_t(cursor)], value, multiplier, water));
     }
 
     TestClient game;
