@@ -59,8 +59,9 @@ constexpr const char* kUsage =
     "--scrape S fetches the server's /metrics every S seconds during the run and reports how\n"
     "long each fetch took (goal: at most 5 ms). --attach drives a server that is already\n"
     "running on 127.0.0.1 at those ports instead, whose new accounts must start with\n"
-    "1,000,000,000 coins and whose idle time-out must outlast the run; its CPU, its log and its\n"
-    "totals (which other clients may share) are not checked, each client's balance is.\n"
+    "1,000,000,000 coins, every room and multiplier unlocked (no admin port is used), and\n"
+    "whose idle time-out must outlast the run; its CPU, its log and its totals (which other\n"
+    "clients may share) are not checked, each client's balance is.\n"
     "\n"
     "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
     "99th percentile at most 2 ms and worst at most 50 ms, server CPU at most one core and flat\n"
@@ -197,6 +198,8 @@ void handleFrames(Client& c, Totals& t, Clock::time_point now, Clock::time_point
                                        std::chrono::duration<float, std::milli>(now - c.awaiting.front()).count()});
                 c.awaiting.pop_front();
             }
+        } else if (f.type == 9 && f.length == 1) {
+            // the unlocked multiplier count, behind each login reply
         } else if (f.type == 15 && f.length == 1204) {
             readTable(r, c);
             c.cursor = 0;
@@ -484,6 +487,7 @@ int main(int argc, char** argv) {
     }
 
     // Set-up: accounts through the hall, then one game login per client.
+    const std::string token = server.adminToken();
     std::vector<Client> clients(size_t(a.clients));
     const auto setupStart = Clock::now();
     std::atomic<int> failures{0};
@@ -495,7 +499,16 @@ int main(int argc, char** argv) {
                     Client& c = clients[i];
                     c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
-                    if (!makeAccount(ports.hall, c) || (c.fd = connectFrom(ports.game, c.from)) < 0 ||
+                    // The room and its multipliers are the account's before it plays, as the
+                    // hall's unlocks make them (an attached server starts accounts so).
+                    const auto unlocked = [&] {
+                        return attached ||
+                               (adminCommand(ports.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) == 0 &&
+                                adminCommand(ports.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
+                                        .rfind("ok", 0) == 0);
+                    };
+                    if (!makeAccount(ports.hall, c) || !unlocked() ||
+                        (c.fd = connectFrom(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
                         continue;

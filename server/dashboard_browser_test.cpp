@@ -98,8 +98,10 @@ protected:
             GTEST_SKIP() << "the load tool " << loadTool << " is not built (benchmarks are left out of sanitizer builds)";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        // The load tool's accounts must start with its coins and outlast its run.
+        // The load tool's accounts must start with its coins and what it plays unlocked, and
+        // outlast its run.
         ASSERT_TRUE(server.start({}, std::string(testing_support::kFastPasswordSettings) +
+                                         testing_support::kEverythingUnlocked +
                                          "idle_timeout = 600\nstart.coins = 1000000000\n"))
             << server.error();
     }

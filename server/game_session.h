@@ -51,8 +51,9 @@ private:
     void coinMilestone();
     void credit(const CatchReport& report, std::chrono::steady_clock::time_point received);
     void hold(double logOdds);
-    void saveEvidence();
+    void saveEvidence(bool counts = true);
     int paidRank(int reported);
+    int drawTargetRank();
 
     std::optional<Account> loggedIn(const char* request);
     bool playing(const char* request);

@@ -59,7 +59,8 @@ inline Credentials newAccount(int hallPort, const char* from = "127.0.0.1") {
     return c;
 }
 
-// A game connection logged in to a room, with the table it was dealt.
+// A game connection logged in to a room, with the table it was dealt (the account must have
+// unlocked the room and what it bets: see kEverythingUnlocked).
 struct GamePlayer {
     GamePlayer(int gamePort, const Credentials& c, int roomCode, const char* from = "127.0.0.1") : game(gamePort, from) {
         game.send(game::Login, gameLogin(c, roomCode));
@@ -68,6 +69,15 @@ struct GamePlayer {
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
         loggedIn = r.ok();
+        // Behind the reply: the refund of earlier bets (message 22) when there is one, then
+        // the unlocked multiplier count (message 9).
+        auto next = game.receive(3000);
+        if (next && next->type == game::AddBalance) {
+            PayloadReader a(next->payload);
+            refunded = a.s32();
+            next = game.receive(3000);
+        }
+        loggedIn = loggedIn && next && next->type == game::SetMaxMultiplier;
     }
     void bet(int amount) { game.send(game::Bet, betPayload(amount)); }
     // The catch report of the entry at `cursor` for a fish of `value`.
@@ -78,6 +88,7 @@ struct GamePlayer {
     TestClient game;
     std::vector<int> table;
     int water = 0;
+    int refunded = 0;  // given back at this login
     bool loggedIn = false;
 };
 

@@ -54,6 +54,7 @@ private:
     // Releases a held account for the dashboard: runs the admin command on the event loop.
     std::string releaseFromPage(const std::string& name);
     std::string status() const;
+    std::size_t loggedInRoom() const;
 
     Options m_options;
     Settings m_settings;
@@ -83,6 +84,7 @@ private:
     std::vector<std::weak_ptr<AdminConnection>> m_adminConnections;
     bool m_stopping = false;
     bool m_listingFailed = false;
+    std::size_t m_baseDescriptors = 64;  // open once listening: store, listeners, loop
 };
 
 }  // namespace server

@@ -218,8 +218,8 @@ TEST_F(StoreTest, HoldsBossClockAndEvidenceSurviveReopening) {
 }
 
 // Every earlier version's database opens as today's, whatever it lacks: the first release
-// (no holds, no evidence), the one with holds and evidence, and the two that came after it
-// side by side, one with the stake and one with the rooms of the books. Each is written as
+// (no holds, no evidence), the one with holds and evidence, and those that came after it
+// side by side: with the stake (and then the unlocked rooms), and with the rooms of the books. Each is written as
 // it was: the first one's tables, and then the changes each later version made.
 TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
     const std::string first =
@@ -251,6 +251,10 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
         " a REAL NOT NULL, b REAL NOT NULL, PRIMARY KEY(account, key)) WITHOUT ROWID;"
         "UPDATE accounts SET held = 1, held_reason = 'why', boss_paid_at = 77;"
         "INSERT INTO evidence VALUES(1, 3, 0.5, 2.5);";
+    const std::string stake =
+        "ALTER TABLE accounts ADD COLUMN stake INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE accounts ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;"
+        "UPDATE accounts SET stake = 21, refunded = 4;";
     struct Version {
         const char* name;
         std::string sql;
@@ -260,11 +264,11 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
     const Version versions[] = {
         {"first release", first + "PRAGMA user_version = 1;", 0, 0},
         {"holds and evidence", holds + "PRAGMA user_version = 2;", 0, 0},
-        {"stake and refunds", holds +
-                                  "ALTER TABLE accounts ADD COLUMN stake INTEGER NOT NULL DEFAULT 0;"
-                                  "ALTER TABLE accounts ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;"
-                                  "UPDATE accounts SET stake = 21, refunded = 4;"
-                                  "PRAGMA user_version = 3;",
+        {"stake and refunds", holds + stake + "PRAGMA user_version = 3;", 21, 0},
+        {"stake, refunds and unlocked rooms",
+         holds + stake + "ALTER TABLE accounts ADD COLUMN rooms INTEGER NOT NULL DEFAULT 0;"
+                         "UPDATE accounts SET rooms = 5;"
+                         "PRAGMA user_version = 3;",
          21, 0},
         {"rooms in the books",
          holds +
@@ -300,6 +304,7 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
         const bool hadHolds = v.sql.find("held_reason") != std::string::npos;
         EXPECT_EQ(a->held, hadHolds);
         EXPECT_EQ(a->bossPaidAt, hadHolds ? 77 : 0);
+        EXPECT_EQ(a->rooms, v.sql.find("rooms = 5") != std::string::npos ? 5 : 0);
         std::vector<EvidenceRow> rows;
         ASSERT_TRUE(store->loadEvidence(a->id, rows));
         EXPECT_EQ(rows.size(), hadHolds ? 1u : 0u);

@@ -64,6 +64,12 @@ std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
 int GameHallState::sceneLowPao = 1;
 int GameHallState::sceneHighPao = 20;
+eng::CharMapLabel* GameHallState::yubiLabel;
+eng::CharMapLabel* GameHallState::zuanshiLabel;
+unsigned char GameHallState::checkRedPoing = 1;
+unsigned char GameHallState::isCheckBS;
+int GameHallState::hall_hb_times;
+unsigned char GameHallState::hall_hb_kaiguan = 1;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -166,6 +172,12 @@ void resetGameStatics() {
     GameHallState::exitIsCun = 0;
     GameHallState::sceneLowPao = 1;
     GameHallState::sceneHighPao = 20;
+    GameHallState::yubiLabel = nullptr;
+    GameHallState::zuanshiLabel = nullptr;
+    GameHallState::checkRedPoing = 1;
+    GameHallState::isCheckBS = 0;
+    GameHallState::hall_hb_times = 0;
+    GameHallState::hall_hb_kaiguan = 1;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
