@@ -28,18 +28,6 @@ std::string roomName(const RoomKind& room) {
     return "room.0";
 }
 
-const char* refusalName(Refusal r) {
-    switch (r) {
-    case Refusal::NoLogin: return "no_login";
-    case Refusal::Value: return "value";
-    case Refusal::Multiplier: return "multiplier";
-    case Refusal::Table: return "table";
-    case Refusal::Bet: return "bet";
-    case Refusal::Boss: return "boss";
-    }
-    return "other";
-}
-
 void LatencyHistogram::observe(double seconds) {
     const auto at = std::lower_bound(kBounds.begin(), kBounds.end(), seconds);
     ++buckets[static_cast<std::size_t>(at - kBounds.begin())];

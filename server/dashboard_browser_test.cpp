@@ -45,6 +45,9 @@ constexpr const char* kReadPage = R"js((() => ({
   held: [...document.querySelectorAll("#held tbody tr[data-name]")].map(r => ({
     name: r.dataset.name, reason: r.querySelector(".reason").textContent})),
   heldCount: Number(document.getElementById("held-count").textContent),
+  holds: ["class", "spread"].map(t => Number(document.getElementById("holds-by-test").dataset[t])),
+  logDropped: document.querySelector('[data-figure="log-dropped"] .value').textContent,
+  loginsRefused: document.querySelector('[data-figure="logins-refused"] .value').textContent,
   status: document.getElementById("status").textContent
 }))())js";
 
@@ -202,6 +205,9 @@ TEST_F(DashboardBrowserTest, ThePageShowsTheBooksAndReleasesAHeldAccount) {
     EXPECT_EQ(live["held"][0]["name"], cheater);
     EXPECT_NE(live["held"][0]["reason"].get<std::string>().find("times likelier"), std::string::npos);
     EXPECT_EQ(live["heldCount"], books.number("SELECT COUNT(*) FROM accounts WHERE held = 1"));
+    EXPECT_EQ(live["holds"][0].get<int>() + live["holds"][1].get<int>(), 1) << "the hold, by the test that made it";
+    EXPECT_EQ(live["logDropped"], "0");
+    EXPECT_EQ(live["loginsRefused"], "0");
 
     // Once the load has played out, the page's return of every room is the books' own.
     testing_support::waitProcess(loadPid, std::chrono::seconds(kLoadSeconds + 60));

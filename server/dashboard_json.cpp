@@ -53,6 +53,17 @@ std::string dashboardJson(const MetricsSnapshot& s) {
     json held = json::array();
     for (const HeldAccount& a : s.held) held.push_back({{"name", a.name}, {"reason", a.reason}});
 
+    // Counts by reason, as the metrics label them.
+    const auto byName = [](const auto& names, const auto& values) {
+        json out = json::object();
+        for (std::size_t i = 0; i < std::size(names); ++i) out[names[i]] = values[i];
+        return out;
+    };
+    const Counters& c = s.counters;
+    json refused{{"reports", byName(kRefusalNames, c.reportsRefused)},
+                 {"bets", byName(kBetRefusalNames, c.betsRefused)},
+                 {"logins", byName(kLoginRefusalNames, c.loginsRefused)}};
+
     const LatencyHistogram& h = s.counters.reportToCredit;
     json out{{"at", s.at},
              {"firstMinute", hour.firstMinute},
@@ -67,6 +78,10 @@ std::string dashboardJson(const MetricsSnapshot& s) {
              {"latency", {{"count", h.count}, {"p50", h.quantile(0.5)}, {"p99", h.quantile(0.99)}}},
              {"held", std::move(held)},
              {"heldCount", s.heldCount},
+             {"holds", byName(kHoldTestNames, c.holds)},
+             {"refused", std::move(refused)},
+             {"evictions", byName(kEvictionNames, c.evictions)},
+             {"logLinesDropped", s.logLinesDropped},
              {"storageErrors", s.storageErrors},
              {"databaseBytes", s.databaseBytes},
              {"walBytes", s.walBytes}};

@@ -56,6 +56,7 @@ const std::string& dashboardPage() {
   .admin { margin: 6px 0 8px; }
   .admin input { font: inherit; width: 28em; }
   #release-result { margin-left: 8px; }
+  .note { color: var(--quiet); margin: -2px 0 6px; }
 </style>
 </head>
 <body>
@@ -73,6 +74,7 @@ const std::string& dashboardPage() {
   <h2>Connections and latency</h2>
   <div id="figures" class="figures"></div>
   <h2>Held accounts (<span id="held-count">0</span>)</h2>
+  <div id="holds-by-test" class="note"></div>
   <div class="admin"><label>Admin token, needed to release (kept in this page only):
     <input id="admin-token" type="password" autocomplete="off"></label><span id="release-result"></span></div>
   <table id="held"><thead><tr><th>Account</th><th>Reason</th><th></th></tr></thead><tbody></tbody></table>
@@ -199,9 +201,18 @@ function showMinutes(perMinute) {
     `top of the chart ${coins(top)} coins; this minute ${coins(last.betCoins)} bet, ${coins(last.refundCoins)} refunded, ${coins(last.creditCoins)} credited`;
 }
 
+// The sum of counts by reason, and the reasons that have any, for a figure's label.
+function reasons(counts) {
+  const entries = Object.entries(counts).filter(([, n]) => n > 0);
+  return [entries.reduce((sum, [, n]) => sum + n, 0),
+          entries.length ? " (" + entries.map(([k, n]) => `${k.replace(/_/g, " ")} ${coins(n)}`).join(", ") + ")" : ""];
+}
+
 function showFigures(f) {
   const box = document.getElementById("figures");
   box.replaceChildren();
+  const [logins, loginWhy] = reasons(f.refused.logins), [bets, betWhy] = reasons(f.refused.bets);
+  const [reports, reportWhy] = reasons(f.refused.reports), [evicted, evictWhy] = reasons(f.evictions);
   const items = [
     ["hall", f.connections.hall, "hall connections"],
     ["game", f.connections.game, "game connections"],
@@ -209,7 +220,12 @@ function showFigures(f) {
     ["unauthenticated", f.connections.unauthenticated, "without a login"],
     ["password-queue", f.passwordQueue, "password hashes waiting"],
     ["p99", (f.latency.p99 * 1000).toFixed(2) + " ms", `report to credit, p99 (p50 ${(f.latency.p50 * 1000).toFixed(2)} ms, ${coins(f.latency.count)} credits)`],
+    ["logins-refused", coins(logins), "logins refused" + loginWhy],
+    ["bets-refused", coins(bets), "bets refused" + betWhy],
+    ["reports-refused", coins(reports), "catch reports refused" + reportWhy],
+    ["evictions", coins(evicted), "connections closed to make room" + evictWhy],
     ["storage-errors", f.storageErrors, "storage errors"],
+    ["log-dropped", coins(f.logLinesDropped), "log lines dropped (slow reader of the output)"],
     ["database", bytes(f.databaseBytes), "database"],
     ["wal", bytes(f.walBytes), "write-ahead log"],
   ];
@@ -222,6 +238,12 @@ function showFigures(f) {
 
 function showHeld(f) {
   document.getElementById("held-count").textContent = f.heldCount;
+  const byTest = document.getElementById("holds-by-test");
+  byTest.dataset.class = f.holds.class;
+  byTest.dataset.spread = f.holds.spread;
+  byTest.textContent =
+    `Held since the server started: ${coins(f.holds.class)} by the per-class catch test, ` +
+    `${coins(f.holds.spread)} by the threshold spread test.`;
   const body = document.querySelector("#held tbody");
   body.replaceChildren();
   for (const a of f.held) {

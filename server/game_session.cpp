@@ -95,8 +95,10 @@ void GameSession::login(PayloadReader& r) {
         if (const auto fresh = me->m_s.store.find(id)) {
             if (ok)
                 me->startPlay(*fresh, room);
-            else
+            else {
+                me->m_s.counters.refused(LoginRefusal::WrongPassword);
                 me->refuse("wrong password for account " + fresh->name);
+            }
         }
         if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
@@ -134,6 +136,7 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     entering.coins += refunded;
     const bool signUp = opensMatch && !firstMatch && m_s.settings.matchSignUpCheck;
     if (auto why = roomEntryRefusal(m_s.settings, entering, room, signUp); !why.empty()) {
+        m_s.counters.refused(room.type == RoomKind::Ordinary ? LoginRefusal::RoomLocked : LoginRefusal::SignUp);
         // The game shows a closed connection as its lost-connection picture and tries again.
         return m_peer.close("login of " + a.name + " refused: " + why);
     }
@@ -214,29 +217,37 @@ void GameSession::coinMilestone() {
 
 void GameSession::bet(PayloadReader& r) {
     const int amount = r.u16();
-    if (!playing("bet")) return;
-    if (!m_s.settings.multiplierAllowed(m_room, amount))
+    Counters& counts = m_s.counters;
+    if (!playing("bet")) return counts.refused(BetRefusal::NoLogin);
+    if (!m_s.settings.multiplierAllowed(m_room, amount)) {
+        counts.refused(BetRefusal::Multiplier);
         return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
+    }
     if (m_room.type == RoomKind::Ordinary && multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers) {
         // The count may have grown since the login (an unlock in the hall or by the operator).
         const auto a = m_s.store.find(m_account);
         if (a) m_play->unlockedMultipliers = a->maxMultiplier;
-        if (multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers)
+        if (multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers) {
             // An unlock the game made while disconnected stands only on the phone: not a
             // reason to close.
+            counts.refused(BetRefusal::Locked);
             return refuse("bet of " + std::to_string(amount) + " above the " +
                               std::to_string(m_play->unlockedMultipliers) + " multipliers " + m_accountName +
                               " has unlocked",
                           false);
+        }
     }
-    if (!m_play->dealer.shotRoom(amount))
+    if (!m_play->dealer.shotRoom(amount)) {
+        counts.refused(BetRefusal::InFlight);
         return refuse("bet of " + std::to_string(amount) + " beyond " + std::to_string(Dealer::kMaxShotsPerMultiplier) +
                       " bets without a report at that multiplier");
+    }
     switch (m_s.store.takeBet(m_account, amount, roomCode(m_room))) {
     case Store::Bet::Taken:
-        m_s.counters.rooms[std::size_t(roomSlot(m_room))].add({.bets = 1, .betCoins = amount});
+        counts.rooms[std::size_t(roomSlot(m_room))].add({.bets = 1, .betCoins = amount});
         break;
     case Store::Bet::Short:
+        counts.refused(BetRefusal::Coins);
         return refuse("bet of " + std::to_string(amount) + " above the stored coins of " + m_accountName);
     case Store::Bet::Failed:
         m_s.log.line("%s error: cannot take a bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
@@ -350,7 +361,7 @@ void GameSession::credit(const CatchReport& report, std::chrono::steady_clock::t
 
 void GameSession::hold(double logOdds) {
     m_play->held = true;
-    ++m_s.counters.holds;
+    m_s.counters.held(m_play->evidence.spreadLeads() ? HoldTest::Spread : HoldTest::Class);
     auto a = m_s.store.find(m_account);
     if (!a) return;
     char why[160];

@@ -169,8 +169,10 @@ void HallSession::login(PayloadReader& r) {
         if (const auto fresh = me->m_s.store.find(id)) {
             if (ok)
                 me->startSession(*fresh);
-            else
+            else {
+                me->m_s.counters.refused(LoginRefusal::WrongPassword);
                 me->refuse("wrong password for account " + fresh->name);
+            }
         }
         if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);

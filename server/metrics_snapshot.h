@@ -29,6 +29,7 @@ struct MetricsSnapshot {
     int64_t databaseBytes = 0;
     int64_t walBytes = 0;
     int64_t storageErrors = 0;
+    int64_t logLinesDropped = 0;  // ordinary log lines a slow reader of the output cost
 
     // The last hour, minute by minute and room by room (committed books only), and the
     // held accounts (the first of them by name, and how many there are).

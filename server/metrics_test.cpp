@@ -197,6 +197,10 @@ TEST_F(MetricsTest, TheFiguresAreThoseOfThePlay) {
         caughtCount += caught(p.table[std::size_t(i)], p.water, 2);
     }
     p.report(20, 2, 30);  // no bet behind it
+    p.bet(31);            // no multiplier of the room
+    testing_support::TestClient wrong(server.ports().game);
+    wrong.send(game::Login, testing_support::gameLogin({c.name, c.password + "x"}, 6));
+    EXPECT_TRUE(server.waitForLines("wrong password for account " + c.name));
     for (int i = 0; i < caughtCount; ++i) ASSERT_TRUE(p.game.receive()) << "credit " << i;
 
     const std::string text = scrapeUntil("reefshot_bets_total{room=\"room.5\"}", 20);
@@ -207,9 +211,12 @@ TEST_F(MetricsTest, TheFiguresAreThoseOfThePlay) {
     EXPECT_EQ(sample(text, "reefshot_bets_total{room=\"room.4\"}"), 0);
     EXPECT_EQ(sample(text, "reefshot_catch_reports_accepted_total"), 20);
     EXPECT_EQ(sample(text, "reefshot_catch_reports_refused_total{reason=\"bet\"}"), 1);
+    EXPECT_EQ(sample(text, "reefshot_bets_refused_total{reason=\"multiplier\"}"), 1);
+    EXPECT_EQ(sample(text, "reefshot_logins_refused_total{reason=\"wrong_password\"}"), 1);
+    EXPECT_EQ(sample(text, "reefshot_log_lines_dropped_total"), 0);
     EXPECT_EQ(sample(text, "reefshot_logins_total{protocol=\"game\"}"), 1);
     EXPECT_EQ(sample(text, "reefshot_report_to_credit_seconds_count"), caughtCount);
-    EXPECT_EQ(sample(text, "reefshot_connections{kind=\"game\"}"), 1);
+    EXPECT_EQ(sample(text, "reefshot_connections{kind=\"game\"}"), 2) << "the player's and the refused login's";
     EXPECT_EQ(sample(text, "reefshot_reward_coins_total{kind=\"start\"}"), -1) << "the start balance is no reward";
     EXPECT_GT(sample(text, "reefshot_database_bytes"), 0);
     EXPECT_EQ(sample(text, "reefshot_storage_errors_total"), 0);

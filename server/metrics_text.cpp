@@ -24,6 +24,12 @@ public:
         m_out += type;
         m_out += '\n';
     }
+    // One sample per label value, in the order of `names`.
+    template <std::size_t N>
+    void labelled(const char* name, const char* label, const char* const (&names)[N],
+                  const std::array<int64_t, N>& values) {
+        for (std::size_t i = 0; i < N; ++i) sample(name, values[i], label, names[i]);
+    }
     // A family of one sample without labels.
     void single(const char* name, const char* type, const char* help, int64_t v) {
         family(name, type, help);
@@ -121,11 +127,16 @@ std::string prometheusText(const MetricsSnapshot& s) {
     e.single("reefshot_catch_reports_accepted_total", "counter",
              "Catch reports that matched a dealt table and were backed by a bet.", c.reportsAccepted);
     e.family("reefshot_catch_reports_refused_total", "counter", "Catch reports refused, by reason.");
-    for (int r = 0; r < kRefusalKinds; ++r)
-        e.sample("reefshot_catch_reports_refused_total", c.reportsRefused[std::size_t(r)], "reason",
-                 refusalName(Refusal(r)));
+    e.labelled("reefshot_catch_reports_refused_total", "reason", kRefusalNames, c.reportsRefused);
+    e.family("reefshot_bets_refused_total", "counter", "Bets refused, by reason.");
+    e.labelled("reefshot_bets_refused_total", "reason", kBetRefusalNames, c.betsRefused);
+    e.family("reefshot_logins_refused_total", "counter",
+             "Logins and new accounts turned away (hall and game), by reason.");
+    e.labelled("reefshot_logins_refused_total", "reason", kLoginRefusalNames, c.loginsRefused);
 
-    e.single("reefshot_holds_total", "counter", "Accounts held for their catch evidence.", c.holds);
+    e.family("reefshot_holds_total", "counter",
+             "Accounts held for their catch evidence, by the test whose odds were the higher.");
+    e.labelled("reefshot_holds_total", "test", kHoldTestNames, c.holds);
     e.single("reefshot_releases_total", "counter", "Held accounts released by an operator.", c.releases);
     e.single("reefshot_held_accounts", "gauge", "Accounts held now.", s.heldCount);
 
@@ -158,6 +169,10 @@ std::string prometheusText(const MetricsSnapshot& s) {
     e.single("reefshot_wal_bytes", "gauge", "Size of the database's write-ahead log.", s.walBytes);
     e.single("reefshot_storage_errors_total", "counter",
              "Failed database statements, transactions, commits and checkpoints.", s.storageErrors);
+    e.family("reefshot_evictions_total", "counter", "Connections closed to make room for others, by reason.");
+    e.labelled("reefshot_evictions_total", "reason", kEvictionNames, c.evictions);
+    e.single("reefshot_log_lines_dropped_total", "counter",
+             "Ordinary log lines dropped because the reader of the output was slow.", s.logLinesDropped);
 
     const LatencyHistogram& h = c.reportToCredit;
     e.family("reefshot_report_to_credit_seconds", "histogram",

@@ -26,6 +26,12 @@ MetricsSnapshot sample() {
     s.counters.refused(Refusal::Table);
     s.counters.refused(Refusal::Table);
     s.counters.refused(Refusal::Boss);
+    s.counters.refused(BetRefusal::Locked);
+    s.counters.refused(LoginRefusal::SignUp);
+    s.counters.refused(LoginRefusal::SignUp);
+    s.counters.held(HoldTest::Spread);
+    s.counters.evicted(Eviction::AddressCap);
+    s.logLinesDropped = 12;
     s.counters.rewards["login_reward"] = {1, 100, 10};
     for (double seconds : {0.00005, 0.0004, 0.0004, 0.003, 2.0}) s.counters.reportToCredit.observe(seconds);
     s.hallConnections = 1;
@@ -64,6 +70,14 @@ TEST(MetricsTextTest, FamiliesCarryTheSnapshotsFigures) {
         "reefshot_catch_reports_accepted_total 9",
         "reefshot_catch_reports_refused_total{reason=\"table\"} 2",
         "reefshot_catch_reports_refused_total{reason=\"boss\"} 1",
+        "reefshot_bets_refused_total{reason=\"locked\"} 1",
+        "reefshot_bets_refused_total{reason=\"coins\"} 0",
+        "reefshot_logins_refused_total{reason=\"sign_up\"} 2",
+        "reefshot_logins_refused_total{reason=\"wrong_password\"} 0",
+        "reefshot_holds_total{test=\"spread\"} 1",
+        "reefshot_holds_total{test=\"class\"} 0",
+        "reefshot_evictions_total{reason=\"address_cap\"} 1",
+        "reefshot_log_lines_dropped_total 12",
         "reefshot_reward_coins_total{kind=\"login_reward\"} 100",
         "reefshot_connections{kind=\"game\"} 2",
         "reefshot_database_bytes 8388608",
@@ -136,6 +150,11 @@ TEST(MetricsTextTest, DashboardFiguresCoverTheLastHourOnly) {
     EXPECT_EQ(f["perMinute"][58]["betCoins"], 400);
     EXPECT_EQ(f["perMinute"][59]["refundCoins"], 70);
     EXPECT_EQ(f["held"][0]["name"], "rsabc");
+    EXPECT_EQ(f["holds"]["spread"], 1);
+    EXPECT_EQ(f["refused"]["logins"]["sign_up"], 2);
+    EXPECT_EQ(f["refused"]["bets"]["locked"], 1);
+    EXPECT_EQ(f["evictions"]["address_cap"], 1);
+    EXPECT_EQ(f["logLinesDropped"], 12);
     EXPECT_EQ(f["storageErrors"], 1);
 }
 

@@ -216,7 +216,9 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
                         const auto it = m_connections.find(reinterpret_cast<Connection*>(victim));
                         if (it == m_connections.end()) continue;
                         const auto keep = it->second;
-                        keep->close(keep->address() == c->address()
+                        const bool sameAddress = keep->address() == c->address();
+                        m_counters.evicted(sameAddress ? Eviction::AddressCap : Eviction::Descriptors);
+                        keep->close(sameAddress
                                         ? "quiet longest of " + std::to_string(m_settings.loggedInPerAddress) +
                                               " logged-in connections from " + c->address() + ", to make room"
                                         : "quiet longest of the logged-in connections, to keep descriptors for "
@@ -245,9 +247,11 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
             // The quietest of those that have not logged in makes room, so that idle
             // connections cannot keep out the ones that come to play.
             const auto victim = m_connections.find(reinterpret_cast<Connection*>(*evict));
-            if (victim != m_connections.end())
+            if (victim != m_connections.end()) {
+                m_counters.evicted(Eviction::Unauthenticated);
                 victim->second->close("quiet longest of " + std::to_string(m_settings.unauthenticatedConnections) +
                                       " connections without a login, to make room");
+            }
         }
         m_connections.emplace(c.get(), c);
         if (protocol == Protocol::Hall)
@@ -307,6 +311,7 @@ void Server::publish() {
         m_log.line("storage error: cannot list held accounts: %s", m_store->lastError().c_str());
     m_listingFailed = !listed;
     s->storageErrors = m_store->errorCount();
+    s->logLinesDropped = int64_t(m_log.droppedLines());
     m_board.publish(std::move(s));
 }
 
