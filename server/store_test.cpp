@@ -270,6 +270,13 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
                          "UPDATE accounts SET rooms = 5;"
                          "PRAGMA user_version = 3;",
          21, 0},
+        {"free skill uses, stake, refunds and unlocked rooms",
+         holds + "ALTER TABLE accounts ADD COLUMN free_skill_uses INTEGER NOT NULL DEFAULT 0;"
+                 "UPDATE accounts SET free_skill_uses = 3;" +
+             stake + "ALTER TABLE accounts ADD COLUMN rooms INTEGER NOT NULL DEFAULT 0;"
+                     "UPDATE accounts SET rooms = 5;"
+                     "PRAGMA user_version = 3;",
+         21, 0},
         {"rooms in the books",
          holds +
              "ALTER TABLE ledger ADD COLUMN room INTEGER NOT NULL DEFAULT 0;"
@@ -305,6 +312,7 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
         EXPECT_EQ(a->held, hadHolds);
         EXPECT_EQ(a->bossPaidAt, hadHolds ? 77 : 0);
         EXPECT_EQ(a->rooms, v.sql.find("rooms = 5") != std::string::npos ? 5 : 0);
+        EXPECT_EQ(a->freeSkillUses, v.sql.find("free_skill_uses = 3") != std::string::npos ? 3 : 0);
         std::vector<EvidenceRow> rows;
         ASSERT_TRUE(store->loadEvidence(a->id, rows));
         EXPECT_EQ(rows.size(), hadHolds ? 1u : 0u);

@@ -32,6 +32,7 @@
 #include "fishing/fishing_net.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
+#include "hall/mission.h"
 #include "state/game_scene_state.h"
 
 namespace net {
@@ -117,6 +118,7 @@ public:
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
     CannonLayer* getStation() const { return m_station.get(); }
+    Mission* getMission() const { return m_mission.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -199,6 +201,7 @@ private:
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
+    eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     eng::RefPtr<eng::KeyListener> m_keys;
