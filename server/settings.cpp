@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "server/options.h"
+
 namespace server {
 namespace {
 
@@ -213,6 +215,12 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
     h["http.threads"] = number(s.httpThreads, 1, 256);
     h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
+    h["metrics.bind"] = [&s](std::string_view v) -> std::string {
+        const std::string address(trim(v));
+        if (!isDottedIpv4(address)) return "expected a dotted IPv4 address";
+        s.metricsBind = address;
+        return {};
+    };
     return h;
 }
 
@@ -228,6 +236,15 @@ std::string crossCheck(const Settings& s) {
 }
 
 }  // namespace
+
+int roomCode(const RoomKind& room) {
+    switch (room.type) {
+    case RoomKind::Ordinary: return room.index + 1;
+    case RoomKind::Match: return room.index + 89;
+    case RoomKind::Relief: return 89;
+    }
+    return 0;
+}
 
 bool roomFromCode(int code, RoomKind& out) {
     if (code >= 1 && code <= 12) {
@@ -328,6 +345,7 @@ Settings Settings::defaults() {
     s.httpConnections = 256;
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;
+    s.metricsBind = "127.0.0.1";
     return s;
 }
 

@@ -17,6 +17,8 @@ struct RoomKind {
 
 // Room code -> room; false for a code no room uses.
 bool roomFromCode(int code, RoomKind& out);
+// Room -> its room code: 1..12, 90..93, 89.
+int roomCode(const RoomKind& room);
 
 struct IndexRange {
     int low = 0;   // inclusive multiplier indices into Settings::multipliers
@@ -128,6 +130,9 @@ struct Settings {
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
+
+    // The operator's metrics listener: its address (dotted IPv4).
+    std::string metricsBind;
 
     static Settings defaults();
 
