@@ -135,6 +135,9 @@ TEST_F(GameFramesTest, FramesThatArriveTogetherAreAllAppliedInOrder) {
 }
 
 TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
+    // The VIP gift stores the time it came; the clock runs meanwhile, so the stored second lies
+    // between these two readings.
+    const int before = static_cast<int>(eng::Clock::instance().nowSeconds());
     const struct {
         const char* what;
         uint8_t type;
@@ -171,8 +174,9 @@ TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
     EXPECT_EQ(S::iRank, 17);
     EXPECT_EQ(data::readSaveFile(data::kGameExp), 777);
     EXPECT_EQ(data::readSaveFile(data::kGamePlayerlv), 9);
-    EXPECT_EQ(eng::KeyValueStore::instance().getInt(data::kPreTimeVip),
-              static_cast<int>(eng::Clock::instance().nowSeconds()));
+    const int stored = eng::KeyValueStore::instance().getInt(data::kPreTimeVip);
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, static_cast<int>(eng::Clock::instance().nowSeconds()));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
