@@ -215,6 +215,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    links.stationDiamonds = [](int delta) { CannonLayer::GameCoinZuanshi(delta); };
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

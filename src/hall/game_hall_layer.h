@@ -12,4 +12,8 @@ class GameHallLayer : public GameHallState {
 public:
     // The process-wide hall connection (created on first use, never destroyed).
     static net::TcpClientSocket* GetHallSocket();
+    // Coins (diamonds) = the save file + delta, stored. Other screens call them whether or
+    // not a hall is there.
+    static void RefreshCoin(int delta);
+    static void RefreshDiamond(int delta);
 };

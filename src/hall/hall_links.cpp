@@ -16,3 +16,7 @@ void hallPlaySound(const std::string& name) {
 void hallStartCoinShower() {
     if (hallLinks().startCoinShower) hallLinks().startCoinShower();
 }
+
+void hallStationDiamonds(int delta) {
+    if (hallLinks().stationDiamonds) hallLinks().stationDiamonds(delta);
+}

@@ -10,6 +10,8 @@ struct HallLinks {
     std::function<void()> buttonSound;                    // the button click
     std::function<void(const std::string&)> playSound;    // one effect, by file name
     std::function<void()> startCoinShower;                // the fishing scene's coin shower
+    // Diamonds of the fishing scene's station = the save file + delta, shown on the station.
+    std::function<void(int delta)> stationDiamonds;
 };
 
 // The process-wide links.
@@ -19,3 +21,4 @@ HallLinks& hallLinks();
 void hallButtonSound();
 void hallPlaySound(const std::string& name);
 void hallStartCoinShower();
+void hallStationDiamonds(int delta);

@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "data/game_data.h"
+#include "data/save_file.h"
 #include "engine/scene/director.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
 #include "hall/qiong_shen_layer.h"
 #include "hall/tishi.h"
+#include "hall/unlock_layer.h"
 #include "hall/vip_gongxi.h"
 #include "hall/waiting.h"
 
@@ -129,6 +131,45 @@ ScreenEntry vipEntry() {
     return e;
 }
 
+// The player's unlocked count, level and diamonds for a view of the unlock window.
+struct UnlockView {
+    const char* name;
+    int unlocked, level, diamonds;
+};
+constexpr UnlockView kUnlockViews[] = {
+    {"locked", 1, 1, 0},         // entry 2 asks for level 2
+    {"affordable", 9, 12, 520},  // entry 10: level 12, 30 diamonds
+    {"last", 19, 40, 300},       // entry 20 only
+};
+
+ScreenEntry unlockEntry() {
+    ScreenEntry e;
+    e.name = "unlock";
+    e.usage = "unlock [locked|affordable|last] [scene]";
+    e.summary = "the multiplier unlock window (from the hall, or with 'scene' as the station opens it)";
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        if (!a.empty()) {
+            bool known = false;
+            for (const UnlockView& v : kUnlockViews) known = known || a[0] == v.name;
+            if (!known) return "the view is locked, affordable or last, not '" + a[0] + "'";
+        }
+        if (a.size() > 1 && a[1] != "scene") return "the second word can only be 'scene', not '" + a[1] + "'";
+        return "";
+    };
+    e.build = [](const ScreenArgs& a) {
+        for (const UnlockView& v : kUnlockViews) {
+            if (a.empty() || a[0] != v.name) continue;
+            data::writeSaveFile(data::kGameMaxPao, v.unlocked);
+            data::writeSaveFile(data::kGamePlayerlv, v.level);
+            data::writeSaveFile(data::kGameZuanshi, v.diamonds);
+        }
+        const int mode = a.size() > 1 ? UnLockLayer::kSceneMode : UnLockLayer::kHallMode;
+        return stage(UnLockLayer::create(mode), "unlock", a);
+    };
+    return e;
+}
+
 ScreenEntry plainEntry(const char* name, const char* summary, eng::RefPtr<eng::Node> (*make)()) {
     ScreenEntry e;
     e.name = name;
@@ -144,6 +185,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(tishiEntry());
     registry.add(waitingEntry());
     registry.add(vipEntry());
+    registry.add(unlockEntry());
     registry.add(plainEntry("help", "the help and contact panel",
                             [] { return eng::RefPtr<eng::Node>(GameHelp::createScene()); }));
     registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",
