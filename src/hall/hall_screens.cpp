@@ -10,6 +10,8 @@
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
 #include "hall/qiong_shen_layer.h"
+#include "hall/hong_bao.h"
+#include "hall/hong_bao_xq.h"
 #include "hall/tishi.h"
 #include "hall/unlock_layer.h"
 #include "hall/vip_gongxi.h"
@@ -170,6 +172,21 @@ ScreenEntry unlockEntry() {
     return e;
 }
 
+ScreenEntry redPacketEntry() {
+    ScreenEntry e;
+    e.name = "redpacket";
+    e.usage = "redpacket [AMOUNT]";
+    e.summary = "the red-packet window; with AMOUNT it rolls and settles on it as after the server's answer";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "AMOUNT"); };
+    e.build = [](const ScreenArgs& a) {
+        eng::RefPtr<HongBao> w = HongBao::create();
+        if (w && !a.empty()) w->showRolling(*wholeNumber(a[0]));
+        return stage(w, "redpacket", a);
+    };
+    return e;
+}
+
 ScreenEntry plainEntry(const char* name, const char* summary, eng::RefPtr<eng::Node> (*make)()) {
     ScreenEntry e;
     e.name = name;
@@ -186,6 +203,9 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(waitingEntry());
     registry.add(vipEntry());
     registry.add(unlockEntry());
+    registry.add(redPacketEntry());
+    registry.add(plainEntry("redpacketdetails", "the red-packet details: every packet of hongbao1.txt and their total",
+                            [] { return HongBaoXQ::createScene(); }));
     registry.add(plainEntry("help", "the help and contact panel",
                             [] { return eng::RefPtr<eng::Node>(GameHelp::createScene()); }));
     registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",

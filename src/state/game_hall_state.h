@@ -21,4 +21,6 @@ public:
     // entered: indices sceneLowPao - 1 to sceneHighPao - 1 are usable there.
     static int sceneLowPao;
     static int sceneHighPao;
+    static int hall_hb_times;             // red-packet countdown, seconds
+    static unsigned char hall_hb_kaiguan; // red-packet switch
 };

@@ -59,6 +59,8 @@ std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
 int GameHallState::sceneLowPao = 1;
 int GameHallState::sceneHighPao = 20;
+int GameHallState::hall_hb_times;
+unsigned char GameHallState::hall_hb_kaiguan = 1;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -155,6 +157,8 @@ void resetGameStatics() {
     GameHallState::exitIsCun = 0;
     GameHallState::sceneLowPao = 1;
     GameHallState::sceneHighPao = 20;
+    GameHallState::hall_hb_times = 0;
+    GameHallState::hall_hb_kaiguan = 1;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
