@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/particle_system.h"
 #include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
@@ -45,16 +45,16 @@ RefPtr<HongBao> HongBao::create() {
 bool HongBao::init() {
     if (!Layer::init()) return false;
     addChild(dialog::dimLayer(150, 2));
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
 
-    panel = Sprite::createWithSpriteFrameName("HB_bg1.png");
+    panel = Sprite::createFromFrame("HB_bg1.png");
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(panel, 100);
     dialog::popIn(panel.get());
     const Size ps = panel->getContentSize();
     auto at = [&](float fx, float fy) { return Vec2(fx * ps.width, fy * ps.height); };
 
-    congratulation = Sprite::createWithSpriteFrameName("gongxizi.png");
+    congratulation = Sprite::createFromFrame("gongxizi.png");
     congratulation->setPosition(ps.width / 2, ps.height + 30);
     congratulation->setScale(0.1f);
     congratulation->setVisible(false);
@@ -62,7 +62,7 @@ bool HongBao::init() {
 
     panel->addChild(plainButton("HB_xx.png", {ps.width - 10, ps.height - 10}, [this](Ref* s) { exit(s); }, nullptr), 20);
 
-    RefPtr<Sprite> lights = Sprite::createWithSpriteFrameName("HB_paodeng1.png");
+    RefPtr<Sprite> lights = Sprite::createFromFrame("HB_paodeng1.png");
     lights->setPosition(at(0.5f, 0.71635f));
     if (RefPtr<Animate> run = Animate::create({"HB_paodeng1.png", "HB_paodeng2.png"}, 0.25f))
         lights->runAction(RepeatForever::create(run));
@@ -99,10 +99,10 @@ void HongBao::qianghongbao(Ref*) {
     waitTime = 0;
     scheduleUpdate();
     MenuItem* grab = grabButton;
-    grab->runAction(Sequence::create({FadeOut::create(1), CallFunc::create([grab] { grab->setVisible(false); })}));
+    grab->runAction(Sequence::create({FadeOut::create(1), CallBack::create([grab] { grab->setVisible(false); })}));
     grabButton = nullptr;
     okButton->runAction(Sequence::create(
-        {DelayTime::create(1), CallFunc::create([this] { okButton->setEnabled(true); }), FadeIn::create(0.5f)}));
+        {Delay::create(1), CallBack::create([this] { okButton->setEnabled(true); }), FadeIn::create(0.5f)}));
     hallPlaySound("music/goumai_suc.mp3");
 }
 

@@ -6,7 +6,7 @@
 #include "data/table_value.h"
 #include "engine/action/actions.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/label.h"
 #include "hall/dialog_parts.h"
 
@@ -31,20 +31,20 @@ void HongBaoXQ::readXiangq() { records = hongbao_record::read(kMaxRows); }
 
 bool HongBaoXQ::init() {
     if (!Layer::init()) return false;
-    const Size vs = Director::instance().getVisibleSize();
+    const Size vs = Conductor::instance().getVisibleSize();
     setAnchorPoint({0.5f, 0.5f});
     setPosition(vs.width / 2, vs.height / 2);
     dialog::popIn(this);
     readXiangq();
 
-    panel = Sprite::createWithSpriteFrameName("HB_bg2.png");
+    panel = Sprite::createFromFrame("HB_bg2.png");
     panel->setScale(1.1f);
     panel->setPosition(vs.width / 2, vs.height / 2);
     addChild(panel);
     const Size ps = panel->getContentSize();
     auto at = [&](float fx, float fy) { return Vec2(fx * ps.width, fy * ps.height); };
 
-    RefPtr<Sprite> title = Sprite::createWithSpriteFrameName("HB_huode.png");
+    RefPtr<Sprite> title = Sprite::createFromFrame("HB_huode.png");
     title->setPosition(at(0.5f, 0.862f));
     panel->addChild(title, 1);
 
@@ -60,7 +60,7 @@ bool HongBaoXQ::init() {
     content->setContentSize({kRowWidth, kRowHeight * static_cast<float>(n) + 10});
     const std::string format = GameData::sharedGameData()->stringFromKey("hall_hb_xq");
     for (int i = 0; i < n; ++i) {
-        RefPtr<Label> row = Label::createWithTTF(data::fillNumber(format, records.newest[size_t(i)].amount), "Arial", 16);
+        RefPtr<Label> row = Label::createWithFont(data::fillNumber(format, records.newest[size_t(i)].amount), "Arial", 16);
         row->setColor({217, 217, 217});
         row->setPosition(kRowWidth / 2, kRowHeight * (static_cast<float>(i) + 0.5f) + 5);
         content->addChild(row);

@@ -10,7 +10,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/event/event_listener.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/char_map_label.h"
 #include "engine/ui/label.h"
 #include "engine/ui/menu.h"
@@ -83,20 +83,20 @@ bool UnLockLayer::init(int modeIn) {
     pressedCard = -1;
     table = unlock_table::read();
 
-    const Size vs = Director::instance().getVisibleSize();
+    const Size vs = Conductor::instance().getVisibleSize();
     addChild(dialog::dimLayer(150, 2));
 
-    panel = NineSlice::createWithSpriteFrameName("bs_kuang.png", Rect(99, 99, 20, 20));
+    panel = NineSlice::createFromFrame("bs_kuang.png", Rect(99, 99, 20, 20));
     panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setAnchorPoint({0.5f, 0.5f});
     panel->setPosition(vs.width / 2, vs.height / 2);
     addChild(panel, 10);
     dialog::popIn(panel.get());
 
-    RefPtr<Sprite> title = Sprite::createWithSpriteFrameName("beilv_title.png");
+    RefPtr<Sprite> title = Sprite::createFromFrame("beilv_title.png");
     title->setPosition(kPanelWidth / 2, kPanelHeight);
     panel->addChild(title, 20);
-    RefPtr<Sprite> probe = Sprite::createWithSpriteFrameName("hall_menu_X.png");
+    RefPtr<Sprite> probe = Sprite::createFromFrame("hall_menu_X.png");
     const Size xs = probe->getContentSize();
     panel->addChild(dialog::frameButton("hall_menu_X.png", "hall_menu_X_d.png",
                                         {kPanelWidth - 10 - xs.width / 2, kPanelHeight - 10 - xs.height / 2},
@@ -122,7 +122,7 @@ void UnLockLayer::buildStrip() {
     const Vec2 stripCentre(kPanelWidth / 2 + 1, kPanelHeight / 2 - 20);
     const float stripLeft = stripCentre.x - kStripWidth / 2;
     for (int j = 0; j < 3; ++j) {
-        RefPtr<Sprite> light = Sprite::createWithSpriteFrameName("shop_diguang.png");
+        RefPtr<Sprite> light = Sprite::createFromFrame("shop_diguang.png");
         light->setAnchorPoint({0.5f, 0});
         light->setPosition(stripLeft + slotPos(j).x, 11);
         panel->addChild(light, 1);
@@ -140,7 +140,7 @@ void UnLockLayer::buildStrip() {
         strip->addChild(card, 1);
         cards.push_back(card);
     }
-    glow = Sprite::createWithSpriteFrameName("faguang.png");
+    glow = Sprite::createFromFrame("faguang.png");
     glow->setPosition(slotPos(0) + Vec2(-2, -8));
     glow->setScale(kCardScale);
     glow->setVisible(!cards.empty());
@@ -151,18 +151,18 @@ void UnLockLayer::buildStrip() {
 
 RefPtr<Node> UnLockLayer::createSprite(int e) const {
     const unlock_table::Entry& entry = table.entry(e);
-    RefPtr<Sprite> card = Sprite::createWithSpriteFrameName("BG_biaoqian.png");
+    RefPtr<Sprite> card = Sprite::createFromFrame("BG_biaoqian.png");
     if (card->getContentSize().width <= 0) card->setContentSize({kCardWidth, kCardHeight});
     card->setAnchorPoint({0.5f, 0.5f});
     const CardArt art = cardArt(e);
     const Vec2 middle(kCardWidth / 2, 170);
     if (*art.base) {
-        RefPtr<Sprite> base = Sprite::createWithSpriteFrameName(art.base);
+        RefPtr<Sprite> base = Sprite::createFromFrame(art.base);
         base->setPosition(middle + Vec2(0, -40));
         fitInto(base.get(), 190, 80);
         card->addChild(base, 1);
     }
-    RefPtr<Sprite> cannon = Sprite::createWithSpriteFrameName(art.cannon);
+    RefPtr<Sprite> cannon = Sprite::createFromFrame(art.cannon);
     cannon->setPosition(middle);
     fitInto(cannon.get(), 150, 170);
     card->addChild(cannon, 2);
@@ -171,11 +171,11 @@ RefPtr<Node> UnLockLayer::createSprite(int e) const {
     card->addChild(figure(entry.rate, "img/onedao9.png", 24, 32, {kCardWidth / 2, kCardHeight - 47}, 1.2f), 3);
     card->addChild(figure(entry.price, "img/onedao9.png", 24, 32, {kCardWidth / 2 + 12, 64}, 1.0f), 3);
     card->addChild(figure(entry.needLevel, "img/bluenum.png", 20, 28, {kCardWidth / 2 + 14, 24}, 0.75f), 3);
-    RefPtr<Label> lv = Label::createWithTTF("Lv", GameHallLayer::wordKind, 18);
+    RefPtr<Label> lv = Label::createWithFont("Lv", GameHallLayer::wordKind, 18);
     lv->setColor({108, 207, 255});
     lv->setPosition(kCardWidth / 2 - 22, 24);
     card->addChild(lv, 3);
-    RefPtr<Sprite> lock = Sprite::createWithSpriteFrameName("lock.png");
+    RefPtr<Sprite> lock = Sprite::createFromFrame("lock.png");
     lock->setPosition(kCardWidth - 44, kCardHeight - 110);
     card->addChild(lock, 4);
     return card;
@@ -312,7 +312,7 @@ void UnLockLayer::quShengji() {
     blinking = false;
     if (glow) glow->setVisible(false);
     if (cards.empty()) return;
-    cards.front()->runAction(Sequence::create({FadeOut::create(kFadeSeconds), CallFunc::create([this] { MoveOver(); })}));
+    cards.front()->runAction(Sequence::create({FadeOut::create(kFadeSeconds), CallBack::create([this] { MoveOver(); })}));
 }
 
 void UnLockLayer::MoveOver() {
@@ -330,7 +330,7 @@ void UnLockLayer::MoveOver() {
     }
     for (size_t j = 0; j < cards.size(); ++j) {
         RefPtr<Action> slide = MoveTo::create(kSlideSeconds, slotPos(static_cast<int>(j)));
-        if (j == 0) slide = Sequence::create({slide, CallFunc::create([this] { ShanShuo(); })});
+        if (j == 0) slide = Sequence::create({slide, CallBack::create([this] { ShanShuo(); })});
         cards[j]->runAction(slide);
     }
     const float n = static_cast<float>(cards.size());
