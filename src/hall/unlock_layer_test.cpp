@@ -40,6 +40,7 @@ protected:
     UnLockLayer* open(int mode) {
         eng::RefPtr<UnLockLayer> w = UnLockLayer::create(mode);
         scene->addChild(w, UnLockLayer::kZ);
+        kept.push_back(w);  // the window may close itself; the test still asks it questions
         seconds(0.5f);
         return w.get();
     }
@@ -54,6 +55,7 @@ protected:
     }
 
     int stationDelta = 0;
+    std::vector<eng::RefPtr<UnLockLayer>> kept;
 };
 
 TEST(UnlockTableTest, NextEntryDecides) {
