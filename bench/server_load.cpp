@@ -533,7 +533,9 @@ int main(int argc, char** argv) {
             ++booksWrong;
     }
     const std::string stats = adminCommand(ports.admin, server.adminToken(), "stats");
-    const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits;
+    // Every bet went out with its report: nothing is left to refund, at those logins or later.
+    const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits &&
+                             field(stats, "refunded") == 0 && field(stats, "stake") == 0;
     // Only what the server said before the clients go away counts.
     std::vector<std::string> troubles;
     {

@@ -1,7 +1,8 @@
 #pragma once
 // What the game server remembers of one account's play while the process runs: its dealer
 // (tables, cursor positions, unused shots), its catch evidence (loaded from the store on
-// first use), and the match in progress. A client that reconnects finds all of it again.
+// first use), and the match in progress. A client that reconnects finds it again, but for
+// the positions and shots of its earlier login, which the login drops.
 
 #include <cstdint>
 #include <map>

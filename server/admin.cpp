@@ -47,7 +47,8 @@ std::string describe(const Account& a, bool online) {
       << " experience=" << a.experience << " coins=" << a.coins << " diamonds=" << a.diamonds
       << " max_multiplier=" << a.maxMultiplier << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
       << " vip=" << a.vip << " last_rank=" << a.lastRank << " wagered=" << a.wagered << " credited=" << a.credited
-      << " online=" << (online ? "yes" : "no") << " held=" << (a.held ? "yes" : "no");
+      << " stake=" << a.stake << " refunded=" << a.refunded << " online=" << (online ? "yes" : "no")
+      << " held=" << (a.held ? "yes" : "no");
     if (a.held) o << " reason=\"" << printable(a.heldReason) << "\"";
     return o.str();
 }
@@ -72,7 +73,8 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         const BookTotals t = m_s.store.totals();
         std::ostringstream o;
         o << "ok accounts=" << t.accounts << " wagered=" << t.wagered << " credited=" << t.credited
-          << " ledger_rows=" << t.ledgerRows << " held=" << t.held << " " << m_status();
+          << " refunded=" << t.refunded << " stake=" << t.stake << " ledger_rows=" << t.ledgerRows
+          << " held=" << t.held << " " << m_status();
         return o.str();
     }
 

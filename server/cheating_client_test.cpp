@@ -3,7 +3,7 @@
 // must show no gain for it.
 //
 // The books are read with the operator's "show" command: the return per coin of a player
-// is credited / wagered. Every table is the server's, every threshold uniform; the
+// is credited / (wagered - refunded), the bets given back at a login not being stakes. Every table is the server's, every threshold uniform; the
 // strategies differ only in how they use what they know.
 
 #include <cmath>
@@ -96,9 +96,9 @@ struct Credentials {
 };
 
 struct Books {
-    int64_t wagered = 0, credited = 0;
+    int64_t wagered = 0, credited = 0, refunded = 0;
     bool held = false;
-    double perCoin() const { return wagered ? double(credited) / double(wagered) : 0; }
+    double perCoin() const { return wagered > refunded ? double(credited) / double(wagered - refunded) : 0; }
 };
 
 class CheatingClientTest : public ::testing::Test {
@@ -138,7 +138,8 @@ protected:
     }
     Books books(const Credentials& c) {
         const std::string shown = admin("show " + c.name);
-        return {field(shown, "wagered"), field(shown, "credited"), shown.find(" held=yes") != std::string::npos};
+        return {field(shown, "wagered"), field(shown, "credited"), field(shown, "refunded"),
+                shown.find(" held=yes") != std::string::npos};
     }
 
     // A new account with the profile the client uploads, funded by the operator.
@@ -304,11 +305,13 @@ TEST_F(CheatingClientTest, AMissCannotBeSkippedWithoutABet) {
     const Books b = books(c);
     EXPECT_EQ(b.credited, int64_t(i) * 2 * kHighest);
     EXPECT_EQ(b.wagered, int64_t(i + 2) * kHighest);
+    EXPECT_EQ(b.refunded, kHighest) << "the bet of the refused report, given back at the login";
     EXPECT_TRUE(logged("without an unused bet; nothing credited"));
 }
 
-// A login deals the rest of the table again, first in the new table: reported through the
-// old table and then again through the new one, each threshold pays once.
+// A login deals the rest of the table again, first in the new table, and closes the old
+// one: reports still sent on the old table are refused (their bets come back at the next
+// login), and each threshold of the rest pays once, through the new table.
 TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
     const Credentials c = account();
     Seat s(gamePort());
@@ -319,12 +322,15 @@ TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
     for (int i = 0; i < 140; ++i) play(s, i, {kLowest, 2, kLowest});
     ASSERT_TRUE(enter(s, c));
     const std::vector<int> fresh = s.table;
-    s.table = old;  // reports still on their way on the old table
-    for (int i = 140; i < kTableUsed; ++i) play(s, i, {kLowest, 2, kLowest});
+    s.table = old;
+    constexpr int kLate = 10;  // fewer than the refusals that close a connection
+    for (int i = 140; i < 140 + kLate; ++i) play(s, i, {kLowest, 2, kLowest});
     s.table = fresh;
     for (int i = 0; i < kTableUsed - 140; ++i) play(s, i, {kLowest, 2, kLowest});
     ASSERT_TRUE(enter(s, c));
     EXPECT_EQ(s.credits, catches) << "of " << kTableUsed << " distinct entries";
+    EXPECT_EQ(books(c).refunded, kLate * kLowest);
+    EXPECT_TRUE(logged("does not match the dealt table; nothing credited"));
 }
 
 // A table walked three times over without asking for the next one pays its catches once.

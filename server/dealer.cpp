@@ -6,7 +6,7 @@ namespace server {
 
 Dealer::Dealer(Draw draw) : m_draw(std::move(draw)) {}
 
-const CatchTable& Dealer::deal(int water) {
+std::shared_ptr<CatchTable> Dealer::nextTable(int water) {
     auto table = std::make_shared<CatchTable>();
     table->water = water;
     table->generation = ++m_generation;
@@ -23,16 +23,36 @@ const CatchTable& Dealer::deal(int water) {
         table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
         table->serials.push_back(m_nextSerial++);
     }
+    return table;
+}
 
+const CatchTable& Dealer::deal(int water) {
+    const auto table = nextTable(water);
     // Reports still on their way may use the previous table; older ones are forgotten.
+    // The client keeps its second-water count over a new table.
     const auto previous = m_current;
     std::erase_if(m_candidates, [&](const Candidate& c) { return c.table != previous; });
-    std::vector<Candidate> fresh{Candidate{table, 0}};
+    std::vector<Candidate> fresh;
+    const auto add = [&](const Candidate& c) {
+        if (std::find(fresh.begin(), fresh.end(), c) == fresh.end()) fresh.push_back(c);
+    };
+    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft});
+    if (fresh.empty()) add(Candidate{table, 0, 0});
     for (const Candidate& c : m_candidates)
-        if (c.cursor != 0 && std::find(fresh.begin(), fresh.end(), Candidate{table, c.cursor}) == fresh.end())
-            fresh.push_back(Candidate{table, c.cursor});
+        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft});
     m_candidates.insert(m_candidates.begin(), fresh.begin(), fresh.end());
     if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
+    m_current = table;
+    m_used = 0;
+    m_wrapped = false;
+    forgetDeadSerials();
+    return *m_current;
+}
+
+const CatchTable& Dealer::dealForLogin(int water) {
+    const auto table = nextTable(water);
+    m_candidates = {Candidate{table, 0, 0}};
+    m_shots.clear();
     m_current = table;
     m_used = 0;
     m_wrapped = false;
@@ -75,11 +95,11 @@ int Dealer::unusedShots(int multiplier) const {
 
 void Dealer::armSecondWater(int water, int count) {
     m_secondWater = water;
-    m_secondWaterLeft = std::max(count, 0);
+    for (Candidate& c : m_candidates) c.secondWaterLeft = std::max(count, 0);
 }
 
 bool Dealer::waterFits(const Candidate& c, int water) const {
-    return water == c.table->water || (m_secondWaterLeft > 0 && water == m_secondWater);
+    return water == c.table->water || (c.secondWaterLeft > 0 && water == m_secondWater);
 }
 
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
@@ -101,8 +121,10 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
         if (!fits(c)) continue;
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
         if (!unused && !m_reported.count(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
-        // The client moves to the next entry and wraps after the last one it uses.
-        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
+        // The client moves to the next entry, wrapping after the last one it uses, and an
+        // attempt under the second water counts one of its attempts.
+        const bool second = c.secondWaterLeft > 0 && report.water == m_secondWater;
+        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0)};
         if (c.table == m_current) {
             m_used = std::max(m_used, c.cursor + 1);
             if (c.cursor + 1 == kTableUsed) m_wrapped = true;
@@ -129,7 +151,6 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     if (int(unique.size()) > kMaxCandidates) unique.resize(kMaxCandidates);
     m_candidates = std::move(unique);
 
-    if (m_secondWaterLeft > 0 && report.water == m_secondWater) --m_secondWaterLeft;
     j.caught = payable && !j.replayed && caught(report.entry, report.water, report.value);
     return j;
 }

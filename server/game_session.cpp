@@ -86,6 +86,8 @@ void GameSession::login(PayloadReader& r) {
     const auto a = m_s.store.findByName(name);
     // The name field may hold a mistyped password: only its tag is logged.
     if (!a) return refuse("login to unknown account (name tag " + m_s.passwords.tag(name) + ")");
+    // Frames behind the login wait until it is answered: a bet queued right behind it is
+    // the new login's, whether the password is checked at once or on a hashing thread.
     m_peer.pause();
     std::weak_ptr<GameSession> self = shared_from_this();
     const int64_t id = a->id;
@@ -93,11 +95,13 @@ void GameSession::login(PayloadReader& r) {
     const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
-        me->m_peer.resume();
-        const auto fresh = me->m_s.store.find(id);
-        if (!fresh) return;
-        if (!ok) return me->refuse("wrong password for account " + fresh->name);
-        me->startPlay(*fresh, room);
+        if (const auto fresh = me->m_s.store.find(id)) {
+            if (ok)
+                me->startPlay(*fresh, room);
+            else
+                me->refuse("wrong password for account " + fresh->name);
+        }
+        if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
     if (!queued) {
         m_peer.resume();
@@ -106,6 +110,15 @@ void GameSession::login(PayloadReader& r) {
 }
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {
+    // The bullets of the account's earlier login make no catch attempt any more (and those
+    // a killed process knew of are known to nobody): their bets go back now, in the batch
+    // the login reply waits for.
+    int64_t refunded = 0;
+    if (!m_s.store.refundStake(a.id, refunded)) {
+        m_s.log.line("%s error: cannot refund the stake of %s: %s", m_peer.label().c_str(), a.name.c_str(),
+                     m_s.store.lastError().c_str());
+        return refuse("login of " + a.name + " without its refund");
+    }
     if (m_account != a.id) {
         if (m_account) {
             saveEvidence();
@@ -142,12 +155,20 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     m_s.log.line("%s login %s room %d%s", m_peer.label().c_str(), a.name.c_str(),
                  room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89,
                  a.held ? " (held)" : "");
+    if (refunded)
+        m_s.log.line("%s refund %s: %lld coins of bets without a report", m_peer.label().c_str(), a.name.c_str(),
+                     static_cast<long long>(refunded));
+    // The reply carries the coins before the refund and message 22 adds it: the loading
+    // screen ignores the reply's balances and the scene applies both, so either way the
+    // game ends at the server's coins.
     sendTable(game::LoginReply, &a);
+    if (refunded) pushAddBalance(refunded, 0);
 }
 
 // Deals a table and sends it: as the login reply (with rank and balances) or as a table.
 void GameSession::sendTable(uint8_t type, const Account* a) {
-    const CatchTable& t = m_play->dealer.deal(m_s.settings.waterFor(m_room));
+    const int water = m_s.settings.waterFor(m_room);
+    const CatchTable& t = a ? m_play->dealer.dealForLogin(water) : m_play->dealer.deal(water);
     PayloadWriter w(a ? 1216 : 1204);
     for (uint16_t th : t.thresholds) w.u16(th);
     w.s32(t.water);
@@ -172,6 +193,9 @@ void GameSession::bet(PayloadReader& r) {
     if (!playing("bet")) return;
     if (!m_s.settings.multiplierAllowed(m_room, amount))
         return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
+    if (!m_play->dealer.shotRoom(amount))
+        return refuse("bet of " + std::to_string(amount) + " beyond " + std::to_string(Dealer::kMaxShotsPerMultiplier) +
+                      " bets without a report at that multiplier");
     switch (m_s.store.takeBet(m_account, amount)) {
     case Store::Bet::Taken: break;
     case Store::Bet::Short:
@@ -207,6 +231,8 @@ void GameSession::catchReport(PayloadReader& r) {
     if (!j.backed)
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " without an unused bet; nothing credited");
+    if (!m_s.store.useStake(m_account, report.multiplier))
+        m_s.log.line("%s error: cannot store a used bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
     if (!payable) return;
     if (j.replayed) {
         // The client's cursor wraps onto the same table until the next one arrives: those

@@ -1,5 +1,7 @@
 #include "server/game_session.h"
 
+#include <functional>
+
 #include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
@@ -24,15 +26,23 @@ protected:
         w.u8(static_cast<uint8_t>(room)).text(name, 30).text(password, 60);
         return w.bytes();
     }
-    // Logs in to a room and keeps the dealt thresholds.
+    // Logs in to a room and keeps the dealt thresholds, the reply's coins and what came
+    // behind the reply; the client's cursor starts at 0.
     void login(const Account& a, int room = 1) {
         send(game::Login, loginPayload(room, a.name, "pw"));
-        const auto reply = peer.take(game::LoginReply);
+        ASSERT_FALSE(peer.sent.empty());
+        ASSERT_EQ(peer.sent[0].type, game::LoginReply);
+        const auto reply = peer.sent[0].payload;
+        afterReply.assign(peer.sent.begin() + 1, peer.sent.end());
+        peer.sent.clear();
         ASSERT_EQ(reply.size(), 1216u);
         PayloadReader r(reply);
         table.clear();
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
+        r.s32();
+        replyCoins = r.s32();
+        cursor = 0;
     }
     void bet(int amount) {
         PayloadWriter w(2);
@@ -68,6 +78,8 @@ protected:
     std::vector<int> table;
     int water = 0;
     int cursor = 0;
+    int replyCoins = 0;
+    std::vector<testing_support::Sent> afterReply;
 };
 
 TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
@@ -287,7 +299,70 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
     EXPECT_TRUE(peer.sent.empty());
 }
 
-TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
+// Every bet counts as stake until a report uses it, paying or not; at the next login the
+// stake goes back in one refund with a ledger row, sent behind the login reply.
+TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin) {
+    nextThreshold = 9999;  // nothing catches: the coins move by bets and refunds only
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int64_t stake, coins;
+    };
+    const Step steps[] = {
+        {"bet of 10", [&] { bet(10); }, 10, 990},
+        {"bet of 5", [&] { bet(5); }, 15, 985},
+        {"a miss at 10", [&] { attempt(2, 10); }, 5, 985},
+        {"a report without a bet", [&] { report(cursor, table[cursor], 2, 10, water); }, 5, 985},
+        {"a fish worth nothing at 5", [&] { report(cursor, table[cursor], 0, 5, water); }, 0, 985},
+        {"a bet the coins do not cover", [&] { bet(10); bet(10000); }, 10, 975},
+    };
+    for (const auto& st : steps) {
+        st.act();
+        EXPECT_EQ(reload(a).stake, st.stake) << st.name;
+        EXPECT_EQ(reload(a).coins, st.coins) << st.name;
+    }
+    EXPECT_TRUE(peer.sent.empty());
+
+    login(a);
+    EXPECT_EQ(replyCoins, 975) << "the reply carries the coins before the refund";
+    ASSERT_EQ(afterReply.size(), 1u);
+    EXPECT_EQ(afterReply[0].type, game::AddBalance);
+    EXPECT_EQ(afterReply[0].payload, (std::vector<uint8_t>{0, 0, 0, 10, 0, 0, 0, 0}));
+    const Account after = reload(a);
+    EXPECT_EQ(after.coins, 985);
+    EXPECT_EQ(after.stake, 0);
+    EXPECT_EQ(after.refunded, 10);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(coins, 10);
+    // The refunded bullet can back nothing any more; a login without stake refunds nothing.
+    attempt(2, 10);
+    EXPECT_EQ(reload(a).coins, 985);
+    login(a);
+    EXPECT_TRUE(afterReply.empty());
+    ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(GameSessionTest, BetsBeyondTheUnreportedBoundAreRefused) {
+    const Account a = makeAccount("alice", "pw", 5000);
+    login(a);
+    for (int i = 0; i < Dealer::kMaxShotsPerMultiplier + 3; ++i) bet(1);
+    bet(2);  // another multiplier has a bound of its own
+    const Account books = reload(a);
+    EXPECT_EQ(books.wagered, Dealer::kMaxShotsPerMultiplier + 2);
+    EXPECT_EQ(books.stake, Dealer::kMaxShotsPerMultiplier + 2);
+    EXPECT_EQ(books.coins, 5000 - Dealer::kMaxShotsPerMultiplier - 2);
+    attempt(2, 1);  // a report makes room for one more
+    bet(1);
+    EXPECT_EQ(reload(a).wagered, Dealer::kMaxShotsPerMultiplier + 3);
+}
+
+TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndRefundsItsShots) {
+    nextThreshold = 9999;
     const Account a = makeAccount("alice", "pw", 1000);
     login(a);
     bet(10);  // a bullet still flying when the client reconnects
@@ -296,13 +371,18 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
     other->onFrame(frame(game::Login, loginPayload(1, a.name, "pw")));
     EXPECT_TRUE(peer.closed);
     session->onClosed();
-    const auto reply = otherPeer.take(game::LoginReply);
-    PayloadReader r(reply);
+    ASSERT_EQ(otherPeer.sent.size(), 2u);
+    EXPECT_EQ(otherPeer.sent[0].type, game::LoginReply);
+    EXPECT_EQ(otherPeer.sent[1].type, game::AddBalance);
+    PayloadReader r(otherPeer.sent[0].payload);
     const int entry = r.u16();
+    otherPeer.sent.clear();
+    // The old bullet's report finds no bet: it was given back.
     PayloadWriter w(12);
     w.s16(0).u16(static_cast<uint16_t>(entry)).s16(2).s16(10).s32(settings.roomWater[0]);
     other->onFrame(frame(game::CatchReport, w.bytes()));
-    otherPeer.take(game::Credit);
+    EXPECT_EQ(reload(a).coins, 1000);
+    EXPECT_EQ(reload(a).stake, 0);
     other->onClosed();
 }
 

@@ -149,26 +149,30 @@ void HallSession::login(PayloadReader& r) {
     std::weak_ptr<HallSession> self = shared_from_this();
     const int64_t id = a->id;
     std::string why;
+    // Frames behind the login wait until it is answered, however long the password takes.
     const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
-        me->m_peer.resume();
-        const auto fresh = me->m_s.store.find(id);
-        if (!fresh) return;
-        if (!ok) {
-            me->refuse("wrong password for account " + fresh->name);
-            return;
+        if (const auto fresh = me->m_s.store.find(id)) {
+            if (ok)
+                me->startSession(*fresh);
+            else
+                me->refuse("wrong password for account " + fresh->name);
         }
-        me->m_account = id;
-        me->m_created = 0;
-        me->m_peer.loggedIn();
-        me->m_s.log.line("%s login %s", me->m_peer.label().c_str(), fresh->name.c_str());
-        me->sendLoginReply(*fresh);
+        if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
     if (!queued) {
         m_peer.resume();
         refuse("login: " + why);
     }
+}
+
+void HallSession::startSession(const Account& a) {
+    m_account = a.id;
+    m_created = 0;
+    m_peer.loggedIn();
+    m_s.log.line("%s login %s", m_peer.label().c_str(), a.name.c_str());
+    sendLoginReply(a);
 }
 
 void HallSession::sendLoginReply(const Account& a) {

@@ -325,5 +325,68 @@ TEST_F(ProtocolTest, OperatorCommandsReachTheStoreAndThePlayer) {
     EXPECT_EQ(enter(game, c).coins, 750);
 }
 
+// Bets whose reports never came outlive a kill: the next login gives them back, with a
+// ledger row committed before the reply (a kill right after it loses nothing), and tells
+// the game in message 22 behind the reply.
+TEST_F(ProtocolTest, TheStakeOutlivesAKillAndComesBackAtTheNextLogin) {
+    TestClient hall(hallPort());
+    const Credentials c = startUp(hall, 100000);
+    {
+        TestClient game(gamePort());
+        enter(game, c);
+        for (int i = 0; i < 5; ++i) game.send(game::Bet, bet(10));  // bullets still flying
+        game.send(game::OnlineReward, {1});  // its reply leaves once the bets are on disk
+        game.expect(game::OnlineRewardPaid);
+    }
+    server.stop(SIGKILL);
+    start();
+    {
+        TestClient game(gamePort());
+        const Play p = enter(game, c);
+        EXPECT_EQ(p.coins, 100000 - 50 + 100) << "the reply carries the coins before the refund";
+        EXPECT_EQ(game.expect(game::AddBalance), (std::vector<uint8_t>{0, 0, 0, 50, 0, 0, 0, 0}));
+        server.stop(SIGKILL);
+    }
+    start();
+    const std::string shown = admin("show " + c.name);
+    EXPECT_NE(shown.find(" coins=100100 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" stake=0 refunded=50 "), std::string::npos) << shown;
+    TestClient game(gamePort());
+    EXPECT_EQ(enter(game, c).coins, 100100);
+    EXPECT_FALSE(game.receive(300)) << "nothing more to refund";
+    EXPECT_NE(admin("stats").find(" refunded=50 stake=0 "), std::string::npos);
+}
+
+// A fresh process knows no password yet and checks it on a hashing thread: the frames
+// queued behind the login are still judged after it is answered.
+TEST_F(ProtocolTest, FramesBehindALoginOnAFreshProcessAreJudgedAfterIt) {
+    TestClient hall(hallPort());
+    const Credentials c = startUp(hall, 100000);
+    server.stop(SIGTERM);
+    start();
+
+    TestClient game(gamePort());
+    std::vector<uint8_t> bytes;
+    appendFrame(bytes, game::Login, login1(1, c));
+    appendFrame(bytes, game::Bet, bet(10));
+    appendFrame(bytes, game::OnlineReward, std::vector<uint8_t>{1});
+    game.sendRaw(bytes);
+    game.expect(game::LoginReply);
+    game.expect(game::OnlineRewardPaid);
+
+    TestClient again(hallPort());
+    bytes.clear();
+    appendFrame(bytes, hall::Login, login82(c));
+    appendFrame(bytes, hall::Rating, std::vector<uint8_t>{1});
+    again.sendRaw(bytes);
+    again.expect(hall::LoginReply);
+    again.expect(hall::RatingPaid);
+
+    const std::string shown = admin("show " + c.name);
+    EXPECT_NE(shown.find(" wagered=10 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" stake=10 "), std::string::npos) << shown;
+    for (const auto& line : server.lines()) EXPECT_EQ(line.find("before login"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace server

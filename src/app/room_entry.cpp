@@ -162,6 +162,7 @@ void RoomEntryLayer::pollGame() {
     }
     // As the loading screen: the table, the water and the rank, not the balances.
     GameSceneState::iRank = reply.rank;
+    GameSceneState::loginAnswered();
     m_game.reset();
     m_step = Step::Opening;
     eng::RefPtr<eng::Scene> scene = GameScene::createScene();

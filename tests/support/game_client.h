@@ -132,7 +132,10 @@ inline bool gameLogin(net::TcpClientSocket& game, net::FrameTaker& taker, uint8_
         ADD_FAILURE() << "the game login could not be sent";
         return false;
     }
-    const std::optional<Message> m = awaitMessage(taker);
+    // The refund of an earlier login's unreported bets (message 22, sent right after its
+    // reply) may still be waiting in front of this reply: it is passed over.
+    std::optional<Message> m = awaitMessage(taker);
+    for (int skipped = 0; m && m->type == net::game::kAdjust && skipped < 4; ++skipped) m = awaitMessage(taker);
     if (!m || m->type != net::game::kLoginReply || !net::game::readLoginReply(m->data(), m->size(), reply)) {
         ADD_FAILURE() << "no login reply (message 2) for room code " << int(roomCode);
         return false;
