@@ -20,3 +20,9 @@ void hallStartCoinShower() {
 void hallStationDiamonds(int delta) {
     if (hallLinks().stationDiamonds) hallLinks().stationDiamonds(delta);
 }
+
+bool hallOpenHall() {
+    if (!hallLinks().openHall) return false;
+    hallLinks().openHall();
+    return true;
+}

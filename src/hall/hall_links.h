@@ -12,6 +12,8 @@ struct HallLinks {
     std::function<void()> startCoinShower;                // the fishing scene's coin shower
     // Diamonds of the fishing scene's station = the save file + delta, shown on the station.
     std::function<void(int delta)> stationDiamonds;
+    // Replaces the running scene with a newly built hall.
+    std::function<void()> openHall;
 };
 
 // The process-wide links.
@@ -22,3 +24,5 @@ void hallButtonSound();
 void hallPlaySound(const std::string& name);
 void hallStartCoinShower();
 void hallStationDiamonds(int delta);
+// False when no hall is linked (nothing happens then).
+bool hallOpenHall();

@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/scene/conductor.h"
+#include "hall/cannon_upgrade.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
@@ -172,6 +173,31 @@ ScreenEntry unlockEntry() {
     return e;
 }
 
+ScreenEntry upgradeEntry() {
+    ScreenEntry e;
+    e.name = "upgrade";
+    e.usage = "upgrade [GRADE [laser]]";
+    e.summary = "the cannon upgrade page with both cannons at GRADE (0..5), level 9 and 600 diamonds; 'laser' opens its tab";
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        std::string bad = checkNumbers(a, 0, 0, "GRADE");
+        if (bad.empty() && a.size() > 1 && a[1] != "laser") bad = "the second word can only be 'laser', not '" + a[1] + "'";
+        return bad;
+    };
+    e.build = [](const ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        if (!a.empty()) {
+            data::writeSaveFile(data::kTypeJiGuang, *wholeNumber(a[0]));
+            data::writeSaveFile(data::kTypeFanWei, *wholeNumber(a[0]));
+        }
+        data::writeSaveFile(data::kGamePlayerlv, 9);
+        data::writeSaveFile(data::kGameZuanshi, 600);
+        eng::RefPtr<CannonUpgrade> page = CannonUpgrade::create();
+        if (page && a.size() > 1) page->laserCannonSwitch();
+        return stage(page, "upgrade", a);
+    };
+    return e;
+}
+
 ScreenEntry redPacketEntry() {
     ScreenEntry e;
     e.name = "redpacket";
@@ -203,6 +229,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(waitingEntry());
     registry.add(vipEntry());
     registry.add(unlockEntry());
+    registry.add(upgradeEntry());
     registry.add(redPacketEntry());
     registry.add(plainEntry("redpacketdetails", "the red-packet details: every packet of hongbao1.txt and their total",
                             [] { return HongBaoXQ::createScene(); }));
