@@ -74,6 +74,12 @@ bool GameScene::init(GameDataXu* paths) {
     addChild(m_station, kStationZ);
     addEffects();
     addPlate();
+    // The online-time reward runs in ordinary rooms only.
+    if (cGameType == 0) {
+        m_onlineClock = OnlineClock::create(this);
+        addChild(m_onlineClock, kMenuZ);
+        m_onlineClock->init_jishi();
+    }
 
     // 5. The back key opens the leave dialog.
     m_keys = eng::KeyListener::create();
@@ -234,6 +240,16 @@ void GameScene::OpenTouch() {
     addListener(m_touches);
     m_loopRunning = true;
     schedule([this](float dt) { updateScence(dt); }, 0.01f, "updateScence");
+    schedule([this](float dt) { updateBossTime(dt); }, 1.0f, "updateBossTime");
+}
+
+void GameScene::updateBossTime(float) {
+    if (m_closing || m_station->isShootingPaused()) return;
+    if (m_onlineClock) m_onlineClock->tick();
+}
+
+void GameScene::AddMoney() {
+    if (m_onlineClock) m_onlineClock->AddMoney();
 }
 
 // --- what the server's messages do beyond the files ---
@@ -256,6 +272,10 @@ void GameScene::creditApplied(int32_t) {
     const int coins = data::readSaveFile(data::kGameMoney);
     if (dialogOpen()) return;
     if ((m_room == 0 && coins > 10000) || (GameHallState::bJiuji && coins > 3000)) showDialog("baoji", 1111, false);
+}
+
+void GameScene::rewardApplied(int32_t coins, int32_t diamonds) {
+    if (m_onlineClock) m_onlineClock->rewardApplied(coins, diamonds);
 }
 
 void GameScene::vipGiftApplied(int32_t, int32_t) {

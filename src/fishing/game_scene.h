@@ -32,6 +32,7 @@
 #include "fishing/fishing_net.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
+#include "fishing/online_clock.h"
 #include "state/game_scene_state.h"
 
 namespace net {
@@ -86,6 +87,11 @@ public:
 
     // The frame loop, once per frame from OpenTouch on.
     void updateScence(float dt);
+    // The one-second ticker, from OpenTouch on: one line per clock that runs on it. While
+    // the station is paused a tick does nothing.
+    void updateBossTime(float dt);
+    // The online reward box's button (ordinary rooms).
+    void AddMoney();
     // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
     void updateTouchLayer(float dt);
     // The collision pass, once per frame (the last step of the loop).
@@ -117,6 +123,8 @@ public:
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
     CannonLayer* getStation() const { return m_station.get(); }
+    // The online-time reward clock; null in a match.
+    OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -190,6 +198,7 @@ private:
     void connectionRestored() override;
     void creditApplied(int32_t coins) override;
     void vipGiftApplied(int32_t coins, int32_t diamonds) override;
+    void rewardApplied(int32_t coins, int32_t diamonds) override;
 
     static LeaveHandler s_leave;
 
@@ -199,6 +208,7 @@ private:
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
+    eng::RefPtr<OnlineClock> m_onlineClock;
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     eng::RefPtr<eng::KeyListener> m_keys;

@@ -81,8 +81,10 @@ void GameScene::consumeRequests() {
         eng::KeyValueStore::instance().setBool(data::kIsBiSanUse, true);
         eng::KeyValueStore::instance().flush();
     }
-    // The online-time reward clock is the hall's windows'.
-    lingjiangflag = false;
+    if (lingjiangflag) {
+        lingjiangflag = false;
+        if (m_onlineClock) m_onlineClock->afterClaim();
+    }
 }
 
 void GameScene::holdFire() {
