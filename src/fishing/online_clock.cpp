@@ -47,26 +47,29 @@ bool OnlineClock::init(Node* ownerIn) {
     if (!Node::init()) return false;
     owner = ownerIn;
     const Size vs = Conductor::instance().getVisibleSize();
-    // Under the top-right corner, clear of the settings button and the station.
-    const Vec2 at(vs.width - 80, vs.height - 150);
+    // On the right edge under the settings fan, where the hints' tails point.
+    const Vec2 at(vs.width - 80, vs.height - 330);
     clockFrame = Sprite::createFromFrame("timekuang1.png");
     clockFrame->setPosition(at);
     addChild(clockFrame, 1);
     const Size fs = clockFrame->getContentSize();
     minuteFigure = CharMapLabel::create("00", "img/clocknum.png", 19, 31, '0');
     secondFigure = CharMapLabel::create("30", "img/clocknum.png", 19, 31, '0');
-    minuteFigure->setPosition(fs.width * 0.3f, fs.height / 2);
-    secondFigure->setPosition(fs.width * 0.7f, fs.height / 2);
+    // The frame's left end is the clock face; the figures fill the rest.
+    minuteFigure->setAnchorPoint({0.5f, 0.5f});
+    secondFigure->setAnchorPoint({0.5f, 0.5f});
+    minuteFigure->setPosition(fs.width * 0.47f, fs.height / 2);
+    secondFigure->setPosition(fs.width * 0.8f, fs.height / 2);
     clockFrame->addChild(minuteFigure, 1);
     clockFrame->addChild(secondFigure, 1);
     colon = Sprite::createFromFrame("maohaokq.png");
-    colon->setPosition(fs.width / 2, fs.height / 2);
+    colon->setPosition(fs.width * 0.635f, fs.height / 2);
     clockFrame->addChild(colon, 1);
 
     RefPtr<Sprite> chest = Sprite::createFromFrame("zaixianlj_1.png");
     box = SpriteButton::create(chest, nullptr, [this](Ref*) { AddMoney(); });
     box->setScale(kBoxScale);
-    box->setPosition(at);
+    box->setPosition(at + Vec2(25, 0));
     box->setVisible(false);
     RefPtr<Menu> menu = Menu::create({box});
     menu->setPosition(0, 0);

@@ -10,6 +10,7 @@
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
+#include "hall/online_reward.h"
 #include "hall/qiong_shen_layer.h"
 #include "hall/hong_bao.h"
 #include "hall/hong_bao_xq.h"
@@ -198,6 +199,21 @@ ScreenEntry upgradeEntry() {
     return e;
 }
 
+ScreenEntry onlineRewardEntry() {
+    ScreenEntry e;
+    e.name = "onlinereward";
+    e.usage = "onlinereward [N]";
+    e.summary = "the online-time reward window for the day's claim N (1..3); a claim only disables its button";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "N"); };
+    e.build = [](const ScreenArgs& a) {
+        eng::RefPtr<OnlineReward> w = OnlineReward::createScene(a.empty() ? 1 : *wholeNumber(a[0]));
+        if (w) w->setClaim([](int) { return true; });
+        return stage(w, "onlinereward", a);
+    };
+    return e;
+}
+
 ScreenEntry redPacketEntry() {
     ScreenEntry e;
     e.name = "redpacket";
@@ -230,6 +246,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(vipEntry());
     registry.add(unlockEntry());
     registry.add(upgradeEntry());
+    registry.add(onlineRewardEntry());
     registry.add(redPacketEntry());
     registry.add(plainEntry("redpacketdetails", "the red-packet details: every packet of hongbao1.txt and their total",
                             [] { return HongBaoXQ::createScene(); }));
