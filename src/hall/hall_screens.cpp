@@ -5,11 +5,14 @@
 
 #include "data/game_data.h"
 #include "data/save_file.h"
+#include "data/stored_keys.h"
+#include "engine/store/key_value_store.h"
 #include "engine/scene/conductor.h"
 #include "hall/cannon_upgrade.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
+#include "hall/login_reward.h"
 #include "hall/online_reward.h"
 #include "hall/qiong_shen_layer.h"
 #include "hall/hong_bao.h"
@@ -199,6 +202,21 @@ ScreenEntry upgradeEntry() {
     return e;
 }
 
+ScreenEntry loginRewardEntry() {
+    ScreenEntry e;
+    e.name = "loginreward";
+    e.usage = "loginreward [DAY]";
+    e.summary = "the login-day window with DAY (1..7, default 3) claimable; 0 or 8 leaves none";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "DAY"); };
+    e.build = [](const ScreenArgs& a) {
+        const int day = a.empty() ? 3 : *wholeNumber(a[0]);
+        eng::KeyValueStore::instance().setInt(data::kLoginDays, day);
+        return stage(LoginReward::create(day), "loginreward", a);
+    };
+    return e;
+}
+
 ScreenEntry onlineRewardEntry() {
     ScreenEntry e;
     e.name = "onlinereward";
@@ -246,6 +264,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(vipEntry());
     registry.add(unlockEntry());
     registry.add(upgradeEntry());
+    registry.add(loginRewardEntry());
     registry.add(onlineRewardEntry());
     registry.add(redPacketEntry());
     registry.add(plainEntry("redpacketdetails", "the red-packet details: every packet of hongbao1.txt and their total",
