@@ -17,6 +17,9 @@
 #include "fishing/game_data_xu.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
+#include "data/stored_keys.h"
+#include "engine/store/key_value_store.h"
+#include "hall/vip_gift.h"
 #include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
@@ -173,6 +176,13 @@ void GameScene::addMenus() {
         item->setVisible(false);
         items.push_back(item);
     }
+    // The VIP daily gift, in the top-left corner, for VIP players only.
+    if (eng::KeyValueStore::instance().getInt(data::kPlayerVip) != 0) {
+        m_vipButton = button(frame("vip_gj.png"), frame("vip_gj.png"), [this](eng::Ref*) { menu_viptequan(); });
+        m_vipButton->setScale(1.6f);
+        m_vipButton->setPosition(50, m_visible.height - 40);
+        items.push_back(m_vipButton);
+    }
     m_menu = eng::Menu::create(items);
     m_menu->setPosition(0, 0);
     addChild(m_menu, kMenuZ);
@@ -248,6 +258,8 @@ void GameScene::updateBossTime(float) {
     if (m_onlineClock) m_onlineClock->tick();
 }
 
+void GameScene::menu_viptequan() { vip_gift::tap(net::gameSocket(), bNetOver, this); }
+
 void GameScene::AddMoney() {
     if (m_onlineClock) m_onlineClock->AddMoney();
 }
@@ -279,6 +291,7 @@ void GameScene::rewardApplied(int32_t coins, int32_t diamonds) {
 }
 
 void GameScene::vipGiftApplied(int32_t, int32_t) {
+    vip_gift::answered();
     // Every gift is credited (GameFrames did that); one celebration is shown at a time, so a
     // flood of gifts does not pile up dialogs.
     if (getChildByTag(kVipGiftTag)) return;

@@ -56,6 +56,7 @@ public:
     static constexpr int kBrokeZ = 1010;
     static constexpr int kVipGiftTag = 6565;
     static constexpr int kVipGiftZ = 200;
+    static constexpr int kNoAnswerZ = 1111;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;
@@ -92,6 +93,8 @@ public:
     void updateBossTime(float dt);
     // The online reward box's button (ordinary rooms).
     void AddMoney();
+    // The VIP daily gift's button (shown to VIP players).
+    void menu_viptequan();
     // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
     void updateTouchLayer(float dt);
     // The collision pass, once per frame (the last step of the loop).
@@ -125,6 +128,7 @@ public:
     CannonLayer* getStation() const { return m_station.get(); }
     // The online-time reward clock; null in a match.
     OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
+    eng::MenuItem* getVipButton() const { return m_vipButton.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -217,6 +221,7 @@ private:
     // the settings fan
     eng::RefPtr<eng::Menu> m_menu;
     eng::RefPtr<eng::MenuItem> m_settings;
+    eng::RefPtr<eng::MenuItem> m_vipButton;  // null for a player who is not VIP
     std::vector<eng::RefPtr<eng::MenuItem>> m_fan;
     bool m_fanOpen = false;
 

@@ -66,6 +66,8 @@ int GameHallState::sceneLowPao = 1;
 int GameHallState::sceneHighPao = 20;
 int GameHallState::hall_hb_times;
 unsigned char GameHallState::hall_hb_kaiguan = 1;
+bool GameHallState::vipGiftOut = false;
+double GameHallState::vipGiftSentAt = 0;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -170,6 +172,8 @@ void resetGameStatics() {
     GameHallState::sceneHighPao = 20;
     GameHallState::hall_hb_times = 0;
     GameHallState::hall_hb_kaiguan = 1;
+    GameHallState::vipGiftOut = false;
+    GameHallState::vipGiftSentAt = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
