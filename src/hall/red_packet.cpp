@@ -25,6 +25,15 @@ int secondsUntilNext(int64_t lastTime, int64_t now) {
     return static_cast<int>(std::max<int64_t>(s, -kPeriod));
 }
 
+int secondsUntilNextStored(int64_t now) {
+    const std::optional<int32_t> last = data::readSaveNumber(data::kHbLastTime);
+    if (!last) {
+        eng::log("red packets: %s holds no time; the next packet waits one period", data::kHbLastTime);
+        return kPeriod;
+    }
+    return secondsUntilNext(*last, now);
+}
+
 bool applyReply(const net::hall::RedPacketReply& reply) {
     if (GameHallLayer::hall_hb_kaiguan != 0) {
         eng::log("red packets: an answer of %u coins with no grab pending; dropped", unsigned{reply.coins});

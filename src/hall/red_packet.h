@@ -17,6 +17,9 @@ std::string returnString(int seconds);
 // Seconds until the next packet after one at `lastTime`; 0 or less means one is due. A
 // last time in the future (the clock was set back) waits at most one full period.
 int secondsUntilNext(int64_t lastTime, int64_t now);
+// The same from "hb_last_time.txt". A file that holds no number keeps the packet locked for
+// a full period (logged) rather than giving one at once.
+int secondsUntilNextStored(int64_t now);
 
 // Applies a packet the server granted: the coins, "hb_last_time.txt", the record line, and
 // the hall's countdown restarted. Only while a grab is pending (`hall_hb_kaiguan` 0): a

@@ -42,6 +42,17 @@ TEST(RedPacketClockTest, CountdownAroundTwoHours) {
     }
 }
 
+TEST(RedPacketClockTest, ALastTimeThatIsNoNumberKeepsThePacketLocked) {
+    eng::ScopedFileDirs dirs;
+    const int64_t t = 1'700'000'000;
+    dirs.writable.write(data::kHbLastTime, "garbage");
+    EXPECT_EQ(red_packet::secondsUntilNextStored(t), red_packet::kPeriod);
+    data::writeSaveFile(data::kHbLastTime, static_cast<int32_t>(t - 7199));
+    EXPECT_EQ(red_packet::secondsUntilNextStored(t), 1);
+    data::writeSaveFile(data::kHbLastTime, 0);
+    EXPECT_LE(red_packet::secondsUntilNextStored(t), 0);  // never taken: due
+}
+
 TEST(RedPacketRecordTest, ReadsWhatCanBeRead) {
     struct Case {
         const char* name;
