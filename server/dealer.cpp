@@ -14,7 +14,7 @@ std::shared_ptr<CatchTable> Dealer::nextTable(int water) {
     table->serials.reserve(kTableSize);
     if (m_current) {
         for (int i = m_used; i < kTableUsed; ++i) {
-            if (m_reported.count(m_current->serials[i])) continue;  // used through an older table
+            if (reported(m_current->serials[i])) continue;  // used through an older table
             table->thresholds.push_back(m_current->thresholds[i]);
             table->serials.push_back(m_current->serials[i]);
         }
@@ -23,6 +23,7 @@ std::shared_ptr<CatchTable> Dealer::nextTable(int water) {
         table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
         table->serials.push_back(m_nextSerial++);
     }
+    table->minSerial = *std::min_element(table->serials.begin(), table->serials.end());
     return table;
 }
 
@@ -36,10 +37,10 @@ const CatchTable& Dealer::deal(int water) {
     const auto add = [&](const Candidate& c) {
         if (std::find(fresh.begin(), fresh.end(), c) == fresh.end()) fresh.push_back(c);
     };
-    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft});
+    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft, c.onTheirWay});
     if (fresh.empty()) add(Candidate{table, 0, 0});
     for (const Candidate& c : m_candidates)
-        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft});
+        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft, c.onTheirWay});
     m_candidates.insert(m_candidates.begin(), fresh.begin(), fresh.end());
     if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
     m_current = table;
@@ -60,11 +61,26 @@ const CatchTable& Dealer::dealForLogin(int water) {
     return *m_current;
 }
 
-// Serials of tables no position refers to can never be reported again.
+// Serials of tables no position refers to can never be reported again. This runs at every
+// new table of every client, so it costs a binary search and a cut, not a pass over the
+// serials.
 void Dealer::forgetDeadSerials() {
-    std::unordered_set<uint64_t> live(m_current->serials.begin(), m_current->serials.end());
-    for (const Candidate& c : m_candidates) live.insert(c.table->serials.begin(), c.table->serials.end());
-    std::erase_if(m_reported, [&](uint64_t s) { return !live.count(s); });
+    uint64_t live = m_current->minSerial;
+    for (const Candidate& c : m_candidates) live = std::min(live, c.table->minSerial);
+    m_reported.erase(m_reported.begin(), std::lower_bound(m_reported.begin(), m_reported.end(), live));
+    // A threshold carried from table to table by logins that never reach it holds the cut
+    // back; then, rarely, the dead serials are swept one by one.
+    if (m_reported.size() <= size_t(kMaxCandidates + 1) * kTableSize) return;
+    std::vector<uint64_t> inLive(m_current->serials.begin(), m_current->serials.end());
+    for (const Candidate& c : m_candidates) inLive.insert(inLive.end(), c.table->serials.begin(), c.table->serials.end());
+    std::sort(inLive.begin(), inLive.end());
+    std::erase_if(m_reported, [&](uint64_t s) { return !std::binary_search(inLive.begin(), inLive.end(), s); });
+}
+
+void Dealer::markReported(uint64_t serial) {
+    // Reports come mostly in ascending serials: the insertion point is near the end.
+    const auto at = std::lower_bound(m_reported.begin(), m_reported.end(), serial);
+    if (at == m_reported.end() || *at != serial) m_reported.insert(at, serial);
 }
 
 void Dealer::recordShot(int multiplier) {
@@ -95,11 +111,17 @@ int Dealer::unusedShots(int multiplier) const {
 
 void Dealer::armSecondWater(int water, int count) {
     m_secondWater = water;
-    for (Candidate& c : m_candidates) c.secondWaterLeft = std::max(count, 0);
+    for (Candidate& c : m_candidates) {
+        c.secondWaterLeft = std::max(count, 0);
+        c.onTheirWay = kReportsOnTheirWay;
+    }
 }
 
 bool Dealer::waterFits(const Candidate& c, int water) const {
-    return water == c.table->water || (c.secondWaterLeft > 0 && water == m_secondWater);
+    if (c.secondWaterLeft > 0 && water == m_secondWater) return true;
+    // While the second water is armed the table's water is taken only from reports that
+    // were on their way: a client that goes on with it is not paid as that water gives.
+    return water == c.table->water && (c.secondWaterLeft == 0 || c.onTheirWay > 0);
 }
 
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
@@ -120,11 +142,12 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     for (const Candidate& c : m_candidates) {
         if (!fits(c)) continue;
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
-        if (!unused && !m_reported.count(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
+        if (!unused && !reported(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
         // The client moves to the next entry, wrapping after the last one it uses, and an
         // attempt under the second water counts one of its attempts.
         const bool second = c.secondWaterLeft > 0 && report.water == m_secondWater;
-        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0)};
+        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0),
+                        second || c.secondWaterLeft == 0 ? 0 : c.onTheirWay - 1};
         if (c.table == m_current) {
             m_used = std::max(m_used, c.cursor + 1);
             if (c.cursor + 1 == kTableUsed) m_wrapped = true;
@@ -134,7 +157,7 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     }
     if (payable) {
         j.replayed = unused == nullptr;
-        if (unused) m_reported.insert(*unused);
+        if (unused) markReported(*unused);
     }
     // A client still on an older table will move to the newer one when it arrives, so
     // positions on newer tables than the one just used stay open.

@@ -22,10 +22,10 @@
 // no paying report has used (a wrapped cursor on the same table, or a login that deals the
 // rest of the table again, cannot replay it).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +36,7 @@ namespace server {
 struct CatchTable {
     std::vector<uint16_t> thresholds;  // kTableSize entries
     std::vector<uint64_t> serials;     // one per threshold, unique over all tables of the dealer
+    uint64_t minSerial = 0;            // the smallest of them
     int water = 0;
     uint64_t generation = 0;  // later tables have larger numbers
 };
@@ -61,6 +62,8 @@ public:
     using Draw = std::function<int()>;
     static constexpr int kMaxCandidates = 4;
     static constexpr int kMaxShotsPerMultiplier = 1024;
+    // Reports a client may have sent before message 20 reached it (about a second of shots).
+    static constexpr int kReportsOnTheirWay = 16;
 
     explicit Dealer(Draw draw);
 
@@ -99,14 +102,20 @@ private:
         std::shared_ptr<const CatchTable> table;
         int cursor = 0;
         int secondWaterLeft = 0;
+        // Reports with the table's water still taken while the second water is armed: those
+        // the client sent before message 20 reached it. None once one used the second water.
+        int onTheirWay = 0;
         bool operator==(const Candidate& o) const {
-            return table == o.table && cursor == o.cursor && secondWaterLeft == o.secondWaterLeft;
+            return table == o.table && cursor == o.cursor && secondWaterLeft == o.secondWaterLeft &&
+                   onTheirWay == o.onTheirWay;
         }
     };
     std::shared_ptr<CatchTable> nextTable(int water);
     bool waterFits(const Candidate& c, int water) const;
     bool takeShot(int multiplier);
     void forgetDeadSerials();
+    bool reported(uint64_t serial) const { return std::binary_search(m_reported.begin(), m_reported.end(), serial); }
+    void markReported(uint64_t serial);
 
     Draw m_draw;
     std::shared_ptr<const CatchTable> m_current;
@@ -117,7 +126,10 @@ private:
     int m_secondWater = 0;  // the water of the last message 20
     uint64_t m_generation = 0;
     uint64_t m_nextSerial = 0;
-    std::unordered_set<uint64_t> m_reported;  // serials a paying report has used, of live tables
+    // Serials a paying report has used, sorted. Every serial of a live table is at least the
+    // smallest serial of the live tables, so the ones below it are dropped at each new table
+    // by cutting a prefix; the few dead ones above it wait until it passes them.
+    std::vector<uint64_t> m_reported;
 };
 
 }  // namespace server

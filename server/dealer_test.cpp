@@ -175,21 +175,30 @@ TEST_F(DealerTest, AClientThatKeepsItsCursorOverANewTableIsFollowed) {
     EXPECT_TRUE(dealer.tableRequestDue());
 }
 
+// After message 20 the next attempts must carry the second water, once the client has it:
+// reports with the table's water are taken only while they may have been on their way.
 TEST_F(DealerTest, SecondWaterServesTheArmedNumberOfAttempts) {
     const CatchTable t = dealer.deal(3000);
     dealer.armSecondWater(500, 2);
-    CatchReport r = at(t, 0);
-    r.water = 500;
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 1);
-    r.water = 3000;  // a report sent before the client saw message 20
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 2);
-    r.water = 500;
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 3);
-    r.water = 500;  // the two attempts are used up
-    EXPECT_FALSE(fire(r).matched);
+    const auto report = [&](int cursor, int water) {
+        CatchReport r = at(t, cursor);
+        r.water = water;
+        return fire(r).matched;
+    };
+    EXPECT_TRUE(report(0, 3000)) << "sent before the client saw message 20";
+    EXPECT_TRUE(report(1, 500));
+    EXPECT_FALSE(report(2, 3000)) << "the client has the second water now";
+    EXPECT_TRUE(report(2, 500));
+    EXPECT_FALSE(report(3, 500)) << "the two attempts are used up";
+    EXPECT_TRUE(report(3, 3000));
+
+    // A client that never takes the second water up is followed only as far as reports can
+    // have been on their way.
+    dealer.armSecondWater(500, 100);
+    int cursor = 4;
+    for (; cursor < 4 + Dealer::kReportsOnTheirWay; ++cursor) EXPECT_TRUE(report(cursor, 3000)) << cursor;
+    EXPECT_FALSE(report(cursor, 3000));
+    EXPECT_TRUE(report(cursor, 500));
 }
 
 // The voucher fish reports value 0 like kind 45 but neither moves the client's cursor nor

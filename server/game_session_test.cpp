@@ -5,6 +5,7 @@
 #include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
+#include "server/threshold_spread.h"
 
 namespace server {
 namespace {
@@ -40,7 +41,7 @@ protected:
         table.clear();
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
-        r.s32();
+        replyRank = r.s32();
         replyCoins = r.s32();
         cursor = 0;
     }
@@ -77,6 +78,7 @@ protected:
     std::shared_ptr<GameSession> session;
     std::vector<int> table;
     int water = 0;
+    int replyRank = 0;
     int cursor = 0;
     int replyCoins = 0;
     std::vector<testing_support::Sent> afterReply;
@@ -87,7 +89,13 @@ TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
     nextRandom = 7;
     const Account a = makeAccount("alice", "pw", 5000);
     send(game::Login, loginPayload(5, a.name, "pw"));
-    const auto reply = peer.take(game::LoginReply);
+    // The reply, then the unlocked multiplier count, which the reply does not carry.
+    ASSERT_EQ(peer.sent.size(), 2u);
+    EXPECT_EQ(peer.sent[1].type, game::SetMaxMultiplier);
+    EXPECT_EQ(peer.sent[1].payload, std::vector<uint8_t>{20});
+    ASSERT_EQ(peer.sent[0].type, game::LoginReply);
+    const auto reply = peer.sent[0].payload;
+    peer.sent.clear();
     ASSERT_EQ(reply.size(), 1216u);
     PayloadReader r(reply);
     for (int i = 0; i < 600; ++i) ASSERT_EQ(r.u16(), 1234) << i;
@@ -237,7 +245,8 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     send(game::MatchRank, rank1);
     EXPECT_EQ(reload(a).coins, 200000);
 
-    // Continuing logs in again: a new match, a new report.
+    // Continuing logs in again once the match's time is over: a new match, a new report.
+    now += 60;
     login(a, 91);
     now += 300;
     send(game::MatchRank, {0, 0, 0, 201});  // beyond the table: stored, unpaid
@@ -246,6 +255,7 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
 
     // A login inside a running match (the game reconnecting) continues it.
+    now += 60;
     login(a, 91);
     now += 200;
     login(a, 91);
@@ -255,7 +265,9 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
 }
 
 TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
-    const Account a = makeAccount("alice", "pw", 1000);
+    Account a = makeAccount("alice", "pw", 1000);
+    a.maxMultiplier = 1;  // room 0's first bet
+    ASSERT_TRUE(store->save(a));
     login(a);
     // Ten catches of 10 coins give 100 experience: level 2 pays 50 coins and 5 diamonds.
     for (int i = 0; i < 10; ++i) {
@@ -327,7 +339,7 @@ TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin
 
     login(a);
     EXPECT_EQ(replyCoins, 975) << "the reply carries the coins before the refund";
-    ASSERT_EQ(afterReply.size(), 1u);
+    ASSERT_EQ(afterReply.size(), 2u);
     EXPECT_EQ(afterReply[0].type, game::AddBalance);
     EXPECT_EQ(afterReply[0].payload, (std::vector<uint8_t>{0, 0, 0, 10, 0, 0, 0, 0}));
     const Account after = reload(a);
@@ -342,7 +354,8 @@ TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin
     attempt(2, 10);
     EXPECT_EQ(reload(a).coins, 985);
     login(a);
-    EXPECT_TRUE(afterReply.empty());
+    ASSERT_EQ(afterReply.size(), 1u) << "only the multiplier count";
+    EXPECT_EQ(afterReply[0].type, game::SetMaxMultiplier);
     ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
     EXPECT_EQ(rows, 1);
 }
@@ -371,9 +384,10 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndRefundsItsShots) {
     other->onFrame(frame(game::Login, loginPayload(1, a.name, "pw")));
     EXPECT_TRUE(peer.closed);
     session->onClosed();
-    ASSERT_EQ(otherPeer.sent.size(), 2u);
+    ASSERT_EQ(otherPeer.sent.size(), 3u);
     EXPECT_EQ(otherPeer.sent[0].type, game::LoginReply);
     EXPECT_EQ(otherPeer.sent[1].type, game::AddBalance);
+    EXPECT_EQ(otherPeer.sent[2].type, game::SetMaxMultiplier);
     PayloadReader r(otherPeer.sent[0].payload);
     const int entry = r.u16();
     otherPeer.sent.clear();
@@ -400,8 +414,8 @@ TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) 
         credits += int(peer.sent.size());
         peer.sent.clear();
     }
-    EXPECT_GT(credits, 3);
-    EXPECT_LT(credits, 100) << "held within a hundred impossible catches";
+    EXPECT_GT(credits, 0) << "a few catches pay before they are evidence enough";
+    EXPECT_LT(credits, 20) << "held within a few impossible catches";
     const Account held = reload(a);
     EXPECT_TRUE(held.held);
     EXPECT_EQ(held.wagered, 200 * 1000);
@@ -438,7 +452,9 @@ TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
     EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
     session->onClosed();
     ASSERT_TRUE(store->loadEvidence(a.id, rows));
-    EXPECT_EQ(rows.size(), 3u);  // the class of value 2 at bet 1, the spread of its catches, the odds
+    // The class test: value 2 at bet 1, the spread of its catches, its odds. The threshold
+    // spread: threshold 0 lies below every edge, the reports at the water, its odds.
+    EXPECT_EQ(rows.size(), 3u + ThresholdSpread::edgesFor(2).size() + 2u);
 }
 
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {
@@ -477,6 +493,7 @@ TEST_F(GameSessionTest, AMatchRankIsPaidAsFarAsTheFieldAllows) {
     EXPECT_EQ(reload(a).coins, 10'000'000) << "rank 1 for nothing";
     EXPECT_GT(reload(a).lastRank, 200);
 
+    now += 60;  // the next match
     login(a, 93);
     for (int s = 0; s < 290; ++s) {
         now += 1;
@@ -521,6 +538,39 @@ TEST_F(GameSessionTest, OperatorSecondWaterIsAcceptedForItsAttempts) {
     bet(1);
     report(1, table[1], 2, 1, 500);  // the one attempt is used up
     EXPECT_TRUE(peer.sent.empty());
+}
+
+// One match per account per match length: the target dealt when it opens is kept by a
+// reconnection, by a visit to an ordinary room and by a login to another match room (which
+// keeps the match's tier for the reward); only a login after the match's time opens a new
+// one, and only that login must meet the sign-up rules (the first match of an account,
+// entered through the hall's hint, needs none).
+TEST_F(GameSessionTest, AMatchKeepsItsTargetAndSignUpIsCheckedWhenOneOpens) {
+    settings.matchSignUp = Settings::defaults().matchSignUp;
+    settings.matchMinSeconds = 0;
+    settings.matchRankCheck = false;
+    const Account a = makeAccount("alice", "pw", 0);  // level 1, no coins: fits no tier
+    nextRandom = 3;
+    login(a, 90);  // the first match: no sign-up
+    const int target = replyRank;
+    EXPECT_EQ(target, settings.targetRankMin + 3);
+    for (int room : {90, 1, 91, 90, 93}) {  // the last login names tier 4
+        nextRandom = 11;
+        now += 30;
+        if (room == 1) {
+            login(a, room);
+            continue;
+        }
+        login(a, room);
+        EXPECT_EQ(replyRank, target) << "login to room " << room;
+    }
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, 30000) << "tier 1's reward for rank 1, though a login named tier 4";
+
+    // After the match's time a new match opens, and now the rules apply.
+    now += settings.matchLength;
+    send(game::Login, loginPayload(90, a.name, "pw"));
+    EXPECT_TRUE(peer.closed);
 }
 
 }  // namespace

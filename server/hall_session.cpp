@@ -67,7 +67,7 @@ void HallSession::newAccount() {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("new account: " + why);
+        passwordWorkRefused("new account: " + why, m_account != 0);
     }
 }
 
@@ -89,6 +89,18 @@ void HallSession::storeAccount(std::string passwordHash, std::string password, i
         m_s.log.line("%s error: cannot store start balances: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         m_peer.resume();
         return;
+    }
+    if (m_s.settings.startMultipliers || !m_s.settings.startRooms.empty()) {
+        auto a = m_s.store.find(id);
+        if (a) {
+            a->maxMultiplier = m_s.settings.startMultipliers;
+            for (int room : m_s.settings.startRooms) a->rooms |= 1 << room;
+        }
+        if (!a || !m_s.store.save(*a)) {
+            m_s.log.line("%s error: cannot store start unlocks: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+            m_peer.resume();
+            return;
+        }
     }
     m_s.passwords.remember(id, password);
     m_created = id;
@@ -163,7 +175,7 @@ void HallSession::login(PayloadReader& r) {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("login: " + why);
+        passwordWorkRefused("login: " + why, m_account != 0);
     }
 }
 
@@ -300,10 +312,17 @@ void HallSession::spendRoom(PayloadReader& r) {
     const int32_t spent = r.s32();
     auto a = loggedIn("room unlock");
     if (!a) return;
+    // The price names the room: the first of that price not yet unlocked.
     const auto& prices = m_s.settings.roomPrices;
+    int room = -1;
+    for (int i = 0; i < int(prices.size()) && room < 0; ++i)
+        if (prices[size_t(i)] == spent && !(a->rooms & (1 << i))) room = i;
     if (std::find(prices.begin(), prices.end(), spent) == prices.end())
         return refuse("room unlock paying " + std::to_string(spent) + " diamonds, the price of no room");
-    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock"); !why.empty()) refuse(why);
+    if (room < 0) return refuse("room unlock paying " + std::to_string(spent) + " diamonds for rooms already unlocked");
+    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock", room); !why.empty()) return refuse(why);
+    a->rooms |= 1 << room;
+    if (!m_s.store.save(*a)) refuse("storage error: " + m_s.store.lastError());
 }
 
 void HallSession::spendUnlock(PayloadReader& r) {

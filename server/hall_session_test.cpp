@@ -191,6 +191,8 @@ TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
     Account a = makeAccount("alice", "pw", 0);
     a.diamonds = 300;
     a.level = 2;
+    a.maxMultiplier = 0;
+    a.rooms = 0;
     ASSERT_TRUE(store->save(a));
     login(a, "pw");
 
@@ -228,6 +230,7 @@ TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
         EXPECT_EQ(after.maxMultiplier, c.multipliers) << c.name;
     }
     EXPECT_EQ(diamonds, 25);
+    EXPECT_EQ(reload(a).rooms, 1 << 1) << "the room its price named";
     EXPECT_TRUE(peer.sent.empty());
 }
 

@@ -11,6 +11,7 @@
 namespace server {
 namespace {
 
+using testing_support::kEverythingUnlocked;
 using testing_support::kFastPasswordSettings;
 using testing_support::ServerProcess;
 using testing_support::TestClient;
@@ -25,6 +26,7 @@ struct Play {
     int water = 0;
     int coins = 0;
     int diamonds = 0;
+    std::vector<uint8_t> refund;  // message 22 behind the reply, when there was one
 };
 
 class ProtocolTest : public ::testing::Test {
@@ -39,7 +41,7 @@ protected:
         std::filesystem::create_directories(dir);
         start();
     }
-    void start(const std::string& settings = std::string(kFastPasswordSettings) + "match.min_seconds = 0\n") {
+    void start(const std::string& settings = std::string(kFastPasswordSettings) + kEverythingUnlocked + "match.min_seconds = 0\n") {
         ASSERT_TRUE(server.start({}, settings)) << server.error();
     }
     bool logged(const std::string& text) { return server.waitForLines(text); }
@@ -103,6 +105,14 @@ protected:
         p.coins = r.s32();
         p.diamonds = r.s32();
         EXPECT_TRUE(r.ok());
+        // Behind the reply: a refund of earlier bets (message 22) when there is one, then
+        // the unlocked multiplier count (message 9).
+        auto next = game.receive(3000);
+        if (next && next->type == game::AddBalance) {
+            p.refund = next->payload;
+            next = game.receive(3000);
+        }
+        EXPECT_TRUE(next && next->type == game::SetMaxMultiplier) << "no multiplier count behind the login reply";
         return p;
     }
 
@@ -286,7 +296,7 @@ TEST_F(ProtocolTest, MalformedFramesCloseOnlyThatConnection) {
 
 TEST_F(ProtocolTest, IdleConnectionsAreClosed) {
     server.stop(SIGKILL);
-    start(std::string(kFastPasswordSettings) + "idle_timeout = 1\n");
+    start(std::string(kFastPasswordSettings) + kEverythingUnlocked + "idle_timeout = 1\n");
     TestClient quiet(gamePort());
     EXPECT_TRUE(quiet.closedByPeer(4000));
     EXPECT_TRUE(logged("closed: idle for more than 1 s"));
@@ -344,7 +354,7 @@ TEST_F(ProtocolTest, TheStakeOutlivesAKillAndComesBackAtTheNextLogin) {
         TestClient game(gamePort());
         const Play p = enter(game, c);
         EXPECT_EQ(p.coins, 100000 - 50 + 100) << "the reply carries the coins before the refund";
-        EXPECT_EQ(game.expect(game::AddBalance), (std::vector<uint8_t>{0, 0, 0, 50, 0, 0, 0, 0}));
+        EXPECT_EQ(p.refund, (std::vector<uint8_t>{0, 0, 0, 50, 0, 0, 0, 0}));
         server.stop(SIGKILL);
     }
     start();
@@ -372,6 +382,7 @@ TEST_F(ProtocolTest, FramesBehindALoginOnAFreshProcessAreJudgedAfterIt) {
     appendFrame(bytes, game::OnlineReward, std::vector<uint8_t>{1});
     game.sendRaw(bytes);
     game.expect(game::LoginReply);
+    game.expect(game::SetMaxMultiplier);
     game.expect(game::OnlineRewardPaid);
 
     TestClient again(hallPort());

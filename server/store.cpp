@@ -52,7 +52,8 @@ CREATE TABLE IF NOT EXISTS accounts(
   held_reason BLOB NOT NULL DEFAULT '',
   boss_paid_at INTEGER NOT NULL DEFAULT 0,
   stake INTEGER NOT NULL DEFAULT 0,
-  refunded INTEGER NOT NULL DEFAULT 0
+  refunded INTEGER NOT NULL DEFAULT 0,
+  rooms INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ledger(
   id INTEGER PRIMARY KEY,
@@ -79,7 +80,7 @@ constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded, rooms";
 
 // Columns added after the first release: a database made before them gets them at open.
 constexpr const char* kLaterColumns[][2] = {
@@ -88,6 +89,7 @@ constexpr const char* kLaterColumns[][2] = {
     {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
     {"stake", "INTEGER NOT NULL DEFAULT 0"},
     {"refunded", "INTEGER NOT NULL DEFAULT 0"},
+    {"rooms", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 std::string text(sqlite3_stmt* s, int col) {
@@ -131,6 +133,7 @@ Account readAccount(sqlite3_stmt* s) {
     a.bossPaidAt = sqlite3_column_int64(s, c++);
     a.stake = sqlite3_column_int64(s, c++);
     a.refunded = sqlite3_column_int64(s, c++);
+    a.rooms = sqlite3_column_int(s, c++);
     return a;
 }
 
@@ -250,7 +253,7 @@ bool Store::init(bool syncFull) {
         "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
         "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
-        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26 WHERE id = ?1");
+        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
     m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     m_credit = prepare(
@@ -396,6 +399,7 @@ bool Store::save(const Account& a) {
     sqlite3_bind_int(s, 24, a.held);
     bindBytes(s, 25, a.heldReason);
     sqlite3_bind_int64(s, 26, a.bossPaidAt);
+    sqlite3_bind_int(s, 27, a.rooms);
     if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
     return finish(true);
 }

@@ -55,6 +55,7 @@ struct Account {
     bool held = false;     // catches and match results are not paid until an operator releases it
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
+    int rooms = 0;           // bit n set: ordinary room n unlocked (a room of price 0 needs none)
     // Bets taken whose catch report has not come yet. A process that dies forgets which
     // bullets were in flight; this does not, and the next game login gives it back.
     int64_t stake = 0;

@@ -102,6 +102,7 @@ protected:
         return false;
     }
     bool noteCredit(const Message& m) {
+        if (m.type == net::game::kMaxMultiplier) return true;  // behind every login reply
         if (m.type != net::game::kCredit) return false;
         Credit c;
         EXPECT_TRUE(net::game::readCredit(m.data(), m.size(), c));

@@ -30,6 +30,7 @@ namespace e2e {
 
 using support::kFastSettings;
 using support::kStartCoins;
+using support::kStartMultipliers;
 using support::kStartDiamonds;
 using support::ServerPorts;
 using support::ServerProcess;
@@ -141,7 +142,14 @@ inline bool gameLogin(net::TcpClientSocket& game, net::FrameTaker& taker, uint8_
         return false;
     }
     if (table) table->load(reply.table, reply.water);
-    return true;
+    // The server follows every login reply with the unlocked multiplier count (message 9),
+    // after a refund of earlier bets (message 22) when there is one.
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<Message> after = awaitMessage(taker);
+        if (after && after->type == net::game::kMaxMultiplier) return true;
+    }
+    ADD_FAILURE() << "no multiplier count (message 9) behind the login reply for room code " << int(roomCode);
+    return false;
 }
 
 // The fixture of every end-to-end case: a reference server on a fresh data directory, the
