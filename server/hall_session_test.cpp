@@ -111,6 +111,25 @@ TEST_F(HallSessionTest, WrongPasswordGetsNoReply) {
     EXPECT_FALSE(peer.paused);
 }
 
+TEST_F(HallSessionTest, NameAndAvatarChangesAreTakenAfterLoginOnly) {
+    const Account a = makeAccount("alice", "pw", 10);
+    PayloadWriter change(31);
+    change.text("Dory", 30).u8(6);
+    send(hall::SetName, change.bytes());  // not logged in: refused
+    EXPECT_NE(reload(a).playerName, "Dory");
+    login(a, "pw");
+    send(hall::SetName, change.bytes());
+    EXPECT_EQ(reload(a).playerName, "Dory");
+    EXPECT_EQ(reload(a).avatar, 6);
+    PayloadWriter again(31);
+    again.text("Marlin", 30).u8(2);
+    send(hall::SetName, again.bytes());  // every later change is taken, unlike the one upload
+    EXPECT_EQ(reload(a).playerName, "Marlin");
+    EXPECT_EQ(reload(a).avatar, 2);
+    EXPECT_EQ(reload(a).coins, 10) << "a name change moves no balance";
+    EXPECT_TRUE(peer.sent.empty()) << "84 has no reply";
+}
+
 TEST_F(HallSessionTest, EveryRewardIsRefusedTheSecondTime) {
     struct Case {
         const char* name;

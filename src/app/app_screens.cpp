@@ -93,6 +93,13 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
     };
     registry.add(std::move(room));
+
+    eng::ScreenEntry hallLogin;
+    hallLogin.name = "hall-login";
+    hallLogin.summary = "the hall played against the server: logs in by itself, rooms lead back to it (also --hall)";
+    hallLogin.ownState = true;
+    hallLogin.build = [](const eng::ScreenArgs&) { return createHallEntryScene(); };
+    registry.add(std::move(hallLogin));
     const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
 

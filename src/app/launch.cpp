@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/logo_layer.h"
+#include "app/room_entry.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
 #include "app/startup_screen.h"
@@ -85,7 +86,7 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
-           "                [--room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
+           "                [--hall | --room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n";
 }
 
@@ -105,7 +106,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         };
         std::string seed;
         if (a == "--headless") o.headless = true;
-        else if (a == "--gallery") {
+        else if (a == "--hall") {
+            ++screens;
+            o.screen = "hall-login";  // the browser's entry that logs in, then opens the hall
+        } else if (a == "--gallery") {
             ++screens;
             o.screen = "gallery";
         } else if (a == "--aquarium" || a == "--station" || a == "--room") {
@@ -154,7 +158,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --room, --screen, --aquarium, --station and --gallery exclude each other";
+        error = "one screen at a time: --hall, --room, --screen, --aquarium, --station and --gallery exclude each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {
@@ -216,6 +220,20 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
     links.stationDiamonds = [](int delta) { CannonLayer::GameCoinZuanshi(delta); };
+    // The hall hands a room over to its loading; leaving the room comes back to the hall.
+    links.enterRoom = [](int hallRoom) {
+        if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))
+            eng::Conductor::instance().replaceScene(s);
+    };
+    GameScene::setLeaveHandler([] {
+        eng::RefPtr<eng::Scene> hall = createHallScene();
+        if (hall) {
+            eng::Conductor::instance().replaceScene(hall);
+        } else {
+            eng::log("room: the hall could not be built; ending");
+            eng::Conductor::instance().end();
+        }
+    });
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

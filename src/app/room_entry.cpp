@@ -7,6 +7,7 @@
 #include "engine/scene/conductor.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
+#include "hall/game_hall_layer.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
@@ -23,26 +24,34 @@ std::optional<uint16_t> portOf(const std::string& text) {
 
 }  // namespace
 
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom) {
-    eng::RefPtr<RoomEntryLayer> layer = RoomEntryLayer::create(hallRoom);
+eng::RefPtr<eng::Scene> createHallScene() {
+    loadHallResources();
+    return GameHallLayer::createScene();
+}
+
+eng::RefPtr<eng::Scene> createHallEntryScene() { return createRoomEntryScene(1, RoomEntryLayer::Goal::Hall); }
+
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal) {
+    eng::RefPtr<RoomEntryLayer> layer = RoomEntryLayer::create(hallRoom, goal);
     if (!layer) return nullptr;
     eng::RefPtr<eng::Scene> scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
-eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom) {
+eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom, Goal goal) {
     eng::RefPtr<RoomEntryLayer> p(new RoomEntryLayer());
-    return p->init(hallRoom) ? p : nullptr;
+    return p->init(hallRoom, goal) ? p : nullptr;
 }
 
-bool RoomEntryLayer::init(int hallRoom) {
+bool RoomEntryLayer::init(int hallRoom, Goal goal) {
     if (hallRoom < 1 || hallRoom > 12) {
         eng::log("room entry: %d is not a hall room (1 to 12)", hallRoom);
         return false;
     }
     if (!Layer::init()) return false;
     m_room = hallRoom;
+    m_goal = goal;
     addStartupBackdrop(this);
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     m_reconnect = eng::Sprite::create("chonglian.png");
@@ -53,7 +62,13 @@ bool RoomEntryLayer::init(int hallRoom) {
     m_status->setPosition(vs.width / 2, 0.2f * vs.height);
     m_status->setColor({233, 227, 205});
     addChild(m_status, 10);
-    setStatus(eng::stringFormat("Room %d: finding the servers", m_room));
+    if (goal == Goal::RoomFromHall) {
+        m_step = Step::Resources;
+        setStatus(eng::stringFormat("Loading room %d", m_room));
+    } else {
+        setStatus(goal == Goal::Hall ? std::string("Hall: finding the servers")
+                                     : eng::stringFormat("Room %d: finding the servers", m_room));
+    }
     scheduleUpdate();
     return true;
 }
@@ -75,7 +90,14 @@ void RoomEntryLayer::update(float) {
         case Step::GameLogin: pollGame(); break;
         case Step::Opening: break;
         case Step::Failed:
-            if (m_frames >= kFailureFrames) eng::Conductor::instance().end();
+            if (m_frames < kFailureFrames) break;
+            if (m_goal == Goal::RoomFromHall) {
+                m_step = Step::Opening;
+                net::gameSocket().CloseSocket();
+                openHall();
+            } else {
+                eng::Conductor::instance().end();
+            }
             break;
     }
 }
@@ -113,9 +135,20 @@ void RoomEntryLayer::pollHall() {
     eng::log("room entry: logged in to the hall as %s%s", net::storedAccount().name.c_str(),
              m_hall->createdAccount() ? " (a new account)" : "");
     m_hall.reset();
+    if (m_goal == Goal::Hall) {
+        m_step = Step::Opening;
+        openHall();
+        return;
+    }
     m_step = Step::Resources;
     m_frames = 0;
     setStatus(eng::stringFormat("Loading room %d", m_room));
+}
+
+void RoomEntryLayer::openHall() {
+    eng::RefPtr<eng::Scene> hall = createHallScene();
+    if (!hall) return fail("the hall could not be built");
+    eng::Conductor::instance().replaceScene(hall);
 }
 
 void RoomEntryLayer::loadResources() {

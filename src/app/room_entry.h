@@ -1,6 +1,10 @@
 #pragma once
-// The `--room ROOM` developer entry: straight into a room of the hall without the title
-// screen and the hall, through the same steps the game takes on its way there.
+// The way into a room, and the log-in of the developer entries.
+//
+// `--room ROOM` goes straight into a room of the hall without the title screen and the
+// hall, through the same steps the game takes on its way there; `--hall` takes the same
+// log-in and then opens the hall; the hall's hand-over to a room starts at the loading
+// (the player is logged in already) and goes back to the hall when the room cannot load.
 //
 // Behind the start-up picture it learns the server addresses over HTTP, logs in to the
 // hall with the stored account (or creates one when none is stored) and stores the login
@@ -33,10 +37,15 @@ public:
     static constexpr int kFailureFrames = 180;  // an error stays this long before the end
 
     enum class Step { Addresses, Hall, Resources, GameLogin, Opening, Failed };
+    enum class Goal {
+        Room,          // log in, then hall room N
+        Hall,          // log in, then the hall
+        RoomFromHall,  // hall room N for a player logged in already
+    };
 
-    // `hallRoom` 1 to 12.
-    static eng::RefPtr<RoomEntryLayer> create(int hallRoom);
-    bool init(int hallRoom);
+    // `hallRoom` 1 to 12 (ignored for the hall).
+    static eng::RefPtr<RoomEntryLayer> create(int hallRoom, Goal goal = Goal::Room);
+    bool init(int hallRoom, Goal goal);
     void update(float dt) override;
 
     Step getStep() const { return m_step; }
@@ -47,6 +56,7 @@ private:
     void learnAddresses();
     void startHall();
     void pollHall();
+    void openHall();
     void loadResources();
     void connectGame();
     void pollGame();
@@ -54,6 +64,7 @@ private:
     void setStatus(const std::string& text);
 
     int m_room = 1;
+    Goal m_goal = Goal::Room;
     Step m_step = Step::Addresses;
     int m_frames = 0;     // frames in the current step
     int m_lostPolls = 0;  // polls since the hall connection was lost
@@ -65,4 +76,8 @@ private:
 };
 
 // A scene holding the room entry of hall room `hallRoom` (1 to 12); null outside that.
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom);
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal = RoomEntryLayer::Goal::Room);
+// The log-in of the developer entries, then the hall (`--hall`).
+eng::RefPtr<eng::Scene> createHallEntryScene();
+// The hall again, with what it needs loaded; null when it cannot be built.
+eng::RefPtr<eng::Scene> createHallScene();

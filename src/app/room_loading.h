@@ -20,6 +20,11 @@ enum class RoomPackageSource {
 // that could not be downloaded. Missing pictures are logged by the caches.
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 
+// What the hall needs before it is built, as the start-up and title screens load it: the
+// shared sprite sheets and the hall's sheets and animations (the boss sheets and animations
+// wait for a room). Blocking; what is cached already is kept.
+void loadHallResources();
+
 // Writes the members of "scene<N>.zip" at `zipPath` into the writable directory (a member
 // that is missing or empty is skipped). False when the archive cannot be opened.
 bool unpackRoomPackage(int room, const std::string& zipPath);

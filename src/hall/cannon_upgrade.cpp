@@ -370,5 +370,10 @@ void CannonUpgrade::quedingShengji() {
 
 void CannonUpgrade::exit() {
     hallButtonSound();
-    if (!hallOpenHall()) eng::log("upgrade: no hall to go back to");
+    // A new hall reads the new grades for its upgrade dot.
+    if (RefPtr<Scene> hall = GameHallLayer::createScene()) {
+        Conductor::instance().replaceScene(hall);
+    } else {
+        eng::log("upgrade: the hall could not be built; staying on the page");
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/save_file.h"
+#include "hall/game_hall_layer.h"
 #include "hall/gongxi.h"
 #include "hall/unlock_test_support.h"
 #include "net/hall_messages.h"
@@ -32,7 +33,6 @@ protected:
         for (const char* key : {"gamehall_zuanshi_low", "gamehall_jiesuo_chenggong", "shengji_duanwang"}) d[key] = key;
         table = d;
         writeTable(eng::Value(table));
-        hallLinks().openHall = [this] { ++hallsOpened; };
     }
     void TearDown() override {
         resetGameStatics();
@@ -61,7 +61,13 @@ protected:
 
     eng::Value::Dict table;
     eng::RefPtr<CannonUpgrade> page;
-    int hallsOpened = 0;
+    // Whether the running scene is a newly built hall.
+    static bool hallRunning() {
+        eng::Scene* s = eng::Conductor::instance().getRunningScene();
+        for (const auto& c : s->getChildren())
+            if (dynamic_cast<GameHallLayer*>(c.get())) return true;
+        return false;
+    }
 };
 
 TEST_F(CannonUpgradeTest, AFreshPlayerIsOfferedGradeOneOfEachCannon) {
@@ -206,11 +212,16 @@ TEST_F(CannonUpgradeTest, TheBackKeyAndTheBackButtonOpenANewHall) {
     player(0, 0, 3, 0);
     open();
     events().dispatchKey(eng::KeyCode::Menu, false);
-    EXPECT_EQ(hallsOpened, 0);
+    frames(1);
+    EXPECT_FALSE(hallRunning());
     events().dispatchKey(eng::KeyCode::Back, false);
-    EXPECT_EQ(hallsOpened, 1);
+    frames(1);
+    EXPECT_TRUE(hallRunning());
+    eng::Conductor::instance().replaceScene(eng::Scene::create());
+    frames(1);
     page->exit();
-    EXPECT_EQ(hallsOpened, 2);
+    frames(1);
+    EXPECT_TRUE(hallRunning());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ void hallStationDiamonds(int delta) {
     if (hallLinks().stationDiamonds) hallLinks().stationDiamonds(delta);
 }
 
-bool hallOpenHall() {
-    if (!hallLinks().openHall) return false;
-    hallLinks().openHall();
+bool hallEnterRoom(int hallRoom) {
+    if (!hallLinks().enterRoom) return false;
+    hallLinks().enterRoom(hallRoom);
     return true;
 }
