@@ -63,9 +63,11 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     const std::string go = player.file("broke").string();
     const std::string hall = player.file("hall.json").string();
     const std::string hint = player.file("hint.json").string();
-    // Room 1 is unlocked for free, entered, played a little; the server then takes every coin.
+    // The day's login window is closed unclaimed; room 1 is unlocked for free, entered,
+    // played a little; the server then takes every coin.
     const std::string script =
         "run-real 1.5\n"
+        "tap 934 615\nwait 10\n"    // the login window's close button
         "tap 512 422\nwait 30\n"     // the centred card: room 1 is locked
         "tap 512 288\nwait 30\n"     // OK of the unlock confirmation (free)
         "tap 512 422\n"              // enter
@@ -79,6 +81,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
         "tap 512 288\n"              // OK: return to the hall
         "run-real 2\n"
         "dump " + hall + "\n"
+        "tap 934 615\nwait 10\n"    // the login window again: still unclaimed
         "tap 50 618\nwait 5\n"       // the red-packet button
         "dump " + hint + "\n";
     ASSERT_TRUE(player.start(script, {"--hall"}));
@@ -96,7 +99,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     // The ways back: the rewards' and the red packet's buttons, and the relief match's.
     for (const char* button : {"HB_anniu.png", "helpme.png", "Vip_icon.png", "hall_jiesuo1.png"})
         EXPECT_NE(scene.find(button), std::string::npos) << button;
-    EXPECT_NE(text("hint.json").find("\"TiShi\""), std::string::npos) << "the red packet says it is coming";
+    EXPECT_NE(text("hint.json").find("\"HongBao\""), std::string::npos) << "a packet is due: its window opens";
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 

@@ -114,10 +114,7 @@ void HongBao::update(float dt) {
             if (!net::hall::readRedPacketReply(f->payload, f->length, reply)) {
                 log("red packets: message 88 of %u bytes is no answer; dropped", unsigned{f->length});
             } else if (red_packet::applyReply(reply)) {
-                waiting = false;
-                amount = reply.coins;
-                rolling = true;
-                rollTime = 0;
+                answered(reply.coins);
             }
         }
         waitTime += dt;
@@ -136,6 +133,14 @@ void HongBao::update(float dt) {
     if (rollTime < 3.1f) rollTime += dt;
     amountLabel->setString(std::to_string(Random::instance().next31() % kRollCap));
     if (rollTime > kRollSeconds) settle();
+}
+
+void HongBao::answered(int coins) {
+    if (!waiting) return;
+    waiting = false;
+    amount = coins;
+    rolling = true;
+    rollTime = 0;
 }
 
 void HongBao::showRolling(int value) {

@@ -31,6 +31,9 @@ public:
     void exit(eng::Ref* sender);
     void xiangqing(eng::Ref* sender);
     void update(float dt) override;
+    // The grab was paid `coins` (by whichever screen read the answer): the amount rolls and
+    // settles on it. Only while the window waits for an answer.
+    void answered(int coins);
 
     // --- what tests and the screen browser look at ---
     int getAmount() const { return amount; }
