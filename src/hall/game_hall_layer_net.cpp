@@ -106,6 +106,7 @@ void GameHallLayer::update(float dt) {
     }
     if (isCheckBS) isCheckBS = 0;  // the match hall is not built yet
     if (scrolling) followCarousel();
+    if (vip_gift::timedOut()) showNotice(2, GameData::sharedGameData()->stringFromKey("server_no_answer"), kDialogZ);
     if (checkRedPoing) {
         checkRedPoing = 0;
         recomputeHints();

@@ -44,6 +44,7 @@ bool applyReply(const net::hall::RedPacketReply& reply) {
     GameHallLayer::hall_hb_times = kPeriod;
     GameHallLayer::hall_hb_kaiguan = 1;
     hongbao_record::append(reply.coins);
+    eng::log("red packets: %u coins paid", unsigned{reply.coins});
     return true;
 }
 

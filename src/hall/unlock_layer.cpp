@@ -276,6 +276,7 @@ void UnLockLayer::unlockFromHall(int m, int price) {
     net::sendMessage(socket, net::hall::kMultiplierUnlock, net::hall::buildMultiplierUnlock(price));
     data::writeSaveFile(data::kGameMaxPao, m + 1);
     GameHallLayer::RefreshDiamond(-price);
+    log("unlock: entry %d for %d diamonds", m + 1, price);
 }
 
 void UnLockLayer::unlockInScene(int m, int price) {
