@@ -130,5 +130,45 @@ TEST_F(HallFeaturesTest, EachFeatureIsPaidOnceAndTheBalancesAreTheServers) {
     EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds1);
 }
 
+TEST_F(HallFeaturesTest, TheOnlineRewardIsPaidOnceAndARepeatedClaimIsRefused) {
+    ASSERT_EQ(player.run("run-real 1\n", {"--hall"}), 0);
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty());
+    ASSERT_EQ(admin("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
+
+    // Room 1 (free) is entered; 31 s of fishing open the box; claim 1 is taken.
+    const std::string enter =
+        "run-real 1.5\n"
+        "tap 934 615\nwait 10\n"    // the login window's close button
+        "tap 512 422\nwait 30\n"    // the centred card: room 1 is locked
+        "tap 512 288\nwait 30\n"    // OK of the unlock confirmation (free)
+        "tap 512 422\n"             // enter
+        "await-room\n"
+        "wait 1860\n";
+    const std::string claim =
+        "tap 969 438\nwait 30\n"    // the reward box
+        "tap 254 222\n";            // claim 1 of the window
+    ASSERT_EQ(player.run(enter + claim + "run-real 2\n", {"--hall"}), 0);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+    EXPECT_EQ(player.outputLines("online reward: claim 1 paid").size(), 1u) << player.output();
+    const long long coins = shown(account, "coins"), diamonds = shown(account, "diamonds");
+    EXPECT_EQ(player.saveFile(data::kGameMoney), coins);
+    EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds);
+
+    // The game made to forget the claim asks for claim 1 again: refused with no answer, the
+    // no-answer notice, nothing paid.
+    storeInt(data::kZaiXianTime, 0);
+    storeInt(data::kPreTimekq, 0);
+    const std::string noAnswer = player.file("no_answer.json").string();
+    ASSERT_EQ(player.run(enter + claim + "run-real 10.5\ndump " + noAnswer + "\n", {"--hall"}), 0);
+    EXPECT_TRUE(server.waitForLines("online reward claim 1 already paid today"));
+    std::ifstream in(noAnswer);
+    const std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dump.find("No answer from the"), std::string::npos) << "the time-out notice";
+    EXPECT_EQ(shown(account, "diamonds"), diamonds);
+    EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds);
+    EXPECT_EQ(player.saveFile(data::kGameMoney), shown(account, "coins"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -240,6 +240,7 @@ void OnlineClock::rewardApplied(int coins, int diamonds) {
     kv.setInt(data::kPreTimekq, static_cast<int>(now()));
     kv.flush();
     GameSceneState::lingjiangflag = true;
+    log("online reward: claim %d paid, %d coins and %d diamonds", n, coins, diamonds);
     closeWindow();
     notice(4, data::fillNumber(data::fillNumber(tableText("ZaiXianLingJiang"), coins), diamonds));
 }
