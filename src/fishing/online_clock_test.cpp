@@ -67,6 +67,8 @@ protected:
         for (int i = 0; i < 200 && !clockNode->isBoxReady(); ++i) clockNode->tick();
         clockNode->AddMoney();
         seconds(0.5f);
+        // The window may close and go; the test still asks it questions.
+        if (OnlineReward* w = clockNode->getWindow()) kept.push_back(eng::RefPtr<OnlineReward>(w));
         return clockNode->getWindow();
     }
     template <class T>
@@ -87,6 +89,7 @@ protected:
     std::shared_ptr<eng::ManualClock> clock;
     std::shared_ptr<eng::Clock> previousClock;
     eng::RefPtr<OnlineClock> clockNode;
+    std::vector<eng::RefPtr<OnlineReward>> kept;
 };
 
 TEST_F(OnlineClockTest, TheStoredKeysDecideHowTheClockStarts) {
