@@ -4,39 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "support/admin_line.h"
-#include "support/game_client.h"
-#include "support/player_process.h"
+#include "support/player_session.h"
 
 namespace e2e {
 namespace {
 
-class HallEntryTest : public EndToEndTest {
+class HallEntryTest : public PlayerSessionTest {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure()) return;
-        player.aimAt(server.ports().http);
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
-        EndToEndTest::TearDown();
-    }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 200\n"; }
-
-    std::string admin(const std::string& command) {
-        AdminLine line(server.ports().admin, server.adminToken());
-        return line.command(command);
-    }
-    std::string text(const std::string& name) const {
-        std::ifstream in(player.file(name));
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
-
-    eng::TempDir playerDir;
-    PlayerProcess player{playerDir.path()};
 };
 
 TEST_F(HallEntryTest, LogsInAndShowsTheHallWithTheLoginReplyApplied) {

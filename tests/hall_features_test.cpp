@@ -5,43 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-
 #include "data/stored_keys.h"
 #include "engine/resource/file_utils.h"
 #include "engine/store/key_value_store.h"
-#include "support/admin_line.h"
-#include "support/game_client.h"
-#include "support/player_process.h"
+#include "support/player_session.h"
 
 namespace e2e {
 namespace {
 
-class HallFeaturesTest : public EndToEndTest {
+class HallFeaturesTest : public PlayerSessionTest {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure()) return;
-        player.aimAt(server.ports().http);
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
-        EndToEndTest::TearDown();
-    }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 200\n"; }
-
-    std::string admin(const std::string& command) {
-        AdminLine line(server.ports().admin, server.adminToken());
-        return line.command(command);
-    }
-    // A number of the account's "show" line.
-    long long shown(const std::string& account, const std::string& field) {
-        const std::string line = admin("show " + account);
-        std::smatch m;
-        if (!std::regex_search(line, m, std::regex(" " + field + "=(-?[0-9]+)"))) return -1;
-        return std::stoll(m[1]);
-    }
 
     // Sets a key of the player's own store between two runs.
     void storeInt(const char* key, int value) {
@@ -52,9 +26,6 @@ protected:
         eng::KeyValueStore::instance().close();
         fu.setWritableDir(before);
     }
-
-    eng::TempDir playerDir;
-    PlayerProcess player{playerDir.path()};
 };
 
 TEST_F(HallFeaturesTest, EachFeatureIsPaidOnceAndTheBalancesAreTheServers) {
@@ -67,8 +38,8 @@ TEST_F(HallFeaturesTest, EachFeatureIsPaidOnceAndTheBalancesAreTheServers) {
     // The game learns its VIP level from its own store (no message carries it).
     storeInt(data::kPlayerVip, 1);
     ASSERT_EQ(admin("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
-    const long long coins0 = shown(account, "coins"), diamonds0 = shown(account, "diamonds");
-    const long long multipliers0 = shown(account, "max_multiplier");
+    const int64_t coins0 = serverField(account, "coins"), diamonds0 = serverField(account, "diamonds");
+    const int64_t multipliers0 = serverField(account, "max_multiplier");
 
     const std::string hall = player.file("hall.json").string();
     const std::string script =
@@ -104,28 +75,26 @@ TEST_F(HallFeaturesTest, EachFeatureIsPaidOnceAndTheBalancesAreTheServers) {
     EXPECT_EQ(player.outputLines("VIP gift of").size(), 1u);
     EXPECT_EQ(player.outputLines("coins paid").size(), 1u) << "one red packet";
     EXPECT_EQ(player.outputLines("unlock: entry 2").size(), 1u);
-    EXPECT_EQ(shown(account, "max_multiplier"), multipliers0 + 1);
-    EXPECT_EQ(shown(account, "scope"), 1);
+    EXPECT_EQ(serverField(account, "max_multiplier"), multipliers0 + 1);
+    EXPECT_EQ(serverField(account, "scope"), 1);
     EXPECT_EQ(player.saveFile(data::kTypeJiGuang), 1);
     EXPECT_EQ(player.saveFile(data::kGameMaxPao), multipliers0 + 1);
     // The rewards came in and the purchases went out, and both sides agree.
-    EXPECT_GT(shown(account, "coins"), coins0);
-    EXPECT_NE(shown(account, "diamonds"), diamonds0);
-    EXPECT_EQ(player.saveFile(data::kGameMoney), shown(account, "coins"));
-    EXPECT_EQ(player.saveFile(data::kGameZuanshi), shown(account, "diamonds"));
+    EXPECT_GT(serverField(account, "coins"), coins0);
+    EXPECT_NE(serverField(account, "diamonds"), diamonds0);
+    EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
+    EXPECT_EQ(player.saveFile(data::kGameZuanshi), serverField(account, "diamonds"));
 
     // The game made to forget today's VIP gift asks again: the server refuses with no answer,
     // the game says so after its wait, and nothing is paid on either side.
     storeInt(data::kPreTimeVip, 0);
-    const long long coins1 = shown(account, "coins"), diamonds1 = shown(account, "diamonds");
+    const int64_t coins1 = serverField(account, "coins"), diamonds1 = serverField(account, "diamonds");
     const std::string noAnswer = player.file("no_answer.json").string();
     ASSERT_EQ(player.run("run-real 1.5\ntap 974 618\nrun-real 10.5\ndump " + noAnswer + "\n", {"--hall"}), 0);
     EXPECT_TRUE(server.waitForLines(" refused: "));
-    std::ifstream in(noAnswer);
-    const std::string dump((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(dump.find("No answer from the"), std::string::npos) << "the time-out notice";
-    EXPECT_EQ(shown(account, "coins"), coins1);
-    EXPECT_EQ(shown(account, "diamonds"), diamonds1);
+    EXPECT_NE(text("no_answer.json").find("No answer from the"), std::string::npos) << "the time-out notice";
+    EXPECT_EQ(serverField(account, "coins"), coins1);
+    EXPECT_EQ(serverField(account, "diamonds"), diamonds1);
     EXPECT_EQ(player.saveFile(data::kGameMoney), coins1);
     EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds1);
 }
@@ -151,7 +120,7 @@ TEST_F(HallFeaturesTest, TheOnlineRewardIsPaidOnceAndARepeatedClaimIsRefused) {
     ASSERT_EQ(player.run(enter + claim + "run-real 2\n", {"--hall"}), 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
     EXPECT_EQ(player.outputLines("online reward: claim 1 paid").size(), 1u) << player.output();
-    const long long coins = shown(account, "coins"), diamonds = shown(account, "diamonds");
+    const int64_t coins = serverField(account, "coins"), diamonds = serverField(account, "diamonds");
     EXPECT_EQ(player.saveFile(data::kGameMoney), coins);
     EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds);
 
@@ -162,12 +131,10 @@ TEST_F(HallFeaturesTest, TheOnlineRewardIsPaidOnceAndARepeatedClaimIsRefused) {
     const std::string noAnswer = player.file("no_answer.json").string();
     ASSERT_EQ(player.run(enter + claim + "run-real 10.5\ndump " + noAnswer + "\n", {"--hall"}), 0);
     EXPECT_TRUE(server.waitForLines("online reward claim 1 already paid today"));
-    std::ifstream in(noAnswer);
-    const std::string dump((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(dump.find("No answer from the"), std::string::npos) << "the time-out notice";
-    EXPECT_EQ(shown(account, "diamonds"), diamonds);
+    EXPECT_NE(text("no_answer.json").find("No answer from the"), std::string::npos) << "the time-out notice";
+    EXPECT_EQ(serverField(account, "diamonds"), diamonds);
     EXPECT_EQ(player.saveFile(data::kGameZuanshi), diamonds);
-    EXPECT_EQ(player.saveFile(data::kGameMoney), shown(account, "coins"));
+    EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
 }
 
 }  // namespace

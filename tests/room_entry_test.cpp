@@ -4,42 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "support/admin_line.h"
-#include "support/game_client.h"
-#include "support/player_process.h"
+#include "support/player_session.h"
 
 namespace e2e {
 namespace {
 
-class RoomEntryTest : public EndToEndTest {
-protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure()) return;
-        player.aimAt(server.ports().http);
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
-        EndToEndTest::TearDown();
-    }
-
-    // A field of the server's record of `account` ("coins", "wagered", ...).
-    int64_t serverField(const std::string& account, const std::string& field) {
-        AdminLine admin(server.ports().admin, server.adminToken());
-        const std::string shown = admin.command("show " + account);
-        std::smatch m;
-        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) {
-            ADD_FAILURE() << "no " << field << " in: " << shown;
-            return -1;
-        }
-        return std::stoll(m[1]);
-    }
-
-    eng::TempDir playerDir;
-    PlayerProcess player{playerDir.path()};
-};
+class RoomEntryTest : public PlayerSessionTest {};
 
 constexpr const char* kOpenAndLeave = "await-room\nwait 30\nkey back\nwait 5\n";
 
