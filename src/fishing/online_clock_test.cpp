@@ -8,6 +8,7 @@
 #include "engine/base/clock.h"
 #include "engine/store/key_value_store.h"
 #include "hall/gongxi.h"
+#include "hall/local_clock_test_support.h"
 #include "hall/tishi.h"
 #include "hall/unlock_test_support.h"
 #include "net/game_messages.h"
@@ -18,19 +19,16 @@ namespace {
 
 using test_support::ServerPeer;
 
-// 2027-02-01 12:00:00 UTC; the tests run with the local time of UTC.
-constexpr int64_t kFeb1Noon = 1801483200;
-constexpr int64_t kDay = 86400;
+using test_support::kDay;
+using test_support::kFeb1Noon;
 
 class OnlineClockTest : public test_support::DialogTest {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         DialogTest::SetUp();
         resetGameStatics();
-        clock = std::make_shared<eng::ManualClock>(static_cast<double>(kFeb1Noon));
-        previousClock = eng::Clock::install(clock);
+        localClock.emplace();
+        clock = localClock->clock;
         writeTable(eng::Value::dict({{"ZaiXianLingJiang", "Online reward: %d coins, %d diamonds"},
                                      {"LingJiang1", "Chest ready!"},
                                      {"LingJiang2", "Tap it"},
@@ -41,7 +39,7 @@ protected:
             addFrame(f, {170, 62});
     }
     void TearDown() override {
-        eng::Clock::install(previousClock);
+        localClock.reset();
         resetGameStatics();
         DialogTest::TearDown();
     }
@@ -86,8 +84,8 @@ protected:
     }
     static int storedInt(const char* key) { return eng::KeyValueStore::instance().getInt(key); }
 
+    std::optional<test_support::LocalClock> localClock;
     std::shared_ptr<eng::ManualClock> clock;
-    std::shared_ptr<eng::Clock> previousClock;
     eng::RefPtr<OnlineClock> clockNode;
     std::vector<eng::RefPtr<OnlineReward>> kept;
 };

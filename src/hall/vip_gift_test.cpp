@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/stored_keys.h"
 #include "engine/base/clock.h"
 #include "engine/store/key_value_store.h"
 #include "hall/gongxi.h"
+#include "hall/local_clock_test_support.h"
 #include "hall/unlock_test_support.h"
 #include "net/hall_messages.h"
 #include "state/game_hall_state.h"
@@ -16,22 +19,20 @@ namespace {
 using test_support::ServerPeer;
 using vip_gift::Step;
 
-constexpr int64_t kFeb1Noon = 1801483200;  // 2027-02-01 12:00:00 UTC
-constexpr int64_t kDay = 86400;
+using test_support::kDay;
+using test_support::kFeb1Noon;
 
 class VipGiftTest : public test_support::DialogTest {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
         DialogTest::SetUp();
         resetGameStatics();
-        clock = std::make_shared<eng::ManualClock>(static_cast<double>(kFeb1Noon));
-        previousClock = eng::Clock::install(clock);
+        localClock.emplace();
+        clock = localClock->clock;
         writeTable(eng::Value::dict({{"LingState1One", "LingState1One"}}));
     }
     void TearDown() override {
-        eng::Clock::install(previousClock);
+        localClock.reset();
         resetGameStatics();
         DialogTest::TearDown();
     }
@@ -40,8 +41,8 @@ protected:
         eng::KeyValueStore::instance().setInt(data::kPreTimeVip, static_cast<int>(lastGift));
     }
 
+    std::optional<test_support::LocalClock> localClock;
     std::shared_ptr<eng::ManualClock> clock;
-    std::shared_ptr<eng::Clock> previousClock;
 };
 
 TEST_F(VipGiftTest, OneGiftPerLocalDay) {
