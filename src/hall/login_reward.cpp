@@ -85,7 +85,7 @@ bool LoginReward::init(int day) {
         RefPtr<Label> title = Label::createWithFont(caption, GameHallLayer::wordKind, 34);
         title->setAnchorPoint({0.5f, 0.5f});
         title->setPosition(cs.width / 2, cs.height - 36);
-        dialog::fitWidth(title.get(), cs.width - 36);
+        dialog::fitWidth(title.get(), cs.width - 56);
         card->addChild(title, 2);
         card->addChild(amount("yubi.png", d * 100, {cs.width / 2, 70}), 2);
         card->addChild(amount("diamond.png", d * 10, {cs.width / 2, 30}), 2);
