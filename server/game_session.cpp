@@ -253,6 +253,14 @@ void GameSession::catchReport(PayloadReader& r) {
     if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " that this room does not use; nothing credited");
+    // A skill cannon's report: backed by a free shot of the open window, never debited, and
+    // no stake of the account (which only bets build up) is used by it.
+    const bool freeShot = m_play->freeShots > 0 && m_s.now() <= m_play->freeUntil &&
+                          m_play->dealer.unusedShots(report.multiplier) == 0;
+    if (freeShot) {
+        --m_play->freeShots;
+        m_play->dealer.recordShot(report.multiplier);
+    }
     const Judgement j = m_play->dealer.judge(report, payable);
     if (!j.matched)
         return refuse("catch report (cursor " + std::to_string(report.cursor) + ", entry " +
@@ -261,7 +269,7 @@ void GameSession::catchReport(PayloadReader& r) {
     if (!j.backed)
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " without an unused bet; nothing credited");
-    if (!m_s.store.useStake(m_account, report.multiplier))
+    if (!freeShot && !m_s.store.useStake(m_account, report.multiplier))
         m_s.log.line("%s error: cannot store a used bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
     if (!payable) return;
     if (j.replayed) {
@@ -373,10 +381,25 @@ void GameSession::skill(PayloadReader& r) {
     const int16_t change = r.s16();
     auto a = loggedIn("skill");
     if (!a) return;
-    const auto& prices = m_s.settings.skillPrices;
-    if (std::find(prices.begin(), prices.end(), -int(change)) == prices.end())
-        return refuse("skill costing " + std::to_string(-int(change)) + " diamonds is not a skill price");
-    if (auto why = spendDiamonds(m_s, *a, -int64_t(change), "skill"); !why.empty()) refuse(why);
+    if (change == 0) {
+        // A free first use: the game has one per skill but VIP, and one demonstration each
+        // for the scope and the laser cannon.
+        if (a->freeSkillUses >= m_s.settings.skillFreeUses)
+            return refuse("free skill use beyond the " + std::to_string(m_s.settings.skillFreeUses) + " an account has");
+        ++a->freeSkillUses;
+        if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    } else {
+        const auto& prices = m_s.settings.skillPrices;
+        if (std::find(prices.begin(), prices.end(), -int(change)) == prices.end())
+            return refuse("skill costing " + std::to_string(-int(change)) + " diamonds is not a skill price");
+        if (auto why = spendDiamonds(m_s, *a, -int64_t(change), "skill"); !why.empty()) return refuse(why);
+    }
+    // A skill cannon's shots cost the player nothing and are not bets: their catch reports
+    // are backed by free shots of this window, bounded by the cannon's fire rate.
+    if (m_play) {
+        m_play->freeUntil = m_s.now() + m_s.settings.skillWindowSeconds;
+        m_play->freeShots = m_s.settings.skillWindowSeconds * m_s.settings.skillShotsPerSecond;
+    }
 }
 
 void GameSession::mission(PayloadReader& r) {

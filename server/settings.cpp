@@ -170,7 +170,10 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["match.length"] = number(s.matchLength, 0, 100000);
     h["relief.max_coins"] = number(s.reliefSignUp.maxCoins, 0, 2'000'000'000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
-    h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
+    h["skill.prices"] = numbers(s.skillPrices, 5, 1, 32767);
+    h["skill.free_uses"] = number(s.skillFreeUses, 0, 100);
+    h["skill.window_seconds"] = number(s.skillWindowSeconds, 0, 3600);
+    h["skill.shots_per_second"] = number(s.skillShotsPerSecond, 0, 60);
     // Multiplier prices travel negated in a signed 16-bit field.
     h["unlock.prices"] = numbers(s.unlockPrices, 20, 0, 32767);
     h["unlock.levels"] = numbers(s.unlockLevels, 20, 0, 1000);
@@ -287,7 +290,13 @@ Settings Settings::defaults() {
     s.reliefDiamonds = {0, 0, 0, 0, 0, 0, 0};
     s.matchMinSeconds = 290;
     s.missions = {Reward{0, 30}, Reward{500, 0}, Reward{800, 0}};
-    s.skillPrices = {50, 100};
+    s.skillPrices = {50, 50, 50, 50, 50};
+    // Four first uses (freeze, speed-up, scope, laser) and the two guides' demonstrations.
+    s.skillFreeUses = 6;
+    // The longest cannon skill (the top-grade scope, 20 s of configured time, 21.7 s played)
+    // with room for a slow frame loop; the station fires at most 7.5 shots a second on hold.
+    s.skillWindowSeconds = 30;
+    s.skillShotsPerSecond = 8;
     // The first-start profile of the game's save files.
     s.startCoins = 200;
     s.startDiamonds = 0;

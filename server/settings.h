@@ -78,7 +78,10 @@ struct Settings {
     bool matchSignUpCheck = true;  // off: any account may open any match
     int64_t matchLength = 0;       // seconds a match keeps its account: one match per account in it
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
-    std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
+    std::vector<int> skillPrices;      // diamonds of freeze, speed-up, scope, laser, VIP (reported negated)
+    int skillFreeUses = 0;             // free skill uses (change 0) an account may report
+    int skillWindowSeconds = 0;        // free-shot window after an accepted skill
+    int skillShotsPerSecond = 0;       // the bound of free shots per window second
 
     // A new account's books; the client's upload never sets them.
     int64_t startCoins = 0;

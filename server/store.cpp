@@ -51,6 +51,7 @@ CREATE TABLE IF NOT EXISTS accounts(
   held INTEGER NOT NULL DEFAULT 0,
   held_reason BLOB NOT NULL DEFAULT '',
   boss_paid_at INTEGER NOT NULL DEFAULT 0,
+  free_skill_uses INTEGER NOT NULL DEFAULT 0,
   stake INTEGER NOT NULL DEFAULT 0,
   refunded INTEGER NOT NULL DEFAULT 0,
   rooms INTEGER NOT NULL DEFAULT 0
@@ -80,13 +81,15 @@ constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded, rooms";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at, free_skill_uses, "
+    "stake, refunded, rooms";
 
 // Columns added after the first release: a database made before them gets them at open.
 constexpr const char* kLaterColumns[][2] = {
     {"held", "INTEGER NOT NULL DEFAULT 0"},
     {"held_reason", "BLOB NOT NULL DEFAULT ''"},
     {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+    {"free_skill_uses", "INTEGER NOT NULL DEFAULT 0"},
     {"stake", "INTEGER NOT NULL DEFAULT 0"},
     {"refunded", "INTEGER NOT NULL DEFAULT 0"},
     {"rooms", "INTEGER NOT NULL DEFAULT 0"},
@@ -131,6 +134,7 @@ Account readAccount(sqlite3_stmt* s) {
     a.held = sqlite3_column_int(s, c++) != 0;
     a.heldReason = text(s, c++);
     a.bossPaidAt = sqlite3_column_int64(s, c++);
+    a.freeSkillUses = sqlite3_column_int(s, c++);
     a.stake = sqlite3_column_int64(s, c++);
     a.refunded = sqlite3_column_int64(s, c++);
     a.rooms = sqlite3_column_int(s, c++);
@@ -253,7 +257,8 @@ bool Store::init(bool syncFull) {
         "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
         "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
-        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27 WHERE id = ?1");
+        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27, "
+        "free_skill_uses = ?28 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
     m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     m_credit = prepare(
@@ -400,6 +405,7 @@ bool Store::save(const Account& a) {
     bindBytes(s, 25, a.heldReason);
     sqlite3_bind_int64(s, 26, a.bossPaidAt);
     sqlite3_bind_int(s, 27, a.rooms);
+    sqlite3_bind_int(s, 28, a.freeSkillUses);
     if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
     return finish(true);
 }

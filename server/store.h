@@ -56,6 +56,7 @@ struct Account {
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
     int rooms = 0;           // bit n set: ordinary room n unlocked (a room of price 0 needs none)
+    int freeSkillUses = 0;   // free skill uses reported (message 10 with a change of 0)
     // Bets taken whose catch report has not come yet. A process that dies forgets which
     // bullets were in flight; this does not, and the next game login gives it back.
     int64_t stake = 0;

@@ -33,6 +33,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
 #include "fishing/online_clock.h"
+#include "hall/mission.h"
 #include "state/game_scene_state.h"
 
 namespace net {
@@ -129,6 +130,7 @@ public:
     // The online-time reward clock; null in a match.
     OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
     eng::MenuItem* getVipButton() const { return m_vipButton.get(); }
+    Mission* getMission() const { return m_mission.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -213,6 +215,7 @@ private:
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
     eng::RefPtr<OnlineClock> m_onlineClock;
+    eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     eng::RefPtr<eng::KeyListener> m_keys;

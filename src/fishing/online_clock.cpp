@@ -47,8 +47,8 @@ bool OnlineClock::init(Node* ownerIn) {
     if (!Node::init()) return false;
     owner = ownerIn;
     const Size vs = Conductor::instance().getVisibleSize();
-    // On the right edge under the settings fan, where the hints' tails point.
-    const Vec2 at(vs.width - 80, vs.height - 330);
+    // On the right edge between the settings fan and the skill buttons.
+    const Vec2 at(vs.width - 80, vs.height - 255);
     clockFrame = Sprite::createFromFrame("timekuang1.png");
     clockFrame->setPosition(at);
     addChild(clockFrame, 1);
@@ -134,7 +134,7 @@ void OnlineClock::init_jishi() {
     const bool timeUp = m < 0 || s < 0 || (m == 0 && s < 1);
     if (timeUp && (m != 0 || s != 0 || claimsToday != 0 || last != 0)) {
         setClock(m, s);
-        showBox(4, {-120, -220});
+        showBox(4, {-110, 70});
         return;
     }
     if (m == 0 && s == 0 && claimsToday == 0 && last == 0) {
@@ -161,7 +161,7 @@ void OnlineClock::tick() {
         --m;
     }
     setClock(m, s);
-    if (minutes < 0) showBox(3, {-150, -250});
+    if (minutes < 0) showBox(3, {-110, -70});
 }
 
 void OnlineClock::showBox(int hintStyle, Vec2 hintOffset) {
@@ -172,9 +172,9 @@ void OnlineClock::showBox(int hintStyle, Vec2 hintOffset) {
     box->stopAllActions();
     box->runAction(RepeatForever::create(RotateBy::create(kBoxTurnSeconds, 360)));
     if (!owner) return;
-    const Size vs = Conductor::instance().getVisibleSize();
+    // Beside the box, its tail pointing at it.
     RefPtr<TiShi> hint = TiShi::create(hintStyle, tableText("LingJiang1"), tableText("LingJiang2"), kHintHalfSeconds, false);
-    hint->setPosition(vs.width + hintOffset.x, vs.height + hintOffset.y);
+    hint->setPosition(box->getPosition() + hintOffset);
     owner->addChild(hint, kHintZ);
 }
 

@@ -75,6 +75,7 @@ public:
 private:
     OnlineClock() = default;
     void setClock(int m, int s);
+    // The box instead of the clock, and a hint of `hintStyle` at `hintOffset` from the box.
     void showBox(int hintStyle, eng::Vec2 hintOffset);
     void hideForToday();
     void notice(int kind, const std::string& text);
