@@ -35,6 +35,9 @@ public:
     void vipGiftApplied(int32_t c, int32_t d) override {
         calls.push_back("vip " + std::to_string(c) + " " + std::to_string(d));
     }
+    void rewardApplied(int32_t c, int32_t d) override {
+        calls.push_back("reward " + std::to_string(c) + " " + std::to_string(d));
+    }
     std::vector<std::string> calls;
 };
 
@@ -155,7 +158,7 @@ TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
          }), {}, 1000, 50},
         {"balances, status 0", 12, payload(12, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(5).be32(6); }), {"shown"}, 5, 6},
         {"balances, status 2: nothing", 12, payload(12, [](net::ByteWriter& w) { w.u8(2).skip(3).be32(5).be32(6); }), {}, 1000, 50},
-        {"reward FF FF", 17, pair16(0xFFFF, 0xFFFF), {"coins 65535", "diamonds 65535"}, 1000, 50},
+        {"reward FF FF", 17, pair16(0xFFFF, 0xFFFF), {"coins 65535", "diamonds 65535", "reward 65535 65535"}, 1000, 50},
         {"coins reward", 19, payload(2, [](net::ByteWriter& w) { w.be16(0xFFFE); }), {"coins 65534"}, 1000, 50},
         {"adjust, negative", 22, pair32(-5, -3), {"coins -5", "diamonds -3"}, 1000, 50},
         {"set coins", 23, payload(4, [](net::ByteWriter& w) { w.be32(123456); }), {"shown"}, 123456, 50},
