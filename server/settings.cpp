@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "server/options.h"
+
 namespace server {
 namespace {
 
@@ -176,6 +178,7 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["skill.shots_per_second"] = number(s.skillShotsPerSecond, 0, 60);
     // Multiplier prices travel negated in a signed 16-bit field.
     h["unlock.prices"] = numbers(s.unlockPrices, 20, 0, 32767);
+    h["unlock.levels"] = numbers(s.unlockLevels, 20, 0, 1000);
     h["upgrade.prices"] = numbers(s.upgradePrices, 5, 1, 100'000'000);
     h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
     h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
@@ -213,6 +216,12 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
     h["http.threads"] = number(s.httpThreads, 1, 256);
     h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
+    h["metrics.bind"] = [&s](std::string_view v) -> std::string {
+        const std::string address(trim(v));
+        if (!isDottedIpv4(address)) return "expected a dotted IPv4 address";
+        s.metricsBind = address;
+        return {};
+    };
     return h;
 }
 
@@ -228,6 +237,15 @@ std::string crossCheck(const Settings& s) {
 }
 
 }  // namespace
+
+int roomCode(const RoomKind& room) {
+    switch (room.type) {
+    case RoomKind::Ordinary: return room.index + 1;
+    case RoomKind::Match: return room.index + 89;
+    case RoomKind::Relief: return 89;
+    }
+    return 0;
+}
 
 bool roomFromCode(int code, RoomKind& out) {
     if (code >= 1 && code <= 12) {
@@ -300,6 +318,7 @@ Settings Settings::defaults() {
     s.startCoins = 200;
     s.startDiamonds = 0;
     s.unlockPrices = {0, 5, 5, 5, 5, 5, 5, 10, 20, 30, 40, 50, 60, 80, 100, 120, 150, 180, 220, 260};
+    s.unlockLevels = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40};
     s.upgradePrices = {100, 150, 200, 300, 400};
     s.roomPrices = {0, 20, 50, 80, 120, 160, 200, 260, 320, 400, 500, 600};
     // Ten million to one: an honest player is held with a chance below one in ten million
@@ -328,6 +347,7 @@ Settings Settings::defaults() {
     s.httpConnections = 256;
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;
+    s.metricsBind = "127.0.0.1";
     return s;
 }
 

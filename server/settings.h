@@ -17,6 +17,8 @@ struct RoomKind {
 
 // Room code -> room; false for a code no room uses.
 bool roomFromCode(int code, RoomKind& out);
+// Room -> its room code: 1..12, 90..93, 89.
+int roomCode(const RoomKind& room);
 
 struct IndexRange {
     int low = 0;   // inclusive multiplier indices into Settings::multipliers
@@ -87,9 +89,10 @@ struct Settings {
     int64_t startCoins = 0;
     int64_t startDiamonds = 0;
     // Diamond prices of what the client buys: multiplier entries 1..20 (entry n is unlocked
-    // when n - 1 are), scope and laser grades 1..5 (one step may buy several grades), and the
+    // when n - 1 are, from the level of unlockLevels), scope and laser grades 1..5 (one step may buy several grades), and the
     // rooms 0..11.
     std::vector<int> unlockPrices;
+    std::vector<int> unlockLevels;  // player level each multiplier entry 1..20 needs
     std::vector<int> upgradePrices;
     std::vector<int> roomPrices;
     int startMultipliers = 0;     // multipliers a new account has unlocked
@@ -128,6 +131,9 @@ struct Settings {
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
+
+    // The operator's metrics listener: its address (dotted IPv4).
+    std::string metricsBind;
 
     static Settings defaults();
 
