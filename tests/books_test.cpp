@@ -456,12 +456,13 @@ TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
     }
     script += "wait 600\nawait-credits 10\n";
     // The scope cannon lasts 700 frames from the press (100 steps of 7 frames at grade 1), and
-    // its bullets take about 40 frames to points 650 units from the cannon: the last four
-    // shots leave in the skill's last 30 frames, and the minus button, back when the skill
-    // ends, is pressed before any of them lands.
+    // its bullets take about 40 frames to points 600 to 670 units from the cannon: the last
+    // four shots leave in the skill's last 30 frames, and the minus button, back when the
+    // skill ends, is pressed before any of them lands. (The finger goes down on open water,
+    // clear of the unlock hint, the mission panel and the chest.)
     for (int k = 0; k < kScopes; ++k) {
-        script += tap("fanweiicon.png") + "wait 672\ndown 100 540\nwait 8\nmove 924 540\nwait 8\nmove 160 560\n"
-                  "wait 8\nmove 864 560\nwait 1\nup 864 560\nwait 8\n" +
+        script += tap("fanweiicon.png") + "wait 672\ndown 760 640\nwait 8\nmove 100 540\nwait 8\nmove 700 680\n"
+                  "wait 8\nmove 160 560\nwait 1\nup 160 560\nwait 8\n" +
                   minus + dump("scope" + std::to_string(k) + ".json") + "wait 150\n" + plus +
                   // Past the cooldown (60 s from the press) before the next press; the credits in.
                   "wait 3200\nawait-credits 10\n";
