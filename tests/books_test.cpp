@@ -446,12 +446,13 @@ TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
 
     // Ordinary shots: a stretch of hold-fire, then single shots, each with the multiplier
     // lowered two frames after it left and raised again well after.
-    std::string script = "await-room\nwait 40\n" + dump("start.json") + "down 512 400\n" + sweep(1, 60) +
+    std::string script = "await-room\nwait 40\n" + dump("start.json") + "down 512 400\n" + sweep(2, 0) +
                          "up 512 400\nwait 600\nawait-credits 10\n";
-    for (int i = 0; i < 16; ++i) {
+    constexpr int kSingleShots = 16;
+    for (int i = 0; i < kSingleShots; ++i) {
         // (Clear of the unlock hint on the left and the skill buttons on the right.)
         script += "tap " + std::to_string(250 + (i * 97) % 620) + " " + std::to_string(300 + (i * 61) % 250) +
-                  "\nwait 2\n" + minus + (i == 0 ? dump("ordinary.json") : std::string()) + "wait 90\n" + plus +
+                  "\nwait 2\n" + minus + dump("ordinary" + std::to_string(i) + ".json") + "wait 90\n" + plus +
                   "wait 10\n";
     }
     script += "wait 600\nawait-credits 10\n";
@@ -473,9 +474,14 @@ TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
     // The changes happened with shots in flight.
     const Flight start = flight(player.file("start.json"));
     EXPECT_EQ(start.multiplier, std::to_string(kShotBet)) << "the station starts on the highest unlocked multiplier";
-    const Flight ordinary = flight(player.file("ordinary.json"));
-    EXPECT_EQ(ordinary.multiplier, kOtherBet);
-    EXPECT_GE(ordinary.bullets, 1) << "an ordinary bullet flies while the lower multiplier is selected";
+    // (A bullet that meets a fish in its first three frames has landed before the change.)
+    int flying = 0;
+    for (int i = 0; i < kSingleShots; ++i) {
+        const Flight f = flight(player.file("ordinary" + std::to_string(i) + ".json"));
+        EXPECT_EQ(f.multiplier, kOtherBet) << "single shot " << i + 1;
+        flying += f.bullets >= 1;
+    }
+    EXPECT_GE(flying, kSingleShots / 2) << "ordinary bullets fly while the lower multiplier is selected";
     for (int k = 0; k < kScopes; ++k) {
         SCOPED_TRACE("scope " + std::to_string(k + 1));
         const Flight f = flight(player.file("scope" + std::to_string(k) + ".json"));
