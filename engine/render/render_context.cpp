@@ -502,8 +502,9 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
             line(b0, b1, j, nb, pb, sb);
             const Vertex v = lerp(lerp(c[0], c[1], sa), lerp(c[3], c[2], sa), sb);
             Vec2 uv = v.uv;
-            if (i > 0 && i < na) (level ? uv.x : uv.y) = level ? onWholeTexel(uv.x, tw) : onWholeTexel(uv.y, th);
-            if (j > 0 && j < nb) (level ? uv.y : uv.x) = level ? onWholeTexel(uv.y, th) : onWholeTexel(uv.x, tw);
+            // Along edge 0 -> 1 the picture's u runs, along 0 -> 3 its v, however it is turned.
+            if (i > 0 && i < na) uv.x = onWholeTexel(uv.x, tw);
+            if (j > 0 && j < nb) uv.y = onWholeTexel(uv.y, th);
             return SDL_Vertex{{level ? pa : pb, level ? pb : pa}, {v.color.r, v.color.g, v.color.b, v.color.a},
                               {uv.x, uv.y}};
         };

@@ -290,6 +290,13 @@ TEST_F(RenderContextTest, BarsStayClearOfTheScene) {
 namespace eng {
 namespace {
 
+// A texel that tells where it lies: red and green its column and row below 256, blue which
+// block of 256 they are in.
+Rgba8 texel(int x, int y) {
+    return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
+                 static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
+}
+
 // A picture as large as the frame must come out in place in all of its pieces: SDL's
 // software path crashes on, or shifts half of, such a large textured triangle, so it goes to
 // the device in small pieces. At a seam between pieces a turned picture may sample the
@@ -298,10 +305,6 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
     using namespace test_support;
     auto renderer = SoftwareRenderer::create(1024, 768);
     ASSERT_TRUE(renderer);
-    auto texel = [](int x, int y) {
-        return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
-                       static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
-    };
     auto tex = makeTexture(1024, 768, texel);
     struct Case {
         const char* name;
@@ -341,10 +344,6 @@ TEST(RenderContextLargeQuadTest, PiecesOfALargePictureMeetWithoutASeam) {
     using namespace test_support;
     auto renderer = SoftwareRenderer::create(1024, 768);
     ASSERT_TRUE(renderer);
-    auto texel = [](int x, int y) {
-        return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
-                     static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
-    };
     auto gradient = makeTexture(700, 500, texel);
     const Rgba8 flatColour{200, 120, 40, 255};
     auto flat = solidTexture(700, 500, flatColour);
