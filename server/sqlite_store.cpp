@@ -120,20 +120,6 @@ constexpr const char* kLaterColumns[][3] = {
     {"room_minutes", "refund_coins", "INTEGER NOT NULL DEFAULT 0"},
 };
 
-// The minutes the store keeps in memory: the last hour and the one running.
-constexpr int64_t kKeptMinutes = 61;
-
-int64_t minuteNow() {
-    return static_cast<int64_t>(std::time(nullptr)) / 60;
-}
-
-// Adds a minute's counts to its row in a map, which may be new.
-void addInto(RoomMinute& row, const RoomMinute& m) {
-    row.room = m.room;
-    row.minute = m.minute;
-    row.add(m);
-}
-
 std::string text(sqlite3_stmt* s, int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
@@ -388,7 +374,7 @@ bool SqliteStore::loadRecentMinutes() {
         m_error = sqlite3_errmsg(m_db);
         return false;
     }
-    sqlite3_bind_int64(s, 1, minuteNow() - kKeptMinutes);
+    sqlite3_bind_int64(s, 1, MinuteBook::minuteNow() - MinuteBook::kKeptMinutes);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         RoomMinute m;
@@ -401,23 +387,17 @@ bool SqliteStore::loadRecentMinutes() {
         m.creditSquares = sqlite3_column_double(s, 6);
         m.counts.refunds = sqlite3_column_int64(s, 7);
         m.counts.refundCoins = sqlite3_column_int64(s, 8);
-        m_minutes[{m.minute, m.room}] = m;
+        m_minutes.keep(m);
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) m_error = sqlite3_errmsg(m_db);
     return rc == SQLITE_DONE;
 }
 
-// Without a scheduler every change is its own commit, which writes the minute.
-void SqliteStore::noteMinute(int room, const RoomCounts& change) {
-    const RoomMinute m{room, minuteNow(), change, double(change.creditCoins) * double(change.creditCoins)};
-    addInto(m_batchMinutes[{m.room, m.minute}], m);
-}
-
 // The batch's minutes join their rows inside the batch, so that they are committed with
 // the bets and credits they count, or not at all.
 bool SqliteStore::writeMinutes() {
-    for (const auto& [key, m] : m_batchMinutes) {
+    for (const auto& [key, m] : m_minutes.batch()) {
         Reset r{m_saveMinute};
         sqlite3_bind_int(m_saveMinute, 1, m.room);
         sqlite3_bind_int64(m_saveMinute, 2, m.minute);
@@ -472,12 +452,8 @@ bool SqliteStore::commitNow() {
     if (!ok) {
         if (!m_batchFailed) ++m_errors;  // the commit itself failed
         exec("ROLLBACK");
-    } else {
-        for (const auto& [key, m] : m_batchMinutes) addInto(m_minutes[{m.minute, m.room}], m);
-        const int64_t oldest = minuteNow() - kKeptMinutes;
-        while (!m_minutes.empty() && m_minutes.begin()->first.first < oldest) m_minutes.erase(m_minutes.begin());
     }
-    m_batchMinutes.clear();
+    m_minutes.endBatch(ok);
     m_inBatch = false;
     m_batchFailed = false;
     auto waiting = std::move(m_waiting);
@@ -596,7 +572,7 @@ bool SqliteStore::creditCatch(int64_t id, int value, int multiplier, bool addExp
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
     if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
-    noteMinute(room, {.credits = 1, .creditCoins = coins});
+    m_minutes.note(room, {.credits = 1, .creditCoins = coins});
     return finish(true);
 }
 
@@ -611,7 +587,7 @@ Store::Bet SqliteStore::takeBet(int64_t id, int bet, int room) {
         return Bet::Failed;
     }
     const bool taken = sqlite3_changes(m_db) == 1;
-    if (taken) noteMinute(room, {.bets = 1, .betCoins = bet});
+    if (taken) m_minutes.note(room, {.bets = 1, .betCoins = bet});
     if (!finish(true)) return Bet::Failed;
     return taken ? Bet::Taken : Bet::Short;
 }
@@ -646,7 +622,7 @@ bool SqliteStore::refundStake(int64_t id, int64_t& refunded, int& room) {
         if (sqlite3_step(m_refund) != SQLITE_DONE) return finish(fail("refund"));
     }
     if (!writeLedger(id, "refund", before, 0, 0, 0, stakeRoom)) return finish(false);
-    noteMinute(stakeRoom, {.refunds = 1, .refundCoins = before});
+    m_minutes.note(stakeRoom, {.refunds = 1, .refundCoins = before});
     refunded = before;
     room = stakeRoom;
     return finish(true);
@@ -674,12 +650,6 @@ BookTotals SqliteStore::totals() {
         t.stake = sqlite3_column_int64(m_totals, 6);
     }
     return t;
-}
-
-std::vector<RoomMinute> SqliteStore::recentMinutes(int64_t sinceMinute) const {
-    std::vector<RoomMinute> out;
-    for (auto it = m_minutes.lower_bound({sinceMinute, 0}); it != m_minutes.end(); ++it) out.push_back(it->second);
-    return out;
 }
 
 bool SqliteStore::heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) {

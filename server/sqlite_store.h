@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "server/minute_book.h"
 #include "server/store.h"
 #include "server/wal_checkpointer.h"
 
@@ -46,7 +47,7 @@ public:
     bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) override;
     bool saveEvidence(int64_t id, const EvidenceRow& row) override;
     BookTotals totals() override;
-    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const override;
+    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const override { return m_minutes.since(sinceMinute); }
     bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) override;
     // Checkpoint failures are counted from the checkpointer's thread.
     int64_t errorCount() const override { return m_errors + m_checkpointErrors->load(); }
@@ -60,7 +61,6 @@ private:
     bool addMissingColumns();
     bool loadRecentMinutes();
     bool writeMinutes();
-    void noteMinute(int room, const RoomCounts& change);
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();
@@ -80,10 +80,7 @@ private:
     std::string m_error;
     int64_t m_errors = 0;
     std::shared_ptr<std::atomic<int64_t>> m_checkpointErrors = std::make_shared<std::atomic<int64_t>>(0);
-    // Minutes of the open batch, written just before its commit, and the committed ones of
-    // the last hour.
-    std::map<std::pair<int, int64_t>, RoomMinute> m_batchMinutes;
-    std::map<std::pair<int64_t, int>, RoomMinute> m_minutes;  // by minute, then room
+    MinuteBook m_minutes;
 
     sqlite3_stmt* m_insertAccount = nullptr;
     sqlite3_stmt* m_selectById = nullptr;
