@@ -134,8 +134,9 @@ public:
     // Told of background failures (checkpoints), from another thread.
     using Warn = std::function<void(const std::string&)>;
 
-    // Opens or creates the store at `location`: the path of a SQLite database, its files
-    // readable by the owner only. Null on failure, with the reason in `error`.
+    // Opens or creates the store at `location`: a PostgreSQL connection string
+    // (postgresql://...) or the path of a SQLite database, its files readable by the owner
+    // only. Null on failure, with the reason in `error`.
     static std::unique_ptr<Store> open(const std::string& location, bool syncFull, std::string& error,
                                        Warn warn = {});
     ~Store() override = default;
