@@ -247,8 +247,8 @@ bool PgStore::prepareAll() {
         {"insert_account",
          "INSERT INTO accounts(name, password_hash, created) VALUES($1, $2, $3) ON CONFLICT(name) DO NOTHING "
          "RETURNING id"},
-        {"select_by_id", "SELECT " + cols + " FROM accounts WHERE id = $1"},
-        {"select_by_name", "SELECT " + cols + " FROM accounts WHERE name = $1"},
+        {"select_by_id", "SELECT " + cols + " FROM accounts WHERE id = $1 FOR UPDATE"},
+        {"select_by_name", "SELECT " + cols + " FROM accounts WHERE name = $1 FOR UPDATE"},
         {"update",
          "UPDATE accounts SET profile_set = $2, player_name = $3, avatar = $4, level = $5, experience = $6, "
          "coins = $7, diamonds = $8, scope_grade = $9, laser_grade = $10, max_multiplier = $11, vip = $12, "
@@ -427,12 +427,22 @@ bool PgStore::createAccount(const std::string& name, const std::string& password
     return finish(true);
 }
 
+// Handlers read an account, change fields and save it whole. The read takes the row's lock
+// in the open batch, so another process's handler of the same account waits for this
+// batch's commit and then reads what it wrote: no change is written over, no reward paid
+// twice. The lock is held until the end of the event loop's turn.
 std::optional<Account> PgStore::selectAccount(const char* name, const Param& key) {
+    if (!begin()) return std::nullopt;
     PGresult* r = run(name, {key}, "find account");
-    if (!r) return std::nullopt;
-    Result keep{r};
-    if (PQntuples(r) != 1) return std::nullopt;
-    return readAccount(r);
+    if (!r) {
+        finish(false);
+        return std::nullopt;
+    }
+    std::optional<Account> a;
+    if (PQntuples(r) == 1) a = readAccount(r);
+    PQclear(r);
+    finish(true);
+    return a;
 }
 
 std::optional<Account> PgStore::find(int64_t id) {

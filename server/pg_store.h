@@ -2,7 +2,8 @@
 // The store in a PostgreSQL database shared by several server processes. Every change of
 // a balance or counter is an amount added inside the database (coins = coins + $2), so two
 // processes writing one account lose nothing; a bet is taken only where the coins cover it
-// at that moment. A batch is one transaction, committed as the SQLite one is, so replies
+// at that moment. Reading an account locks its row until the batch commits, so a handler's
+// read, change and save of the whole account is not interleaved with another process's. A batch is one transaction, committed as the SQLite one is, so replies
 // wait for the commit; a lost connection fails the batch (nothing acknowledged) and is
 // opened again with the next change.
 

@@ -1,7 +1,6 @@
 #include "server/store.h"
 
-#include <string_view>
-
+#include "server/options.h"
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
 
@@ -9,8 +8,7 @@ namespace server {
 
 // A location in libpq's URI form names a PostgreSQL database; anything else is a SQLite file.
 std::unique_ptr<Store> Store::open(const std::string& location, bool syncFull, std::string& error, Warn warn) {
-    const std::string_view l = location;
-    if (l.starts_with("postgresql://") || l.starts_with("postgres://")) return PgStore::open(location, error);
+    if (isStoreUrl(location)) return PgStore::open(location, error);
     return SqliteStore::open(location, syncFull, error, std::move(warn));
 }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -177,11 +179,25 @@ TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
         told = true;
         committed = ok;
     });
-    EXPECT_EQ(other->find(id)->coins, 0);
+    // Another connection reads the committed row: SQLite's at once, PostgreSQL's when the
+    // batch that holds the row's lock has committed.
+    std::atomic<int64_t> seen{-1};
+    std::thread reader([&] { seen = other->find(id)->coins; });
+    if (postgres()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(seen, -1) << "read under the open batch's lock";
+    } else {
+        reader.join();
+        EXPECT_EQ(seen, 0);
+    }
     EXPECT_FALSE(told);
     posted[0]();
     EXPECT_TRUE(told);
     EXPECT_TRUE(committed);
+    if (reader.joinable()) reader.join();
+    if (postgres()) {
+        EXPECT_EQ(seen, 10);
+    }
     EXPECT_EQ(other->find(id)->coins, 10);
 }
 
@@ -255,6 +271,39 @@ TEST_F(SharedStore, AStakeIsRefundedOnceAcrossProcesses) {
     ASSERT_TRUE(first->refundStake(id, refunded, room));
     EXPECT_EQ(refunded, 0);
     EXPECT_EQ(first->find(id)->coins, 100);
+}
+
+// A handler on one process reads the account, pays a once-only reward and saves it; the
+// same handler on another process reads after that commit, so it sees the reward taken.
+TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
+    auto first = open();
+    std::vector<std::function<void()>> posted;
+    first->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    int64_t id = 0;
+    ASSERT_TRUE(first->createAccount("alice", "hash", 1, id));
+    posted.front()();
+    posted.clear();
+
+    auto a = *first->find(id);
+    ASSERT_FALSE(a.ratingClaimed);
+    std::atomic<bool> read{false};
+    std::optional<Account> seen;
+    auto second = open();
+    std::thread other([&] {
+        seen = second->find(id);
+        read = true;
+    });
+    a.ratingClaimed = true;
+    ASSERT_TRUE(first->save(a));
+    ASSERT_TRUE(first->pay(id, "rating", 1000, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(read) << "read before the first batch committed";
+    ASSERT_EQ(posted.size(), 1u);
+    posted.front()();
+    other.join();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->ratingClaimed);
+    EXPECT_EQ(seen->coins, 1000);
 }
 
 TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
