@@ -55,6 +55,7 @@ unsigned char GameHallState::bJiuji;
 unsigned char GameHallState::bNetOver;
 int GameHallState::bs_moshi;
 bool AllRobotState::shanshan;
+int AllRobotState::myrank;
 std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
 int GameHallState::sceneLowPao = 1;
@@ -151,6 +152,7 @@ void resetGameStatics() {
     GameHallState::bNetOver = 0;
     GameHallState::bs_moshi = 0;
     AllRobotState::shanshan = false;
+    AllRobotState::myrank = 0;
     GameHallState::wordKind = "minijianling.ttf";
     GameHallState::exitIsCun = 0;
     GameHallState::sceneLowPao = 1;
