@@ -41,6 +41,8 @@ public:
     virtual void creditApplied(int32_t coins) = 0;
     // Message 65 was applied: the VIP congratulation.
     virtual void vipGiftApplied(int32_t coins, int32_t diamonds) = 0;
+    // Message 22 was applied (a match reward is paid this way).
+    virtual void adjustApplied(int32_t coins, int32_t diamonds) {}
 };
 
 class GameFrames {

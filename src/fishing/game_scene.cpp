@@ -89,6 +89,7 @@ bool GameScene::init(GameDataXu* paths) {
     if (!m_fishLayer) return false;
     addChild(m_fishLayer, kFishLayerZ);
     m_spawning = FishSpawning::create(m_fishLayer.get(), paths);
+    if (cGameType == 1 && SceneMatch::maker()) m_match = SceneMatch::maker()(*this);
 
     // 7. The connection: the scene's taker from now on, and the scene's keep-alive.
     net::TcpClientSocket& socket = net::gameSocket();
@@ -227,6 +228,12 @@ void GameScene::OpenTouch() {
     addListener(m_touches);
     m_loopRunning = true;
     schedule([this](float dt) { updateScence(dt); }, 0.01f, "updateScence");
+    schedule([this](float dt) { updateBossTime(dt); }, 1.0f, "updateBossTime");
+}
+
+void GameScene::updateBossTime(float) {
+    if (m_closing) return;
+    if (m_match) m_match->everySecond();
 }
 
 // --- what the server's messages do beyond the files ---
@@ -249,6 +256,10 @@ void GameScene::creditApplied(int32_t) {
     const int coins = data::readSaveFile(data::kGameMoney);
     if (dialogOpen()) return;
     if ((m_room == 0 && coins > 10000) || (GameHallState::bJiuji && coins > 3000)) showDialog("baoji", 1111, false);
+}
+
+void GameScene::adjustApplied(int32_t coins, int32_t diamonds) {
+    if (m_match) m_match->rewardPaid(coins, diamonds);
 }
 
 void GameScene::vipGiftApplied(int32_t, int32_t) {

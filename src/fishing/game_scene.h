@@ -15,6 +15,7 @@
 // Its process-wide values are in its holder, GameSceneState. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "fishing/fishing_net.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
+#include "fishing/scene_match.h"
 #include "state/game_scene_state.h"
 
 namespace net {
@@ -86,6 +88,8 @@ public:
     void updateScence(float dt);
     // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
     void updateTouchLayer(float dt);
+    // The one-second ticker: the match clock.
+    void updateBossTime(float dt);
     // The collision pass, once per frame (the last step of the loop).
     void checkOutCollision();
 
@@ -113,6 +117,8 @@ public:
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
     CannonLayer* getStation() const { return m_station.get(); }
+    // The match played in this scene, or null in an ordinary room.
+    SceneMatch* getMatch() const { return m_match.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -155,7 +161,7 @@ private:
     void runThrottles();
     void keepAlive();
     void reconnect();
-    void everySecondFrame();
+    void everySecondFrame(float dt);
     void driftStacks();
     void showConnectionLost(bool lost);
 
@@ -186,6 +192,7 @@ private:
     void connectionRestored() override;
     void creditApplied(int32_t coins) override;
     void vipGiftApplied(int32_t coins, int32_t diamonds) override;
+    void adjustApplied(int32_t coins, int32_t diamonds) override;
 
     static LeaveHandler s_leave;
 
@@ -197,6 +204,7 @@ private:
     eng::RefPtr<CannonLayer> m_station;
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
+    std::unique_ptr<SceneMatch> m_match;
     eng::RefPtr<eng::KeyListener> m_keys;
     eng::RefPtr<eng::TouchListener> m_touches;
 
