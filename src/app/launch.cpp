@@ -16,6 +16,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
+#include "match/match_game.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
 #include "host/desktop_host.h"
@@ -215,6 +216,8 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    // A scene built for a match plays it through the match module.
+    SceneMatch::setMaker(MatchGame::make);
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

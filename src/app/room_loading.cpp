@@ -134,7 +134,9 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
     const int roomType = hallRoom - 1;
     GameHallLayer::RoomType = roomType;
     LoadRes::RoomType = roomType;
+    // An ordinary room: nothing of a match (or of the relief match's room cap) comes along.
     GameScene::cGameType = 0;
+    GameHallLayer::bJiuji = 0;
     // The multipliers the room allows, as the hall sets them when a room is entered.
     GameData* table = GameData::sharedGameData();
     GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("boss_low_odd_%d", hallRoom));
