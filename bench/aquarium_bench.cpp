@@ -24,7 +24,7 @@
 #include "engine/event/notification_center.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "bench_support.h"
 
@@ -46,20 +46,20 @@ void BM_AquariumFrame(benchmark::State& state) {
     eng::setLogToStderr(false);
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
-    eng::Director* director = &eng::Director::instance();
+    eng::Conductor* conductor = &eng::Conductor::instance();
 
     for (auto _ : state) {
-        director->reset();
-        director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+        conductor->reset();
+        conductor->setDesignResolutionSize(1024, 768);
         eng::Random::instance().seed(2024);
         eng::RefPtr<eng::Scene> scene = createAquariumScene(kRoom);
         if (!scene) {
             state.SkipWithError("the aquarium cannot be built");
             return;
         }
-        director->runWithScene(scene);
-        director->mainLoop(kFrame);
-        auto* aquarium = dynamic_cast<AquariumLayer*>(director->getRunningScene()->getChildren().front().get());
+        conductor->replaceScene(scene);
+        conductor->mainLoop(kFrame);
+        auto* aquarium = dynamic_cast<AquariumLayer*>(conductor->getRunningScene()->getChildren().front().get());
         FishSpawning* spawning = aquarium->getSpawning();
 
         const int emptyScene = eng::Node::liveNodeCount();
@@ -86,13 +86,13 @@ void BM_AquariumFrame(benchmark::State& state) {
             mostFish = std::max(mostFish, fish);
             const auto w0 = std::chrono::steady_clock::now();
             const double c0 = threadMicros();
-            director->mainLoop(kFrame);
+            conductor->mainLoop(kFrame);
             micros.push_back(threadMicros() - c0);
             worstWall = std::max(worstWall,
                                  std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
         }
         eng::NotificationCenter::instance().removeObserver(&ear);
-        director->reset();
+        conductor->reset();
 
         std::vector<double> sorted = micros;
         std::sort(sorted.begin(), sorted.end());

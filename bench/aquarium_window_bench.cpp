@@ -18,7 +18,7 @@
 #include "app/launch.h"
 #include "engine/base/log.h"
 #include "engine/platform/window_host.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "bench_support.h"
 
 namespace {
@@ -47,7 +47,7 @@ void BM_AquariumWindow(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         GameApp app(std::move(hooks));
 
         std::vector<double> shown;  // seconds since the first frame
@@ -59,7 +59,7 @@ void BM_AquariumWindow(benchmark::State& state) {
             if (frame == 1) first = now;
             const double at = static_cast<double>(now - first) / tick;
             shown.push_back(at);
-            if (at > kWarmUp + kMeasured) eng::Director::instance().end();
+            if (at > kWarmUp + kMeasured) eng::Conductor::instance().end();
         };
         if (eng::runWindow(window, app) != eng::kWindowOk || shown.empty()) {
             state.SkipWithError("no window (is there a display?)");
@@ -74,7 +74,7 @@ void BM_AquariumWindow(benchmark::State& state) {
         state.counters["fps_median"] = perSecond[perSecond.size() / 2];
         state.counters["fps_lowest"] = perSecond.front();
         state.counters["fps_highest"] = perSecond.back();
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
     }
     std::error_code ec;
     fs::remove_all(writable, ec);

@@ -19,7 +19,7 @@
 #include "engine/action/actions.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resource/texture.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/sprite.h"
 
@@ -46,11 +46,11 @@ private:
 
 void BM_FrameWithSwimmingNodes(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    Director* director = &Director::instance();
-    director->reset();
+    Conductor* conductor = &Conductor::instance();
+    conductor->reset();
     RefPtr<Scene> scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
+    conductor->replaceScene(scene);
+    conductor->mainLoop(kFrame);
     for (int i = 0; i < count; ++i) {
         RefPtr<Swimmer> n = Swimmer::create();
         n->setPosition(static_cast<float>(i % 1024), static_cast<float>(i % 768));
@@ -62,13 +62,13 @@ void BM_FrameWithSwimmingNodes(benchmark::State& state) {
             MoveBy::create(0.4f, {-30, -10}),
         })));
     }
-    director->mainLoop(kFrame);  // everything scheduled above joins in
+    conductor->mainLoop(kFrame);  // everything scheduled above joins in
 
-    for (auto _ : state) director->mainLoop(kFrame);
+    for (auto _ : state) conductor->mainLoop(kFrame);
 
     state.counters["nodes"] = count;
     benchmark::DoNotOptimize(scene->getChildren().front()->getPosition());
-    director->reset();
+    conductor->reset();
 }
 
 double threadSeconds() {
@@ -98,10 +98,10 @@ private:
 
 void BM_FrameWithSwimmingSprites(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    Director* director = &Director::instance();
-    director->reset();
-    director->setFrameSize(1024, 768);
-    director->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    Conductor* conductor = &Conductor::instance();
+    conductor->reset();
+    conductor->setFrameSize(1024, 768);
+    conductor->setDesignResolutionSize(1024, 768);
     // The visible 1,024 x 768 units on a frame of 64 x 48 pixels: everything before the
     // backend's drawing goes as it would at full size.
     auto renderer = SoftwareRenderer::create(64, 48);
@@ -113,8 +113,8 @@ void BM_FrameWithSwimmingSprites(benchmark::State& state) {
                                                                     static_cast<float>(i / 8 * 64), 64, 64)));
     }
     RefPtr<Scene> scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
+    conductor->replaceScene(scene);
+    conductor->mainLoop(kFrame);
     RefPtr<Node> school = Node::create();  // fish swim in a layer, as in the fishing scene
     scene->addChild(school);
     for (int i = 0; i < count; ++i) {
@@ -132,13 +132,13 @@ void BM_FrameWithSwimmingSprites(benchmark::State& state) {
             MoveBy::create(0.4f, {-30, -10}),
         })));
     }
-    director->mainLoop(kFrame);  // everything scheduled above joins in
-    const Size visible = director->getVisibleSize();
+    conductor->mainLoop(kFrame);  // everything scheduled above joins in
+    const Size visible = conductor->getVisibleSize();
 
     for (auto _ : state) {
         const double t0 = threadSeconds();
-        director->mainLoop(kFrame);
-        director->drawScene(renderer->beginFrame(visible));
+        conductor->mainLoop(kFrame);
+        conductor->drawScene(renderer->beginFrame(visible));
         const double t1 = threadSeconds();
         renderer->endFrame();  // the backend draws the frame's queue: not counted
         state.SetIterationTime(t1 - t0);
@@ -148,7 +148,7 @@ void BM_FrameWithSwimmingSprites(benchmark::State& state) {
     state.counters["nodes"] = count;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["culled"] = stats.culled;
-    director->reset();
+    conductor->reset();
 }
 
 BENCHMARK(BM_FrameWithSwimmingNodes)

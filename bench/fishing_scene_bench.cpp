@@ -43,7 +43,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
@@ -179,9 +179,9 @@ struct Run {
 
 // Room 5 loaded, the game socket logged in to `server`, the scene running.
 bool openRoom(DealingServer& server, Run& run, std::string& why) {
-    eng::Director* director = &eng::Director::instance();
-    director->reset();
-    director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    eng::Conductor* conductor = &eng::Conductor::instance();
+    conductor->reset();
+    conductor->setDesignResolutionSize(1024, 768);
     resetGameStatics();
     eng::Random::instance().seed(2024);
     if (!loadHallRoom(kRoom, RoomPackageSource::Local, why)) return false;
@@ -198,9 +198,9 @@ bool openRoom(DealingServer& server, Run& run, std::string& why) {
         why = "the scene cannot be built";
         return false;
     }
-    director->runWithScene(run.scene);
-    director->mainLoop(kFrame);
-    run.game = dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front().get());
+    conductor->replaceScene(run.scene);
+    conductor->mainLoop(kFrame);
+    run.game = dynamic_cast<GameScene*>(conductor->getRunningScene()->getChildren().front().get());
     return run.game != nullptr;
 }
 
@@ -236,9 +236,9 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         Run run;
         std::string why;
         if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
-        eng::Director* director = &eng::Director::instance();
-        eng::EventDispatcher& events = director->events();
-        for (int i = 0; i < 60; ++i) director->mainLoop(kFrame);  // the loop opens at 0.5 s
+        eng::Conductor* conductor = &eng::Conductor::instance();
+        eng::EventDispatcher& events = conductor->events();
+        for (int i = 0; i < 60; ++i) conductor->mainLoop(kFrame);  // the loop opens at 0.5 s
         events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
 
         std::vector<double> micros;
@@ -257,7 +257,7 @@ void BM_FishingSceneFrame(benchmark::State& state) {
             if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
             const auto w0 = std::chrono::steady_clock::now();
             const double c0 = threadMicros();
-            director->mainLoop(kFrame);
+            conductor->mainLoop(kFrame);
             micros.push_back(threadMicros() - c0);
             worstWall = std::max(worstWall,
                                  std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
@@ -273,7 +273,7 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         events.dispatchTouch(eng::TouchPhase::Ended, 1, sweep(kFrames));
         const SessionBooks books = GameScene::books;
         net::gameSocket().CloseSocket();
-        director->reset();
+        conductor->reset();
         eng::Audio::install(previousSound);
 
         auto median = [](std::vector<double> v) {
@@ -327,12 +327,12 @@ void BM_CollisionPass(benchmark::State& state) {
     Run run;
     std::string why;
     if (!openRoom(server, run, why)) return state.SkipWithError(why.c_str());
-    eng::Director* director = &eng::Director::instance();
+    eng::Conductor* conductor = &eng::Conductor::instance();
     // A tide soon: the water fills up.
     run.game->getSpawning()->getGroup()->setCreateTime(20);
     int frames = 0;
     while (fishCount(run.game) < 120 && frames < 60 * 240) {
-        director->mainLoop(kFrame);
+        conductor->mainLoop(kFrame);
         ++frames;
     }
     if (fishCount(run.game) < 120) return state.SkipWithError("fewer than 120 fish in four minutes");
@@ -364,7 +364,7 @@ void BM_CollisionPass(benchmark::State& state) {
     state.counters["pass_median_us"] = passes[passes.size() / 2];
     state.counters["pass_worst_us"] = passes.back();
     net::gameSocket().CloseSocket();
-    director->reset();
+    conductor->reset();
 }
 BENCHMARK(BM_CollisionPass)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -78,7 +78,7 @@ void BM_OurSprites(benchmark::State& state) {
         t += kFrame;
         for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(where[i].angle(t));
         eng::RenderContext& ctx = renderer->beginFrame(visible, {0, 0, 40, 255});
-        root->visit(ctx, eng::AffineTransform::identity(), 255, eng::Color3B::white());
+        root->visit(ctx, eng::AffineTransform::identity(), 255, eng::Rgb::white());
         renderer->endFrame();
         benchmark::DoNotOptimize(ctx.stats().drawCalls);
     }

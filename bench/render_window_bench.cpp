@@ -119,7 +119,7 @@ void BM_WindowSprites(benchmark::State& state, eng::WindowDrawing way) {
         t += kFrame;
         for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(where[i].angle(i, t));
         root->visit(renderer->beginFrame(eng::Size(kWidth, kHeight)), eng::AffineTransform::identity(), 255,
-                    eng::Color3B::white());
+                    eng::Rgb::white());
         renderer->endFrame();
     }
     countFrames(state);

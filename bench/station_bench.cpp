@@ -22,7 +22,7 @@
 #include "engine/resource/file_utils.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/cannon.h"
 #include "fishing/cannon_layer.h"
@@ -59,11 +59,11 @@ void BM_StationAtTheCap(benchmark::State& state) {
     eng::ScopedFileDirs dirs;
     eng::FileUtils::instance().setResourcesDir(resources.string() + "/");
     eng::SpriteFrameCache::instance().addSheet("scene/gameScene1.plist");
-    eng::Director* director = &eng::Director::instance();
+    eng::Conductor* conductor = &eng::Conductor::instance();
 
     for (auto _ : state) {
-        director->reset();
-        director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+        conductor->reset();
+        conductor->setDesignResolutionSize(1024, 768);
         resetGameStatics();
         eng::Random::instance().seed(2024);
         // A match room: the player at the left bottom seat, robots at the other four lists.
@@ -85,8 +85,8 @@ void BM_StationAtTheCap(benchmark::State& state) {
             robots[seat]->setPosition(seats::seatX(seat), 0);
             station->addChild(robots[seat], CannonLayer::kCannonZ);
         }
-        director->runWithScene(scene);
-        director->mainLoop(kFrame);
+        conductor->replaceScene(scene);
+        conductor->mainLoop(kFrame);
 
         Weapon* weapon = station->getWeapon();
         auto atCap = [&] {
@@ -114,7 +114,7 @@ void BM_StationAtTheCap(benchmark::State& state) {
                                      static_cast<char>(robots[seat]->getKind()));
             }
             station->updateCannonLayer(kFrame);
-            director->mainLoop(kFrame);
+            conductor->mainLoop(kFrame);
             ++frame;
         };
         int framesToCap = 0;
@@ -135,7 +135,7 @@ void BM_StationAtTheCap(benchmark::State& state) {
         }
         int bullets = 0;
         for (int seat = 0; seat < 5; ++seat) bullets += weapon->getBulletCount(seat);
-        director->reset();
+        conductor->reset();
 
         std::sort(micros.begin(), micros.end());
         state.counters["median_us"] = micros[micros.size() / 2];

@@ -12,12 +12,12 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { m_stopped = true; }
 
-void ActionInterval::startWithTarget(Node* target) {
+void TimedAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0;
 }
 
-float ActionInterval::step(float dt) {
+float TimedAction::step(float dt) {
     if (m_done) return dt;
     double remaining = static_cast<double>(m_duration) - m_elapsed;
     if (static_cast<double>(dt) + kTimeEpsilon >= remaining) {
@@ -31,7 +31,7 @@ float ActionInterval::step(float dt) {
     return 0;
 }
 
-float ActionInstant::step(float dt) {
+float InstantAction::step(float dt) {
     if (!m_done) {
         m_done = true;
         execute();

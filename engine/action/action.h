@@ -56,7 +56,7 @@ private:
 };
 
 // An action with a fixed duration that maps its progress 0..1 to the target (update).
-class ActionInterval : public Action {
+class TimedAction : public Action {
 public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -66,7 +66,7 @@ public:
     virtual void update(float t) = 0;
 
 protected:
-    explicit ActionInterval(float duration) : m_duration(duration > 0 ? duration : 0) {}
+    explicit TimedAction(float duration) : m_duration(duration > 0 ? duration : 0) {}
 
 private:
     float m_duration;
@@ -74,7 +74,7 @@ private:
 };
 
 // An action that happens at once and uses no time.
-class ActionInstant : public Action {
+class InstantAction : public Action {
 public:
     float step(float dt) override;
     float getDuration() const override { return 0; }

@@ -28,8 +28,8 @@ TEST_F(ActionManagerTest, ANodeRemovedByItsOwnActionLivesUntilTheStepReturns) {
         raw = n.get();
         scene->addChild(n);
         n->runAction(Sequence::create({
-            DelayTime::create(0.1f),
-            CallFunc::create([&] {
+            Delay::create(0.1f),
+            CallBack::create([&] {
                 raw->removeFromParent();  // the scene held the only other reference
                 // Out of the tree and cleaned up, but still a node to talk to.
                 validAfterRemoval = raw->getParent() == nullptr && raw->referenceCount() > 0;
@@ -50,8 +50,8 @@ TEST_F(ActionManagerTest, RemoveSelfTakesTheNodeOutAndStopsWhatFollows) {
     {
         RefPtr<Node> n = Node::create();
         scene->addChild(n);
-        n->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(),
-                                       CallFunc::create([&] { ++after; })}));
+        n->runAction(Sequence::create({Delay::create(0.1f), RemoveSelf::create(),
+                                       CallBack::create([&] { ++after; })}));
     }
     frames(8);
     EXPECT_EQ(scene->getChildrenCount(), 0);
@@ -63,8 +63,8 @@ TEST_F(ActionManagerTest, ActionsAddedDuringAFrameFirstStepInTheNext) {
     RefPtr<Node> n = Node::create();
     scene->addChild(n);
     n->runAction(Sequence::create({
-        DelayTime::create(0.05f),
-        CallFunc::create([&] { n->runAction(MoveBy::create(0.1f, {10, 0})); }),
+        Delay::create(0.05f),
+        CallBack::create([&] { n->runAction(MoveBy::create(0.1f, {10, 0})); }),
     }));
     frames(1, 0.1f);  // the delay ends and starts the move with time to spare
     EXPECT_EQ(n->getPositionX(), 0);
@@ -98,7 +98,7 @@ TEST_F(ActionManagerTest, TagsFindAndStopActions) {
     EXPECT_TRUE(flash->isStopped());
     EXPECT_EQ(n->getNumberOfRunningActions(), 1);
     frames(1);
-    EXPECT_EQ(n->getColor(), Color3B::white());  // it never stepped
+    EXPECT_EQ(n->getColor(), Rgb::white());  // it never stepped
 }
 
 TEST_F(ActionManagerTest, AnActionRunsOnOneNodeAtATime) {
@@ -129,7 +129,7 @@ TEST_F(ActionManagerTest, TheManagerHoldsANodeOnlyWhileItHasActions) {
     }
     frames(30);
     EXPECT_EQ(Node::liveNodeCount(), before + 1);
-    director().getActionManager().removeAllActions();
+    conductor().actions().removeAllActions();
     frames(1);
     EXPECT_EQ(Node::liveNodeCount(), before);
 }

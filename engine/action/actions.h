@@ -7,4 +7,4 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/ease_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/action/interval_actions.h"
+#include "engine/action/timed_actions.h"

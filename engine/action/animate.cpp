@@ -24,12 +24,12 @@ RefPtr<Animate> Animate::create(std::vector<std::string> frames, float delayPerU
 }
 
 Animate::Animate(FrameSequence seq)
-    : ActionInterval(seq.delayPerUnit * static_cast<float>(seq.frames.size()) *
+    : TimedAction(seq.delayPerUnit * static_cast<float>(seq.frames.size()) *
                      static_cast<float>(seq.loops)),
       m_seq(std::move(seq)) {}
 
 void Animate::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_display = dynamic_cast<FrameDisplay*>(target);
     m_shown = -1;
     m_originalFrame = m_display ? m_display->getSpriteFrameName() : std::string();
@@ -52,7 +52,7 @@ void Animate::update(float t) {
 void Animate::stop() {
     if (m_display && m_seq.restoreOriginalFrame && !m_originalFrame.empty())
         m_display->setSpriteFrame(m_originalFrame);
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
 }  // namespace eng

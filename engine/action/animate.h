@@ -28,7 +28,7 @@ struct FrameSequence {
 
 // Plays a FrameSequence on a node that is a FrameDisplay (on any other node it does
 // nothing for its duration). Frame i of each loop shows from i * delay on.
-class Animate : public ActionInterval {
+class Animate : public TimedAction {
 public:
     // Null (logged) for an empty frame list.
     static RefPtr<Animate> create(FrameSequence sequence);

@@ -66,7 +66,7 @@ TEST_F(AnimateTest, OnANodeThatShowsNoFramesItOnlyTakesItsTime) {
     RefPtr<Node> plain = Node::create();
     scene->addChild(plain);
     bool done = false;
-    plain->runAction(Sequence::create({Animate::create({"a", "b"}, 0.1f), CallFunc::create([&] { done = true; })}));
+    plain->runAction(Sequence::create({Animate::create({"a", "b"}, 0.1f), CallBack::create([&] { done = true; })}));
     frames(1, 0.15f);
     EXPECT_FALSE(done);
     frames(1, 0.15f);

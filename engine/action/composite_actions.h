@@ -13,7 +13,7 @@ namespace eng {
 
 using ActionList = std::vector<RefPtr<Action>>;
 
-// Runs its actions one after another: Sequence::create({move, CallFunc::create(f)}).
+// Runs its actions one after another: Sequence::create({move, CallBack::create(f)}).
 class Sequence : public Action {
 public:
     // Null when an entry is null.

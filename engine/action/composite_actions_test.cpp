@@ -47,8 +47,8 @@ TEST_F(CompositeTest, ASequenceEndsOnTheFrameItsTotalTimeIsReached) {
         SCOPED_TRACE(testing::Message() << c.durations.size() << " parts at dt " << c.dt);
         bool done = false;
         ActionList parts;
-        for (float d : c.durations) parts.push_back(DelayTime::create(d));
-        parts.push_back(CallFunc::create([&] { done = true; }));
+        for (float d : c.durations) parts.push_back(Delay::create(d));
+        parts.push_back(CallBack::create([&] { done = true; }));
         node->runAction(Sequence::create(parts));
         EXPECT_EQ(frameWhen(done, c.dt), c.endFrame);
     }
@@ -68,7 +68,7 @@ TEST_F(CompositeTest, ASpawnRunsItsActionsTogetherAndEndsWithTheLongest) {
     // The move and the jump both change the position; they add up.
     node->runAction(Sequence::create({
         Spawn::create({MoveBy::create(1.0f, {100, 0}), JumpBy::create(0.5f, {0, 0}, 50, 1)}),
-        CallFunc::create([&] { done = true; }),
+        CallBack::create([&] { done = true; }),
     }));
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 25);
@@ -83,7 +83,7 @@ TEST_F(CompositeTest, ASpawnRunsItsActionsTogetherAndEndsWithTheLongest) {
 TEST_F(CompositeTest, RepeatRunsTheActionTheGivenNumberOfTimes) {
     bool done = false;
     node->runAction(Sequence::create({Repeat::create(MoveBy::create(0.1f, {10, 0}), 3),
-                                      CallFunc::create([&] { done = true; })}));
+                                      CallBack::create([&] { done = true; })}));
     EXPECT_EQ(frameWhen(done, 1.0f / 60), 18);
     EXPECT_FLOAT_EQ(node->getPositionX(), 30);
 }
@@ -91,7 +91,7 @@ TEST_F(CompositeTest, RepeatRunsTheActionTheGivenNumberOfTimes) {
 TEST_F(CompositeTest, RepeatForeverKeepsExactTimeAndRunsATimelessRoundOncePerFrame) {
     int rounds = 0;
     node->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; })})));
+        Sequence::create({Delay::create(0.1f), CallBack::create([&] { ++rounds; })})));
     frames(1, 0.25f);
     EXPECT_EQ(rounds, 2);  // at 0.1 and 0.2
     frames(1, 0.25f);
@@ -100,15 +100,15 @@ TEST_F(CompositeTest, RepeatForeverKeepsExactTimeAndRunsATimelessRoundOncePerFra
     int calls = 0;
     RefPtr<Node> other = Node::create();
     scene->addChild(other);
-    other->runAction(RepeatForever::create(CallFunc::create([&] { ++calls; })));
+    other->runAction(RepeatForever::create(CallBack::create([&] { ++calls; })));
     frames(3);
     EXPECT_EQ(calls, 3);
 }
 
 TEST_F(CompositeTest, CompositesRefuseWhatTheyCannotRun) {
-    EXPECT_EQ(Sequence::create({DelayTime::create(1), nullptr}), nullptr);
+    EXPECT_EQ(Sequence::create({Delay::create(1), nullptr}), nullptr);
     EXPECT_EQ(Spawn::create({nullptr}), nullptr);
-    EXPECT_EQ(Repeat::create(RepeatForever::create(DelayTime::create(1)), 2), nullptr);
+    EXPECT_EQ(Repeat::create(RepeatForever::create(Delay::create(1)), 2), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     node->runAction(nullptr);  // harmless
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
@@ -122,8 +122,8 @@ TEST_F(CompositeTest, CompositesRefuseWhatTheyCannotRun) {
 TEST_F(CompositeTest, StoppingASequenceFromItsOwnCallbackEndsIt) {
     int after = 0;
     RefPtr<Action> seq = Sequence::create({
-        CallFunc::create([&] { node->stopAllActions(); }),
-        CallFunc::create([&] { ++after; }),
+        CallBack::create([&] { node->stopAllActions(); }),
+        CallBack::create([&] { ++after; }),
     });
     node->runAction(seq);
     frames(2);

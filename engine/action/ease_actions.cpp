@@ -7,22 +7,28 @@
 
 namespace eng {
 
-EaseAction::EaseAction(RefPtr<Action> inner)
-    : ActionInterval(inner->getDuration()), m_inner(std::move(inner)) {}
-
-bool EaseAction::acceptable(const Action* inner, const char* what) {
-    if (inner && !std::isinf(inner->getDuration())) return true;
-    log("%s: ignored %s action", what, inner ? "an endless" : "a null");
-    return false;
+RefPtr<Ease> Ease::create(RefPtr<Action> action, EaseCurve curve, EaseDirection direction, float rate) {
+    if (!action || std::isinf(action->getDuration())) {
+        log("Ease: ignored %s action", action ? "an endless" : "a null");
+        return nullptr;
+    }
+    return RefPtr<Ease>(new Ease(std::move(action), curve, direction, rate > 0 ? rate : 1));
 }
 
-void EaseAction::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+Ease::Ease(RefPtr<Action> inner, EaseCurve curve, EaseDirection direction, float rate)
+    : TimedAction(inner->getDuration()),
+      m_inner(std::move(inner)),
+      m_curve(curve),
+      m_direction(direction),
+      m_rate(rate) {}
+
+void Ease::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
     m_inner->startWithTarget(target);
     m_innerTime = 0;
 }
 
-void EaseAction::update(float t) {
+void Ease::update(float t) {
     // The inner action is driven forward to the eased time; the curves never go back.
     if (m_inner->isDone()) return;
     double duration = getDuration();
@@ -38,73 +44,45 @@ void EaseAction::update(float t) {
     if (m_inner->isDone() && !m_inner->isStopped()) m_inner->stop();
 }
 
-void EaseAction::stop() {
+void Ease::stop() {
     if (!m_inner->isStopped()) m_inner->stop();
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
-// --- curves ---
+namespace {
 
-RefPtr<EaseExponentialIn> EaseExponentialIn::create(RefPtr<Action> action) {
-    if (!acceptable(action.get(), "EaseExponentialIn")) return nullptr;
-    return RefPtr<EaseExponentialIn>(new EaseExponentialIn(std::move(action)));
-}
-
-float EaseExponentialIn::ease(float t) const {
+float exponential(EaseDirection direction, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    return std::pow(2.0f, 10 * (t - 1));
+    switch (direction) {
+        case EaseDirection::In: return std::pow(2.0f, 10 * (t - 1));
+        case EaseDirection::Out: return 1 - std::pow(2.0f, -10 * t);
+        case EaseDirection::InOut:
+            t *= 2;
+            if (t < 1) return 0.5f * std::pow(2.0f, 10 * (t - 1));
+            return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
+    }
+    return t;
 }
 
-RefPtr<EaseExponentialOut> EaseExponentialOut::create(RefPtr<Action> action) {
-    if (!acceptable(action.get(), "EaseExponentialOut")) return nullptr;
-    return RefPtr<EaseExponentialOut>(new EaseExponentialOut(std::move(action)));
+float byRate(EaseDirection direction, float rate, float t) {
+    switch (direction) {
+        case EaseDirection::In: return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), rate);
+        case EaseDirection::Out: return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), 1 / rate);
+        case EaseDirection::InOut:
+            if (t <= 0) return 0;
+            if (t >= 1) return 1;
+            t *= 2;
+            if (t < 1) return 0.5f * std::pow(t, rate);
+            return 1 - 0.5f * std::pow(2 - t, rate);
+    }
+    return t;
 }
 
-float EaseExponentialOut::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    return 1 - std::pow(2.0f, -10 * t);
-}
+}  // namespace
 
-RefPtr<EaseExponentialInOut> EaseExponentialInOut::create(RefPtr<Action> action) {
-    if (!acceptable(action.get(), "EaseExponentialInOut")) return nullptr;
-    return RefPtr<EaseExponentialInOut>(new EaseExponentialInOut(std::move(action)));
-}
-
-float EaseExponentialInOut::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    t *= 2;
-    if (t < 1) return 0.5f * std::pow(2.0f, 10 * (t - 1));
-    return 0.5f * (2 - std::pow(2.0f, -10 * (t - 1)));
-}
-
-RefPtr<EaseIn> EaseIn::create(RefPtr<Action> action, float rate) {
-    if (!acceptable(action.get(), "EaseIn")) return nullptr;
-    return RefPtr<EaseIn>(new EaseIn(std::move(action), rate > 0 ? rate : 1));
-}
-
-float EaseIn::ease(float t) const { return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), m_rate); }
-
-RefPtr<EaseOut> EaseOut::create(RefPtr<Action> action, float rate) {
-    if (!acceptable(action.get(), "EaseOut")) return nullptr;
-    return RefPtr<EaseOut>(new EaseOut(std::move(action), rate > 0 ? rate : 1));
-}
-
-float EaseOut::ease(float t) const { return t >= 1 ? 1 : std::pow(std::max(t, 0.0f), 1 / m_rate); }
-
-RefPtr<EaseInOut> EaseInOut::create(RefPtr<Action> action, float rate) {
-    if (!acceptable(action.get(), "EaseInOut")) return nullptr;
-    return RefPtr<EaseInOut>(new EaseInOut(std::move(action), rate > 0 ? rate : 1));
-}
-
-float EaseInOut::ease(float t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    t *= 2;
-    if (t < 1) return 0.5f * std::pow(t, m_rate);
-    return 1 - 0.5f * std::pow(2 - t, m_rate);
+float Ease::ease(float t) const {
+    return m_curve == EaseCurve::Exponential ? exponential(m_direction, t) : byRate(m_direction, m_rate, t);
 }
 
 }  // namespace eng

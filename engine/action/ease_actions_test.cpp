@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "engine/action/actions.h"
 #include "engine/scene/core_test_support.h"
 
@@ -14,38 +12,45 @@ using test_support::CoreTest;
 
 struct CurveCase {
     const char* what;
-    std::function<RefPtr<EaseAction>(RefPtr<Action>)> make;
+    EaseCurve curve;
+    EaseDirection direction;
+    float rate;
     float t;
     float expected;
 };
 
 TEST(EaseCurveTest, CurvesHaveTheirShapeAndFixedEnds) {
-    auto expIn = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialIn::create(a)); };
-    auto expOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialOut::create(a)); };
-    auto expInOut = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseExponentialInOut::create(a)); };
-    auto in2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseIn::create(a, 2)); };
-    auto out2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseOut::create(a, 2)); };
-    auto inOut2 = [](RefPtr<Action> a) { return RefPtr<EaseAction>(EaseInOut::create(a, 2)); };
+    using C = EaseCurve;
+    using D = EaseDirection;
     const CurveCase cases[] = {
-        {"exp in 0", expIn, 0, 0},          {"exp in 0.5", expIn, 0.5f, 0.03125f},
-        {"exp in 1", expIn, 1, 1},          {"exp out 0", expOut, 0, 0},
-        {"exp out 0.5", expOut, 0.5f, 0.96875f}, {"exp out 1", expOut, 1, 1},
-        {"exp in-out 0.25", expInOut, 0.25f, 0.015625f}, {"exp in-out 0.5", expInOut, 0.5f, 0.5f},
-        {"exp in-out 1", expInOut, 1, 1},   {"in 2", in2, 0.5f, 0.25f},
-        {"out 2", out2, 0.25f, 0.5f},       {"in-out 2 first half", inOut2, 0.25f, 0.125f},
-        {"in-out 2 second half", inOut2, 0.75f, 0.875f},
+        {"exp in 0", C::Exponential, D::In, 1, 0, 0},
+        {"exp in 0.5", C::Exponential, D::In, 1, 0.5f, 0.03125f},
+        {"exp in 1", C::Exponential, D::In, 1, 1, 1},
+        {"exp out 0", C::Exponential, D::Out, 1, 0, 0},
+        {"exp out 0.5", C::Exponential, D::Out, 1, 0.5f, 0.96875f},
+        {"exp out 1", C::Exponential, D::Out, 1, 1, 1},
+        {"exp in-out 0.25", C::Exponential, D::InOut, 1, 0.25f, 0.015625f},
+        {"exp in-out 0.5", C::Exponential, D::InOut, 1, 0.5f, 0.5f},
+        {"exp in-out 1", C::Exponential, D::InOut, 1, 1, 1},
+        {"exp ignores the rate", C::Exponential, D::In, 3, 0.5f, 0.03125f},
+        {"in 2", C::Rate, D::In, 2, 0.5f, 0.25f},
+        {"out 2", C::Rate, D::Out, 2, 0.25f, 0.5f},
+        {"in-out 2 first half", C::Rate, D::InOut, 2, 0.25f, 0.125f},
+        {"in-out 2 second half", C::Rate, D::InOut, 2, 0.75f, 0.875f},
+        {"a rate not positive is no easing", C::Rate, D::In, -2, 0.3f, 0.3f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RefPtr<EaseAction> e = c.make(DelayTime::create(1));
+        RefPtr<Ease> e = Ease::create(Delay::create(1), c.curve, c.direction, c.rate);
         ASSERT_TRUE(e);
         EXPECT_NEAR(e->ease(c.t), c.expected, 1e-6);
     }
 }
 
 TEST(EaseCurveTest, EndlessOrMissingActionsCannotBeEased) {
-    EXPECT_EQ(EaseExponentialOut::create(RepeatForever::create(DelayTime::create(1))), nullptr);
-    EXPECT_EQ(EaseIn::create(nullptr, 2), nullptr);
+    EXPECT_EQ(Ease::create(RepeatForever::create(Delay::create(1)), EaseCurve::Exponential, EaseDirection::Out),
+              nullptr);
+    EXPECT_EQ(Ease::create(nullptr, EaseCurve::Rate, EaseDirection::In, 2), nullptr);
 }
 
 using EaseTest = CoreTest;
@@ -55,7 +60,7 @@ TEST_F(EaseTest, AnEasedActionFollowsTheCurveAndEndsExactly) {
     RefPtr<Node> n = Node::create();
     scene->addChild(n);
     n->setScale(0.7f);
-    n->runAction(EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)));
+    n->runAction(Ease::create(ScaleTo::create(0.5f, 1.0f), EaseCurve::Exponential, EaseDirection::Out));
     frames(1, 0.25f);
     EXPECT_NEAR(n->getScale(), 0.7f + 0.3f * 0.96875f, 1e-5);
     frames(1, 0.25f);
@@ -69,10 +74,9 @@ TEST_F(EaseTest, AnEasedSequenceRunsItsPartsOnTheBentClock) {
     scene->addChild(n);
     bool done = false;
     // Eased in with rate 2, the first half of the clock covers a quarter of the sequence.
-    n->runAction(EaseIn::create(Sequence::create({MoveBy::create(0.5f, {100, 0}),
-                                                  MoveBy::create(0.5f, {0, 100}),
-                                                  CallFunc::create([&] { done = true; })}),
-                                2));
+    n->runAction(Ease::create(Sequence::create({MoveBy::create(0.5f, {100, 0}), MoveBy::create(0.5f, {0, 100}),
+                                                CallBack::create([&] { done = true; })}),
+                              EaseCurve::Rate, EaseDirection::In, 2));
     frames(1, 0.5f);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
     EXPECT_EQ(n->getPositionY(), 0);

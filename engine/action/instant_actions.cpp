@@ -4,9 +4,9 @@
 
 namespace eng {
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>(new CallFunc(std::move(fn))); }
+RefPtr<CallBack> CallBack::create(std::function<void()> fn) { return RefPtr<CallBack>(new CallBack(std::move(fn))); }
 
-void CallFunc::execute() {
+void CallBack::execute() {
     if (m_fn) m_fn();
 }
 

@@ -8,21 +8,21 @@
 namespace eng {
 
 // Calls a function; the usual last step of a sequence.
-class CallFunc : public ActionInstant {
+class CallBack : public InstantAction {
 public:
-    static RefPtr<CallFunc> create(std::function<void()> fn);
+    static RefPtr<CallBack> create(std::function<void()> fn);
 
 protected:
     void execute() override;
 
 private:
-    explicit CallFunc(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    explicit CallBack(std::function<void()> fn) : m_fn(std::move(fn)) {}
     std::function<void()> m_fn;
 };
 
 // Removes the node from its parent (with cleanup unless told otherwise). The node lives on
 // until the action manager's step returns.
-class RemoveSelf : public ActionInstant {
+class RemoveSelf : public InstantAction {
 public:
     static RefPtr<RemoveSelf> create(bool cleanup = true);
 

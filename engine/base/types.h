@@ -52,20 +52,20 @@ struct Rect {
     }
 };
 
-struct Color3B {
+struct Rgb {
     uint8_t r = 255, g = 255, b = 255;
-    constexpr bool operator==(const Color3B&) const = default;
-    static constexpr Color3B white() { return {255, 255, 255}; }
+    constexpr bool operator==(const Rgb&) const = default;
+    static constexpr Rgb white() { return {255, 255, 255}; }
 };
 
-struct Color4B {
+struct Rgba8 {
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr bool operator==(const Color4B&) const = default;
+    constexpr bool operator==(const Rgba8&) const = default;
 };
 
-struct Color4F {
+struct RgbaF {
     float r = 1, g = 1, b = 1, a = 1;
-    constexpr bool operator==(const Color4F&) const = default;
+    constexpr bool operator==(const RgbaF&) const = default;
 };
 
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/base/log.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -125,7 +125,7 @@ bool EventDispatcher::isActive(const EventListener& l) const {
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type) const {
     std::unordered_map<const Ref*, long> drawIndex;
     if (!m_ownerCounts.empty()) {
-        if (Scene* root = Director::instance().getRunningScene()) {
+        if (Scene* root = Conductor::instance().getRunningScene()) {
             long next = 0;
             numberInDrawOrder(root, m_ownerCounts, drawIndex, next);
         }

@@ -18,7 +18,7 @@ protected:
         CoreTest::SetUp();
         scene = runScene();
     }
-    EventDispatcher& events() { return director().events(); }
+    EventDispatcher& events() { return conductor().events(); }
 
     // A touch listener on `node` that logs "<name> <phase>" and claims when told to.
     RefPtr<TouchListener> listen(Ptr<Node> node, std::string name, bool claim, bool swallow) {

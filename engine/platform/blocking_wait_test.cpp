@@ -12,7 +12,7 @@
 #include "engine/platform/window_host.h"
 #include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 
 namespace eng {
@@ -74,23 +74,23 @@ TEST(BlockingWaitTest, AFailingHookIsLoggedOnceAndTheWaitGoesOn) {
 // Records whether a wait hook is installed while it launches and runs its frames.
 class WaitProbeApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override {
+    bool onStart() override {
         seen.push_back(BlockingWait::isInstalled());
-        Director::instance().setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+        Conductor::instance().setDesignResolutionSize(1024, 768);
         RefPtr<Scene> scene = Scene::create();
         scene->schedule([this](float) { seen.push_back(BlockingWait::isInstalled()); }, 0, "probe");
-        Director::instance().runWithScene(scene);
+        Conductor::instance().replaceScene(scene);
         return true;
     }
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
     std::vector<bool> seen;
 };
 
 class BlockingWaitHostTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::instance().reset(); }
-    void TearDown() override { Director::instance().reset(); }
+    void SetUp() override { Conductor::instance().reset(); }
+    void TearDown() override { Conductor::instance().reset(); }
     WaitProbeApp app;
 };
 

@@ -10,7 +10,7 @@
 #include "engine/event/key_code.h"
 #include "engine/platform/scene_dump.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace eng {
 namespace {
@@ -95,7 +95,7 @@ void HeadlessRunner::registerBuiltins() {
     };
     key.run = [](HeadlessRunner&, const ScriptLine& line, std::string&) {
         KeyCode code = *keyCodeFromName(line.args[0]);
-        EventDispatcher& events = Director::instance().events();
+        EventDispatcher& events = Conductor::instance().events();
         events.dispatchKey(code, true);
         events.dispatchKey(code, false);
         return true;
@@ -112,8 +112,8 @@ void HeadlessRunner::registerBuiltins() {
     };
     registerCommand("text", std::move(text));
 
-    registerCommand("background", noArgs([](HeadlessRunner& r) { r.app().didEnterBackground(); }));
-    registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.app().willEnterForeground(); }));
+    registerCommand("background", noArgs([](HeadlessRunner& r) { r.app().onBackground(); }));
+    registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.app().onForeground(); }));
     registerCommand("quit", noArgs([](HeadlessRunner& r) { r.requestQuit(); }));
 
     ScriptCommand logLine;
@@ -128,20 +128,20 @@ void HeadlessRunner::registerBuiltins() {
     registerCommand("dump", dumpCommand());
 }
 
-bool HeadlessRunner::finished() const { return m_quit || Director::instance().isEndRequested(); }
+bool HeadlessRunner::finished() const { return m_quit || Conductor::instance().isEndRequested(); }
 
 void HeadlessRunner::stepFrames(int64_t n) {
-    Director* director = &Director::instance();
+    Conductor* conductor = &Conductor::instance();
     for (int64_t i = 0; i < n && !finished(); ++i) {
         if (m_clock) m_clock->advance(m_frameSeconds);
-        director->mainLoop(m_frameSeconds);
+        conductor->mainLoop(m_frameSeconds);
         ++m_framesRun;
         if (m_afterFrame) m_afterFrame(*this);
     }
 }
 
 void HeadlessRunner::touch(TouchPhase phase, Vec2 location) {
-    Director::instance().events().dispatchTouch(phase, 0, location);
+    Conductor::instance().events().dispatchTouch(phase, 0, location);
 }
 
 int HeadlessRunner::fail(int status, std::string message) {
@@ -160,10 +160,10 @@ int HeadlessRunner::runScript(std::string_view script, const std::string& name) 
     m_clock = std::make_shared<ManualClock>();
     ClockSwap swap(m_clock);
     Random::instance().seed(m_seed);
-    Director::instance().setFrameSize(m_frameSize.width, m_frameSize.height);
+    Conductor::instance().setFrameSize(m_frameSize.width, m_frameSize.height);
 
     int status = kHeadlessOk;
-    if (!m_app.applicationDidFinishLaunching()) {
+    if (!m_app.onStart()) {
         status = fail(kHeadlessFailed, "the application did not finish launching");
     } else {
         for (const ScriptLine& line : parsed.lines) {

@@ -7,7 +7,7 @@
 // script give the same run, frame for frame.
 //
 // The whole script is checked first; a bad line fails the run before the first frame. The
-// run ends at the end of the script, at `quit`, or when the game calls Director::end().
+// run ends at the end of the script, at `quit`, or when the game calls Conductor::end().
 //
 // Built-in commands (coordinates in design units, y up from the bottom):
 //   wait FRAMES       run that many frames

@@ -12,7 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 
 namespace eng {
@@ -26,11 +26,11 @@ public:
     int endAtFrame = -1;
     bool drawRandom = false;
 
-    bool applicationDidFinishLaunching() override {
+    bool onStart() override {
         trace.push_back("launch");
         if (!launches) return false;
-        Director* d = &Director::instance();
-        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+        Conductor* d = &Conductor::instance();
+        d->setDesignResolutionSize(1024, 768);
         RefPtr<Scene> scene = Scene::create();
         auto touches = TouchListener::create();
         touches->onTouchBegan = [this](const Touch& t) {
@@ -44,29 +44,29 @@ public:
         keys->onKeyReleased = [this](KeyCode k) { trace.push_back("key " + std::string(keyCodeName(k))); };
         scene->addListener(keys);
         scene->schedule([this](float) {
-            uint64_t f = Director::instance().getTotalFrames();
+            uint64_t f = Conductor::instance().getTotalFrames();
             if (drawRandom)
                 trace.push_back("frame " + std::to_string(f) + " rand " +
                                 std::to_string(Random::instance().next31()));
-            if (static_cast<int>(f) == endAtFrame) Director::instance().end();
+            if (static_cast<int>(f) == endAtFrame) Conductor::instance().end();
         }, 0, "frame");
-        d->runWithScene(scene);
+        d->replaceScene(scene);
         return true;
     }
-    void didEnterBackground() override {
+    void onBackground() override {
         trace.push_back("background at " + clockText());
-        Director::instance().stopAnimation();
+        Conductor::instance().pauseLoop();
     }
-    void willEnterForeground() override {
+    void onForeground() override {
         trace.push_back("foreground at " + clockText());
-        Director::instance().startAnimation();
+        Conductor::instance().resumeLoop();
     }
 
 private:
     void note(const char* what, Vec2 p) {
         trace.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
                         std::to_string(static_cast<int>(p.y)) + " frame " +
-                        std::to_string(Director::instance().getTotalFrames()));
+                        std::to_string(Conductor::instance().getTotalFrames()));
     }
     static std::string clockText() {
         char buf[32];
@@ -78,14 +78,14 @@ private:
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         previousSink = setLogSink([this](const std::string& line) { logged.push_back(line); });
         setLogToStderr(false);
     }
     void TearDown() override {
         setLogSink(previousSink);
         setLogToStderr(true);
-        Director::instance().reset();
+        Conductor::instance().reset();
     }
     bool loggedLine(const std::string& line) const {
         return std::find(logged.begin(), logged.end(), line) != logged.end();
@@ -139,14 +139,14 @@ TEST_F(HeadlessRunnerTest, TheScriptDrivesTouchesKeysAndTheAppLifecycle) {
                          }));
     EXPECT_TRUE(loggedLine("checkpoint"));
     EXPECT_EQ(runner.framesRun(), 65u);
-    EXPECT_EQ(Director::instance().getTotalFrames(), 5u);  // no frames while stopped
+    EXPECT_EQ(Conductor::instance().getTotalFrames(), 5u);  // no frames while paused
     // The process clock is back to what it was.
     EXPECT_EQ(dynamic_cast<ManualClock*>(&Clock::instance()), nullptr);
 }
 
 TEST_F(HeadlessRunnerTest, TheSameSeedAndScriptGiveTheSameRun) {
     auto run = [&](uint32_t seed) {
-        Director::instance().reset();
+        Conductor::instance().reset();
         TraceApp a;
         a.drawRandom = true;
         HeadlessRunner runner(a);
@@ -167,7 +167,7 @@ TEST_F(HeadlessRunnerTest, TheRunEndsAtQuitOrWhenTheGameEndsIt) {
         EXPECT_EQ(runner.framesRun(), 3u);
         EXPECT_FALSE(loggedLine("after quit"));
     }
-    Director::instance().reset();
+    Conductor::instance().reset();
     TraceApp ending;
     ending.endAtFrame = 4;
     HeadlessRunner runner(ending);
@@ -219,7 +219,7 @@ TEST_F(HeadlessRunnerTest, TextGoesToTheSinkOrIsDroppedWithALogLine) {
         typed.push_back(t);
         return true;
     });
-    Director::instance().reset();
+    Conductor::instance().reset();
     EXPECT_EQ(runner.runScript("text \"Captain \\\"Nemo\\\"\"\n"), kHeadlessOk);
     EXPECT_EQ(typed, std::vector<std::string>{"Captain \"Nemo\""});
 }
@@ -255,8 +255,8 @@ TEST_F(HeadlessRunnerTest, RunHeadlessReadsTheScriptFileAndTakesTheOptions) {
     EXPECT_EQ(runHeadless(options, app), kHeadlessOk);
     EXPECT_EQ(pings, 3);
     EXPECT_EQ(frames, 2);
-    EXPECT_EQ(Director::instance().getFrameSize(), Size(2048, 1536));
-    EXPECT_EQ(Director::instance().getVisibleSize(), Size(1024, 768));
+    EXPECT_EQ(Conductor::instance().getFrameSize(), Size(2048, 1536));
+    EXPECT_EQ(Conductor::instance().getVisibleSize(), Size(1024, 768));
     std::remove(path.c_str());
 }
 

@@ -12,7 +12,7 @@
 
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/char_map_label.h"
 #include "engine/ui/label.h"
@@ -63,7 +63,7 @@ const char* touchText(EventDispatcher::TouchUse use) {
 }
 
 const char* touchOf(const Node& node) {
-    EventDispatcher& events = Director::instance().events();
+    EventDispatcher& events = Conductor::instance().events();
     if (const auto* item = dynamic_cast<const MenuItem*>(&node)) {
         const auto* menu = dynamic_cast<const Menu*>(item->getParent());
         if (!menu) return "none";
@@ -126,7 +126,7 @@ private:
                          unsigned opacity) {
         const Size size = node.getContentSize();
         const Rect box = transformedBounds(world, {0, 0, size.width, size.height});
-        const Color3B c = node.getColor();
+        const Rgb c = node.getColor();
         json out = {
             {"index", index},
             {"parent", parent},
@@ -151,7 +151,7 @@ private:
 std::string sceneDump(const Node& root, uint64_t frame) {
     Walker walker;
     walker.visit(root, AffineTransform{}, -1, 0, 255);
-    const Size visible = Director::instance().getVisibleSize();
+    const Size visible = Conductor::instance().getVisibleSize();
     json out = {
         {"frame", frame},
         {"visible", {{"width", rounded(visible.width)}, {"height", rounded(visible.height)}}},
@@ -161,7 +161,7 @@ std::string sceneDump(const Node& root, uint64_t frame) {
 }
 
 bool writeSceneDump(const std::string& path, uint64_t frame, std::string* error) {
-    Scene* scene = Director::instance().getRunningScene();
+    Scene* scene = Conductor::instance().getRunningScene();
     if (!scene) {
         if (error) *error = "no scene is running";
         return false;

@@ -10,7 +10,7 @@
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/color_layer.h"
 #include "engine/ui/label.h"
@@ -27,9 +27,9 @@ using nlohmann::json;
 // enabled and a disabled button.
 class DumpApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override {
-        Director& d = Director::instance();
-        d.setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        Conductor& d = Conductor::instance();
+        d.setDesignResolutionSize(1024, 768);
         SpriteFrameCache::instance().addFrame("x.png", SpriteFrame::create("ui.png", Rect(0, 0, 10, 10)));
         RefPtr<Scene> scene = Scene::create();
         scene->addChild(ColorLayer::create({9, 9, 9, 255}), -5);
@@ -45,15 +45,15 @@ public:
         touch->setSwallowTouches(true);
         touch->onTouchBegan = [](const Touch&) { return true; };
         panel->addListener(touch);
-        RefPtr<Sprite> mark = Sprite::createWithSpriteFrameName("x.png");
+        RefPtr<Sprite> mark = Sprite::createFromFrame("x.png");
         mark->setPosition(5, 5);
         panel->addChild(mark, -1);
-        panel->addChild(Label::createWithTTF("42", "", 20), 3);
+        panel->addChild(Label::createWithFont("42", "", 20), 3);
         scene->addChild(panel, 1);
 
         RefPtr<Node> hidden = Node::create();
         hidden->setVisible(false);
-        hidden->addChild(Label::createWithTTF("secret", "", 20));
+        hidden->addChild(Label::createWithFont("secret", "", 20));
         scene->addChild(hidden, 2);
 
         RefPtr<SpriteButton> on = SpriteButton::create(ColorLayer::create({1, 1, 1, 255}, 30, 30), nullptr);
@@ -64,21 +64,21 @@ public:
         RefPtr<Menu> menu = Menu::create({on, off});
         menu->setPosition(0, 0);
         scene->addChild(menu, 3);
-        d.runWithScene(scene);
+        d.replaceScene(scene);
         return true;
     }
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
 };
 
 class SceneDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         setLogToStderr(false);
     }
     void TearDown() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         SpriteFrameCache::instance().removeAll();
         setLogToStderr(true);
     }

@@ -51,7 +51,7 @@ RefPtr<Scene> stageScene(Ptr<Node> content, const std::string& caption, int z) {
     // A slate blue-grey: no dialog colour is close to it, so every edge stands out.
     scene->addChild(ColorLayer::create({46, 58, 74, 255}), -1000);
     if (!caption.empty()) {
-        RefPtr<Label> label = Label::createWithTTF(caption, "", 16);
+        RefPtr<Label> label = Label::createWithFont(caption, "", 16);
         label->setAnchorPoint({0, 0});
         label->setPosition(8, 6);
         label->setColor({170, 186, 204});

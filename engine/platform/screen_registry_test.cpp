@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace eng {
 namespace {
@@ -52,7 +52,7 @@ TEST(ScreenRegistry, ArgumentsAreCheckedBeforeAnythingIsBuilt) {
 }
 
 TEST(ScreenRegistry, TheStageShowsTheScreenOverABackdropWithItsCaption) {
-    Director::instance().reset();
+    Conductor::instance().reset();
     RefPtr<Node> content = Node::create();
     RefPtr<Scene> scene = stageScene(content, "pearl 1", 5);
     ASSERT_NE(scene, nullptr);
@@ -61,7 +61,7 @@ TEST(ScreenRegistry, TheStageShowsTheScreenOverABackdropWithItsCaption) {
     ASSERT_EQ(scene->getChildrenCount(), 3);
     EXPECT_LT(scene->getChildren()[0]->getLocalZOrder(), 0);  // under every screen
     EXPECT_EQ(stageScene(nullptr, "none"), nullptr);
-    Director::instance().reset();
+    Conductor::instance().reset();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "engine/platform/blocking_wait.h"
 #include "engine/platform/window_host.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
@@ -141,15 +141,15 @@ private:
 class PingedApp : public Application {
 public:
     explicit PingedApp(std::string display) : m_display(std::move(display)) {}
-    bool applicationDidFinishLaunching() override {
-        Director::instance().setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        Conductor::instance().setDesignResolutionSize(1024, 768);
         RefPtr<Scene> scene = Scene::create();
         scene->schedule([this](float) { step(); }, 0, "frames");
-        Director::instance().runWithScene(scene);
+        Conductor::instance().replaceScene(scene);
         return true;
     }
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
 
     std::atomic<bool> answered{false};
     bool desktopReached = false;
@@ -183,14 +183,14 @@ TEST(WindowAnswersTest, AWindowWhoseGameWaitsStillAnswersTheDesktopsPing) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Plain X drawing: the private server has no GPU, and its software GL is not the point.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    Director::instance().reset();
+    Conductor::instance().reset();
     PingedApp app(x.display());
     WindowOptions o;
     o.maxFrames = 4;
     o.fixedStep = 1.0f / 60;
     o.exactPixels = true;
     EXPECT_EQ(runWindow(o, app), kWindowOk);
-    Director::instance().reset();
+    Conductor::instance().reset();
     EXPECT_TRUE(app.desktopReached);
     EXPECT_TRUE(app.answered) << "the ping went unanswered while the game waited";
     EXPECT_EQ(app.framesDuringWait, 0);

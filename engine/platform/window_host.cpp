@@ -13,7 +13,7 @@
 #include "engine/platform/window_input.h"
 #include "engine/render/window_renderer.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/text_input.h"
 
 namespace eng {
@@ -44,13 +44,13 @@ public:
     void away() {
         if (m_away) return;
         m_away = true;
-        Director::instance().events().cancelAllTouches();
-        m_app.didEnterBackground();
+        Conductor::instance().events().cancelAllTouches();
+        m_app.onBackground();
     }
     void back() {
         if (!m_away) return;
         m_away = false;
-        m_app.willEnterForeground();
+        m_app.onForeground();
     }
     bool isAway() const { return m_away; }
 
@@ -119,8 +119,8 @@ int runWindow(const WindowOptions& options, Application& app) {
         return kWindowFailed;
     }
 
-    Director* director = &Director::instance();
-    director->setFrameSize(static_cast<float>(renderer->pixelWidth()), static_cast<float>(renderer->pixelHeight()));
+    Conductor* conductor = &Conductor::instance();
+    conductor->setFrameSize(static_cast<float>(renderer->pixelWidth()), static_cast<float>(renderer->pixelHeight()));
     if (options.seed) Random::instance().seed(*options.seed);
     SDL_StartTextInput();
 
@@ -132,7 +132,7 @@ int runWindow(const WindowOptions& options, Application& app) {
             // The window was resized: a frame of the new size (the old one stays on failure).
             if (auto fresh = WindowRenderer::create(window, way)) renderer = std::move(fresh);
         }
-        director->drawScene(renderer->beginFrame(director->getVisibleSize()));
+        conductor->drawScene(renderer->beginFrame(conductor->getVisibleSize()));
         renderer->finishFrame();
     };
     HeldBack held;
@@ -148,14 +148,14 @@ int runWindow(const WindowOptions& options, Application& app) {
     });
     // What happened during a wait, told to the game once it runs again.
     auto release = [&] {
-        if (held.quit) director->end();
+        if (held.quit) conductor->end();
         if (held.away) *held.away ? presence.away() : presence.back();
         if (held.fingerLifted) input.cancelFinger();
         held = HeldBack();
     };
 
     int status = kWindowOk;
-    if (!app.applicationDidFinishLaunching()) {
+    if (!app.onStart()) {
         log("window: the application did not finish launching");
         status = kWindowFailed;
     }
@@ -164,18 +164,18 @@ int runWindow(const WindowOptions& options, Application& app) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 due = last;  // when the next frame is to start
     uint64_t frame = 0;
-    while (status == kWindowOk && !director->isEndRequested()) {
+    while (status == kWindowOk && !conductor->isEndRequested()) {
         release();
-        if (director->isEndRequested()) break;
+        if (conductor->isEndRequested()) break;
         SDL_Event e;
         // In the background nothing moves: wait for events instead of spinning.
         const bool got = presence.isAway() ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
         if (got) {
             do {
-                if (e.type == SDL_QUIT) director->end();
+                if (e.type == SDL_QUIT) conductor->end();
                 if (e.type == SDL_WINDOWEVENT) {
                     switch (e.window.event) {
-                        case SDL_WINDOWEVENT_CLOSE: director->end(); break;
+                        case SDL_WINDOWEVENT_CLOSE: conductor->end(); break;
                         case SDL_WINDOWEVENT_MINIMIZED:
                         case SDL_WINDOWEVENT_FOCUS_LOST: presence.away(); break;
                         case SDL_WINDOWEVENT_RESTORED:
@@ -183,10 +183,10 @@ int runWindow(const WindowOptions& options, Application& app) {
                         default: break;
                     }
                 }
-                input.handle(e, ViewMapping(director->getVisibleSize(), renderer->pixelWidth(), renderer->pixelHeight()));
+                input.handle(e, ViewMapping(conductor->getVisibleSize(), renderer->pixelWidth(), renderer->pixelHeight()));
             } while (SDL_PollEvent(&e) == 1);
         }
-        if (director->isEndRequested()) break;
+        if (conductor->isEndRequested()) break;
         if (presence.isAway()) {
             last = due = SDL_GetPerformanceCounter();
             continue;
@@ -194,7 +194,7 @@ int runWindow(const WindowOptions& options, Application& app) {
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double passed = static_cast<double>(now - last) / static_cast<double>(ticksPerSecond);
-        const Uint64 interval = static_cast<Uint64>(director->getAnimationInterval() * static_cast<double>(ticksPerSecond));
+        const Uint64 interval = static_cast<Uint64>(conductor->getFrameInterval() * static_cast<double>(ticksPerSecond));
         if (options.fixedStep <= 0) {
             if (now < due) {
                 const double early = static_cast<double>(due - now) / static_cast<double>(ticksPerSecond);
@@ -208,7 +208,7 @@ int runWindow(const WindowOptions& options, Application& app) {
         }
         last = now;
         const float dt = options.fixedStep > 0 ? options.fixedStep : static_cast<float>(std::min(passed, kLongestFrame));
-        director->mainLoop(dt);
+        conductor->mainLoop(dt);
         ++frame;
 
         drawFrame();

@@ -9,13 +9,13 @@
 //   typed text                   the focused edit box
 //   minimised or focus lost      the application goes to the background
 //   restored or focus regained   it comes back to the foreground
-//   window closed                the Director's end, which ends the run
+//   window closed                the Conductor's end, which ends the run
 // While the game waits on the outside world (BlockingWait, blocking_wait.h: a connect, an
 // HTTP request) the window keeps answering the desktop: its events are pumped and it draws
 // the scene again when the system asks, but the game is not stepped. Closing, leaving and
 // coming back reach the game once the wait is over; clicks, keys and text made meanwhile are
 // dropped, and a touch whose release fell in the wait ends as cancelled.
-// Every frame runs the Director for the time that passed (or a fixed step), then draws.
+// Every frame runs the Conductor for the time that passed (or a fixed step), then draws.
 // Drawing is accelerated when the system can (see WindowRenderer); `exactPixels` draws every
 // frame exactly as a headless screenshot shows it instead, at a lower frame rate.
 

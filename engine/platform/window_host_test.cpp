@@ -10,7 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/color_layer.h"
 
@@ -20,18 +20,18 @@ namespace {
 // Records what the host tells the game, and what reaches the scene.
 class ProbeApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override {
-        Director* d = &Director::instance();
-        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        Conductor* d = &Conductor::instance();
+        d->setDesignResolutionSize(1024, 768);
         RefPtr<Scene> s = Scene::create();
         band = ColorLayer::create({0, 200, 0, 255}, 300, 200);
         band->setPosition(100, 100);
         s->addChild(band);
-        d->runWithScene(s);
+        d->replaceScene(s);
         return true;
     }
-    void didEnterBackground() override { log.push_back("background"); }
-    void willEnterForeground() override { log.push_back("foreground"); }
+    void onBackground() override { log.push_back("background"); }
+    void onForeground() override { log.push_back("foreground"); }
     RefPtr<ColorLayer> band;
     std::vector<std::string> log;
 };
@@ -39,12 +39,12 @@ public:
 class WindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     }
     void TearDown() override {
         app.band = nullptr;
-        Director::instance().reset();
+        Conductor::instance().reset();
     }
     static void pushWindowEvent(Uint8 which) {
         SDL_Event e{};
@@ -71,7 +71,7 @@ TEST_F(WindowHostTest, TheExactWindowShowsTheScreenshotsPicture) {
     ASSERT_EQ(shown.height, 768);
     ASSERT_EQ(captured.width, 1024);
     ASSERT_EQ(captured.height, 768);
-    EXPECT_EQ(shown.at(150, 768 - 150), (Color4B{0, 200, 0, 255}));
+    EXPECT_EQ(shown.at(150, 768 - 150), (Rgba8{0, 200, 0, 255}));
     EXPECT_TRUE(shown.rgba == captured.rgba);
 }
 
@@ -86,7 +86,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRun) {
     };
     EXPECT_EQ(runWindow(o, app), kWindowOk);
     EXPECT_EQ(last, 5u);
-    EXPECT_TRUE(Director::instance().isEndRequested());
+    EXPECT_TRUE(Conductor::instance().isEndRequested());
 }
 
 TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
@@ -138,9 +138,9 @@ public:
 // written to the log.
 class WaitingApp : public ProbeApp {
 public:
-    bool applicationDidFinishLaunching() override {
-        Director* d = &Director::instance();
-        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        Conductor* d = &Conductor::instance();
+        d->setDesignResolutionSize(1024, 768);
         RefPtr<Scene> s = Scene::create();
         busy = BusyNode::create();
         busy->blockAt = blockAt;
@@ -157,7 +157,7 @@ public:
         auto keys = KeyListener::create();
         keys->onKeyPressed = [this](KeyCode k) { log.push_back("key " + std::string(keyCodeName(k))); };
         s->addListener(keys);
-        d->runWithScene(s);
+        d->replaceScene(s);
         return true;
     }
     int blockAt = 3;
@@ -227,7 +227,7 @@ TEST_F(WindowWaitTest, WhatOutlivesAWaitReachesTheGameAfterIt) {
         {"left and back", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {}, false},
     };
     for (const Case& c : cases) {
-        Director::instance().reset();
+        Conductor::instance().reset();
         WaitingApp app;
         app.duringWait = [&c] {
             for (Uint8 e : c.events) WindowHostTest::pushWindowEvent(e);
@@ -247,12 +247,12 @@ TEST_F(WindowWaitTest, WhatOutlivesAWaitReachesTheGameAfterIt) {
 class WindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         RefPtr<Scene> s = Scene::create();
-        Director::instance().runWithScene(s);
-        Director::instance().mainLoop(1.0f / 60);
+        Conductor::instance().replaceScene(s);
+        Conductor::instance().mainLoop(1.0f / 60);
         auto node = Node::create();
-        Director::instance().getRunningScene()->addChild(node);
+        Conductor::instance().getRunningScene()->addChild(node);
         auto touch = TouchListener::create();
         touch->onTouchBegan = [this](const Touch& t) {
             seen.push_back("down " + where(t));
@@ -266,7 +266,7 @@ protected:
         node->addListener(touch);
         node->addListener(keys);
     }
-    void TearDown() override { Director::instance().reset(); }
+    void TearDown() override { Conductor::instance().reset(); }
     static std::string where(const Touch& t) {
         return std::to_string(static_cast<int>(t.getLocation().x)) + "," +
                std::to_string(static_cast<int>(t.getLocation().y));

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/event/event_dispatcher.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/text_input.h"
 
 namespace eng {
@@ -48,7 +48,7 @@ Vec2 WindowInput::toDesign(int x, int y, const ViewMapping& view) const {
 }
 
 void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
-    EventDispatcher& events = Director::instance().events();
+    EventDispatcher& events = Conductor::instance().events();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -83,7 +83,7 @@ void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
 void WindowInput::cancelFinger() {
     if (!m_down) return;
     m_down = false;
-    Director::instance().events().cancelAllTouches();
+    Conductor::instance().events().cancelAllTouches();
 }
 
 }  // namespace eng

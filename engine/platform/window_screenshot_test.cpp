@@ -6,7 +6,7 @@
 
 #include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/color_layer.h"
@@ -17,31 +17,31 @@ namespace {
 // Launches a scene with a red band across the bottom 100 units and an edit box.
 class BandApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override {
-        Director* d = &Director::instance();
-        d->setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        Conductor* d = &Conductor::instance();
+        d->setDesignResolutionSize(1024, 768);
         RefPtr<Scene> s = Scene::create();
         s->addChild(ColorLayer::create({255, 0, 0, 255}, 1024, 100));
         box = EditBox::create(Size(200, 40));
         box->setPosition(512, 400);
         s->addChild(box);
-        d->runWithScene(s);
+        d->replaceScene(s);
         return true;
     }
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
     RefPtr<EditBox> box;
 };
 
 class WindowScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::instance().reset(); }
+    void SetUp() override { Conductor::instance().reset(); }
     void TearDown() override {
         app.box = nullptr;
-        Director::instance().reset();
+        Conductor::instance().reset();
     }
     int run(const std::string& script, Size frame = {1024, 768}) {
-        Director::instance().reset();
+        Conductor::instance().reset();
         HeadlessOptions o;
         o.scriptPath = dir.write("run.txt", script);
         o.frameSize = frame;

@@ -16,7 +16,7 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     // The pixel at (x, y) from the top-left; transparent black outside the picture.
-    Color4B at(int x, int y) const {
+    Rgba8 at(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2], p[3]};

@@ -51,7 +51,7 @@ TEST_F(ImageTest, PngKeepsEveryPixel) {
     for (int y = 0; y < 7; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < 13; ++x) {
-            Color4B want = img.at(x, y);
+            Rgba8 want = img.at(x, y);
             const uint8_t* p = row + x * 4;
             ASSERT_EQ(p[0], want.r) << x << "," << y;
             ASSERT_EQ(p[1], want.g);

@@ -209,7 +209,7 @@ SpanDrawer spanDrawer(Tint tint) {
 }  // namespace
 
 void rasterQuad(const RasterFrame& frame, const PixelRect& clip, const RasterPicture& picture,
-                const RasterQuad& quad, Color4B color, BlendMode blend) {
+                const RasterQuad& quad, Rgba8 color, BlendMode blend) {
     if (!frame.pixels || !picture.pixels || picture.width <= 0 || picture.height <= 0 || color.a == 0) return;
     const Vec2* c = quad.corner;
     const Vec2* t = quad.texel;

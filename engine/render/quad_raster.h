@@ -47,6 +47,6 @@ void premultiply(std::span<const uint8_t> rgba, std::vector<uint32_t>& out);
 // in. `color` multiplies the picture (its alpha fades it); Additive adds instead of covering.
 // A degenerate quad, or one with a coordinate that is not a number, draws nothing.
 void rasterQuad(const RasterFrame& frame, const PixelRect& clip, const RasterPicture& picture,
-                const RasterQuad& quad, Color4B color, BlendMode blend);
+                const RasterQuad& quad, Rgba8 color, BlendMode blend);
 
 }  // namespace eng

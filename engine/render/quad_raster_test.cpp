@@ -17,7 +17,7 @@ protected:
         std::vector<uint8_t> rgba(8 * 8 * 4, 255);  // opaque white
         premultiply(rgba, picture);
     }
-    void draw(const RasterQuad& q, Color4B color = {255, 255, 255, 255}) {
+    void draw(const RasterQuad& q, Rgba8 color = {255, 255, 255, 255}) {
         rasterQuad(RasterFrame{pixels.data(), 40, 30, 40}, PixelRect{5, 5, 30, 20},
                    RasterPicture{picture.data(), 8, 8}, q, color, BlendMode::Alpha);
     }

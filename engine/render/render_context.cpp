@@ -129,13 +129,13 @@ struct Command {
 struct PictureDraw {
     RasterPicture picture;
     RasterQuad quad;
-    Color4B color;
+    Rgba8 color;
 };
 
 bool sameColour(const Quad& q) {
-    const Color4B c = q.corner[0].color;
+    const Rgba8 c = q.corner[0].color;
     for (int i = 1; i < 4; ++i) {
-        const Color4B d = q.corner[i].color;
+        const Rgba8 d = q.corner[i].color;
         if (d.r != c.r || d.g != c.g || d.b != c.b || d.a != c.a) return false;
     }
     return true;
@@ -161,7 +161,7 @@ bool overlaps(float x0, float y0, float x1, float y1, const PixelRect& r) {
 
 }  // namespace
 
-Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Color4B color) {
+Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Rgba8 color) {
     Quad q;
     q.corner[0] = {world.apply({local.minX(), local.minY()}), color, {uv.u0, uv.v1}};
     q.corner[1] = {world.apply({local.maxX(), local.minY()}), color, {uv.u1, uv.v1}};
@@ -196,7 +196,7 @@ struct RenderContext::Impl {
     std::vector<PixelRect> clips;  // never empty inside a frame; back() is in effect
     PixelRect queueClip;           // the clip in effect where the queue starts
     bool clearPending = false;     // the frame is cleared before the queue is drawn
-    Color4B clearColor;
+    Rgba8 clearColor;
 
     void forgetLastTexture() {
         lastTexture = nullptr;
@@ -402,7 +402,10 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
 }
 
 void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
-    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    // Corner 3 (top left of an upright quad) first: SDL's software device reads a rectangle
+    // from its first corner, and one that starts at the bottom left counts as flipped, whose
+    // copy is resampled and loses the picture's last row and column (a text's underscores).
+    static constexpr int kQuadIndices[6] = {3, 0, 1, 3, 1, 2};
     Impl& s = *m_impl;
     if (!s.inFrame || s.clips.back().empty()) return;
     const Vertex* c = quad.corner;
@@ -496,7 +499,7 @@ const RenderStats& RenderContext::stats() const { return m_impl->stats; }
 
 uint64_t RenderContext::frameNumber() const { return m_impl->frames; }
 
-void RenderContext::beginFrame(const ViewMapping& view, Color4B clear) {
+void RenderContext::beginFrame(const ViewMapping& view, Rgba8 clear) {
     Impl& s = *m_impl;
     s.clearPending = true;
     s.clearColor = clear;

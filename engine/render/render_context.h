@@ -34,7 +34,7 @@ enum class BlendMode : uint8_t {
 
 struct Vertex {
     Vec2 position;  // world, design units
-    Color4B color;  // multiplies the texture's colour; the colour itself without a texture
+    Rgba8 color;  // multiplies the texture's colour; the colour itself without a texture
     Vec2 uv;        // texture coordinates 0..1, v down from the picture's top row
 };
 
@@ -50,7 +50,7 @@ struct UvRect {
 
 // The rectangle `local` of a node, under `world`, coloured `color`, textured with `uv`
 // (u0,v0 at the top-left corner).
-Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Color4B color);
+Quad makeQuad(const AffineTransform& world, const Rect& local, const UvRect& uv, Rgba8 color);
 
 struct RenderStats {
     int drawCalls = 0;       // draws sent this frame: geometry calls and turned pictures
@@ -95,7 +95,7 @@ public:
 
     // --- for the Renderer ---
     // The frame is cleared to `clear` (all of it, bars too) before the first draw.
-    void beginFrame(const ViewMapping& view, Color4B clear = {0, 0, 0, 255});
+    void beginFrame(const ViewMapping& view, Rgba8 clear = {0, 0, 0, 255});
     void endFrame();
     // Drops every device copy of a texture (the device is about to change).
     void releaseDeviceTextures();

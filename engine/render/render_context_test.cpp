@@ -20,12 +20,12 @@ protected:
         renderer = SoftwareRenderer::create(64, 48);
         ASSERT_TRUE(renderer);
     }
-    RenderContext& begin(Color4B clear = kBlack) { return renderer->beginFrame(kFrame, clear); }
+    RenderContext& begin(Rgba8 clear = kBlack) { return renderer->beginFrame(kFrame, clear); }
     Image end() {
         renderer->endFrame();
         return renderer->readPixels();
     }
-    Quad quad(const AffineTransform& world, Rect r, Color4B c = kWhite) {
+    Quad quad(const AffineTransform& world, Rect r, Rgba8 c = kWhite) {
         return makeQuad(world, r, UvRect{}, c);
     }
 
@@ -55,7 +55,7 @@ TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
     struct Case {
         const char* name;
         AffineTransform world;
-        Color4B topLeft, topRight, bottomLeft, bottomRight;
+        Rgba8 topLeft, topRight, bottomLeft, bottomRight;
     } cases[] = {
         {"identity", AffineTransform::identity(), kRed, kGreen, kBlue, kWhite},
         {"turned counter-clockwise", turn, kGreen, kWhite, kRed, kBlue},
@@ -72,6 +72,37 @@ TEST_F(RenderContextTest, TexturedQuadFollowsTheTransform) {
         EXPECT_TRUE(near(atDesign(img, 29.5f, 10.5f), c.bottomRight));
         // Clear of the half texel (a pixel here) over which a turned picture's outline fades.
         EXPECT_TRUE(near(atDesign(img, 14.5f, 16.5f), kBlack));
+    }
+}
+
+// Upright pictures at whole pixels land texel for texel: the last row and column included,
+// none doubled (a text's underscores live in its last row). Mirrored ones go through SDL's
+// flipped copy, which is not exact.
+TEST_F(RenderContextTest, UprightPicturesAreCopiedTexelForTexel) {
+    struct Case {
+        int w, h;
+    } cases[] = {{5, 3}, {40, 19}, {19, 40}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        // Red counts the row from the top, green the column from the left.
+        std::vector<uint8_t> px(static_cast<size_t>(c.w * c.h * 4));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint8_t* p = &px[static_cast<size_t>((y * c.w + x) * 4)];
+                p[0] = static_cast<uint8_t>(y * 6), p[1] = static_cast<uint8_t>(x * 6), p[2] = 0, p[3] = 255;
+            }
+        auto tex = Texture::createFromPixels(c.w, c.h, std::move(px), "rows and columns");
+        ASSERT_TRUE(tex);
+        RenderContext& ctx = begin();
+        ctx.drawQuad(tex, quad(AffineTransform::identity(), Rect(2, 2, static_cast<float>(c.w), static_cast<float>(c.h))));
+        Image img = end();
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const Rgba8 got = atDesign(img, 2.5f + static_cast<float>(x), 2.5f + static_cast<float>(c.h - 1 - y));
+                if (got.r != y * 6 || got.g != x * 6) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -268,7 +299,7 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
     auto renderer = SoftwareRenderer::create(1024, 768);
     ASSERT_TRUE(renderer);
     auto texel = [](int x, int y) {
-        return Color4B{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
+        return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
                        static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
     };
     auto tex = makeTexture(1024, 768, texel);
@@ -318,13 +349,13 @@ protected:
         renderer = SoftwareRenderer::create(64, 48);
         ASSERT_TRUE(renderer);
     }
-    RenderContext& begin(Color4B clear = kBlack) { return renderer->beginFrame(Size(64, 48), clear); }
+    RenderContext& begin(Rgba8 clear = kBlack) { return renderer->beginFrame(Size(64, 48), clear); }
     Image end() {
         renderer->endFrame();
         return renderer->readPixels();
     }
     // The square (x, y, size) turned clockwise by `degrees` about its centre.
-    static Quad turned(float x, float y, float size, float degrees, Color4B color, UvRect uv = {}) {
+    static Quad turned(float x, float y, float size, float degrees, Rgba8 color, UvRect uv = {}) {
         const float r = degToRad(degrees), c = std::cos(r), s = std::sin(r);
         const float cx = x + size / 2, cy = y + size / 2;
         AffineTransform t{c, -s, s, c, 0, 0};
@@ -332,7 +363,7 @@ protected:
         t.ty = cy - (t.b * cx + t.d * cy);
         return makeQuad(t, Rect(x, y, size, size), uv, color);
     }
-    static Quad quad(Rect r, Color4B c) { return makeQuad(AffineTransform::identity(), r, UvRect{}, c); }
+    static Quad quad(Rect r, Rgba8 c) { return makeQuad(AffineTransform::identity(), r, UvRect{}, c); }
     std::unique_ptr<SoftwareRenderer> renderer;
 };
 
@@ -340,9 +371,9 @@ TEST_F(TurnedPictureTest, ColourFadeAndBlendMatchTheUprightPath) {
     auto tex = solidTexture(8, 8, {200, 100, 50, 255});
     struct Case {
         const char* name;
-        Color4B color;
+        Rgba8 color;
         BlendMode blend;
-        Color4B clear;
+        Rgba8 clear;
     } cases[] = {
         {"plain", kWhite, BlendMode::Alpha, kBlack},
         {"tinted", {255, 128, 0, 255}, BlendMode::Alpha, kBlack},
@@ -358,7 +389,7 @@ TEST_F(TurnedPictureTest, ColourFadeAndBlendMatchTheUprightPath) {
         ctx.drawQuad(tex, turned(42, 10, 16, 30, c.color), c.blend);
         Image img = end();
         EXPECT_EQ(ctx.stats().drawCalls, 3);  // one copy call and two pictures of our own
-        const Color4B upright = atDesign(img, 10, 18);
+        const Rgba8 upright = atDesign(img, 10, 18);
         EXPECT_TRUE(near(atDesign(img, 30, 18), upright));
         EXPECT_TRUE(near(atDesign(img, 50, 18), upright));
     }
@@ -398,7 +429,7 @@ TEST_F(TurnedPictureTest, ShowsOnlyItsPartOfASheetAndKeepsToTheClip) {
     int green = 0, outsideClip = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            const Color4B p = img.at(x, y);
+            const Rgba8 p = img.at(x, y);
             if (p.g > 0) ++green;
             if (x >= 40 && (p.r | p.g | p.b) != 0) ++outsideClip;
         }

@@ -17,7 +17,7 @@
 
 namespace eng {
 
-inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
+inline std::ostream& operator<<(std::ostream& os, const Rgba8& c) {
     return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
 
@@ -29,14 +29,14 @@ RefPtr<Texture> makeTexture(int w, int h, Fill fill) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Color4B c = fill(x, y);
+            Rgba8 c = fill(x, y);
             uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
         }
     return Texture::createFromPixels(w, h, std::move(px), "test");
 }
 
-inline RefPtr<Texture> solidTexture(int w, int h, Color4B c) {
+inline RefPtr<Texture> solidTexture(int w, int h, Rgba8 c) {
     return makeTexture(w, h, [c](int, int) { return c; });
 }
 
@@ -44,16 +44,16 @@ inline RefPtr<Texture> solidTexture(int w, int h, Color4B c) {
 inline RefPtr<Texture> quadrantTexture(int size) {
     return makeTexture(size, size, [size](int x, int y) {
         bool right = x >= size / 2, bottom = y >= size / 2;
-        if (!bottom) return right ? Color4B{0, 255, 0, 255} : Color4B{255, 0, 0, 255};
-        return right ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 255, 255};
+        if (!bottom) return right ? Rgba8{0, 255, 0, 255} : Rgba8{255, 0, 0, 255};
+        return right ? Rgba8{255, 255, 255, 255} : Rgba8{0, 0, 255, 255};
     });
 }
 
-inline constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+inline constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 
 // Colour equality within `tolerance` per channel (blending rounds).
-inline ::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 2) {
+inline ::testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
     auto close = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= tolerance; };
     if (close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b) && close(got.a, want.a))
         return ::testing::AssertionSuccess();
@@ -63,15 +63,15 @@ inline ::testing::AssertionResult near(Color4B got, Color4B want, int tolerance 
 }
 
 // The pixel of the design point (x, y) in a frame at scale 1 (y up).
-inline Color4B atDesign(const Image& img, float x, float y) {
+inline Rgba8 atDesign(const Image& img, float x, float y) {
     return img.at(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
 }
 
 // Draws `root` (and its subtree) alone into a fresh frame of `renderer` and reads it back.
-inline Image renderNode(Renderer& renderer, Node& root, Color4B clear = kBlack) {
+inline Image renderNode(Renderer& renderer, Node& root, Rgba8 clear = kBlack) {
     const Size visible(static_cast<float>(renderer.pixelWidth()), static_cast<float>(renderer.pixelHeight()));
     RenderContext& ctx = renderer.beginFrame(visible, clear);
-    root.visit(ctx, AffineTransform::identity(), 255, Color3B::white());
+    root.visit(ctx, AffineTransform::identity(), 255, Rgb::white());
     renderer.endFrame();
     return renderer.readPixels();
 }

@@ -15,7 +15,7 @@ Renderer::~Renderer() {
     if (m_target) SDL_FreeSurface(m_target);
 }
 
-RenderContext& Renderer::beginFrame(Size visible, Color4B clear) {
+RenderContext& Renderer::beginFrame(Size visible, Rgba8 clear) {
     m_context->beginFrame(ViewMapping(visible, pixelWidth(), pixelHeight()), clear);
     return *m_context;
 }

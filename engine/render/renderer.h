@@ -27,7 +27,7 @@ public:
     // Starts a frame showing the visible design rectangle `visible` (design units, origin at
     // 0,0), fitted to the frame's pixels; the frame is cleared to `clear` first (and so are
     // the bars, if the frame's aspect differs). Returns the context to draw with.
-    RenderContext& beginFrame(Size visible, Color4B clear = {0, 0, 0, 255});
+    RenderContext& beginFrame(Size visible, Rgba8 clear = {0, 0, 0, 255});
     // Sends the queued draws and shows the frame: finishFrame, then show.
     void endFrame();
     // Sends the queued draws; the frame can then be read, before it is shown.

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/render/software_renderer.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace eng {
 
 Image captureFrame() {
-    Director* d = &Director::instance();
+    Conductor* d = &Conductor::instance();
     const Size visible = d->getVisibleSize();
     auto renderer = SoftwareRenderer::create(static_cast<int>(std::lround(visible.width)),
                                              static_cast<int>(std::lround(visible.height)));

@@ -17,10 +17,10 @@ public:
 
     // Asked once before the drawing surface is made.
     virtual SurfaceAttributes surfaceAttributes() const { return {}; }
-    // Sets up the Director and runs the first scene; false stops the host.
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void didEnterBackground() = 0;
-    virtual void willEnterForeground() = 0;
+    // Sets up the Conductor and runs the first scene; false stops the host.
+    virtual bool onStart() = 0;
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
 };
 
 }  // namespace eng

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the engine-core tests: a fresh Director per test, frame stepping, and a
+// Shared by the engine-core tests: a fresh Conductor per test, frame stepping, and a
 // stand-in drawing context.
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -23,21 +23,21 @@ inline constexpr float kFrame = 1.0f / 60;
 
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::instance().reset(); }
-    void TearDown() override { Director::instance().reset(); }
+    void SetUp() override { Conductor::instance().reset(); }
+    void TearDown() override { Conductor::instance().reset(); }
 
-    Director& director() { return Director::instance(); }
+    Conductor& conductor() { return Conductor::instance(); }
 
     void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) director().mainLoop(dt);
+        for (int i = 0; i < n; ++i) conductor().mainLoop(dt);
     }
 
     // A running scene, entered by one frame.
     Scene* runScene() {
         RefPtr<Scene> s = Scene::create();
-        director().runWithScene(s);
+        conductor().replaceScene(s);
         frames(1);
-        return director().getRunningScene();
+        return conductor().getRunningScene();
     }
 };
 

@@ -1,6 +1,6 @@
 #include "engine/scene/layer.h"
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace eng {
 
@@ -10,7 +10,7 @@ RefPtr<Layer> Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::instance().getVisibleSize());
+    setContentSize(Conductor::instance().getVisibleSize());
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/action/action_manager.h"
 #include "engine/base/log.h"
 #include "engine/event/event_dispatcher.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 
@@ -18,9 +18,9 @@ int g_liveNodes = 0;
 // of its z.
 uint64_t g_nextArrival = 0;
 
-Scheduler& scheduler() { return Director::instance().getScheduler(); }
-ActionManager& actions() { return Director::instance().getActionManager(); }
-EventDispatcher& dispatcher() { return Director::instance().events(); }
+Scheduler& scheduler() { return Conductor::instance().scheduler(); }
+ActionManager& actions() { return Conductor::instance().actions(); }
+EventDispatcher& dispatcher() { return Conductor::instance().events(); }
 
 uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); }
 
@@ -294,7 +294,7 @@ const AffineTransform& Node::worldTransformUnder(const AffineTransform& parentWo
 }
 
 void Node::visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-                 Color3B parentColor) {
+                 Rgb parentColor) {
     if (!m_visible) return;
     m_displayedOpacity = multiply(m_opacity, parentOpacity);
     m_displayedColor = {multiply(m_color.r, parentColor.r), multiply(m_color.g, parentColor.g),

@@ -78,8 +78,8 @@ public:
     // Opacity 0..255 and tint; both multiply into the children's (cascading).
     void setOpacity(uint8_t o) { m_opacity = o; }
     uint8_t getOpacity() const { return m_opacity; }
-    void setColor(Color3B c) { m_color = c; }
-    Color3B getColor() const { return m_color; }
+    void setColor(Rgb c) { m_color = c; }
+    Rgb getColor() const { return m_color; }
     int getLocalZOrder() const { return m_z; }
     void setLocalZOrder(int z);
     int getTag() const { return m_tag; }
@@ -143,10 +143,10 @@ public:
     // The node's world transform is kept from one visit to the next and worked out again
     // only when the node's own transform or `parentWorld` (an ancestor's) has changed.
     virtual void visit(RenderContext& ctx, const AffineTransform& parentWorld,
-                       uint8_t parentOpacity, Color3B parentColor);
+                       uint8_t parentOpacity, Rgb parentColor);
     // The opacity and tint in effect for this node during visit (cascaded).
     uint8_t displayedOpacity() const { return m_displayedOpacity; }
-    Color3B displayedColor() const { return m_displayedColor; }
+    Rgb displayedColor() const { return m_displayedColor; }
 
     // The number of nodes alive now (up by one per node made, down by one per node
     // destroyed); tests and benchmarks read it.
@@ -177,9 +177,9 @@ private:
     bool m_flipX = false, m_flipY = false;
     bool m_visible = true;
     uint8_t m_opacity = 255;
-    Color3B m_color;
+    Rgb m_color;
     uint8_t m_displayedOpacity = 255;
-    Color3B m_displayedColor;
+    Rgb m_displayedColor;
     int m_z = 0;
     int m_tag = -1;
     std::string m_name;
@@ -195,7 +195,7 @@ private:
     AffineTransform m_worldParent;
 
     friend class Scene;
-    friend class Director;
+    friend class Conductor;
 };
 
 inline constexpr int kInvalidTag = -1;

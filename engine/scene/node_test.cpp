@@ -182,10 +182,10 @@ TEST_F(NodeTest, VisitDrawsInZOrderSkipsHiddenSubtreesAndCascadesOpacityAndColou
     front->setPosition(10, 20);
 
     RenderContext ctx;
-    root->visit(ctx, AffineTransform::identity(), 255, Color3B::white());
+    root->visit(ctx, AffineTransform::identity(), 255, Rgb::white());
     EXPECT_EQ(drawn, (std::vector<std::string>{"back", "root", "front", "frontChild"}));
     EXPECT_EQ(frontChild->displayedOpacity(), 64);  // 128 * 128 / 255
-    EXPECT_EQ(frontChild->displayedColor(), (Color3B{128, 0, 128}));
+    EXPECT_EQ(frontChild->displayedColor(), (Rgb{128, 0, 128}));
     EXPECT_EQ(frontChild->lastWorld.tx, 10);
     EXPECT_EQ(frontChild->lastWorld.ty, 20);
 }
@@ -244,7 +244,7 @@ TEST_F(NodeTest, RemovingANodeStopsItsSubtreesActionsTimersAndListeners) {
     // Put back, it stays quiet: cleanup is for good.
     scene->addChild(parent);
     frames(60);
-    director().events().dispatchTouch(TouchPhase::Began, 0, {1, 1});
+    conductor().events().dispatchTouch(TouchPhase::Began, 0, {1, 1});
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(touches, 0);
     EXPECT_EQ(child->getPositionX(), 0);

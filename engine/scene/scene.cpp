@@ -1,6 +1,6 @@
 #include "engine/scene/scene.h"
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace eng {
 
@@ -10,7 +10,7 @@ RefPtr<Scene> Scene::create() {
 }
 
 bool Scene::init() {
-    setContentSize(Director::instance().getVisibleSize());
+    setContentSize(Conductor::instance().getVisibleSize());
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Scene: the root of a tree the Director runs. Its content size is the visible size.
+// Scene: the root of a tree the Conductor runs. Its content size is the visible size.
 
 #include "engine/scene/node.h"
 

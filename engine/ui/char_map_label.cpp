@@ -47,8 +47,8 @@ void CharMapLabel::draw(RenderContext& ctx, const AffineTransform& world) {
     const int cells = columns * (m_texture->height() / m_itemHeight);
     if (cells <= 0) return;
     const float tw = static_cast<float>(m_texture->width()), th = static_cast<float>(m_texture->height());
-    const Color3B c3 = displayedColor();
-    const Color4B color{c3.r, c3.g, c3.b, displayedOpacity()};
+    const Rgb c3 = displayedColor();
+    const Rgba8 color{c3.r, c3.g, c3.b, displayedOpacity()};
 
     std::vector<Vertex>& vertices = m_vertices;
     std::vector<int>& indices = m_indices;

@@ -12,7 +12,7 @@ namespace {
 using namespace test_support;
 
 // A map of 4 columns x 3 rows of 4 x 6 cells; cell i has a colour of its own.
-Color4B cellColour(int i) {
+Rgba8 cellColour(int i) {
     return {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(250 - 20 * i), static_cast<uint8_t>(100 + 10 * i), 255};
 }
 

@@ -12,7 +12,7 @@ RefPtr<ClipRect> ClipRect::create(const Rect& region) {
 }
 
 void ClipRect::visit(RenderContext& ctx, const AffineTransform& parentWorld,
-                                  uint8_t parentOpacity, Color3B parentColor) {
+                                  uint8_t parentOpacity, Rgb parentColor) {
     if (!isVisible()) return;
     if (!m_enabled) {
         Node::visit(ctx, parentWorld, parentOpacity, parentColor);

@@ -18,7 +18,7 @@ public:
     bool isClippingEnabled() const { return m_enabled; }
 
     void visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-               Color3B parentColor) override;
+               Rgb parentColor) override;
 
 protected:
     ClipRect() = default;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace test_support;
 
-RefPtr<ColorLayer> fill(Color4B c) { return ColorLayer::create(c, 64, 48); }
+RefPtr<ColorLayer> fill(Rgba8 c) { return ColorLayer::create(c, 64, 48); }
 
 TEST(ClipRectTest, ChildrenShowOnlyInsideTheRegion) {
     auto renderer = SoftwareRenderer::create(64, 48);

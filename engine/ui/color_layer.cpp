@@ -4,7 +4,7 @@
 
 namespace eng {
 
-RefPtr<ColorLayer> ColorLayer::create(Color4B color) {
+RefPtr<ColorLayer> ColorLayer::create(Rgba8 color) {
     RefPtr<ColorLayer> l(new ColorLayer());
     if (!l->init()) return nullptr;
     l->setColor({color.r, color.g, color.b});
@@ -12,7 +12,7 @@ RefPtr<ColorLayer> ColorLayer::create(Color4B color) {
     return l;
 }
 
-RefPtr<ColorLayer> ColorLayer::create(Color4B color, float width, float height) {
+RefPtr<ColorLayer> ColorLayer::create(Rgba8 color, float width, float height) {
     RefPtr<ColorLayer> l = create(color);
     if (l) l->setContentSize(Size(width, height));
     return l;
@@ -21,7 +21,7 @@ RefPtr<ColorLayer> ColorLayer::create(Color4B color, float width, float height) 
 void ColorLayer::draw(RenderContext& ctx, const AffineTransform& world) {
     const Size s = getContentSize();
     if (displayedOpacity() == 0 || s.width <= 0 || s.height <= 0) return;
-    const Color3B c = displayedColor();
+    const Rgb c = displayedColor();
     ctx.drawQuad(nullptr, makeQuad(world, Rect(0, 0, s.width, s.height), UvRect{},
                                    {c.r, c.g, c.b, displayedOpacity()}));
 }

@@ -10,8 +10,8 @@ namespace eng {
 class ColorLayer : public Layer {
 public:
     // Covers the visible area.
-    static RefPtr<ColorLayer> create(Color4B color);
-    static RefPtr<ColorLayer> create(Color4B color, float width, float height);
+    static RefPtr<ColorLayer> create(Rgba8 color);
+    static RefPtr<ColorLayer> create(Rgba8 color, float width, float height);
 
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 

@@ -146,7 +146,7 @@ TEST_F(DialogCloseTest, ADialogClosedByItsOwnCallbackLivesUntilTheCallbackReturn
          [](DialogCloseTest& t) { t.frames(5); }},
         {"action",
          [](DialogCloseTest&, Node* n, std::function<void()> close) {
-             n->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create(close)}));
+             n->runAction(Sequence::create({Delay::create(0.05f), CallBack::create(close)}));
          },
          [](DialogCloseTest& t) { t.frames(5); }},
         {"notification",

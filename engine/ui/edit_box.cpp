@@ -2,7 +2,7 @@
 
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/texture_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/clip_rect.h"
 #include "engine/ui/hit_test.h"
 
@@ -56,7 +56,7 @@ bool EditBox::initBox(Size size, NineSlice* background) {
     }
     auto clip = ClipRect::create(Rect(kPadding / 2, 0, size.width - kPadding, size.height));
     addChild(clip);
-    m_label = Label::createWithTTF("", "", size.height * 0.6f);
+    m_label = Label::createWithFont("", "", size.height * 0.6f);
     m_label->setAnchorPoint({0, 0.5f});
     m_label->setPosition(kPadding, size.height / 2);
     clip->addChild(m_label);
@@ -113,12 +113,12 @@ void EditBox::setFont(const std::string& fontName, float size) {
     refresh();
 }
 
-void EditBox::setFontColor(Color3B c) {
+void EditBox::setFontColor(Rgb c) {
     m_fontColor = c;
     refresh();
 }
 
-void EditBox::setPlaceholderFontColor(Color3B c) {
+void EditBox::setPlaceholderFontColor(Rgb c) {
     m_placeholderColor = c;
     refresh();
 }
@@ -146,7 +146,7 @@ void EditBox::changeText(std::string text) {
     if (text == m_text) return;
     m_text = std::move(text);
     refresh();
-    if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
+    if (m_watcher) m_watcher->onTextChanged(this, m_text);
 }
 
 void EditBox::insertText(std::string_view utf8) {
@@ -173,7 +173,7 @@ void EditBox::openKeyboard() {
     m_caret->setVisible(true);
     schedule([this](float) { m_caret->setVisible(!m_caret->isVisible()); }, kCaretBlinkSeconds, kCaretTimer);
     refresh();
-    if (m_delegate) m_delegate->editBoxEditingDidBegin(this);
+    if (m_watcher) m_watcher->onEditBegin(this);
 }
 
 void EditBox::closeKeyboard() {
@@ -184,8 +184,8 @@ void EditBox::closeKeyboard() {
     m_caret->setVisible(false);
     refresh();
     RefPtr<EditBox> self(this);  // a notice may remove the box
-    if (m_delegate) m_delegate->editBoxEditingDidEnd(this);
-    if (m_delegate) m_delegate->editBoxReturn(this);
+    if (m_watcher) m_watcher->onEditEnd(this);
+    if (m_watcher) m_watcher->onReturn(this);
 }
 
 void EditBox::onExit() {

@@ -2,8 +2,8 @@
 // EditBox: a box of one line (or several) of typed text with a placeholder shown while it is
 // empty. A tap on the box starts editing: typed text (TextInput, fed by the host) goes in at
 // the end, Backspace takes the last character away. Editing ends with Enter (single-line
-// boxes), a touch outside the box, or closeKeyboard(); the delegate then hears
-// editBoxEditingDidEnd and editBoxReturn, the return notice, in that order.
+// boxes), a touch outside the box, or closeKeyboard(); the watcher then hears
+// onEditEnd and onReturn, the return notice, in that order.
 //
 // The maximum length counts characters (UTF-8 code points), not bytes; text beyond it is cut
 // off, whether typed or set. The anchor starts at the centre.
@@ -23,20 +23,22 @@ namespace eng {
 class EditBox;
 
 enum class EditBoxInputMode { Any, SingleLine };
-enum class EditBoxReturnType { Default, Done, Send, Search, Go };
 
-class EditBoxDelegate {
+class EditBoxWatcher {
 public:
-    virtual ~EditBoxDelegate() = default;
-    virtual void editBoxEditingDidBegin(EditBox* box) {}
-    virtual void editBoxEditingDidEnd(EditBox* box) {}
-    virtual void editBoxTextChanged(EditBox* box, const std::string& text) {}
+    virtual ~EditBoxWatcher() = default;
+    virtual void onEditBegin(EditBox* box) {}
+    virtual void onEditEnd(EditBox* box) {}
+    virtual void onTextChanged(EditBox* box, const std::string& text) {}
     // Editing is over; the text is what the player entered.
-    virtual void editBoxReturn(EditBox* box) = 0;
+    virtual void onReturn(EditBox* box) = 0;
 };
 
 class EditBox : public Node, public TextInputReceiver {
 public:
+    // What the keyboard's return key says; the game only ever needs "done".
+    enum class ReturnKey { Default, Done };
+
     // `background` (may be null) is stretched to the box.
     static RefPtr<EditBox> create(Size size, NineSlice* background = nullptr);
     static RefPtr<EditBox> create(Size size, const std::string& backgroundFile);
@@ -48,18 +50,18 @@ public:
     void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const { return m_placeholder; }
     void setFont(const std::string& fontName, float size);
-    void setFontColor(Color3B c);
-    void setPlaceholderFontColor(Color3B c);
+    void setFontColor(Rgb c);
+    void setPlaceholderFontColor(Rgb c);
     // 0 or less: no limit.
     void setMaxLength(int characters);
     int getMaxLength() const { return m_maxLength; }
     void setInputMode(EditBoxInputMode m) { m_mode = m; }
     EditBoxInputMode getInputMode() const { return m_mode; }
-    void setReturnType(EditBoxReturnType t) { m_returnType = t; }
-    EditBoxReturnType getReturnType() const { return m_returnType; }
-    // Observer: the delegate must outlive the box or be cleared first.
-    void setDelegate(EditBoxDelegate* d) { m_delegate = d; }
-    EditBoxDelegate* getDelegate() const { return m_delegate; }
+    void setReturnKey(ReturnKey k) { m_returnKey = k; }
+    ReturnKey getReturnKey() const { return m_returnKey; }
+    // Observer: the watcher must outlive the box or be cleared first.
+    void setWatcher(EditBoxWatcher* d) { m_watcher = d; }
+    EditBoxWatcher* getWatcher() const { return m_watcher; }
 
     // As a tap on the box / as the end of editing (with the notices).
     void openKeyboard();
@@ -86,12 +88,12 @@ private:
     RefPtr<ColorLayer> m_caret;
     RefPtr<TouchListener> m_touch;
     RefPtr<KeyListener> m_keys;
-    EditBoxDelegate* m_delegate = nullptr;
+    EditBoxWatcher* m_watcher = nullptr;
     std::string m_text, m_placeholder;
-    Color3B m_fontColor{255, 255, 255}, m_placeholderColor{170, 170, 170};
+    Rgb m_fontColor{255, 255, 255}, m_placeholderColor{170, 170, 170};
     int m_maxLength = 0;
     EditBoxInputMode m_mode = EditBoxInputMode::SingleLine;
-    EditBoxReturnType m_returnType = EditBoxReturnType::Default;
+    ReturnKey m_returnKey = ReturnKey::Default;
     bool m_editing = false;
 };
 

@@ -9,11 +9,11 @@ namespace {
 
 using namespace test_support;
 
-struct Notices : EditBoxDelegate {
-    void editBoxEditingDidBegin(EditBox*) override { log.push_back("begin"); }
-    void editBoxEditingDidEnd(EditBox*) override { log.push_back("end"); }
-    void editBoxTextChanged(EditBox*, const std::string& t) override { log.push_back("changed " + t); }
-    void editBoxReturn(EditBox* b) override { log.push_back("return " + b->getText()); }
+struct Notices : EditBoxWatcher {
+    void onEditBegin(EditBox*) override { log.push_back("begin"); }
+    void onEditEnd(EditBox*) override { log.push_back("end"); }
+    void onTextChanged(EditBox*, const std::string& t) override { log.push_back("changed " + t); }
+    void onReturn(EditBox* b) override { log.push_back("return " + b->getText()); }
     std::vector<std::string> log;
 };
 
@@ -23,11 +23,11 @@ protected:
         UiTest::SetUp();
         box = EditBox::create(Size(200, 40));
         box->setPosition(300, 300);  // x 200 to 400, y 280 to 320
-        box->setDelegate(&notices);
+        box->setWatcher(&notices);
         scene->addChild(box);
     }
     void TearDown() override {
-        box->setDelegate(nullptr);
+        box->setWatcher(nullptr);
         UiTest::TearDown();
     }
     void key(KeyCode k) {

@@ -32,7 +32,7 @@ Vec2 FrameMapping::uvAt(Vec2 content) const {
     return {tx / m_texW, ty / m_texH};
 }
 
-Quad FrameMapping::quad(const AffineTransform& world, const Rect& part, Color4B color) const {
+Quad FrameMapping::quad(const AffineTransform& world, const Rect& part, Rgba8 color) const {
     const Vec2 corners[4] = {{part.minX(), part.minY()}, {part.maxX(), part.minY()},
                              {part.maxX(), part.maxY()}, {part.minX(), part.maxY()}};
     Quad q;

@@ -27,7 +27,7 @@ public:
     Vec2 uvAt(Vec2 content) const;
     // The quad of a part of the trimmed rectangle (content space), textured with the same
     // part of the picture.
-    Quad quad(const AffineTransform& world, const Rect& part, Color4B color) const;
+    Quad quad(const AffineTransform& world, const Rect& part, Rgba8 color) const;
 
 private:
     Size m_content;

@@ -45,7 +45,7 @@ RefPtr<Texture> renderText(TTF_Font* font, const std::string& text, int wrapWidt
 
 }  // namespace
 
-RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& font, float size,
+RefPtr<Label> Label::createWithFont(const std::string& text, const std::string& font, float size,
                                    Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     RefPtr<Label> l(new Label());
     l->init();
@@ -122,7 +122,7 @@ void Label::rebuild() {
 
 void Label::draw(RenderContext& ctx, const AffineTransform& world) {
     if (!m_texture || displayedOpacity() == 0) return;
-    Color3B c = displayedColor();
+    Rgb c = displayedColor();
     ctx.drawQuad(m_texture, makeQuad(ctx.snapToPixels(world), m_textRect, UvRect{}, {c.r, c.g, c.b, displayedOpacity()}));
 }
 

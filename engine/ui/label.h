@@ -23,7 +23,7 @@ class Label : public Node {
 public:
     // `font` is a font file ("minijianling.ttf") or empty / a system font name for the
     // default font; `size` in design units.
-    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& font,
+    static RefPtr<Label> createWithFont(const std::string& text, const std::string& font,
                                        float size, Size dimensions = {},
                                        TextHAlignment hAlign = TextHAlignment::Left,
                                        TextVAlignment vAlign = TextVAlignment::Top);
@@ -31,7 +31,7 @@ public:
                                               float size, Size dimensions = {},
                                               TextHAlignment hAlign = TextHAlignment::Left,
                                               TextVAlignment vAlign = TextVAlignment::Top) {
-        return createWithTTF(text, font, size, dimensions, hAlign, vAlign);
+        return createWithFont(text, font, size, dimensions, hAlign, vAlign);
     }
 
     bool init() override;

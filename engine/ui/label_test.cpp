@@ -36,10 +36,10 @@ protected:
 };
 
 TEST_F(LabelTest, SizeFollowsTheText) {
-    auto a = Label::createWithTTF("1", "", 20);
-    auto b = Label::createWithTTF("1111", "", 20);
-    auto two = Label::createWithTTF("1\n1", "", 20);
-    auto empty = Label::createWithTTF("", "", 20);
+    auto a = Label::createWithFont("1", "", 20);
+    auto b = Label::createWithFont("1111", "", 20);
+    auto two = Label::createWithFont("1\n1", "", 20);
+    auto empty = Label::createWithFont("", "", 20);
     EXPECT_GT(a->getContentSize().width, 0);
     EXPECT_GT(b->getContentSize().width, 3 * a->getContentSize().width);
     EXPECT_EQ(a->getContentSize().height, b->getContentSize().height);
@@ -55,11 +55,11 @@ TEST_F(LabelTest, SizeFollowsTheText) {
 }
 
 TEST_F(LabelTest, ColourTintsTheGlyphs) {
-    auto l = Label::createWithTTF("MMMM", "", 40);
+    auto l = Label::createWithFont("MMMM", "", 40);
     l->setPosition(100, 30);
     l->setColor({255, 128, 0});
     Image img = renderNode(*renderer, *l);
-    Color4B brightest{0, 0, 0, 0};
+    Rgba8 brightest{0, 0, 0, 0};
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             if (img.at(x, y).r > brightest.r) brightest = img.at(x, y);
@@ -76,7 +76,7 @@ TEST_F(LabelTest, AlignsInsideItsDimensions) {
         {TextHAlignment::Right, 140, 190},
     };
     for (const Case& c : cases) {
-        auto l = Label::createWithTTF("IIII", "", 20, Size(200, 60), c.align, TextVAlignment::Center);
+        auto l = Label::createWithFont("IIII", "", 20, Size(200, 60), c.align, TextVAlignment::Center);
         l->setAnchorPoint({0, 0});
         EXPECT_EQ(l->getContentSize(), Size(200, 60));
         auto [first, last] = litColumns(renderNode(*renderer, *l));
@@ -91,9 +91,9 @@ TEST_F(LabelTest, MissingAndDamagedFontsFallBackToTheDefault) {
     ScopedFileDirs dirs;
     dirs.resources.write("broken.ttf", "this is not a font at all");
     LogCapture logs;
-    auto good = Label::createWithTTF("Abc", "", 24);
-    auto missing = Label::createWithTTF("Abc", "nowhere.ttf", 24);
-    auto damaged = Label::createWithTTF("Abc", "broken.ttf", 24);
+    auto good = Label::createWithFont("Abc", "", 24);
+    auto missing = Label::createWithFont("Abc", "nowhere.ttf", 24);
+    auto damaged = Label::createWithFont("Abc", "broken.ttf", 24);
     auto system = Label::createWithSystemFont("Abc", "Arial", 24);
     for (Label* l : {missing.get(), damaged.get(), system.get()}) {
         EXPECT_EQ(l->getContentSize(), good->getContentSize());
@@ -102,6 +102,30 @@ TEST_F(LabelTest, MissingAndDamagedFontsFallBackToTheDefault) {
     }
     EXPECT_TRUE(MissingNames::contains("font", "nowhere.ttf"));
     EXPECT_TRUE(logs.anyContains("broken.ttf"));
+}
+
+// Underscores sit at the very bottom of the glyph block, below the descenders: the box's
+// last row of pixels must reach the screen.
+TEST_F(LabelTest, TheBottomRowOfTheGlyphsIsDrawnUnderscoresIncluded) {
+    auto l = Label::createWithFont("a_b g_y_j", "", 16);
+    l->setAnchorPoint({0, 0});
+    l->setPosition(20, 20);
+    const Size box = l->getContentSize();
+    ASSERT_GT(box.height, 0);
+    Image img = renderNode(*renderer, *l);
+    // The box's lowest design row, y = 20, is the image row just above the bottom 20.
+    const int row = img.height - 20 - 1;
+    std::vector<int> bars;  // the widths of the lit runs in that row
+    int run = 0;
+    for (int x = 0; x <= img.width; ++x) {
+        const bool lit = x < img.width && img.at(x, row).r > 100;
+        if (lit) ++run;
+        if (!lit && run > 0) bars.push_back(run), run = 0;
+    }
+    ASSERT_EQ(bars.size(), 3u) << "the three underscores of a_b g_y_j";
+    for (int w : bars) EXPECT_GE(w, 6);
+    // Nothing of the label lies below its box.
+    for (int x = 0; x < img.width; ++x) EXPECT_LE(img.at(x, row + 1).r, 30) << x;
 }
 
 }  // namespace

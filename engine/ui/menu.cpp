@@ -1,7 +1,7 @@
 #include "engine/ui/menu.h"
 
 #include "engine/event/event_dispatcher.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/hit_test.h"
 
 namespace eng {
@@ -14,7 +14,7 @@ RefPtr<Menu> Menu::create(std::initializer_list<Ptr<MenuItem>> items) {
     return m;
 }
 
-RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
+RefPtr<Menu> Menu::create(const std::vector<RefPtr<MenuItem>>& items) {
     RefPtr<Menu> m = create();
     for (const auto& i : items)
         if (i) m->addChild(i);

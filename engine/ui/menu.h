@@ -18,7 +18,7 @@ namespace eng {
 class Menu : public Node {
 public:
     static RefPtr<Menu> create(std::initializer_list<Ptr<MenuItem>> items = {});
-    static RefPtr<Menu> createWithArray(const std::vector<RefPtr<MenuItem>>& items);
+    static RefPtr<Menu> create(const std::vector<RefPtr<MenuItem>>& items);
 
     bool init() override;
     void setEnabled(bool on) { m_enabled = on; }

@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 
 constexpr float kPressedLabelScale = 1.1f;
-constexpr Color3B kDisabledLabelColor{126, 126, 126};
+constexpr Rgb kDisabledLabelColor{126, 126, 126};
 
 }  // namespace
 

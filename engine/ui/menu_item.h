@@ -92,7 +92,7 @@ protected:
 
 private:
     RefPtr<Node> m_label;
-    Color3B m_color;
+    Rgb m_color;
 };
 
 }  // namespace eng

@@ -47,7 +47,7 @@ RefPtr<NineSlice> NineSlice::create(const std::string& file, const Rect& capInse
     return createWithSpriteFrame(t ? SpriteFrame::createWithTexture(t).get() : nullptr, capInsets);
 }
 
-RefPtr<NineSlice> NineSlice::createWithSpriteFrameName(const std::string& frameName,
+RefPtr<NineSlice> NineSlice::createFromFrame(const std::string& frameName,
                                                              const Rect& capInsets) {
     RefPtr<NineSlice> s = createWithSpriteFrame(SpriteFrameCache::instance().getFrame(frameName), capInsets);
     if (s) s->m_frameName = frameName;
@@ -90,8 +90,8 @@ void NineSlice::draw(RenderContext& ctx, const AffineTransform& world) {
     const Cuts tx = targetCuts(sx, size.width);
     const Cuts ty = targetCuts(sy, size.height);
 
-    const Color3B c3 = displayedColor();
-    const Color4B color{c3.r, c3.g, c3.b, displayedOpacity()};
+    const Rgb c3 = displayedColor();
+    const Rgba8 color{c3.r, c3.g, c3.b, displayedOpacity()};
     const AffineTransform snapped = ctx.snapToPixels(world);
     Vertex vertices[9 * 4];
     int indices[9 * 6];

@@ -19,7 +19,7 @@ namespace eng {
 class NineSlice : public Node {
 public:
     static RefPtr<NineSlice> create(const std::string& file, const Rect& capInsets = {});
-    static RefPtr<NineSlice> createWithSpriteFrameName(const std::string& frameName,
+    static RefPtr<NineSlice> createFromFrame(const std::string& frameName,
                                                           const Rect& capInsets = {});
     static RefPtr<NineSlice> createWithSpriteFrame(Ptr<SpriteFrame> frame, const Rect& capInsets = {});
 
@@ -33,7 +33,7 @@ public:
     // The picture's own size.
     Size getOriginalSize() const;
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
-    // The frame name it was made from (createWithSpriteFrameName), else empty.
+    // The frame name it was made from (createFromFrame), else empty.
     const std::string& getSpriteFrameName() const { return m_frameName; }
 
     void draw(RenderContext& ctx, const AffineTransform& world) override;

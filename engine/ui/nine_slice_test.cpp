@@ -9,7 +9,7 @@ namespace {
 
 using namespace test_support;
 
-constexpr Color4B kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+constexpr Rgba8 kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
 
 // 30 x 30 with 10-pixel borders: coloured corners, yellow edges, a magenta centre.
 RefPtr<Texture> panel() {
@@ -38,7 +38,7 @@ TEST(NineSliceTest, StretchingKeepsTheCorners) {
     Image img = renderNode(*renderer, *s);
     struct Probe {
         float x, y;
-        Color4B want;
+        Rgba8 want;
     } probes[] = {
         {2.5f, 41.5f, kRed},    {11.5f, 41.5f, kRed},     {12.5f, 41.5f, kYellow},  // top-left corner ends at 10
         {61.5f, 41.5f, kGreen}, {52.5f, 41.5f, kGreen},   {51.5f, 41.5f, kYellow},
@@ -73,7 +73,7 @@ TEST(NineSliceTest, StartsAtThePicturesSize) {
     auto s = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(panel()), Rect(10, 10, 10, 10));
     EXPECT_EQ(s->getContentSize(), Size(30, 30));
     EXPECT_EQ(s->getOriginalSize(), Size(30, 30));
-    auto none = NineSlice::createWithSpriteFrameName("test_no_panel.png");
+    auto none = NineSlice::createFromFrame("test_no_panel.png");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->getContentSize(), Size(0, 0));
 }

@@ -18,7 +18,7 @@ float nonNegative(const Value& root, const char* key, float fallback) {
     return v < 0 ? fallback : v;
 }
 
-Color4F color(const Value& root, const char* key, Color4F fallback) {
+RgbaF color(const Value& root, const char* key, RgbaF fallback) {
     const Value& v = root[key];
     if (!v.isArray() || v.asArray().size() != 4) return fallback;
     float c[4];

@@ -21,8 +21,8 @@ struct ParticleConfig {
     float angle = 90, angleVar = 0;  // degrees, 0 = right, 90 = up
     Vec2 gravity;
     float radialAccel = 0, tangentialAccel = 0;
-    Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
-    Color4F endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
+    RgbaF startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
+    RgbaF endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
     float startSize = 16, startSizeVar = 0;
     float endSize = -1, endSizeVar = 0;  // -1: keep the start size
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;

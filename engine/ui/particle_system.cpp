@@ -22,7 +22,7 @@ float vary(float v, float var) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-Color4F varyColor(const Color4F& c, const Color4F& var) {
+RgbaF varyColor(const RgbaF& c, const RgbaF& var) {
     return {clamp01(vary(c.r, var.r)), clamp01(vary(c.g, var.g)), clamp01(vary(c.b, var.b)),
             clamp01(vary(c.a, var.a))};
 }
@@ -111,7 +111,7 @@ void ParticleSystem::emit(int n) {
         const float speed = vary(c.speed, c.speedVar);
         p.velocity = {std::cos(a) * speed, std::sin(a) * speed};
         p.color = varyColor(c.startColor, c.startColorVar);
-        const Color4F end = varyColor(c.endColor, c.endColorVar);
+        const RgbaF end = varyColor(c.endColor, c.endColorVar);
         p.colorStep = {(end.r - p.color.r) / p.timeLeft, (end.g - p.color.g) / p.timeLeft,
                        (end.b - p.color.b) / p.timeLeft, (end.a - p.color.a) / p.timeLeft};
         p.size = std::max(0.0f, vary(c.startSize, c.startSizeVar));
@@ -170,7 +170,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-                           Color3B parentColor) {
+                           Rgb parentColor) {
     m_parentWorld = parentWorld;
     Node::visit(ctx, parentWorld, parentOpacity, parentColor);
 }
@@ -182,7 +182,7 @@ void ParticleSystem::draw(RenderContext& ctx, const AffineTransform&) {
     const Rect r = map.trimmedRect();
     const Vec2 uv[4] = {map.uvAt({r.minX(), r.minY()}), map.uvAt({r.maxX(), r.minY()}),
                         map.uvAt({r.maxX(), r.maxY()}), map.uvAt({r.minX(), r.maxY()})};
-    const Color3B tint = displayedColor();
+    const Rgb tint = displayedColor();
     const float opacity = displayedOpacity() / 255.0f;
     m_vertices.clear();
     m_indices.clear();
@@ -194,7 +194,7 @@ void ParticleSystem::draw(RenderContext& ctx, const AffineTransform&) {
         const float cs = std::cos(a) * h, sn = std::sin(a) * h;
         const Vec2 ex = Vec2(m_parentWorld.a * cs - m_parentWorld.c * sn, m_parentWorld.b * cs - m_parentWorld.d * sn);
         const Vec2 ey = Vec2(m_parentWorld.a * sn + m_parentWorld.c * cs, m_parentWorld.b * sn + m_parentWorld.d * cs);
-        const Color4B col{byte(p.color.r * tint.r / 255.0f), byte(p.color.g * tint.g / 255.0f),
+        const Rgba8 col{byte(p.color.r * tint.r / 255.0f), byte(p.color.g * tint.g / 255.0f),
                           byte(p.color.b * tint.b / 255.0f), byte(p.color.a * opacity)};
         const int base = static_cast<int>(m_vertices.size());
         m_vertices.push_back({centre - ex - ey, col, uv[0]});

@@ -46,7 +46,7 @@ public:
     void onEnter() override;
     void update(float dt) override;
     void visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-               Color3B parentColor) override;
+               Rgb parentColor) override;
     void draw(RenderContext& ctx, const AffineTransform& world) override;
 
 protected:
@@ -57,7 +57,7 @@ private:
         Vec2 origin;  // the emitter's position when it came out
         Vec2 offset;  // from the origin
         Vec2 velocity;
-        Color4F color, colorStep;  // per second
+        RgbaF color, colorStep;  // per second
         float size, sizeStep;
         float spin, spinStep;
         float timeLeft;

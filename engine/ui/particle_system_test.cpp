@@ -180,8 +180,8 @@ TEST(ParticleConfigTest, BadValuesTakeTheirDefaults) {
     EXPECT_EQ(c->maxParticles, 0);
     EXPECT_FLOAT_EQ(c->life, 1);
     EXPECT_FLOAT_EQ(c->speed, 100);
-    EXPECT_EQ(c->startColor, (Color4F{1, 1, 1, 1}));
-    EXPECT_EQ(c->endColor, (Color4F{1, 0, 0.5f, 0.25f}));  // clamped into 0..1
+    EXPECT_EQ(c->startColor, (RgbaF{1, 1, 1, 1}));
+    EXPECT_EQ(c->endColor, (RgbaF{1, 0, 0.5f, 0.25f}));  // clamped into 0..1
     EXPECT_FLOAT_EQ(c->endSize, -1);
     EXPECT_FLOAT_EQ(c->duration, -1);
     EXPECT_FLOAT_EQ(c->rate, 0);  // no capacity: nothing to emit

@@ -56,8 +56,8 @@ void ProgressTimer::draw(RenderContext& ctx, const AffineTransform& world) {
     if (!t || m_percent <= 0 || displayedOpacity() == 0) return;
     const FrameMapping map(*frame, *t);
     const Rect r = map.trimmedRect();
-    const Color3B own = displayedColor(), tint = m_sprite->getColor();
-    const Color4B color{static_cast<uint8_t>(own.r * tint.r / 255), static_cast<uint8_t>(own.g * tint.g / 255),
+    const Rgb own = displayedColor(), tint = m_sprite->getColor();
+    const Rgba8 color{static_cast<uint8_t>(own.r * tint.r / 255), static_cast<uint8_t>(own.g * tint.g / 255),
                         static_cast<uint8_t>(own.b * tint.b / 255),
                         static_cast<uint8_t>(displayedOpacity() * m_sprite->getOpacity() / 255)};
     const float f = m_percent / 100.0f;

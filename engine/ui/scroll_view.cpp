@@ -5,7 +5,7 @@
 
 #include "engine/event/event_dispatcher.h"
 #include "engine/render/render_context.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/hit_test.h"
 
 namespace eng {
@@ -92,7 +92,7 @@ Vec2 ScrollView::alongDirection(Vec2 v) const {
 void ScrollView::moveContainer(Vec2 offset) {
     if (offset == m_container->getPosition()) return;
     m_container->setPosition(offset);
-    if (m_delegate) m_delegate->scrollViewDidScroll(this);
+    if (m_watcher) m_watcher->onScrolled(this);
 }
 
 void ScrollView::setContentOffset(Vec2 offset, bool animated) {
@@ -190,11 +190,11 @@ void ScrollView::update(float dt) {
 
 void ScrollView::cameToRest() {
     m_mode = Mode::Still;
-    if (m_delegate) m_delegate->scrollViewMoveOver(this);
+    if (m_watcher) m_watcher->scrollViewMoveOver(this);
 }
 
 void ScrollView::visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-                       Color3B parentColor) {
+                       Rgb parentColor) {
     if (!isVisible()) return;
     const Rect view(0, 0, m_viewSize.width, m_viewSize.height);
     ctx.pushClip(transformedBounds(worldTransformUnder(parentWorld), view));

@@ -1,8 +1,8 @@
 #pragma once
 // ScrollView: a window of `viewSize` onto a larger container node. A finger that goes down
 // inside the view drags the container along the scroll direction; let go, it glides on and
-// slows down, and if it ended up past an edge it springs back inside (bounce). The delegate
-// hears every change of the offset (scrollViewDidScroll) and, once the content is at rest
+// slows down, and if it ended up past an edge it springs back inside (bounce). The watcher
+// hears every change of the offset (onScrolled) and, once the content is at rest
 // after the finger let go, scrollViewMoveOver. The view does not swallow touches: the layer
 // around it still hears them.
 //
@@ -23,11 +23,11 @@ class ScrollView;
 
 enum class ScrollDirection { Horizontal, Vertical, Both };
 
-class ScrollViewDelegate {
+class ScrollWatcher {
 public:
-    virtual ~ScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(ScrollView* view) {}
-    virtual void scrollViewDidZoom(ScrollView* view) {}
+    virtual ~ScrollWatcher() = default;
+    virtual void onScrolled(ScrollView* view) {}
+    virtual void onZoomed(ScrollView* view) {}
     // The content came to rest after a drag (after the glide and the bounce).
     virtual void scrollViewMoveOver(ScrollView* view) {}
 };
@@ -56,9 +56,9 @@ public:
     bool isBounceable() const { return m_bounceable; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return m_touchEnabled; }
-    // Observer: the delegate must outlive the view or be cleared first.
-    void setDelegate(ScrollViewDelegate* d) { m_delegate = d; }
-    ScrollViewDelegate* getDelegate() const { return m_delegate; }
+    // Observer: the watcher must outlive the view or be cleared first.
+    void setWatcher(ScrollWatcher* d) { m_watcher = d; }
+    ScrollWatcher* getWatcher() const { return m_watcher; }
 
     // Moves the container; `animated` glides there in a short time. Stops a glide in progress.
     void setContentOffset(Vec2 offset, bool animated = false);
@@ -73,7 +73,7 @@ public:
     void onEnter() override;
     void update(float dt) override;
     void visit(RenderContext& ctx, const AffineTransform& parentWorld, uint8_t parentOpacity,
-               Color3B parentColor) override;
+               Rgb parentColor) override;
 
     // Glide: the speed is multiplied by this per 1/60 s, and the glide stops under
     // kStopSpeed units per second.
@@ -100,7 +100,7 @@ private:
 
     RefPtr<Node> m_container;
     RefPtr<TouchListener> m_listener;
-    ScrollViewDelegate* m_delegate = nullptr;
+    ScrollWatcher* m_watcher = nullptr;
     Size m_viewSize;
     ScrollDirection m_direction = ScrollDirection::Both;
     bool m_bounceable = true;

@@ -11,8 +11,8 @@ namespace {
 
 using namespace test_support;
 
-struct Recorder : ScrollViewDelegate {
-    void scrollViewDidScroll(ScrollView* v) override {
+struct Recorder : ScrollWatcher {
+    void onScrolled(ScrollView* v) override {
         ++scrolls;
         offsets.push_back(v->getContentOffset());
     }
@@ -34,11 +34,11 @@ protected:
         view->setContentSize(Size(1000, 100));
         view->setDirection(ScrollDirection::Horizontal);
         view->setPosition(100, 100);
-        view->setDelegate(&rec);
+        view->setWatcher(&rec);
         scene->addChild(view);
     }
     void TearDown() override {
-        view->setDelegate(nullptr);
+        view->setWatcher(nullptr);
         UiTest::TearDown();
     }
     // Frames until the view is at rest (at most `limit`).

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/event/event_dispatcher.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/hit_test.h"
 
 namespace eng {

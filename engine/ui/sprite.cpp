@@ -26,7 +26,7 @@ RefPtr<Sprite> Sprite::create(const std::string& file, const Rect& rect) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+RefPtr<Sprite> Sprite::createFromFrame(const std::string& frameName) {
     RefPtr<Sprite> s = create();
     s->setSpriteFrame(frameName);
     return s;
@@ -85,8 +85,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmed) {
 
 Rect Sprite::getTextureRect() const { return m_frame ? m_frame->rect() : Rect(); }
 
-Color4B Sprite::vertexColor() const {
-    Color3B c = displayedColor();
+Rgba8 Sprite::vertexColor() const {
+    Rgb c = displayedColor();
     return {c.r, c.g, c.b, displayedOpacity()};
 }
 
@@ -125,7 +125,7 @@ void Sprite::draw(RenderContext& ctx, const AffineTransform& world) {
     Texture* t = getTexture();
     if (!t || displayedOpacity() == 0) return;
     const LocalQuad& local = localQuad(*t);
-    const Color4B color = vertexColor();
+    const Rgba8 color = vertexColor();
     Quad q;
     for (int i = 0; i < 4; ++i) q.corner[i] = {world.apply(local.position[i]), color, local.uv[i]};
     ctx.drawQuad(t, q, m_blend);

@@ -23,7 +23,7 @@ public:
     static RefPtr<Sprite> create(const std::string& file);
     // A rectangle (pixels, y down from the top-left) of a picture file.
     static RefPtr<Sprite> create(const std::string& file, const Rect& rect);
-    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    static RefPtr<Sprite> createFromFrame(const std::string& frameName);
     static RefPtr<Sprite> createWithSpriteFrame(Ptr<SpriteFrame> frame);
     static RefPtr<Sprite> createWithTexture(Ptr<Texture> texture);
     static RefPtr<Sprite> createWithTexture(Ptr<Texture> texture, const Rect& rect, bool rotated = false);
@@ -57,7 +57,7 @@ public:
 protected:
     Sprite() = default;
     // The frame's colour for this draw: displayed colour and opacity.
-    Color4B vertexColor() const;
+    Rgba8 vertexColor() const;
     // `world` with the flips applied to the content rectangle.
     AffineTransform flippedWorld(const AffineTransform& world) const;
 

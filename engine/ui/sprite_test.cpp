@@ -28,7 +28,7 @@ protected:
 };
 
 struct Corners {
-    Color4B nw, ne, sw, se;
+    Rgba8 nw, ne, sw, se;
 };
 
 // The four corners of the 32 x 32 square centred at (32, 24).
@@ -144,7 +144,7 @@ TEST_F(SpriteTest, RotatedSheetFrameShowsUpright) {
         int X = x - 4;
         const std::vector<uint8_t>& p = upright->pixels();
         size_t i = (static_cast<size_t>(15 - X) * 16 + y) * 4;  // picture (px=y, py=15-X)
-        return Color4B{p[i], p[i + 1], p[i + 2], p[i + 3]};
+        return Rgba8{p[i], p[i + 1], p[i + 2], p[i + 3]};
     });
     auto s = Sprite::createWithTexture(stored, Rect(4, 0, 16, 16), /*rotated=*/true);
     s->setPosition(32, 24);
@@ -176,7 +176,7 @@ TEST_F(SpriteTest, MissingOrDamagedPicturesDrawNothingAndAreRecordedOnce) {
     auto missing = Sprite::create("nope.png");
     auto again = Sprite::create("nope.png");
     auto broken = Sprite::create("broken.png");
-    auto frame = Sprite::createWithSpriteFrameName("no_such_frame.png");
+    auto frame = Sprite::createFromFrame("no_such_frame.png");
     for (Sprite* s : {missing.get(), again.get(), broken.get(), frame.get()}) {
         ASSERT_NE(s, nullptr);
         s->setPosition(32, 24);
@@ -193,7 +193,7 @@ TEST_F(SpriteTest, DisplayFrameSwitchesByName) {
     auto blue = SpriteFrame::createWithTexture(solidTexture(8, 8, kBlue));
     SpriteFrameCache::instance().addFrame("test_red.png", red);
     SpriteFrameCache::instance().addFrame("test_blue.png", blue);
-    auto s = Sprite::createWithSpriteFrameName("test_red.png");
+    auto s = Sprite::createFromFrame("test_red.png");
     s->setPosition(32, 24);
     EXPECT_TRUE(near(atDesign(draw(*s), 32, 24), kRed));
     FrameDisplay& display = *s;

@@ -1,10 +1,10 @@
 #pragma once
-// For the widget tests: a fresh Director with a running scene, frame stepping and fingers.
+// For the widget tests: a fresh Conductor with a running scene, frame stepping and fingers.
 
 #include <gtest/gtest.h>
 
 #include "engine/event/event_dispatcher.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 
 namespace eng::test_support {
@@ -14,18 +14,18 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
-        Director::instance().reset();
+        Conductor::instance().reset();
         RefPtr<Scene> s = Scene::create();
-        Director::instance().runWithScene(s);
+        Conductor::instance().replaceScene(s);
         frames(1);
-        scene = Director::instance().getRunningScene();
+        scene = Conductor::instance().getRunningScene();
     }
-    void TearDown() override { Director::instance().reset(); }
+    void TearDown() override { Conductor::instance().reset(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) Conductor::instance().mainLoop(kFrame);
     }
-    EventDispatcher& events() { return Director::instance().events(); }
+    EventDispatcher& events() { return Conductor::instance().events(); }
     void down(float x, float y) { events().dispatchTouch(TouchPhase::Began, 0, {x, y}); }
     void move(float x, float y) { events().dispatchTouch(TouchPhase::Moved, 0, {x, y}); }
     void up(float x, float y) { events().dispatchTouch(TouchPhase::Ended, 0, {x, y}); }

@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/sprite.h"
 #include "fishing/game_data_xu.h"
 #include "hall/game_hall_layer.h"
@@ -49,7 +49,7 @@ void AquariumLayer::addBackground() {
     const std::string file = room <= 2 ? fu.resourcePath(eng::stringFormat("scene/scene%dBG.jpg", room + 1))
                                        : fu.writablePath(eng::stringFormat("scene%dBG.jpg", room + 1));
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create(file);
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     bg->setPosition(vs.width / 2, vs.height / 2);
     addChild(bg, kBackgroundZ);
 }

@@ -10,7 +10,7 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/locus_test_support.h"
 #include "hall/game_hall_layer.h"
@@ -21,7 +21,7 @@ namespace {
 class AquariumSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         resetGameStatics();
         eng::resetLogOnce();
         eng::setLogToStderr(false);
@@ -29,7 +29,7 @@ protected:
         GameData::purge();
     }
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::AnimationCache::instance().removeAll();
         eng::SpriteFrameCache::instance().removeAll();
         StaticData::purge();
@@ -64,9 +64,9 @@ TEST_F(AquariumSceneTest, RoomPackageIsUnpackedAndTheSpawnersRun) {
     EXPECT_TRUE(eng::FileUtils::instance().isFileExist(dirs.writable.file("scene5BG.jpg")));
     EXPECT_TRUE(eng::AnimationCache::instance().has("fish_animation_4_0"));
 
-    eng::Director::instance().runWithScene(scene);
-    for (int i = 0; i < 120; ++i) eng::Director::instance().mainLoop(1.0f / 60);
-    auto* layer = dynamic_cast<AquariumLayer*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
+    eng::Conductor::instance().replaceScene(scene);
+    for (int i = 0; i < 120; ++i) eng::Conductor::instance().mainLoop(1.0f / 60);
+    auto* layer = dynamic_cast<AquariumLayer*>(eng::Conductor::instance().getRunningScene()->getChildren().front().get());
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getSpawning()->getSpawners().size(), 8u);
     EXPECT_EQ(layer->getFishLayer()->getParent(), layer);

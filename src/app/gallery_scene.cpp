@@ -7,7 +7,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/resource/texture_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/clip_rect.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/label.h"
@@ -111,15 +111,15 @@ RefPtr<Texture> barPicture(Rgba c, int w, int h) {
 
 // --- the screen ---
 
-class GalleryScene : public Scene, public ScrollViewDelegate, public EditBoxDelegate {
+class GalleryScene : public Scene, public ScrollWatcher, public EditBoxWatcher {
 public:
     static RefPtr<GalleryScene> create() {
         RefPtr<GalleryScene> s(new GalleryScene());
         return s->init() ? s : nullptr;
     }
     ~GalleryScene() override {
-        if (m_scroll) m_scroll->setDelegate(nullptr);
-        if (m_edit) m_edit->setDelegate(nullptr);
+        if (m_scroll) m_scroll->setWatcher(nullptr);
+        if (m_edit) m_edit->setWatcher(nullptr);
     }
 
     bool init() override {
@@ -154,15 +154,15 @@ public:
         }
     }
 
-    void scrollViewDidScroll(ScrollView* v) override {
+    void onScrolled(ScrollView* v) override {
         m_scrollLabel->setString("offset " + std::to_string(static_cast<int>(v->getContentOffset().x)));
     }
     void scrollViewMoveOver(ScrollView*) override { m_scrollLabel->setString(m_scrollLabel->getString() + " (rest)"); }
-    void editBoxReturn(EditBox* box) override { m_editLabel->setString("entered: " + box->getText()); }
+    void onReturn(EditBox* box) override { m_editLabel->setString("entered: " + box->getText()); }
 
 private:
-    RefPtr<Label> label(const std::string& text, float size, Vec2 at, Color3B c = {235, 235, 235}, const char* font = kSans) {
-        auto l = Label::createWithTTF(text, font, size);
+    RefPtr<Label> label(const std::string& text, float size, Vec2 at, Rgb c = {235, 235, 235}, const char* font = kSans) {
+        auto l = Label::createWithFont(text, font, size);
         l->setPosition(at);
         l->setColor(c);
         addChild(l, 10);
@@ -171,7 +171,7 @@ private:
 
     void addTitle() {
         label("reefshot renderer gallery", 30, {m_size.width / 2, m_size.height - 28}, {255, 230, 120}, kSansBold);
-        auto box = Label::createWithTTF("a label in a box of 220 x 60, centred both ways, wrapping its words", kSans, 15,
+        auto box = Label::createWithFont("a label in a box of 220 x 60, centred both ways, wrapping its words", kSans, 15,
                                         Size(220, 60), TextHAlignment::Center, TextVAlignment::Center);
         box->setPosition(870, m_size.height - 80);
         addChild(box, 10);
@@ -179,7 +179,7 @@ private:
         frame->setPosition(760, m_size.height - 110);
         addChild(frame, 9);
         // A character map made from a monospaced label's glyphs.
-        auto digits = Label::createWithTTF("0123456789", kMonoBold, 26);
+        auto digits = Label::createWithFont("0123456789", kMonoBold, 26);
         m_digits.reset(digits->getTexture());
         m_cell = m_digits ? Size(static_cast<float>(m_digits->width() / 10), static_cast<float>(m_digits->height())) : Size();
         m_frameLabel = CharMapLabel::create("0", m_digits, static_cast<int>(m_cell.width), static_cast<int>(m_cell.height), '0');
@@ -219,7 +219,7 @@ private:
         still->setContentSize(Size(200, 110));
         still->setPosition(700, 575);
         addChild(still, 4);
-        auto inside = Label::createWithTTF("TTF label\non two lines", kSans, 18, Size(), TextHAlignment::Center);
+        auto inside = Label::createWithFont("TTF label\non two lines", kSans, 18, Size(), TextHAlignment::Center);
         inside->setPosition(100, 55);
         still->addChild(inside);
         m_breathing = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(pic), Rect(16, 16, 16, 16));
@@ -246,13 +246,13 @@ private:
         offNormal->setContentSize(Size(120, 44));
         auto tapMe = SpriteButton::create(on, pressed, [this](Ref*) { m_taps->setString("taps: " + std::to_string(++m_tapCount)); });
         tapMe->setPosition(80, 450);
-        auto tapText = Label::createWithTTF("Tap me", kSansBold, 18);
+        auto tapText = Label::createWithFont("Tap me", kSansBold, 18);
         tapText->setPosition(60, 22);
         tapMe->addChild(tapText, 1);
         auto disabled = SpriteButton::create(offNormal, nullptr, off);
         disabled->setEnabled(false);
         disabled->setPosition(80, 395);
-        auto offText = Label::createWithTTF("Disabled", kSansBold, 18);
+        auto offText = Label::createWithFont("Disabled", kSansBold, 18);
         offText->setPosition(60, 22);
         offText->setColor({170, 170, 170});
         disabled->addChild(offText, 1);
@@ -277,9 +277,9 @@ private:
         m_scroll->setDirection(ScrollDirection::Horizontal);
         m_scroll->setContentSize(Size(8 * 110 + 10, 90));
         m_scroll->setPosition(410, 400);
-        m_scroll->setDelegate(this);
+        m_scroll->setWatcher(this);
         auto cardPic = panelPicture({1, 1, 1, 1}, {0.85f, 0.85f, 0.9f, 1});
-        const Color3B tints[4] = {{255, 120, 120}, {255, 220, 110}, {120, 230, 140}, {120, 170, 255}};
+        const Rgb tints[4] = {{255, 120, 120}, {255, 220, 110}, {120, 230, 140}, {120, 170, 255}};
         for (int i = 0; i < 8; ++i) {
             auto card = NineSlice::createWithSpriteFrame(SpriteFrame::createWithTexture(cardPic), Rect(16, 16, 16, 16));
             card->setContentSize(Size(100, 80));
@@ -307,7 +307,7 @@ private:
         m_edit->setPlaceHolder("your name");
         m_edit->setMaxLength(12);
         m_edit->setFont(kSans, 20);
-        m_edit->setDelegate(this);
+        m_edit->setWatcher(this);
         addChild(m_edit, 6);
         m_editLabel = label("entered: -", 14, {860, 420});
 

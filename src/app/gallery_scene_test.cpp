@@ -10,22 +10,22 @@
 #include "engine/platform/window_screenshot.h"
 #include "engine/resource/resource_test_support.h"
 #include "engine/scene/application.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace {
 
 class GalleryApp : public eng::Application {
 public:
-    bool applicationDidFinishLaunching() override {
-        eng::Director* d = &eng::Director::instance();
-        d->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+    bool onStart() override {
+        eng::Conductor* d = &eng::Conductor::instance();
+        d->setDesignResolutionSize(1024, 768);
         auto scene = createGalleryScene();
         if (!scene) return false;
-        d->runWithScene(scene);
+        d->replaceScene(scene);
         return true;
     }
-    void didEnterBackground() override {}
-    void willEnterForeground() override {}
+    void onBackground() override {}
+    void onForeground() override {}
 };
 
 std::string readAll(const std::string& path) {
@@ -35,10 +35,10 @@ std::string readAll(const std::string& path) {
 
 class GalleryTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::Director::instance().reset(); }
-    void TearDown() override { eng::Director::instance().reset(); }
+    void SetUp() override { eng::Conductor::instance().reset(); }
+    void TearDown() override { eng::Conductor::instance().reset(); }
     int run(const std::string& script) {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::HeadlessOptions o;
         o.scriptPath = dir.write("gallery.txt", script);
         o.seed = 3;

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/base/clock.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 
@@ -15,35 +15,35 @@ eng::SurfaceAttributes GameApp::surfaceAttributes() const {
     return eng::SurfaceAttributes{};
 }
 
-bool GameApp::applicationDidFinishLaunching() {
+bool GameApp::onStart() {
     // The host has made the view (titled kViewTitle) before it calls us.
     if (m_hooks.startAnalytics) m_hooks.startAnalytics();
 
     GameScene::houtaiTime = nowSeconds();
     GameScene::qiantaiTime = GameScene::houtaiTime;
 
-    eng::Director* director = &eng::Director::instance();
+    eng::Conductor* conductor = &eng::Conductor::instance();
     // There is no frame-statistics display to turn off in this engine.
-    director->setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
-    director->setAnimationInterval(1.0 / 60);
+    conductor->setDesignResolutionSize(1024, 768);
+    conductor->setFrameInterval(1.0 / 60);
 
     if (m_hooks.firstScene) {
         eng::RefPtr<eng::Scene> scene = m_hooks.firstScene();
         if (!scene) return false;
-        director->runWithScene(scene);
+        conductor->replaceScene(scene);
     }
     return true;
 }
 
-void GameApp::didEnterBackground() {
-    eng::Director::instance().stopAnimation();
+void GameApp::onBackground() {
+    eng::Conductor::instance().pauseLoop();
     if (m_hooks.pauseAnalytics) m_hooks.pauseAnalytics();
     if (GameScene::cGameType == 1) GameScene::houtaiTime = nowSeconds();
     eng::Audio::instance().pauseBackgroundMusic();
 }
 
-void GameApp::willEnterForeground() {
-    eng::Director::instance().startAnimation();
+void GameApp::onForeground() {
+    eng::Conductor::instance().resumeLoop();
     if (GameScene::cGameType == 1) {
         GameScene::qiantaiTime = nowSeconds();
         // Exactly the limit away still counts as connected.

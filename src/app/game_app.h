@@ -30,9 +30,9 @@ public:
     static constexpr int kMatchAwayLimitSeconds = 600;
 
     eng::SurfaceAttributes surfaceAttributes() const override;
-    bool applicationDidFinishLaunching() override;
-    void didEnterBackground() override;
-    void willEnterForeground() override;
+    bool onStart() override;
+    void onBackground() override;
+    void onForeground() override;
 
 private:
     Hooks m_hooks;

@@ -6,7 +6,7 @@
 
 #include "engine/audio/recording_audio.h"
 #include "engine/base/clock.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
@@ -21,7 +21,7 @@ protected:
         previousClock = eng::Clock::install(clock);
         audio = std::make_shared<eng::RecordingAudio>();
         previousAudio = eng::Audio::install(audio);
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         GameScene::cGameType = 0;
         GameScene::isduankai = 0;
         GameHallLayer::binGame = 0;
@@ -53,22 +53,22 @@ protected:
 
 TEST_F(GameAppTest, LaunchSetsDesignPolicyClocksAndFirstScene) {
     GameApp app = makeApp();
-    eng::Director::instance().setFrameSize(2048, 1536);
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::Conductor::instance().setFrameSize(2048, 1536);
+    ASSERT_TRUE(app.onStart());
     EXPECT_EQ(analyticsStarts, 1);
     EXPECT_EQ(GameScene::houtaiTime, 1'800'000'000);
     EXPECT_EQ(GameScene::qiantaiTime, 1'800'000'000);
-    auto* director = &eng::Director::instance();
-    EXPECT_FLOAT_EQ(director->getVisibleSize().width, 1024);
-    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 768);
-    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    auto* conductor = &eng::Conductor::instance();
+    EXPECT_FLOAT_EQ(conductor->getVisibleSize().width, 1024);
+    EXPECT_FLOAT_EQ(conductor->getVisibleSize().height, 768);
+    EXPECT_DOUBLE_EQ(conductor->getFrameInterval(), 1.0 / 60);
 }
 
 TEST_F(GameAppTest, LaunchFailsWhenTheFirstSceneCannotBeBuilt) {
     GameApp::Hooks hooks;
     hooks.firstScene = [] { return eng::RefPtr<eng::Scene>(); };
     GameApp app(std::move(hooks));
-    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    EXPECT_FALSE(app.onStart());
 }
 
 // How long a game stays in the background, and whether the match link counts as broken.
@@ -83,11 +83,11 @@ class MatchAwayTest : public GameAppTest, public ::testing::WithParamInterface<A
 TEST_P(MatchAwayTest, OnlyAMatchLeftLongerThanTheLimitIsBroken) {
     const AwayCase c = GetParam();
     GameApp app = makeApp();
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.onStart());
     GameScene::cGameType = c.gameType;
-    app.didEnterBackground();
+    app.onBackground();
     clock->advance(c.secondsAway);
-    app.willEnterForeground();
+    app.onForeground();
     EXPECT_EQ(GameScene::isduankai, c.expectBroken);
 }
 
@@ -97,22 +97,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchAwayTest,
 
 TEST_F(GameAppTest, BackgroundStopsTheFrameLoopAndPausesMusic) {
     GameApp app = makeApp();
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.onStart());
     audio->playBackgroundMusic("music/bgmusic4.mp3", true);
-    app.didEnterBackground();
-    EXPECT_FALSE(eng::Director::instance().isAnimating());
+    app.onBackground();
+    EXPECT_TRUE(eng::Conductor::instance().isLoopPaused());
     EXPECT_TRUE(audio->musicPaused());
     EXPECT_EQ(analyticsPauses, 1);
-    app.willEnterForeground();
-    EXPECT_TRUE(eng::Director::instance().isAnimating());
+    app.onForeground();
+    EXPECT_FALSE(eng::Conductor::instance().isLoopPaused());
 }
 
 TEST_F(GameAppTest, ReturningOutsideTheFishingSceneKeepsMusicPausedAndRepairsTheHallLink) {
     GameApp app = makeApp();
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.onStart());
     audio->playBackgroundMusic("music/bgmusic4.mp3", true);
-    app.didEnterBackground();
-    app.willEnterForeground();
+    app.onBackground();
+    app.onForeground();
     EXPECT_TRUE(audio->musicPaused());
     EXPECT_EQ(hallRestores, 1);
     EXPECT_EQ(gameRestores, 0);
@@ -120,11 +120,11 @@ TEST_F(GameAppTest, ReturningOutsideTheFishingSceneKeepsMusicPausedAndRepairsThe
 
 TEST_F(GameAppTest, ReturningToTheFishingSceneResumesMusicAndRepairsTheGameLink) {
     GameApp app = makeApp();
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.onStart());
     GameHallLayer::binGame = 1;
     audio->playBackgroundMusic("music/bgmusic1.mp3", true);
-    app.didEnterBackground();
-    app.willEnterForeground();
+    app.onBackground();
+    app.onForeground();
     EXPECT_FALSE(audio->musicPaused());
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_EQ(gameRestores, 1);

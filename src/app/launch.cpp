@@ -13,7 +13,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "match/match_game.h"
@@ -63,7 +63,7 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
 class HostPump : public eng::Ref {
 public:
     void start() {
-        eng::Director::instance().getScheduler().scheduleUpdate(
+        eng::Conductor::instance().scheduler().scheduleUpdate(
             this, 0, [](float) { host::HostBridge::instance().pump(); }, false);
     }
 };

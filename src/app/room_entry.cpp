@@ -4,7 +4,7 @@
 #include "app/startup_screen.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
 #include "net/connections.h"
@@ -44,12 +44,12 @@ bool RoomEntryLayer::init(int hallRoom) {
     if (!Layer::init()) return false;
     m_room = hallRoom;
     addStartupBackdrop(this);
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     m_reconnect = eng::Sprite::create("chonglian.png");
     m_reconnect->setPosition(vs.width / 2, vs.height - 120);
     m_reconnect->setVisible(false);
     addChild(m_reconnect, 10, 8888);
-    m_status = eng::Label::createWithTTF("", "", 26);
+    m_status = eng::Label::createWithFont("", "", 26);
     m_status->setPosition(vs.width / 2, 0.2f * vs.height);
     m_status->setColor({233, 227, 205});
     addChild(m_status, 10);
@@ -75,7 +75,7 @@ void RoomEntryLayer::update(float) {
         case Step::GameLogin: pollGame(); break;
         case Step::Opening: break;
         case Step::Failed:
-            if (m_frames >= kFailureFrames) eng::Director::instance().end();
+            if (m_frames >= kFailureFrames) eng::Conductor::instance().end();
             break;
     }
 }
@@ -105,7 +105,7 @@ void RoomEntryLayer::pollHall() {
         m_reconnect->setVisible(true);
         if (++m_lostPolls >= kHallLostPolls) {
             eng::log("room entry: no hall server; ending");
-            eng::Director::instance().end();
+            eng::Conductor::instance().end();
         }
         return;
     }
@@ -166,7 +166,7 @@ void RoomEntryLayer::pollGame() {
     m_step = Step::Opening;
     eng::RefPtr<eng::Scene> scene = GameScene::createScene();
     if (!scene) return fail("the fishing scene could not be built");
-    eng::Director::instance().replaceScene(scene);
+    eng::Conductor::instance().replaceScene(scene);
 }
 
 void RoomEntryLayer::fail(const std::string& why) {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
 #include "net/connections.h"
 
@@ -15,7 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 GameScene* runningGameScene() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    eng::Scene* scene = eng::Conductor::instance().getRunningScene();
     if (!scene) return nullptr;
     for (const auto& child : scene->getChildren())
         if (auto* g = dynamic_cast<GameScene*>(child.get())) return g;
@@ -102,7 +102,7 @@ eng::ScriptCommand awaitFile() {
         }
         // The game's own frame count, as its log lines give it.
         eng::log("await-file: %s at frame %llu", path.c_str(),
-                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
+                 static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));
         return true;
     };
     return c;
@@ -125,7 +125,7 @@ eng::ScriptCommand showCatch() {
             error = "no fishing scene is running";
             return false;
         }
-        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        const eng::Size vs = eng::Conductor::instance().getVisibleSize();
         eng::Vec2 at(vs.width / 2, vs.height / 2);
         if (line.args.size() == 3)
             at = {static_cast<float>(*eng::parseNumber(line.args[1])), static_cast<float>(*eng::parseNumber(line.args[2]))};

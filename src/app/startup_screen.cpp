@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/color_layer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -19,14 +19,14 @@ eng::RefPtr<eng::Scene> createStartupScreen() {
 }
 
 void addStartupBackdrop(eng::Ptr<eng::Node> parent) {
-    const eng::Size visible = eng::Director::instance().getVisibleSize();
+    const eng::Size visible = eng::Conductor::instance().getVisibleSize();
     const eng::Vec2 centre(visible.width / 2, visible.height / 2);
     parent->addChild(eng::ColorLayer::create({8, 40, 78, 255}), 0);
     // The logo is product data; without it the name alone still says what is running.
     if (auto logo = eng::Sprite::create("logopng.png"); logo && logo->getContentSize().width > 0) {
         logo->setPosition(centre);
         parent->addChild(logo, 1);
-    } else if (auto name = eng::Label::createWithTTF("reefshot", "", 48)) {
+    } else if (auto name = eng::Label::createWithFont("reefshot", "", 48)) {
         name->setPosition(centre);
         name->setColor({230, 244, 255});
         parent->addChild(name, 2);

@@ -10,7 +10,7 @@
 #include "engine/event/event_listener.h"
 #include "engine/platform/headless_runner.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/game_scene.h"
 #include "fishing/seats.h"
@@ -37,7 +37,7 @@ void seedPlayer() {
 }
 
 StationLayer* runningStation() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    eng::Scene* scene = eng::Conductor::instance().getRunningScene();
     if (!scene) return nullptr;
     for (const auto& c : scene->getChildren())
         if (auto* s = dynamic_cast<StationLayer*>(c.get())) return s;

@@ -12,7 +12,7 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
@@ -24,7 +24,7 @@ constexpr float kFrame = 1.0f / 60;
 class StationSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         resetGameStatics();
         eng::resetLogOnce();
         eng::setLogToStderr(false);
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(eng::writePlist(dirs.writable.file(GameData::kFileName), t));
     }
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::AnimationCache::instance().removeAll();
         eng::SpriteFrameCache::instance().removeAll();
         StaticData::purge();
@@ -48,15 +48,15 @@ protected:
     StationLayer* open(int room) {
         eng::RefPtr<eng::Scene> scene = createStationScene(room);
         if (!scene) return nullptr;
-        eng::Director::instance().runWithScene(scene);
+        eng::Conductor::instance().replaceScene(scene);
         frames(1);
-        return dynamic_cast<StationLayer*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
+        return dynamic_cast<StationLayer*>(eng::Conductor::instance().getRunningScene()->getChildren().front().get());
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Conductor::instance().mainLoop(kFrame);
     }
     static void tap(eng::Vec2 p) {
-        eng::EventDispatcher& events = eng::Director::instance().events();
+        eng::EventDispatcher& events = eng::Conductor::instance().events();
         events.dispatchTouch(eng::TouchPhase::Began, 0, p);
         events.dispatchTouch(eng::TouchPhase::Ended, 0, p);
     }
@@ -68,21 +68,21 @@ protected:
         return runner.runScript(text) == eng::kHeadlessOk ? "" : runner.lastError();
     }
     static StationLayer* running() {
-        return dynamic_cast<StationLayer*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
+        return dynamic_cast<StationLayer*>(eng::Conductor::instance().getRunningScene()->getChildren().front().get());
     }
 
     class StationApp : public eng::Application {
     public:
-        bool applicationDidFinishLaunching() override {
-            eng::Director::instance().reset();
-            eng::Director::instance().setDesignResolutionSize(1024, 768, eng::ResolutionPolicy::FixedWidth);
+        bool onStart() override {
+            eng::Conductor::instance().reset();
+            eng::Conductor::instance().setDesignResolutionSize(1024, 768);
             auto scene = createStationScene(5);
             if (!scene) return false;
-            eng::Director::instance().runWithScene(scene);
+            eng::Conductor::instance().replaceScene(scene);
             return true;
         }
-        void didEnterBackground() override {}
-        void willEnterForeground() override {}
+        void onBackground() override {}
+        void onForeground() override {}
     };
     StationApp m_app;
     eng::ScopedFileDirs dirs;

@@ -1,5 +1,5 @@
 #pragma once
-// For the aquarium tests (header-only): a fresh Director with a running scene, fresh
+// For the aquarium tests (header-only): a fresh Conductor with a running scene, fresh
 // directories, small room and game tables, stand-in fish pictures, a path store filled
 // from a few path files, and frame stepping.
 
@@ -19,7 +19,7 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/boss_fish.h"
 #include "fishing/fish_layer.h"
@@ -80,7 +80,7 @@ inline void addBossArt(int appearance, eng::Size size = {150, 280}) {
 class AquariumTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         resetGameStatics();
         eng::Random::instance().seed(1234);
         eng::resetLogOnce();
@@ -96,13 +96,13 @@ protected:
         eng::AnimationCache::instance().removeAll();
 
         eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::Director::instance().runWithScene(s);
+        eng::Conductor::instance().replaceScene(s);
         frames(1);
-        scene = eng::Director::instance().getRunningScene();
+        scene = eng::Conductor::instance().getRunningScene();
     }
 
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         purgeTables();
         eng::SpriteFrameCache::instance().removeAll();
         eng::AnimationCache::instance().removeAll();
@@ -116,7 +116,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Conductor::instance().mainLoop(kFrame);
     }
 
     // The room's fish table ("scene5fishinfo.plist"), read by the next fish.

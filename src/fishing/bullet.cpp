@@ -40,13 +40,13 @@ bool Bullet::init(unsigned char kind, char multiplierIndex, char seat) {
     const bool top = seats::isTop(seat);
     const cannon_kind::BulletArt art = cannon_kind::bulletArt(kind);
     if (art.head) {
-        m_head = eng::Sprite::createWithSpriteFrameName(art.head);
+        m_head = eng::Sprite::createFromFrame(art.head);
         m_head->setScale(art.headScale);
         m_head->setFlippedY(top);
         addChild(m_head, 1);
     }
     if (art.bodyType != 0) {
-        m_body = eng::Sprite::createWithSpriteFrameName(eng::stringFormat("bullet_%d.png", art.bodyType));
+        m_body = eng::Sprite::createFromFrame(eng::stringFormat("bullet_%d.png", art.bodyType));
         m_body->setScale(art.bodyScale);
         m_body->setFlippedY(top);
         addChild(m_body, 0);

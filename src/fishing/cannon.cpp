@@ -21,7 +21,7 @@ constexpr int kSkillAnimTag = 77;
 constexpr float kMuzzleX[3][3] = {{0.5f}, {0.3f, 0.7f}, {0.22f, 0.5f, 0.78f}};
 
 eng::RefPtr<eng::Sprite> frameSprite(const char* name) {
-    return name ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
+    return name ? eng::Sprite::createFromFrame(name) : nullptr;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void Cannon::addFlashes(int count) {
     const bool top = seats::isTop(m_seat);
     const eng::Size b = m_barrel->getContentSize();
     for (int i = 0; i < count && i < 3; ++i) {
-        eng::RefPtr<eng::Sprite> fire = eng::Sprite::createWithSpriteFrameName("fire1.png");
+        eng::RefPtr<eng::Sprite> fire = eng::Sprite::createFromFrame("fire1.png");
         const bool middle = count == 1 || (count == 3 && i == 1);
         const float h = b.height * (middle ? 0.97f : 0.88f);
         // The flame's foot at the muzzle, pointing out of the barrel.

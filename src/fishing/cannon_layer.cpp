@@ -12,7 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/experience_levels.h"
@@ -40,8 +40,8 @@ std::string text(const char* key) { return GameData::sharedGameData()->stringFro
 int number(const std::string& key) { return GameData::sharedGameData()->intFromKey(key); }
 
 eng::RefPtr<eng::SpriteButton> frameButton(const char* frame, eng::MenuItem::Callback cb) {
-    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(frame);
-    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createWithSpriteFrameName(frame);
+    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createFromFrame(frame);
+    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createFromFrame(frame);
     pressed->setColor({170, 170, 170});
     return eng::SpriteButton::create(normal, pressed, std::move(cb));
 }
@@ -61,7 +61,7 @@ CannonLayer::~CannonLayer() {
 
 bool CannonLayer::init() {
     if (!Layer::init()) return false;
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
 
     // 1. The tables.
     loadMultipliers();
@@ -115,13 +115,13 @@ bool CannonLayer::init() {
 // --- display ---
 
 void CannonLayer::buildDisplay() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const float cx = vs.width / 2;
-    eng::RefPtr<eng::Sprite> bar = eng::Sprite::createWithSpriteFrameName("bgbase.png");
+    eng::RefPtr<eng::Sprite> bar = eng::Sprite::createFromFrame("bgbase.png");
     bar->setPosition(cx, 36);
     addChild(bar, kBarZ);
 
-    eng::RefPtr<eng::Sprite> coinIcon = eng::Sprite::createWithSpriteFrameName("yubi.png");
+    eng::RefPtr<eng::Sprite> coinIcon = eng::Sprite::createFromFrame("yubi.png");
     coinIcon->setScale(kIconScale);
     coinIcon->setPosition(cx - 345, 32);
     addChild(coinIcon, kDisplayZ);
@@ -133,7 +133,7 @@ void CannonLayer::buildDisplay() {
     GameCoinLabel[4] = m_coinLabel.get();
     refreshCoins();
 
-    eng::RefPtr<eng::Sprite> diamondIcon = eng::Sprite::createWithSpriteFrameName("diamond.png");
+    eng::RefPtr<eng::Sprite> diamondIcon = eng::Sprite::createFromFrame("diamond.png");
     diamondIcon->setScale(kIconScale);
     diamondIcon->setPosition(cx + 130, 32);
     addChild(diamondIcon, kDisplayZ);
@@ -157,7 +157,7 @@ void CannonLayer::buildDisplay() {
 
 void CannonLayer::buildLevelDisplay() {
     const experience_levels::Progress progress = experience_levels::fromExperience(GameExp);
-    eng::RefPtr<eng::Sprite> plate = eng::Sprite::createWithSpriteFrameName("Lv.png");
+    eng::RefPtr<eng::Sprite> plate = eng::Sprite::createFromFrame("Lv.png");
     plate->setPosition(52, 60);
     addChild(plate, kDisplayZ);
     m_levelLabel = eng::CharMapLabel::create(std::to_string(GameLv), "img/Lvnum.png", 16, 22, '0');
@@ -166,7 +166,7 @@ void CannonLayer::buildLevelDisplay() {
     addChild(m_levelLabel, kDisplayZ + 1);
 
     const int title = (std::clamp(GameLv, 1, experience_levels::kLevels) - 1) / 5 + 1;
-    m_title = eng::Sprite::createWithSpriteFrameName(eng::stringFormat("chenghao%d.png", title));
+    m_title = eng::Sprite::createFromFrame(eng::stringFormat("chenghao%d.png", title));
     m_title->setPosition(72, 100);
     addChild(m_title, kDisplayZ);
 
@@ -190,20 +190,20 @@ void CannonLayer::buildButtons() {
 }
 
 void CannonLayer::buildUnlockHint() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     m_hintBox = frameButton("renwukuang.png", [this](eng::Ref* s) { menuJieSuo(s); });
     const eng::Size box = m_hintBox->getContentSize();
     // At a twelfth of the width the box would stick out of the left edge by 15 units and
     // cut its first letters: it moves in just enough to show whole.
     m_hintBox->setPosition(std::max(vs.width * 0.0833f, box.width / 2 + 4), vs.height * 0.6f);
-    m_hintLine1 = eng::Label::createWithTTF("", "minijianling.ttf", 20);
+    m_hintLine1 = eng::Label::createWithFont("", "minijianling.ttf", 20);
     m_hintLine1->setPosition(box.width / 2, box.height / 2 + 40);
     m_hintBox->addChild(m_hintLine1, 1);
-    m_hintLine2 = eng::Label::createWithTTF("", "minijianling.ttf", 20);
+    m_hintLine2 = eng::Label::createWithFont("", "minijianling.ttf", 20);
     m_hintLine2->setColor({255, 227, 80});
     m_hintLine2->setPosition(box.width / 2, box.height / 2 + 15);
     m_hintBox->addChild(m_hintLine2, 1);
-    eng::RefPtr<eng::Sprite> image = eng::Sprite::createWithSpriteFrameName("renwujiesuo.png");
+    eng::RefPtr<eng::Sprite> image = eng::Sprite::createFromFrame("renwujiesuo.png");
     image->setPosition(box.width / 2, box.height / 2 - 30);
     m_hintBox->addChild(image, 1);
     m_hintBox->setVisible(false);
@@ -367,7 +367,7 @@ void CannonLayer::updateCannonLayer(float dt) {
 void CannonLayer::ShowGuangAni(char seat, bool inMatch) {
     eng::Vec2 at;
     if (seat == 5 && !inMatch) {
-        at = {eng::Director::instance().getVisibleSize().width / 2, 55};
+        at = {eng::Conductor::instance().getVisibleSize().width / 2, 55};
     } else if (seats::isValid(seat)) {
         at = {seats::seatX(seat), seats::seatY(seat, 55)};
     } else {

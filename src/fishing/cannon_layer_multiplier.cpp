@@ -6,7 +6,7 @@
 #include "data/save_file.h"
 #include "engine/action/actions.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
@@ -24,8 +24,8 @@ constexpr int kMessageZ = 2000;
 int number(const std::string& key) { return GameData::sharedGameData()->intFromKey(key); }
 
 eng::RefPtr<eng::SpriteButton> sideButton(const char* frame, eng::MenuItem::Callback cb) {
-    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createWithSpriteFrameName(frame);
-    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createWithSpriteFrameName(frame);
+    eng::RefPtr<eng::Sprite> normal = eng::Sprite::createFromFrame(frame);
+    eng::RefPtr<eng::Sprite> pressed = eng::Sprite::createFromFrame(frame);
     pressed->setColor({170, 170, 170});
     return eng::SpriteButton::create(normal, pressed, std::move(cb));
 }
@@ -44,9 +44,9 @@ void CannonLayer::buildSideButtons() {
     m_unlock = sideButton("jiesuo.png", [this](eng::Ref* s) { menuJieSuo(s); });
     eng::RefPtr<eng::Menu> side = eng::Menu::create({m_min, m_max, m_unlock});
     addChild(side, kMenuZ);
-    m_minCopy = eng::Sprite::createWithSpriteFrameName("min.png");
-    m_maxCopy = eng::Sprite::createWithSpriteFrameName("max.png");
-    m_unlockCopy = eng::Sprite::createWithSpriteFrameName("jiesuo.png");
+    m_minCopy = eng::Sprite::createFromFrame("min.png");
+    m_maxCopy = eng::Sprite::createFromFrame("max.png");
+    m_unlockCopy = eng::Sprite::createFromFrame("jiesuo.png");
     for (eng::MenuItem* b : {m_min.get(), m_max.get(), m_unlock.get()}) b->setVisible(false);
     for (const auto& c : {m_minCopy, m_maxCopy, m_unlockCopy}) {
         c->setVisible(false);
@@ -74,7 +74,7 @@ void CannonLayer::unfold(int count) {
         eng::RefPtr<eng::Spawn> out =
             eng::Spawn::create({eng::MoveTo::create(kFoldSeconds, to), eng::ScaleTo::create(kFoldSeconds, 1.0f)});
         if (i == 0) {
-            c->runAction(eng::Sequence::create({out, eng::CallFunc::create([this, count] {
+            c->runAction(eng::Sequence::create({out, eng::CallBack::create([this, count] {
                                                     if (count == 2) menuMoveTrue();
                                                     else menuMoveTrueTwo();
                                                 })}));
@@ -107,7 +107,7 @@ void CannonLayer::fold(int count) {
         eng::RefPtr<eng::Spawn> in = eng::Spawn::create(
             {eng::MoveTo::create(kFoldSeconds, m_foldPoint), eng::ScaleTo::create(kFoldSeconds, 0.1f)});
         if (i == 0) {
-            c->runAction(eng::Sequence::create({in, eng::CallFunc::create([this, count] {
+            c->runAction(eng::Sequence::create({in, eng::CallBack::create([this, count] {
                                                     if (count == 2) menuMoveOver();
                                                     else menuMoveOverTwo();
                                                 })}));

@@ -3,7 +3,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/catch_coins.h"
 #include "state/game_scene_state.h"
@@ -24,7 +24,7 @@ bool CoinAndAni::init(unsigned char type, char seat) {
             return false;
     }
     if (!Node::init()) return false;
-    m_visible = eng::Director::instance().getVisibleSize();
+    m_visible = eng::Conductor::instance().getVisibleSize();
     m_target = coinTarget(seat, GameSceneState::cSelfPos, CannonLayer::robotPos1, CannonLayer::robotPos2, m_visible);
     m_body = eng::Sprite::create();
     m_body->setScale(0.9f);

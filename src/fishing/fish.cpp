@@ -11,7 +11,7 @@
 #include "engine/base/string_format.h"
 #include "engine/event/notification_center.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/boss_fish.h"
 #include "fishing/fish_shadow.h"
 #include "state/game_hall_state.h"
@@ -91,7 +91,7 @@ bool Fish::init(int kind, std::vector<pointFlag> path, int pathId, float offsetX
     m_offsetX = offsetX;
     m_offsetY = offsetY;
     m_welfareMark = welfareFigure == -1 ? -1 : 27 + welfareFigure;
-    m_winSize = eng::Director::instance().getVisibleSize();
+    m_visibleSize = eng::Conductor::instance().getVisibleSize();
     m_room = GameHallState::RoomType == 89 ? 90 : GameHallState::RoomType;
 
     eng::NotificationCenter* nc = &eng::NotificationCenter::instance();
@@ -137,7 +137,7 @@ void Fish::buildBody() {
     }
     // The first frame of its own animation rather than a fixed one, so that the body has
     // its real size from the frame it is made in (formations are spaced by it).
-    m_body = eng::Sprite::createWithSpriteFrameName(animation->frameNames().front());
+    m_body = eng::Sprite::createFromFrame(animation->frameNames().front());
     addChild(m_body, kBodyZ, kBodyTag);
     if (auto forever = playForever(animation)) m_body->runAction(forever);
 }
@@ -152,7 +152,7 @@ void Fish::addRing() {
         case 32: frame = "allcatch.png"; scale = 0.6f; z = 2; break;
         default: return;
     }
-    m_ring = eng::Sprite::createWithSpriteFrameName(frame);
+    m_ring = eng::Sprite::createFromFrame(frame);
     m_ring->setScale(scale);
     m_ring->setPosition(m_body->getPosition());
     addChild(m_ring, z, kRingTag);
@@ -260,7 +260,7 @@ void Fish::fishDead() {
         eng::logOnce("fish-death:" + name, "fish kind %d has no death animation %s", m_kind, name.c_str());
     }
     m_body->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(kDeathSeconds), eng::CallFunc::create([this] { fishRealyDead(); })}));
+        {eng::FadeOut::create(kDeathSeconds), eng::CallBack::create([this] { fishRealyDead(); })}));
     m_body->runAction(eng::Sequence::create(
         {eng::ScaleBy::create(0.1f, 1.5f), eng::ScaleTo::create(kDeathSeconds, 0.1f)}));
     if (m_ring) {

@@ -174,7 +174,7 @@ private:
     int m_kind = 0;
     int m_pathId = -1;
     EnumFishState m_state = FishStateNoPath;
-    eng::Size m_winSize;
+    eng::Size m_visibleSize;
     eng::Vec2 m_targetPoint;
     eng::RefPtr<eng::Sprite> m_body;
     eng::RefPtr<FishShadow> m_shadow;

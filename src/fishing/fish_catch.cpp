@@ -103,7 +103,7 @@ void Fish::playDeath() {
     if (auto animate = eng::Animate::create(death->frameNames(), death->delayPerUnit(), kDeathLoops))
         m_body->runAction(animate);
     m_body->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(kDeathSeconds), eng::CallFunc::create([this] { deadAnimationFinish(); })}));
+        {eng::FadeOut::create(kDeathSeconds), eng::CallBack::create([this] { deadAnimationFinish(); })}));
     setLocalZOrder(kDyingZ);
     m_body->runAction(eng::Sequence::create({eng::ScaleBy::create(0.1f, 1.5f), eng::ScaleTo::create(kDeathSeconds, 0.1f)}));
     if (m_ring) {

@@ -203,9 +203,9 @@ TEST_F(FishCatchTest, ANetFlashRestartsInsteadOfPilingUp) {
     EXPECT_EQ(f->getBody()->getNumberOfRunningActions(), before + 1);
     EXPECT_TRUE(f->getBody()->getActionByTag(Fish::kFlashTag));
     frames(6);
-    EXPECT_EQ(f->getBody()->getColor(), (eng::Color3B{150, 150, 150}));
+    EXPECT_EQ(f->getBody()->getColor(), (eng::Rgb{150, 150, 150}));
     frames(7);
-    EXPECT_EQ(f->getBody()->getColor(), eng::Color3B::white());
+    EXPECT_EQ(f->getBody()->getColor(), eng::Rgb::white());
 }
 
 }  // namespace

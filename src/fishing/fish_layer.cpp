@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/event/notification_center.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/sprite.h"
 #include "fishing/boss_coming_tips_layer.h"
 #include "fishing/notice_text.h"
@@ -33,7 +33,7 @@ bool FishLayer::init() {
 }
 
 void FishLayer::addBubbles() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     const eng::Vec2 places[] = {{w / 8, 10}, {3 * w / 4, 10}, {w / 2, 3 * h / 4}, {7 * w / 8, 7 * h / 8}};
     for (eng::Vec2 p : places) {
@@ -60,7 +60,7 @@ void FishLayer::addCaustics() {
     }
     const eng::Vec2 places[] = {{0, 0}, {512, 0}, {0, 512}, {512, 512}};
     for (eng::Vec2 p : places) {
-        eng::RefPtr<eng::Sprite> sheet = eng::Sprite::createWithSpriteFrameName(waves->frameNames().front());
+        eng::RefPtr<eng::Sprite> sheet = eng::Sprite::createFromFrame(waves->frameNames().front());
         sheet->setAnchorPoint({0, 0});
         sheet->setPosition(p);
         sheet->setScale(2);
@@ -72,12 +72,12 @@ void FishLayer::addCaustics() {
 }
 
 void FishLayer::showTideBanner() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     removeChildByTag(kTideBannerTag);
-    eng::RefPtr<eng::Sprite> banner = eng::Sprite::createWithSpriteFrameName("yuchao.png");
+    eng::RefPtr<eng::Sprite> banner = eng::Sprite::createFromFrame("yuchao.png");
     banner->setPosition(vs.width / 2, vs.height / 2);
     addChild(banner, kBannerZ, kTideBannerTag);
-    banner->runAction(eng::Sequence::create({eng::DelayTime::create(kTideBannerSeconds), eng::RemoveSelf::create()}));
+    banner->runAction(eng::Sequence::create({eng::Delay::create(kTideBannerSeconds), eng::RemoveSelf::create()}));
 }
 
 void FishLayer::showBossBanner(int kind) {

@@ -5,7 +5,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/char_map_label.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/catch_coins.h"
@@ -28,7 +28,7 @@ int matchSeat(int seat) {
     return seat;
 }
 eng::Vec2 seatColumn(int seat, float yBottom, float yTop) {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const int s = matchSeat(seat);
     const float x = (s == 0 || s == 2) ? CannonLayer::robotPos1 : CannonLayer::robotPos2;
     return {x, (s >= 2 ? yTop : yBottom) * vs.height};
@@ -57,7 +57,7 @@ void Fish::FishBeginTexiao(float) {
     gold->runAction(eng::Sequence::create({eng::ScaleTo::create(0.3f, 1.0f), eng::ScaleTo::create(0.3f, 0.9f),
                                            eng::Spawn::create({eng::MoveBy::create(1.5f, {0, 60}),
                                                                eng::FadeOut::create(1.5f)})}));
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     if (m_kind < 18 && m_welfareMark == -1) {
         AddCoin(p, static_cast<char>(m_kind), static_cast<char>(catcher), false);
         gold->setPosition(p.x, p.y + 77);
@@ -80,7 +80,7 @@ void Fish::FishBeginTexiao(float) {
         eng::CharMapLabel::create(std::to_string(reward), "img/bfishnum.png", 35, 57, '0');
     number->setAnchorPoint({0.5f, 0.5f});
     number->setTag(kBossNumberTag);
-    eng::RefPtr<eng::Sprite> banner = eng::Sprite::createWithSpriteFrameName("baoji.png");
+    eng::RefPtr<eng::Sprite> banner = eng::Sprite::createFromFrame("baoji.png");
     banner->setPosition(0.5f * vs.width, 0.6f * vs.height);
     banner->runAction(eng::Blink::create(2.0f, 2));
     keepEffect(EffectSlot::BossBanner, banner, kEffectZ, kBossBannerTag);
@@ -91,7 +91,7 @@ void Fish::FishBeginTexiao(float) {
         effectNodes[static_cast<size_t>(EffectSlot::BossNumber)] = number;
         const eng::Vec2 to = seatColumn(catcher, 0.36f, 0.72f);
         banner->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(3.0f),
+            {eng::Delay::create(3.0f),
              eng::Spawn::create({eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.5f)})}));
         scheduleCleanup(kMatchBossCleanupSeconds);
     } else {
@@ -127,7 +127,7 @@ void Fish::AddCoin(eng::Vec2 p, char kind, char seat, bool noRow) {
 }
 
 void Fish::AddCoinToVector(eng::Vec2 p, char small, char code, char seat, bool noRow) {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const std::vector<CoinPlan> plans =
         planCoins(p, {static_cast<unsigned char>(small), static_cast<unsigned char>(code)}, noRow, vs, draw01);
     for (const CoinPlan& plan : plans) {
@@ -141,11 +141,11 @@ void Fish::AddCoinToVector(eng::Vec2 p, char small, char code, char seat, bool n
             steps.push_back(eng::JumpBy::create(0.5f, {0, 0}, 60, 1));
             steps.push_back(eng::JumpBy::create(0.6f, {0, 0}, 50, 1));
         }
-        if (plan.wait > 0) steps.push_back(eng::DelayTime::create(plan.wait));
+        if (plan.wait > 0) steps.push_back(eng::Delay::create(plan.wait));
         steps.push_back(eng::MoveTo::create(flight, target));
         if (plan.designated) {
-            if (plan.waitAfter > 0) steps.push_back(eng::DelayTime::create(plan.waitAfter));
-            steps.push_back(eng::CallFunc::create([this] { MoveOver1(); }));
+            if (plan.waitAfter > 0) steps.push_back(eng::Delay::create(plan.waitAfter));
+            steps.push_back(eng::CallBack::create([this] { MoveOver1(); }));
         }
         coin->runAction(eng::Sequence::create(std::move(steps)));
         addChild(coin, kCoinZ);
@@ -179,7 +179,7 @@ void Fish::ShowBigFishFrame(int shown) {
         if (player) AllRobotState::shanshan = true;
         GameBeginState::playSound(draw01() * 100 > 50 ? "music/threekillone.mp3" : "music/threekilltwo.mp3");
     }
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const eng::Vec2 body = bodyPosition();
     eng::Vec2 P = body;
     if (match) {
@@ -191,7 +191,7 @@ void Fish::ShowBigFishFrame(int shown) {
     if (m_kind > 20) {
         GameSceneState::bBaoZha = true;
         GameSceneState::DeadFishPos = bodyScenePosition();
-        eng::RefPtr<eng::Sprite> glow = eng::Sprite::createWithSpriteFrameName("bfisguang.png");
+        eng::RefPtr<eng::Sprite> glow = eng::Sprite::createFromFrame("bfisguang.png");
         glow->setPosition(P);
         glow->setScale(matchScale);
         keepEffect(EffectSlot::Glow, glow, kEffectZ - 1, kGlowTag);
@@ -203,12 +203,12 @@ void Fish::ShowBigFishFrame(int shown) {
         if (eng::Animation* a = eng::AnimationCache::instance().get("baozaframe"); a && !a->frameNames().empty()) {
             if (auto animate = eng::Animate::create(a->frameNames(), a->delayPerUnit())) boom->runAction(animate);
         }
-        boom->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.7f), eng::DelayTime::create(0.25f),
-                                               eng::ScaleTo::create(0.1f, 1.3f), eng::DelayTime::create(0.25f),
+        boom->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.7f), eng::Delay::create(0.25f),
+                                               eng::ScaleTo::create(0.1f, 1.3f), eng::Delay::create(0.25f),
                                                eng::RemoveSelf::create()}));
         keepEffect(EffectSlot::Explosion, boom, kEffectZ, kExplosionTag);
     } else {
-        eng::RefPtr<eng::Sprite> backdrop = eng::Sprite::createWithSpriteFrameName("bfishbgguang.png");
+        eng::RefPtr<eng::Sprite> backdrop = eng::Sprite::createFromFrame("bfishbgguang.png");
         backdrop->setPosition(P);
         backdrop->setScale(match ? 0.75f : 1.0f);
         backdrop->runAction(eng::RotateBy::create(3.5f, 720));
@@ -229,7 +229,7 @@ void Fish::ShowBigFishFrame(int shown) {
         keepEffect(EffectSlot::BigNumber, number, kEffectZ, kBigNumberTag);
     }
     if (m_kind >= 21 && m_kind <= 24) {
-        eng::RefPtr<eng::Sprite> star = eng::Sprite::createWithSpriteFrameName("bfishstar.png");
+        eng::RefPtr<eng::Sprite> star = eng::Sprite::createFromFrame("bfishstar.png");
         star->setPosition(P.x, P.y + 90);
         star->setScale(matchScale);
         keepEffect(EffectSlot::Star, star, kEffectZ, kStarTag);
@@ -251,7 +251,7 @@ void Fish::ShowBigFishFrame(int shown) {
             title = "bfishfont5.png";
             z = kEffectZ - 1;
         }
-        eng::RefPtr<eng::Sprite> t = eng::Sprite::createWithSpriteFrameName(title);
+        eng::RefPtr<eng::Sprite> t = eng::Sprite::createFromFrame(title);
         t->setPosition(P.x, P.y - (match && m_kind > 22 ? 30 : 90));
         t->setScale(matchScale);
         keepEffect(EffectSlot::Title, t, z, kTitleTag);

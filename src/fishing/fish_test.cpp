@@ -287,7 +287,7 @@ TEST_F(FishTest, ShadowSitsDownLeftAndFollowsTheBody) {
     EXPECT_EQ(picture->getPosition(), eng::Vec2(90, 295));  // already placed: never at the origin
     EXPECT_FLOAT_EQ(picture->getScale(), 0.75f);
     EXPECT_EQ(picture->getOpacity(), 125);
-    EXPECT_EQ(picture->getColor(), (eng::Color3B{0, 0, 0}));
+    EXPECT_EQ(picture->getColor(), (eng::Rgb{0, 0, 0}));
     frames(9);
     eng::Sprite* body = f->getBody();
     EXPECT_EQ(picture->getPosition(), body->getPosition() - eng::Vec2(10, 5));

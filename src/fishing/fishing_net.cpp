@@ -66,7 +66,7 @@ bool FishingNet::init(unsigned char kind, char seat) {
 }
 
 void FishingNet::addCircle(const char* frame, eng::Vec2 at, float scale) {
-    eng::RefPtr<eng::Sprite> circle = eng::Sprite::createWithSpriteFrameName(frame);
+    eng::RefPtr<eng::Sprite> circle = eng::Sprite::createFromFrame(frame);
     circle->setPosition(at);
     circle->setScale(scale);
     addChild(circle);
@@ -80,7 +80,7 @@ void FishingNet::showAt(eng::Vec2 position) {
     stopAllActions();
     runAction(eng::Sequence::create({eng::ScaleTo::create(kPulseSeconds, 1.0f),
                                      eng::ScaleTo::create(kPulseSeconds, kRestScale),
-                                     eng::CallFunc::create([this] { setVisible(false); })}));
+                                     eng::CallBack::create([this] { setVisible(false); })}));
 }
 
 eng::Vec2 FishingNet::getCollisionPoint() const {

@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/zip_archive.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int32_t toInt(std::string_view s) {
 
 bool validType(int type) { return type >= 0 && type < kFishTypeCount; }
 
-eng::Size visibleSize() { return eng::Director::instance().getVisibleSize(); }
+eng::Size visibleSize() { return eng::Conductor::instance().getVisibleSize(); }
 
 std::unique_ptr<eng::ZipArchive> openArchive() {
     return eng::ZipArchive::open(eng::FileUtils::instance().writablePath(GameDataXu::kArchiveName));

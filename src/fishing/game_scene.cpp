@@ -12,7 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/file_utils.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/game_data_xu.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
@@ -45,7 +45,7 @@ GameScene::~GameScene() {
 bool GameScene::init(GameDataXu* paths) {
     if (!Layer::init()) return false;
     m_paths = paths;
-    m_visible = eng::Director::instance().getVisibleSize();
+    m_visible = eng::Conductor::instance().getVisibleSize();
     m_room = GameHallState::RoomType == 89 ? 90 : GameHallState::RoomType;
 
     // 1. The scene's state.
@@ -124,7 +124,7 @@ void GameScene::addMenus() {
                      eng::MenuItem::Callback cb) -> eng::RefPtr<eng::MenuItem> {
         return eng::SpriteButton::create(normal, down, std::move(cb));
     };
-    auto frame = [](const char* name) -> eng::RefPtr<eng::Node> { return eng::Sprite::createWithSpriteFrameName(name); };
+    auto frame = [](const char* name) -> eng::RefPtr<eng::Node> { return eng::Sprite::createFromFrame(name); };
     const eng::Vec2 corner(m_visible.width - 60, m_visible.height - 60);
     m_settings = button(frame("hall_menu_shezhi_1.png"), frame("hall_menu_shezhi_1_d.png"), [this](eng::Ref*) {
         GameBeginState::buttonSound();
@@ -142,7 +142,7 @@ void GameScene::addMenus() {
     // The encyclopedia's button is a fish of the room lying across, as wide as the other
     // buttons (fish pictures head up).
     auto fish = [] {
-        eng::RefPtr<eng::Sprite> f = eng::Sprite::createWithSpriteFrameName("fish_10_0.png");
+        eng::RefPtr<eng::Sprite> f = eng::Sprite::createFromFrame("fish_10_0.png");
         const float length = f->getContentSize().height;
         if (length > 0) f->setScale(std::min(1.5f, 84.0f / length));
         f->setRotation(90);
@@ -161,7 +161,7 @@ void GameScene::addMenus() {
         item->setVisible(false);
         items.push_back(item);
     }
-    m_menu = eng::Menu::createWithArray(items);
+    m_menu = eng::Menu::create(items);
     m_menu->setPosition(0, 0);
     addChild(m_menu, kMenuZ);
     m_settings->setLocalZOrder(1);
@@ -180,10 +180,12 @@ void GameScene::toggleFan() {
         const eng::Vec2 out(corner.x + kFanRadius * std::cos(a), corner.y + kFanRadius * std::sin(a));
         if (m_fanOpen) {
             item->setVisible(true);
-            item->runAction(eng::EaseExponentialOut::create(eng::MoveTo::create(0.5f, out)));
+            item->runAction(eng::Ease::create(eng::MoveTo::create(0.5f, out), eng::EaseCurve::Exponential,
+                                              eng::EaseDirection::Out));
         } else {
-            item->runAction(eng::Sequence::create({eng::EaseExponentialOut::create(eng::MoveTo::create(0.5f, corner)),
-                                                   eng::CallFunc::create([item] { item->setVisible(false); })}));
+            item->runAction(eng::Sequence::create({eng::Ease::create(eng::MoveTo::create(0.5f, corner),
+                                                                     eng::EaseCurve::Exponential, eng::EaseDirection::Out),
+                                                   eng::CallBack::create([item] { item->setVisible(false); })}));
         }
     }
 }
@@ -206,7 +208,7 @@ void GameScene::addEffects() {
 }
 
 void GameScene::addPlate() {
-    m_plate = eng::Sprite::createWithSpriteFrameName("bfishbgguang.png");
+    m_plate = eng::Sprite::createFromFrame("bfishbgguang.png");
     m_plate->setVisible(false);
     addChild(m_plate, kPlateZ);
     m_plateGlow = eng::Sprite::create();

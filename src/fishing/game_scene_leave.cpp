@@ -6,7 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "hall/gongxi.h"
 #include "net/connections.h"
 #include "state/game_begin_state.h"
@@ -30,8 +30,8 @@ void GameScene::showDialog(const char* textKey, int z, bool withCancel, const st
     const eng::Size ps = panel ? panel->getContentSize() : eng::Size(Gongxi::kPanelWidth, Gongxi::kPanelHeight);
     eng::RefPtr<eng::Menu> buttons = eng::Menu::create();
     buttons->setPosition(0, 0);
-    eng::RefPtr<eng::MenuItem> ok = eng::SpriteButton::create(eng::Sprite::createWithSpriteFrameName("XR_qd.png"),
-                                                              eng::Sprite::createWithSpriteFrameName("XR_qd_d.png"),
+    eng::RefPtr<eng::MenuItem> ok = eng::SpriteButton::create(eng::Sprite::createFromFrame("XR_qd.png"),
+                                                              eng::Sprite::createFromFrame("XR_qd_d.png"),
                                                               [this](eng::Ref*) {
                                                                   GameBeginState::buttonSound();
                                                                   queding();
@@ -40,8 +40,8 @@ void GameScene::showDialog(const char* textKey, int z, bool withCancel, const st
     buttons->addChild(ok);
     if (withCancel) {
         eng::RefPtr<eng::MenuItem> close = eng::SpriteButton::create(
-            eng::Sprite::createWithSpriteFrameName("hall_menu_X.png"),
-            eng::Sprite::createWithSpriteFrameName("hall_menu_X_d.png"), [this](eng::Ref*) {
+            eng::Sprite::createFromFrame("hall_menu_X.png"),
+            eng::Sprite::createFromFrame("hall_menu_X_d.png"), [this](eng::Ref*) {
                 GameBeginState::buttonSound();
                 quxiao();
             });
@@ -82,7 +82,7 @@ void GameScene::queding() {
     if (s_leave) {
         s_leave();
     } else {
-        eng::Director::instance().end();
+        eng::Conductor::instance().end();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/catch_odds.h"
 #include "hall/qiong_shen_layer.h"
@@ -133,7 +133,7 @@ void GameScene::reconnect() {
     if (LogoState::gGIpStr.empty() || port <= 0 || port > 65535) return;
     if (socket.ConnectServer(LogoState::gGIpStr.c_str(), static_cast<uint16_t>(port)) != 1) return;
     eng::log("game: connected again at frame %llu; logging in",
-             static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()));
+             static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));
     net::game::sendLogin(socket, net::game::roomCode(GameHallState::RoomType, GameHallState::bJiuji != 0),
                          net::storedAccount());
 }
@@ -141,7 +141,7 @@ void GameScene::reconnect() {
 void GameScene::showConnectionLost(bool lost) {
     if (lost != m_wasLost) {
         eng::log("game: connection %s at frame %llu (bets so far %lld)", lost ? "lost" : "back",
-                 static_cast<unsigned long long>(eng::Director::instance().getTotalFrames()),
+                 static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()),
                  static_cast<long long>(books.bets));
         m_wasLost = lost;
     }

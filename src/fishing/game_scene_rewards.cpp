@@ -32,7 +32,8 @@ void GameScene::driftStacks() {
         m_stacks.front()->runAction(eng::Sequence::create({eng::ScaleTo::create(0.55f, 0), eng::RemoveSelf::create()}));
         m_stacks.erase(m_stacks.begin());
     }
-    for (auto& stack : m_stacks) stack->runAction(eng::EaseIn::create(eng::MoveBy::create(1.0f, {25, 0}), 2.0f));
+    for (auto& stack : m_stacks)
+        stack->runAction(eng::Ease::create(eng::MoveBy::create(1.0f, {25, 0}), eng::EaseCurve::Rate, eng::EaseDirection::In, 2.0f));
 }
 
 void GameScene::PlayPanZi(float) {
@@ -59,7 +60,7 @@ void GameScene::PlayPanZi(float) {
         }
         m_plateGlow->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, match ? 0.85f : 1.3f),
                                                       eng::ScaleTo::create(0.3f, match ? 0.5f : 0.8f),
-                                                      eng::DelayTime::create(2.5f), eng::CallFunc::create(over)}));
+                                                      eng::Delay::create(2.5f), eng::CallBack::create(over)}));
         m_plateNumber->setScale(match ? 0.7f : 0.9f);
         eng::ActionList rock;
         for (int i = 0; i < 7; ++i) rock.push_back(eng::RotateTo::create(0.3f, i % 2 == 0 ? 20.0f : -20.0f));
@@ -75,7 +76,7 @@ void GameScene::PlayPanZi(float) {
         {eng::Spawn::create({eng::Sequence::create({eng::ScaleTo::create(0.1f, match ? 0.9f : 1.3f),
                                                     eng::ScaleTo::create(0.3f, match ? 0.6f : 0.8f)}),
                              eng::RotateBy::create(3.0f, 2000)}),
-         eng::CallFunc::create(over)}));
+         eng::CallBack::create(over)}));
     if (match) m_plateNumber->setScale(0.75f);
     m_plateNumber->runAction(eng::Sequence::create(
         {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 0.7f), eng::RotateTo::create(0.3f, 20),

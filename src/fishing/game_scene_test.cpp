@@ -41,7 +41,7 @@ protected:
     static inline int s_left = 0;  // times the scene was left
 
     static void touch(eng::TouchPhase phase, eng::Vec2 p) {
-        eng::Director::instance().events().dispatchTouch(phase, 1, p);
+        eng::Conductor::instance().events().dispatchTouch(phase, 1, p);
     }
     // Frames until `done` (at most `most`); true when it came.
     template <class Done>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 
@@ -18,11 +18,11 @@ float seatX(int seat) {
         if (GameScene::cSelfPos == 0) return CannonLayer::robotPos1;
         if (GameScene::cSelfPos == 1) return CannonLayer::robotPos2;
     }
-    return eng::Director::instance().getVisibleSize().width / 2;
+    return eng::Conductor::instance().getVisibleSize().width / 2;
 }
 
 float seatY(int seat, float height) {
-    return isTop(seat) ? eng::Director::instance().getVisibleSize().height - height : height;
+    return isTop(seat) ? eng::Conductor::instance().getVisibleSize().height - height : height;
 }
 
 eng::Vec2 pivot(int seat) { return {seatX(seat), seatY(seat, kPivotHeight)}; }

@@ -1,5 +1,5 @@
 #pragma once
-// For the cannon, bullet, net and station tests (header-only): a fresh Director with a
+// For the cannon, bullet, net and station tests (header-only): a fresh Conductor with a
 // running scene, fresh directories, a small game table, stand-in frames and animations for
 // every picture the shooting code names, recorded sound, and the process-wide statics
 // reset before and after each test.
@@ -21,7 +21,7 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "fishing/aquarium_test_support.h"
 #include "fishing/cannon_layer.h"
@@ -72,7 +72,7 @@ inline const char* const kAnimations[] = {
 class StationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::Random::instance().seed(1234);
         eng::resetLogOnce();
         eng::MissingNames::clear();
@@ -93,13 +93,13 @@ protected:
         }
 
         eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::Director::instance().runWithScene(s);
+        eng::Conductor::instance().replaceScene(s);
         frames(1);
-        scene = eng::Director::instance().getRunningScene();
+        scene = eng::Conductor::instance().getRunningScene();
     }
 
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::SpriteFrameCache::instance().removeAll();
         eng::AnimationCache::instance().removeAll();
         eng::Audio::install(m_previousAudio);
@@ -137,7 +137,7 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Conductor::instance().mainLoop(kFrame);
     }
 
     // Save files in one go: coins, diamonds, level, "gameMaxPao.txt".

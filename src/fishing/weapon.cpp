@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
@@ -45,7 +45,7 @@ bool Weapon::init() {
     m_fanwei02 = stoppedSystem("fanwei02.plist");
     for (const auto& s : {m_fanwei1, m_fanwei2, m_fanwei02}) addChild(s, kEffectZ);
 
-    m_net4 = eng::Sprite::createWithSpriteFrameName("net_4.png");
+    m_net4 = eng::Sprite::createFromFrame("net_4.png");
     m_net4->setPosition(kParked);
     m_net4->setVisible(false);
     addChild(m_net4, kEffectZ);
@@ -116,7 +116,7 @@ Bullet* Weapon::fire(eng::Vec2 target, int kind, int seat, int multiplierIndex) 
 }
 
 void Weapon::updateWeapon(float) {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     for (int seat = 0; seat < seats::kCount; ++seat) {
         if (seat < seats::kRobotSeats && !GameScene::bRobotPos[seat]) continue;

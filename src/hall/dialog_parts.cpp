@@ -45,8 +45,8 @@ void swallowTouches(eng::Node* node) {
 eng::RefPtr<eng::Menu> frameButton(const std::string& normal, const std::string& pressed, eng::Vec2 at,
                                    eng::MenuItem::Callback onPress, eng::MenuItem** item) {
     using namespace eng;
-    RefPtr<SpriteButton> button = SpriteButton::create(Sprite::createWithSpriteFrameName(normal),
-                                                       Sprite::createWithSpriteFrameName(pressed),
+    RefPtr<SpriteButton> button = SpriteButton::create(Sprite::createFromFrame(normal),
+                                                       Sprite::createFromFrame(pressed),
                                                        std::move(onPress));
     button->setPosition(at);
     RefPtr<Menu> menu = Menu::create({button});

@@ -1,5 +1,5 @@
 #pragma once
-// For the dialog tests (header-only): a fresh Director with a running 1024 x 768 scene,
+// For the dialog tests (header-only): a fresh Conductor with a running 1024 x 768 scene,
 // fresh directories with a small configuration table, stand-in frames of the size the
 // dialogs' buttons need, counting hall links, frame stepping by seconds and fingers.
 
@@ -19,7 +19,7 @@
 #include "engine/resource/plist.h"
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/resource/resource_test_support.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/menu_item.h"
 #include "engine/ui/sprite.h"
@@ -33,7 +33,7 @@ inline constexpr float kFrame = 1.0f / 60;
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         eng::Random::instance().seed(77);
         eng::resetLogOnce();
         eng::MissingNames::clear();
@@ -59,13 +59,13 @@ protected:
         links.startCoinShower = [this] { ++coinShowers; };
 
         eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::Director::instance().runWithScene(s);
+        eng::Conductor::instance().replaceScene(s);
         frames(1);
-        scene = eng::Director::instance().getRunningScene();
+        scene = eng::Conductor::instance().getRunningScene();
     }
 
     void TearDown() override {
-        eng::Director::instance().reset();
+        eng::Conductor::instance().reset();
         hallLinks() = HallLinks{};
         GameData::purge();
         eng::SpriteFrameCache::instance().removeAll();
@@ -87,12 +87,12 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().mainLoop(kFrame);
+        for (int i = 0; i < n; ++i) eng::Conductor::instance().mainLoop(kFrame);
     }
     // Steps the frames of `s` seconds (rounded to whole frames).
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60))); }
 
-    eng::EventDispatcher& events() { return eng::Director::instance().events(); }
+    eng::EventDispatcher& events() { return eng::Conductor::instance().events(); }
     void tap(eng::Vec2 p) {
         events().dispatchTouch(eng::TouchPhase::Began, 0, p);
         events().dispatchTouch(eng::TouchPhase::Ended, 0, p);
@@ -113,7 +113,7 @@ protected:
     }
     static bool inScene(const eng::Node* node) {
         for (const eng::Node* p = node; p; p = p->getParent())
-            if (p == eng::Director::instance().getRunningScene()) return true;
+            if (p == eng::Conductor::instance().getRunningScene()) return true;
         return false;
     }
 

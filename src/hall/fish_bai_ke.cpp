@@ -8,7 +8,7 @@
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "engine/resource/sprite_frame_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "hall/dialog_parts.h"
@@ -41,17 +41,17 @@ int FishBaiKe::animationRoom() { return GameHallLayer::RoomType == 89 ? 90 : Gam
 bool FishBaiKe::init() {
     if (!Layer::init()) return false;
     using namespace eng;
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
     addChild(dialog::dimLayer(150));
 
-    panel = NineSlice::createWithSpriteFrameName("bs_kuang1.png", Rect(99, 99, 20, 20));
+    panel = NineSlice::createFromFrame("bs_kuang1.png", Rect(99, 99, 20, 20));
     panel->setContentSize({950, 390});
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     dialog::popIn(panel.get());
     addChild(panel);
     const Size ps = panel->getContentSize();
 
-    RefPtr<Sprite> title = Sprite::createWithSpriteFrameName("yulei_title.png");
+    RefPtr<Sprite> title = Sprite::createFromFrame("yulei_title.png");
     title->setPosition(ps.width / 2, ps.height);
     panel->addChild(title, kEntryZ);
     panel->addChild(dialog::frameButton("hall_menu_X.png", "hall_menu_X_d.png", {ps.width - 10, ps.height - 10},
@@ -85,7 +85,7 @@ void FishBaiKe::addFish(int i, int room) {
     panel->addChild(fish, kEntryZ);
 
     RefPtr<Label> name =
-        Label::createWithTTF(GameData::sharedGameData()->stringFromKey(stringFormat("fish_baike_%d_name", i)), "", 24);
+        Label::createWithFont(GameData::sharedGameData()->stringFromKey(stringFormat("fish_baike_%d_name", i)), "", 24);
     name->setPosition(100 * c + 75, 250 - 100 * k);
     dialog::fitWidth(name.get(), kNameWidth);
     panel->addChild(name, kEntryZ);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/game_data.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/char_map_label.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr eng::Color3B kTextColor{244, 255, 244};
-constexpr eng::Color3B kNoteColor{208, 233, 221};
+constexpr eng::Rgb kTextColor{244, 255, 244};
+constexpr eng::Rgb kNoteColor{208, 233, 221};
 constexpr int kValuePieces = 4;  // of "help_callUs1"; piece 1 is not a number
 constexpr int kNoteLines = 2;
 constexpr float kValueX = 0.47f;      // of the panel width: where the values start
@@ -32,18 +32,18 @@ eng::RefPtr<GameHelp> GameHelp::createScene() {
 bool GameHelp::init() {
     if (!Layer::init()) return false;
     using namespace eng;
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
     setAnchorPoint({0.5f, 0.5f});
     setPosition(visibleSize.width / 2, visibleSize.height / 2);
     dialog::popIn(this);
 
-    panel = NineSlice::createWithSpriteFrameName("bs_kuang.png", Rect(50, 50, 50, 50));
+    panel = NineSlice::createFromFrame("bs_kuang.png", Rect(50, 50, 50, 50));
     panel->setContentSize({400, 300});
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(panel);
     const Size ps = panel->getContentSize();
 
-    RefPtr<Sprite> title = Sprite::createWithSpriteFrameName("kefu_title.png");
+    RefPtr<Sprite> title = Sprite::createFromFrame("kefu_title.png");
     title->setScale(0.8f);
     title->setPosition(ps.width / 2, ps.height);
     panel->addChild(title, kDecorationZ);
@@ -64,7 +64,7 @@ void GameHelp::addContactNames() {
     const int n = static_cast<int>(lines.size()) - 1;
     const int q = (n - 1) / 2;  // truncating, as the message dialog's layout
     for (int j = 0; j <= n; ++j) {
-        auto label = eng::Label::createWithTTF(lines[static_cast<size_t>(j)], GameHallLayer::wordKind, 28);
+        auto label = eng::Label::createWithFont(lines[static_cast<size_t>(j)], GameHallLayer::wordKind, 28);
         label->setColor(kTextColor);
         label->setAnchorPoint({1, 0});
         label->setPosition(0.47f * ps.width,
@@ -82,7 +82,7 @@ void GameHelp::addContactValues() {
         if (l == 1) {
             // Lined up with the numbers, clear of the colon of its name, and narrowed to
             // end inside the frame: an address runs longer than a number.
-            auto label = eng::Label::createWithTTF(piece, "Arial", 24);
+            auto label = eng::Label::createWithFont(piece, "Arial", 24);
             label->setColor(kTextColor);
             label->setAnchorPoint({0, 0});
             label->setPosition(kValueX * ps.width, 0.7f * ps.height);
@@ -103,7 +103,7 @@ void GameHelp::addClosingNote() {
     std::vector<std::string> lines = dialog::splitLines(tableText("help_callUs2"));
     lines.resize(kNoteLines);
     for (int i = 0; i < kNoteLines; ++i) {
-        auto label = eng::Label::createWithTTF(lines[static_cast<size_t>(i)], GameHallLayer::wordKind, 20);
+        auto label = eng::Label::createWithFont(lines[static_cast<size_t>(i)], GameHallLayer::wordKind, 20);
         label->setColor(kNoteColor);
         label->setPosition(ps.width / 2, ps.height * (0.3f - 0.08f * static_cast<float>(i)));
         panel->addChild(label);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/sprite.h"
 #include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kFontSize = 30;
-constexpr eng::Color3B kGold{255, 227, 80};
+constexpr eng::Rgb kGold{255, 227, 80};
 constexpr int kDecorationZ = 100;
 constexpr int kWingsZ = -1;
 // Room kept free on both sides of a line inside the panel's frame.
@@ -47,7 +47,7 @@ bool Gongxi::isKnownKind(int kind) {
 bool Gongxi::init(int kindIn, const std::string& text) {
     if (!Layer::init()) return false;
     kind = kindIn;
-    visibleSize = eng::Director::instance().getVisibleSize();
+    visibleSize = eng::Conductor::instance().getVisibleSize();
     // Centred on the visible area, so that the pop-in grows from the middle.
     setAnchorPoint({0.5f, 0.5f});
     setPosition(visibleSize.width / 2, visibleSize.height / 2);
@@ -56,7 +56,7 @@ bool Gongxi::init(int kindIn, const std::string& text) {
 
     dialog::swallowTouches(this);
 
-    panel = eng::NineSlice::createWithSpriteFrameName("bs_kuang.png", eng::Rect(95, 95, 10, 10));
+    panel = eng::NineSlice::createFromFrame("bs_kuang.png", eng::Rect(95, 95, 10, 10));
     panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(panel, kPanelZ, kPanelTag);
@@ -76,7 +76,7 @@ void Gongxi::addLines(const std::string& text) {
     const float panelBottom = visibleSize.height / 2 - ps.height / 2;
     const float widest = ps.width - 2 * kLineMargin;
     for (int j = 0; j <= n; ++j) {
-        eng::RefPtr<eng::Label> line = eng::Label::createWithTTF(
+        eng::RefPtr<eng::Label> line = eng::Label::createWithFont(
             pieces[static_cast<size_t>(j)], GameHallLayer::wordKind, kFontSize, {}, eng::TextHAlignment::Center,
             eng::TextVAlignment::Top);
         line->setAnchorPoint({0.5f, 1.0f});
@@ -119,18 +119,18 @@ void Gongxi::addDecoration() {
 
 void Gongxi::addWingsAndGoldTitle() {
     const eng::Size ps = panel->getContentSize();
-    eng::RefPtr<eng::Sprite> wings = eng::Sprite::createWithSpriteFrameName("gongxi_chibang.png");
+    eng::RefPtr<eng::Sprite> wings = eng::Sprite::createFromFrame("gongxi_chibang.png");
     wings->setAnchorPoint({0.5f, 0.0f});
     wings->setPosition(ps.width / 2, ps.height - 5);
     panel->addChild(wings, kWingsZ);
-    eng::RefPtr<eng::Sprite> title = eng::Sprite::createWithSpriteFrameName("gongxizi.png");
+    eng::RefPtr<eng::Sprite> title = eng::Sprite::createFromFrame("gongxizi.png");
     title->setPosition(ps.width / 2, ps.height);
     panel->addChild(title, kDecorationZ);
 }
 
 void Gongxi::addPlainTitle() {
     const eng::Size ps = panel->getContentSize();
-    eng::RefPtr<eng::Sprite> title = eng::Sprite::createWithSpriteFrameName("gongxi_title1.png");
+    eng::RefPtr<eng::Sprite> title = eng::Sprite::createFromFrame("gongxi_title1.png");
     title->setPosition(ps.width / 2, ps.height);
     panel->addChild(title, kDecorationZ);
 }

@@ -11,7 +11,7 @@ using test_support::DialogTest;
 // The panel's bottom-left corner on a 1024 x 768 screen.
 constexpr float kPanelLeft = 512 - 200;
 constexpr float kPanelBottom = 384 - 150;
-constexpr eng::Color3B kGold{255, 227, 80};
+constexpr eng::Rgb kGold{255, 227, 80};
 
 class GongxiTest : public DialogTest {
 protected:
@@ -57,7 +57,7 @@ TEST_F(GongxiTest, EachLineSitsWhereTheLayoutRulePutsIt) {
             EXPECT_FLOAT_EQ(line->getPositionX(), Gongxi::kPanelWidth / 2);
             EXPECT_EQ(line->getAnchorPoint(), eng::Vec2(0.5f, 1.0f));
             EXPECT_EQ(line->getParent(), d->getPanel());
-            EXPECT_EQ(line->getColor(), c.kind == 1 ? kGold : eng::Color3B::white());
+            EXPECT_EQ(line->getColor(), c.kind == 1 ? kGold : eng::Rgb::white());
         }
         EXPECT_EQ(d->getLineLabel(), d->getLines().back().get());
         d->removeFromParent();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "data/game_data.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
@@ -82,7 +82,7 @@ ScreenEntry tishiEntry() {
         const std::string title = a.size() > 1 ? textOf(a[1]) : "Scope cannon";
         const std::string text = a.size() > 2 ? textOf(a[2]) : "Unlocks at level 5";
         const int halfSeconds = a.size() > 3 ? *wholeNumber(a[3]) : 20;
-        const eng::Size vs = eng::Director::instance().getVisibleSize();
+        const eng::Size vs = eng::Conductor::instance().getVisibleSize();
         eng::RefPtr<eng::Node> hints = eng::Node::create();
         auto place = [&](int style, float fx, float fy) {
             eng::RefPtr<TiShi> hint = TiShi::create(style, title, text, halfSeconds, true);

@@ -4,7 +4,7 @@
 #include "engine/action/actions.h"
 #include "engine/event/event_listener.h"
 #include "engine/resource/animation_cache.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/sprite.h"
 #include "hall/dialog_parts.h"
 #include "hall/game_hall_layer.h"
@@ -18,10 +18,10 @@ eng::RefPtr<QiongShenLayer> QiongShenLayer::createScene() {
 bool QiongShenLayer::init() {
     if (!Layer::init()) return false;
     using namespace eng;
-    const Size vs = Director::instance().getVisibleSize();
+    const Size vs = Conductor::instance().getVisibleSize();
     addChild(dialog::dimLayer(150, 2));
 
-    RefPtr<Sprite> figure = Sprite::createWithSpriteFrameName("qiongshen1.png");
+    RefPtr<Sprite> figure = Sprite::createFromFrame("qiongshen1.png");
     figure->setPosition(0.5f * vs.width, 0.55f * vs.height);
     if (Animation* a = AnimationCache::instance().get("qiongshen"); a && !a->frameNames().empty()) {
         if (auto animate = Animate::create(a->frameNames(), a->delayPerUnit()))
@@ -29,14 +29,14 @@ bool QiongShenLayer::init() {
     }
     addChild(figure, kFigureZ);
 
-    label = Label::createWithTTF(GameData::sharedGameData()->stringFromKey("qiongshen_shop"), GameHallLayer::wordKind, 38);
+    label = Label::createWithFont(GameData::sharedGameData()->stringFromKey("qiongshen_shop"), GameHallLayer::wordKind, 38);
     label->setColor({255, 255, 0});
     label->setPosition(0.5f * vs.width, 0.28f * vs.height);
     addChild(label);
     RefPtr<Action> bounce = Sequence::create({
-        DelayTime::create(1.0f),
+        Delay::create(1.0f),
         JumpBy::create(0.5f, {0, 0}, 30, 1),
-        CallFunc::create([] { hallPlaySound("music/bs_room_xiangq.mp3"); }),
+        CallBack::create([] { hallPlaySound("music/bs_room_xiangq.mp3"); }),
         JumpBy::create(0.3f, {0, 0}, 15, 1),
         JumpBy::create(0.2f, {0, 0}, 5, 1),
     });

@@ -26,7 +26,7 @@ TEST_F(QiongShenLayerTest, ItsYellowLineBouncesThreeTimesWithASoundEach) {
     scene->addChild(broke, 1010, 8787);
     const eng::Label* label = broke->getLabel();
     EXPECT_EQ(label->getString(), "Out of coins");
-    EXPECT_EQ(label->getColor(), (eng::Color3B{255, 255, 0}));
+    EXPECT_EQ(label->getColor(), (eng::Rgb{255, 255, 0}));
     EXPECT_EQ(label->getPosition(), eng::Vec2(512, 0.28f * 768));
     auto bounces = [&] { return std::count(sounds.begin(), sounds.end(), "music/bs_room_xiangq.mp3"); };
     seconds(1.45f);

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr float kFontSize = 20;
-constexpr eng::Color3B kTextColor{233, 227, 205};
+constexpr eng::Rgb kTextColor{233, 227, 205};
 constexpr float kTick = 0.5f;
 constexpr const char* kTickKey = "tishiCD";
 // The bubble's body, the picture without its pointer: its right 168 units as drawn, its left
@@ -43,18 +43,18 @@ bool TiShi::init(int style, const std::string& title, const std::string& text, i
     if (style < 1 || style > 4) eng::log("TiShi: style %d is not a hint style; drawn as style 1", style);
     const StyleLayout layout = layoutOf(style);
 
-    bubble = eng::Sprite::createWithSpriteFrameName("tishikq.png");
+    bubble = eng::Sprite::createFromFrame("tishikq.png");
     bubble->setAnchorPoint({0.5f, 0.5f});
     bubble->setPosition(0, 0);
     bubble->setFlippedX(layout.flipX);
     bubble->setFlippedY(layout.flipY);
     addChild(bubble, 0, kBubbleTag);
 
-    titleLabel = eng::Label::createWithTTF(title, "", kFontSize);
+    titleLabel = eng::Label::createWithFont(title, "", kFontSize);
     titleLabel->setColor(kTextColor);
     titleLabel->setPosition(layout.title);
     bubble->addChild(titleLabel, kLabelZ);
-    textLabel = eng::Label::createWithTTF(text, "", kFontSize);
+    textLabel = eng::Label::createWithFont(text, "", kFontSize);
     textLabel->setColor(kTextColor);
     textLabel->setPosition(layout.text);
     const float width = bubble->getContentSize().width > 0 ? bubble->getContentSize().width : kPictureWidth;

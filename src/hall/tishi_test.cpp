@@ -79,7 +79,7 @@ TEST_F(TiShiTest, TheStyleMirrorsTheBubbleAndPlacesTheLabels) {
         EXPECT_EQ(bubble->isFlippedY(), c.flipY);
         for (const eng::Label* label : {hint->getTitleLabel(), hint->getTextLabel()}) {
             EXPECT_EQ(label->getParent(), bubble);
-            EXPECT_EQ(label->getColor(), (eng::Color3B{233, 227, 205}));
+            EXPECT_EQ(label->getColor(), (eng::Rgb{233, 227, 205}));
             EXPECT_FLOAT_EQ(label->getFontSize(), 20);
             EXPECT_EQ(label->getFontName(), "");
         }

@@ -2,7 +2,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "hall/dialog_parts.h"
 #include "hall/hall_links.h"
 
@@ -12,13 +12,13 @@ using namespace eng;
 
 // Shows `node` after `delay` seconds, then runs `then` on it (when given).
 void showAfter(Node* node, float delay, RefPtr<Action> then = nullptr) {
-    ActionList steps{DelayTime::create(delay), CallFunc::create([node] { node->setVisible(true); })};
+    ActionList steps{Delay::create(delay), CallBack::create([node] { node->setVisible(true); })};
     if (then) steps.push_back(then);
     node->runAction(Sequence::create(std::move(steps)));
 }
 
 RefPtr<Sprite> hiddenFrame(const std::string& frame, float scale, Vec2 at) {
-    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(frame);
+    RefPtr<Sprite> s = Sprite::createFromFrame(frame);
     s->setScale(scale);
     s->setVisible(false);
     s->setPosition(at);
@@ -35,14 +35,14 @@ RefPtr<VIPgongxi> VIPgongxi::create(int kind) {
 bool VIPgongxi::init(int kindIn) {
     if (!Layer::init()) return false;
     kind = kindIn;
-    visibleSize = Director::instance().getVisibleSize();
+    visibleSize = Conductor::instance().getVisibleSize();
     const Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
 
     addChild(dialog::dimLayer(120, 2));
     hallPlaySound("music/goumai_suc.mp3");
     dialog::swallowTouches(this);
 
-    panel = Sprite::createWithSpriteFrameName("vip_js_bg.png");
+    panel = Sprite::createFromFrame("vip_js_bg.png");
     panel->setPosition(centre);
     panel->setScale(0.45f);
     panel->runAction(ScaleTo::create(0.2f, 1.0f));
@@ -76,7 +76,7 @@ bool VIPgongxi::init(int kindIn) {
 
 void VIPgongxi::addBadge() {
     const Size ps = panel->getContentSize();
-    RefPtr<Sprite> badge = Sprite::createWithSpriteFrameName("RankYuan1.png");
+    RefPtr<Sprite> badge = Sprite::createFromFrame("RankYuan1.png");
     badge->setPosition(0.5f * ps.width, 0.795f * ps.height);
     panel->addChild(badge, 10);
     const Size bs = badge->getContentSize();
@@ -109,12 +109,12 @@ void VIPgongxi::addBadge() {
     badge->addChild(words, 5);
     showAfter(words.get(), 0.5f, ScaleTo::create(0.15f, 1.0f));
 
-    RefPtr<Sprite> vip = Sprite::createWithSpriteFrameName("vip_js_vip.png");
+    RefPtr<Sprite> vip = Sprite::createFromFrame("vip_js_vip.png");
     vip->setScale(3);
     vip->setOpacity(0);
     vip->setPosition(at(0.5f, 0.5f));
     badge->addChild(vip, 4);
-    vip->runAction(Sequence::create({DelayTime::create(0.1f), FadeIn::create(0.1f), ScaleTo::create(0.1f, 1.0f)}));
+    vip->runAction(Sequence::create({Delay::create(0.1f), FadeIn::create(0.1f), ScaleTo::create(0.1f, 1.0f)}));
 }
 
 void VIPgongxi::exit() {

@@ -1,4 +1,4 @@
-#include "engine/action/interval_actions.h"
+#include "engine/action/timed_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,8 @@ TEST_F(IntervalTest, ActionsGoFromTheNodesStateToTheirEndState) {
          [](const Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 540); }},
         {"tint to", [](Node&) {},
          [] { return RefPtr<Action>(TintTo::create(1, 155, 155, 55)); },
-         [](const Node& n) { EXPECT_EQ(n.getColor(), (Color3B{205, 205, 155})); },
-         [](const Node& n) { EXPECT_EQ(n.getColor(), (Color3B{155, 155, 55})); }},
+         [](const Node& n) { EXPECT_EQ(n.getColor(), (Rgb{205, 205, 155})); },
+         [](const Node& n) { EXPECT_EQ(n.getColor(), (Rgb{155, 155, 55})); }},
         {"fade out", [](Node&) {}, [] { return RefPtr<Action>(FadeOut::create(1)); },
          [](const Node& n) { EXPECT_EQ(n.getOpacity(), 128); },
          [](const Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
@@ -66,7 +66,7 @@ TEST_F(IntervalTest, ActionsGoFromTheNodesStateToTheirEndState) {
         {"fade to", [](Node&) {}, [] { return RefPtr<Action>(FadeTo::create(1, 55)); },
          [](const Node& n) { EXPECT_EQ(n.getOpacity(), 155); },
          [](const Node& n) { EXPECT_EQ(n.getOpacity(), 55); }},
-        {"delay", [](Node& n) { n.setPosition(1, 2); }, [] { return RefPtr<Action>(DelayTime::create(1)); },
+        {"delay", [](Node& n) { n.setPosition(1, 2); }, [] { return RefPtr<Action>(Delay::create(1)); },
          [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(1, 2)); },
          [](const Node& n) { EXPECT_EQ(n.getPosition(), Vec2(1, 2)); }},
     };

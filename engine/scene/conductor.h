@@ -1,13 +1,13 @@
 #pragma once
-// Director: the process-wide frame loop. It owns the running scene, the scheduler, the
+// Conductor: the process-wide frame loop. It owns the running scene, the scheduler, the
 // action manager and the event dispatcher, and knows the visible area.
 //
 // One frame is mainLoop(dt): the scheduler's update (actions, per-frame updates, timers),
 // then a pending scene switch, then the frame counter moves on. Drawing is separate:
-// drawScene visits the running scene. A scene given to runWithScene or replaceScene takes
-// over at the end of the next frame: the old scene gets onExit and cleanup and is released,
-// the new one gets onEnter. While the animation is stopped (the app is in the background)
-// mainLoop does nothing.
+// drawScene visits the running scene. A scene given to replaceScene (the first one and every
+// next one) takes over at the end of the next frame: the old scene gets onExit and cleanup
+// and is released, the new one gets onEnter. While the loop is paused (the app is in the
+// background) mainLoop does nothing.
 //
 // Visible area under the fixed-width policy: the whole design width is visible, scaled to
 // the frame's width (scale = frame width / design width), and the visible height is the
@@ -27,30 +27,28 @@ class RenderContext;
 class Scene;
 class Scheduler;
 
-enum class ResolutionPolicy { FixedWidth };
-
-class Director {
+class Conductor {
 public:
     // Process-wide; never null.
-    static Director& instance();
+    static Conductor& instance();
 
     // --- scenes ---
-    void runWithScene(Ptr<Scene> scene);
+    // Shows `scene` from the end of the next frame; null is ignored (logged).
     void replaceScene(Ptr<Scene> scene);
     Scene* getRunningScene() const { return m_running.get(); }
 
     // --- frame loop ---
     void mainLoop(float dt);
     void drawScene(RenderContext& ctx);
-    void stopAnimation() { m_animating = false; }
-    void startAnimation() { m_animating = true; }
-    bool isAnimating() const { return m_animating; }
+    void pauseLoop() { m_loopPaused = true; }
+    void resumeLoop() { m_loopPaused = false; }
+    bool isLoopPaused() const { return m_loopPaused; }
     // The seconds per frame the host should aim for.
-    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-    double getAnimationInterval() const { return m_animationInterval; }
+    void setFrameInterval(double seconds) { m_frameInterval = seconds; }
+    double getFrameInterval() const { return m_frameInterval; }
     // The dt of the last frame.
     float getDeltaTime() const { return m_deltaTime; }
-    // Frames run since start (or reset); frames while stopped do not count.
+    // Frames run since start (or reset); frames while paused do not count.
     uint64_t getTotalFrames() const { return m_frames; }
     // Asks the host to quit after the current frame.
     void end() { m_endRequested = true; }
@@ -60,28 +58,26 @@ public:
     // The window (or screen) size in pixels, from the host.
     void setFrameSize(float width, float height);
     Size getFrameSize() const { return m_frameSize; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    void setDesignResolutionSize(float width, float height);
     Size getDesignResolutionSize() const { return m_designSize; }
     // Design units; before a design resolution is set, the frame size.
     Size getVisibleSize() const { return m_visibleSize; }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
-    Size getWinSize() const { return m_visibleSize; }
     // Pixels per design unit.
     float getFrameScale() const { return m_scale; }
     // A point in frame pixels (origin top left, y down) to design units (y up).
     Vec2 convertFrameToDesign(Vec2 framePoint) const;
 
-    Scheduler& getScheduler() { return *m_scheduler; }
-    ActionManager& getActionManager() { return *m_actionManager; }
+    Scheduler& scheduler() { return *m_scheduler; }
+    ActionManager& actions() { return *m_actionManager; }
     EventDispatcher& events() { return *m_dispatcher; }
 
-    // Back to a fresh director: the scenes are ended and dropped with every timer, action,
+    // Back to a fresh conductor: the scenes are ended and dropped with every timer, action,
     // listener and setting. For tests and for a host that starts over.
     void reset();
 
 private:
-    Director();
-    ~Director() = delete;  // lives for the whole process
+    Conductor();
+    ~Conductor() = delete;  // lives for the whole process
     void switchScene();
     void updateVisibleSize();
     void build();
@@ -91,9 +87,9 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     RefPtr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_dispatcher;
-    bool m_animating = true;
+    bool m_loopPaused = false;
     bool m_endRequested = false;
-    double m_animationInterval = 1.0 / 60;
+    double m_frameInterval = 1.0 / 60;
     float m_deltaTime = 0;
     uint64_t m_frames = 0;
     Size m_frameSize{1024, 768};

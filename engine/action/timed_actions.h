@@ -11,14 +11,14 @@
 
 namespace eng {
 
-class MoveBy : public ActionInterval {
+class MoveBy : public TimedAction {
 public:
     static RefPtr<MoveBy> create(float duration, Vec2 delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
-    MoveBy(float duration, Vec2 delta) : ActionInterval(duration), m_delta(delta) {}
+    MoveBy(float duration, Vec2 delta) : TimedAction(duration), m_delta(delta) {}
     // Where the move puts the node at progress t, before any carried displacement.
     virtual Vec2 pathAt(float t) const { return m_start + m_delta * t; }
     Vec2 m_delta;
@@ -43,7 +43,7 @@ private:
 };
 
 // `jumps` hops of `height` while moving by `delta` (delta 0,0 jumps in place).
-class JumpBy : public ActionInterval {
+class JumpBy : public TimedAction {
 public:
     static RefPtr<JumpBy> create(float duration, Vec2 delta, float height, int jumps);
     void startWithTarget(Node* target) override;
@@ -51,7 +51,7 @@ public:
 
 private:
     JumpBy(float duration, Vec2 delta, float height, int jumps)
-        : ActionInterval(duration), m_delta(delta), m_height(height), m_jumps(jumps) {}
+        : TimedAction(duration), m_delta(delta), m_height(height), m_jumps(jumps) {}
     Vec2 m_delta;
     float m_height;
     int m_jumps;
@@ -60,7 +60,7 @@ private:
     Vec2 m_carried;
 };
 
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TimedAction {
 public:
     static RefPtr<ScaleTo> create(float duration, float scale);
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
@@ -68,7 +68,7 @@ public:
     void update(float t) override;
 
 protected:
-    ScaleTo(float duration, float sx, float sy) : ActionInterval(duration), m_endX(sx), m_endY(sy) {}
+    ScaleTo(float duration, float sx, float sy) : TimedAction(duration), m_endX(sx), m_endY(sy) {}
     float m_endX, m_endY;
     float m_startX = 1, m_startY = 1;
 };
@@ -86,51 +86,51 @@ private:
 };
 
 // Turns to an angle (degrees, clockwise) the short way round.
-class RotateTo : public ActionInterval {
+class RotateTo : public TimedAction {
 public:
     static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    RotateTo(float duration, float degrees) : ActionInterval(duration), m_end(degrees) {}
+    RotateTo(float duration, float degrees) : TimedAction(duration), m_end(degrees) {}
     float m_end;
     float m_start = 0, m_diff = 0;
 };
 
-class RotateBy : public ActionInterval {
+class RotateBy : public TimedAction {
 public:
     static RefPtr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    RotateBy(float duration, float degrees) : ActionInterval(duration), m_delta(degrees) {}
+    RotateBy(float duration, float degrees) : TimedAction(duration), m_delta(degrees) {}
     float m_delta;
     float m_start = 0;
 };
 
-class TintTo : public ActionInterval {
+class TintTo : public TimedAction {
 public:
-    static RefPtr<TintTo> create(float duration, Color3B color);
+    static RefPtr<TintTo> create(float duration, Rgb color);
     static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    TintTo(float duration, Color3B c) : ActionInterval(duration), m_end(c) {}
-    Color3B m_end;
-    Color3B m_start;
+    TintTo(float duration, Rgb c) : TimedAction(duration), m_end(c) {}
+    Rgb m_end;
+    Rgb m_start;
 };
 
-class FadeTo : public ActionInterval {
+class FadeTo : public TimedAction {
 public:
     static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
-    FadeTo(float duration, uint8_t opacity) : ActionInterval(duration), m_end(opacity) {}
+    FadeTo(float duration, uint8_t opacity) : TimedAction(duration), m_end(opacity) {}
 
 private:
     uint8_t m_end;
@@ -156,7 +156,7 @@ private:
 };
 
 // Hides and shows the node `times` times; its visibility is restored when it ends.
-class Blink : public ActionInterval {
+class Blink : public TimedAction {
 public:
     static RefPtr<Blink> create(float duration, int times);
     void startWithTarget(Node* target) override;
@@ -164,19 +164,19 @@ public:
     void stop() override;
 
 private:
-    Blink(float duration, int times) : ActionInterval(duration), m_times(times) {}
+    Blink(float duration, int times) : TimedAction(duration), m_times(times) {}
     int m_times;
     bool m_originalVisible = true;
 };
 
 // Does nothing for a while (a pause inside a sequence).
-class DelayTime : public ActionInterval {
+class Delay : public TimedAction {
 public:
-    static RefPtr<DelayTime> create(float duration);
+    static RefPtr<Delay> create(float duration);
     void update(float) override {}
 
 private:
-    explicit DelayTime(float duration) : ActionInterval(duration) {}
+    explicit Delay(float duration) : TimedAction(duration) {}
 };
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/action/interval_actions.h"
+#include "engine/action/timed_actions.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 RefPtr<MoveBy> MoveBy::create(float duration, Vec2 delta) { return RefPtr<MoveBy>(new MoveBy(duration, delta)); }
 
 void MoveBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = m_previous = target->getPosition();
     m_carried = {};
 }
@@ -51,7 +51,7 @@ RefPtr<JumpBy> JumpBy::create(float duration, Vec2 delta, float height, int jump
 }
 
 void JumpBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = m_previous = target->getPosition();
     m_carried = {};
 }
@@ -77,7 +77,7 @@ RefPtr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_startX = target->getScaleX();
     m_startY = target->getScaleY();
 }
@@ -106,7 +106,7 @@ RefPtr<RotateTo> RotateTo::create(float duration, float degrees) {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = target->getRotation();
     m_diff = std::fmod(m_end - m_start, 360.0f);
     if (m_diff > 180) m_diff -= 360;
@@ -120,7 +120,7 @@ RefPtr<RotateBy> RotateBy::create(float duration, float degrees) {
 }
 
 void RotateBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = target->getRotation();
 }
 
@@ -128,14 +128,14 @@ void RotateBy::update(float t) { m_target->setRotation(m_start + m_delta * t); }
 
 // --- TintTo ---
 
-RefPtr<TintTo> TintTo::create(float duration, Color3B color) { return RefPtr<TintTo>(new TintTo(duration, color)); }
+RefPtr<TintTo> TintTo::create(float duration, Rgb color) { return RefPtr<TintTo>(new TintTo(duration, color)); }
 
 RefPtr<TintTo> TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-    return create(duration, Color3B{r, g, b});
+    return create(duration, Rgb{r, g, b});
 }
 
 void TintTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = target->getColor();
 }
 
@@ -151,7 +151,7 @@ RefPtr<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = target->getOpacity();
 }
 
@@ -168,7 +168,7 @@ RefPtr<Blink> Blink::create(float duration, int times) {
 }
 
 void Blink::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_originalVisible = target->isVisible();
 }
 
@@ -181,11 +181,11 @@ void Blink::update(float t) {
 
 void Blink::stop() {
     if (m_target) m_target->setVisible(m_originalVisible);
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
-// --- DelayTime ---
+// --- Delay ---
 
-RefPtr<DelayTime> DelayTime::create(float duration) { return RefPtr<DelayTime>(new DelayTime(duration)); }
+RefPtr<Delay> Delay::create(float duration) { return RefPtr<Delay>(new Delay(duration)); }
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 #include "engine/action/action_manager.h"
 #include "engine/base/log.h"
@@ -8,14 +8,14 @@
 
 namespace eng {
 
-Director& Director::instance() {
-    static auto* d = new Director();
+Conductor& Conductor::instance() {
+    static auto* d = new Conductor();
     return *d;
 }
 
-Director::Director() { build(); }
+Conductor::Conductor() { build(); }
 
-void Director::build() {
+void Conductor::build() {
     m_scheduler = std::make_unique<Scheduler>();
     m_actionManager = RefPtr<ActionManager>(new ActionManager());
     m_dispatcher = std::make_unique<EventDispatcher>();
@@ -24,7 +24,7 @@ void Director::build() {
                                 false);
 }
 
-void Director::reset() {
+void Conductor::reset() {
     // End the scenes first, while the scheduler and the rest still know their nodes.
     if (m_running) {
         m_running->onExit();
@@ -38,7 +38,7 @@ void Director::reset() {
     m_scheduler->unscheduleAll();
     old = nullptr;
     // Fresh parts; the old ones go after the new ones are in place, so that nodes freed on
-    // the way find a director to talk to.
+    // the way find a conductor to talk to.
     auto oldScheduler = std::move(m_scheduler);
     auto oldActions = std::move(m_actionManager);
     auto oldDispatcher = std::move(m_dispatcher);
@@ -47,9 +47,9 @@ void Director::reset() {
     oldDispatcher.reset();
     oldScheduler.reset();
 
-    m_animating = true;
+    m_loopPaused = false;
     m_endRequested = false;
-    m_animationInterval = 1.0 / 60;
+    m_frameInterval = 1.0 / 60;
     m_deltaTime = 0;
     m_frames = 0;
     m_frameSize = {1024, 768};
@@ -58,20 +58,15 @@ void Director::reset() {
     updateVisibleSize();
 }
 
-void Director::runWithScene(Ptr<Scene> scene) {
-    if (m_running || m_next) log("Director: runWithScene while a scene runs; replacing it");
-    replaceScene(scene);
-}
-
-void Director::replaceScene(Ptr<Scene> scene) {
+void Conductor::replaceScene(Ptr<Scene> scene) {
     if (!scene) {
-        log("Director: ignored a null scene");
+        log("Conductor: ignored a null scene");
         return;
     }
     m_next.reset(scene);
 }
 
-void Director::switchScene() {
+void Conductor::switchScene() {
     RefPtr<Scene> next = std::move(m_next);
     m_next = nullptr;
     RefPtr<Scene> old = std::move(m_running);
@@ -89,39 +84,38 @@ void Director::switchScene() {
     // `old` is released here, after the new scene is in place.
 }
 
-void Director::mainLoop(float dt) {
-    if (!m_animating) return;
+void Conductor::mainLoop(float dt) {
+    if (m_loopPaused) return;
     m_deltaTime = dt;
     m_scheduler->update(dt);
     if (m_next) switchScene();
     ++m_frames;
 }
 
-void Director::drawScene(RenderContext& ctx) {
-    if (m_running) m_running->visit(ctx, AffineTransform::identity(), 255, Color3B::white());
+void Conductor::drawScene(RenderContext& ctx) {
+    if (m_running) m_running->visit(ctx, AffineTransform::identity(), 255, Rgb::white());
 }
 
-void Director::setFrameSize(float width, float height) {
+void Conductor::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) {
-        log("Director: ignored frame size %gx%g", width, height);
+        log("Conductor: ignored frame size %gx%g", width, height);
         return;
     }
     m_frameSize = {width, height};
     updateVisibleSize();
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+void Conductor::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
-        log("Director: ignored design resolution %gx%g", width, height);
+        log("Conductor: ignored design resolution %gx%g", width, height);
         return;
     }
-    (void)policy;  // fixed width is the one policy
     m_designSize = {width, height};
     m_hasDesign = true;
     updateVisibleSize();
 }
 
-void Director::updateVisibleSize() {
+void Conductor::updateVisibleSize() {
     if (!m_hasDesign) {
         m_scale = 1;
         m_visibleSize = m_frameSize;
@@ -132,7 +126,7 @@ void Director::updateVisibleSize() {
     if (m_running) m_running->setContentSize(m_visibleSize);
 }
 
-Vec2 Director::convertFrameToDesign(Vec2 p) const {
+Vec2 Conductor::convertFrameToDesign(Vec2 p) const {
     return {p.x / m_scale, m_visibleSize.height - p.y / m_scale};
 }
 

@@ -1,4 +1,4 @@
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 using test_support::CoreTest;
 using test_support::DrawProbe;
 
-using DirectorTest = CoreTest;
+using ConductorTest = CoreTest;
 
 struct SizeCase {
     float frameW, frameH;
@@ -19,7 +19,7 @@ struct SizeCase {
     float scale;
 };
 
-TEST_F(DirectorTest, FixedWidthShowsTheWholeDesignWidthAtAnyWindowSize) {
+TEST_F(ConductorTest, FixedWidthShowsTheWholeDesignWidthAtAnyWindowSize) {
     const SizeCase cases[] = {
         {1024, 768, 768, 1},       {2048, 1536, 768, 2},    {1280, 720, 576, 1.25f},
         {1920, 1080, 576, 1.875f}, {800, 600, 768, 0.78125f}, {960, 640, 682.6667f, 0.9375f},
@@ -27,29 +27,28 @@ TEST_F(DirectorTest, FixedWidthShowsTheWholeDesignWidthAtAnyWindowSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH);
-        director().setFrameSize(c.frameW, c.frameH);
-        director().setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
-        EXPECT_FLOAT_EQ(director().getVisibleSize().width, 1024);
-        EXPECT_NEAR(director().getVisibleSize().height, c.visibleH, 1e-3);
-        EXPECT_FLOAT_EQ(director().getFrameScale(), c.scale);
-        EXPECT_EQ(director().getVisibleOrigin(), Vec2(0, 0));
+        conductor().setFrameSize(c.frameW, c.frameH);
+        conductor().setDesignResolutionSize(1024, 768);
+        EXPECT_FLOAT_EQ(conductor().getVisibleSize().width, 1024);
+        EXPECT_NEAR(conductor().getVisibleSize().height, c.visibleH, 1e-3);
+        EXPECT_FLOAT_EQ(conductor().getFrameScale(), c.scale);
     }
 }
 
-TEST_F(DirectorTest, ScenesAndLayersFillTheVisibleSizeAndFramePointsMapToDesignUnits) {
-    director().setFrameSize(1280, 720);
-    director().setDesignResolutionSize(1024, 768, ResolutionPolicy::FixedWidth);
+TEST_F(ConductorTest, ScenesAndLayersFillTheVisibleSizeAndFramePointsMapToDesignUnits) {
+    conductor().setFrameSize(1280, 720);
+    conductor().setDesignResolutionSize(1024, 768);
     EXPECT_EQ(Scene::create()->getContentSize(), Size(1024, 576));
     EXPECT_EQ(Layer::create()->getContentSize(), Size(1024, 576));
 
     // Top left pixel is the top left of the visible area; y turns upwards.
-    EXPECT_EQ(director().convertFrameToDesign({0, 0}), Vec2(0, 576));
-    EXPECT_EQ(director().convertFrameToDesign({1280, 720}), Vec2(1024, 0));
-    EXPECT_EQ(director().convertFrameToDesign({640, 360}), Vec2(512, 288));
+    EXPECT_EQ(conductor().convertFrameToDesign({0, 0}), Vec2(0, 576));
+    EXPECT_EQ(conductor().convertFrameToDesign({1280, 720}), Vec2(1024, 0));
+    EXPECT_EQ(conductor().convertFrameToDesign({640, 360}), Vec2(512, 288));
 
     // A resize reaches the running scene.
     Scene* s = runScene();
-    director().setFrameSize(1024, 768);
+    conductor().setFrameSize(1024, 768);
     EXPECT_EQ(s->getContentSize(), Size(1024, 768));
 }
 
@@ -81,58 +80,58 @@ private:
     std::vector<std::string>* m_log = nullptr;
 };
 
-TEST_F(DirectorTest, ASceneSwitchHappensAtTheEndOfTheNextFrame) {
+TEST_F(ConductorTest, ASceneSwitchHappensAtTheEndOfTheNextFrame) {
     std::vector<std::string> log;
-    director().runWithScene(LoggingScene::create("first", &log));
-    EXPECT_EQ(director().getRunningScene(), nullptr);
+    conductor().replaceScene(LoggingScene::create("first", &log));
+    EXPECT_EQ(conductor().getRunningScene(), nullptr);
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"first enter"}));
 
     // The old scene still runs through the frame in which the switch was asked for.
-    Scene* first = director().getRunningScene();
+    Scene* first = conductor().getRunningScene();
     bool firstRanTheFrame = false;
     first->scheduleOnce([&](float) { firstRanTheFrame = true; }, 0, "last");
-    director().replaceScene(LoggingScene::create("second", &log));
-    EXPECT_EQ(director().getRunningScene(), first);
+    conductor().replaceScene(LoggingScene::create("second", &log));
+    EXPECT_EQ(conductor().getRunningScene(), first);
     frames(1);
     EXPECT_TRUE(firstRanTheFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"first enter", "first exit", "first cleanup",
                                              "second enter", "first freed"}));
-    director().reset();  // the second scene logs into `log` on its way out
+    conductor().reset();  // the second scene logs into `log` on its way out
 }
 
-TEST_F(DirectorTest, WhileTheAnimationIsStoppedFramesDoNothing) {
+TEST_F(ConductorTest, WhileTheLoopIsPausedFramesDoNothing) {
     Scene* s = runScene();
     int ticks = 0;
     s->schedule([&](float) { ++ticks; }, 0, "tick");
     frames(1);
-    uint64_t before = director().getTotalFrames();
+    uint64_t before = conductor().getTotalFrames();
 
-    director().stopAnimation();
+    conductor().pauseLoop();
     frames(10);
     EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(director().getTotalFrames(), before);
+    EXPECT_EQ(conductor().getTotalFrames(), before);
 
-    director().startAnimation();
+    conductor().resumeLoop();
     frames(2);
     EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(director().getTotalFrames(), before + 2);
+    EXPECT_EQ(conductor().getTotalFrames(), before + 2);
 }
 
-TEST_F(DirectorTest, EndIsAFlagForTheHost) {
-    EXPECT_FALSE(director().isEndRequested());
-    director().end();
-    EXPECT_TRUE(director().isEndRequested());
-    director().reset();
-    EXPECT_FALSE(director().isEndRequested());
+TEST_F(ConductorTest, EndIsAFlagForTheHost) {
+    EXPECT_FALSE(conductor().isEndRequested());
+    conductor().end();
+    EXPECT_TRUE(conductor().isEndRequested());
+    conductor().reset();
+    EXPECT_FALSE(conductor().isEndRequested());
 }
 
-TEST_F(DirectorTest, DrawSceneVisitsTheRunningScene) {
+TEST_F(ConductorTest, DrawSceneVisitsTheRunningScene) {
     std::vector<std::string> drawn;
     Scene* s = runScene();
     s->addChild(DrawProbe::create("fish", &drawn));
     RenderContext ctx;
-    director().drawScene(ctx);
+    conductor().drawScene(ctx);
     EXPECT_EQ(drawn, (std::vector<std::string>{"fish"}));
 }
 
