@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/menu.h"
 #include "fishing/game_scene.h"
@@ -35,7 +35,7 @@ eng::RefPtr<eng::CharMapLabel> goldNumber(const std::string& text, float scale) 
     return l;
 }
 
-eng::RefPtr<eng::Sprite> picture(const std::string& name) { return eng::Sprite::createWithSpriteFrameName(name); }
+eng::RefPtr<eng::Sprite> picture(const std::string& name) { return eng::Sprite::createFromFrame(name); }
 
 std::string opponentName(const GameHallState::Opponent& who) {
     return GameData::sharedGameData()->stringFromKey(eng::stringFormat("robotNName%d", who.name));
@@ -75,7 +75,7 @@ void MatchGame::init_bisai() {
     const int room = GameHallState::RoomType == 89 ? 90 : GameHallState::RoomType;
     MatchOdds::load(room - 90);
 
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     m_glow = picture("hall_ssxx_bg.png");
     m_glow->setScale(0.5f);
     m_glow->setOpacity(0);
@@ -109,7 +109,7 @@ void MatchGame::init_bisai() {
                                   opponentName(GameHallState::robot2),
                                   store.getString(data::kPlayerName)};
     for (int r = 0; r < 4; ++r) {
-        bs_jfb_n[r] = eng::Label::createWithTTF(names[r], GameHallState::wordKind, 18);
+        bs_jfb_n[r] = eng::Label::createWithFont(names[r], GameHallState::wordKind, 18);
         bs_jfb_n[r]->setAnchorPoint({0.0f, 0.5f});
         bs_jfb_n[r]->setPosition(55, rowY[r]);
         m_board->addChild(bs_jfb_n[r]);
@@ -214,12 +214,12 @@ void MatchGame::paimingAni(int rank) {
     m_bigRank->setOpacity(0);
     m_bigRank->setScale(0.7f);
     m_bigRank->runAction(eng::Sequence::create({eng::FadeIn::create(0.1f), eng::ScaleTo::create(0.2f, 2.1f),
-                                                eng::DelayTime::create(0.3f), eng::FadeOut::create(0.2f)}));
+                                                eng::Delay::create(0.3f), eng::FadeOut::create(0.2f)}));
     m_glow->stopAllActions();
-    m_glow->runAction(eng::Sequence::create({eng::FadeIn::create(0.1f), eng::DelayTime::create(0.5f), eng::FadeOut::create(0.2f)}));
+    m_glow->runAction(eng::Sequence::create({eng::FadeIn::create(0.1f), eng::Delay::create(0.5f), eng::FadeOut::create(0.2f)}));
     m_rankLabel->setLocalZOrder(999);
     m_rankLabel->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(0.1f), eng::DelayTime::create(0.2f), eng::FadeIn::create(0.05f), eng::CallFunc::create([this] {
+        {eng::FadeOut::create(0.1f), eng::Delay::create(0.2f), eng::FadeIn::create(0.05f), eng::CallBack::create([this] {
              showRank();
              m_rankLabel->setLocalZOrder(kBannerZ);
          })}));
@@ -228,11 +228,11 @@ void MatchGame::paimingAni(int rank) {
 void MatchGame::lastMinute() {
     GameBeginState::stopMusic();
     GameBeginState::playMusic("bgmusic.mp3", 6);
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     eng::RefPtr<eng::Sprite> banner = picture("bs_one_min.png");
     banner->setPosition(0.5f * vs.width, 0.8f * vs.height);
     banner->runAction(eng::Sequence::create(
-        {eng::ScaleTo::create(0.2f, 1.6f), eng::DelayTime::create(5.8f), eng::RemoveSelf::create()}));
+        {eng::ScaleTo::create(0.2f, 1.6f), eng::Delay::create(5.8f), eng::RemoveSelf::create()}));
     m_scene.addChild(banner, kBannerZ);
 }
 
@@ -253,13 +253,13 @@ void MatchGame::ShowMatchOver() {
     const MatchReward reward = match_rewards::forRank(rewardTier(), finalRank);
     rewardCoins = reward.coins;
     rewardDiamonds = reward.diamonds;
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     eng::RefPtr<eng::Sprite> over = picture("Matchover.png");
     over->setPosition(vs.width / 2, vs.height / 2);
     over->setScale(0.1f);
-    over->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.0f), eng::DelayTime::create(1.0f),
+    over->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.0f), eng::Delay::create(1.0f),
                                            eng::ScaleTo::create(0.1f, 0.1f),
-                                           eng::CallFunc::create([this] { MatchoverAni(); }), eng::RemoveSelf::create()}));
+                                           eng::CallBack::create([this] { MatchoverAni(); }), eng::RemoveSelf::create()}));
     m_scene.addChild(over, kDisplayZ, kResultTag);
 }
 
@@ -276,7 +276,7 @@ void MatchGame::MatchoverAni() {
 }
 
 void MatchGame::showResult() {
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const match_rewards::Panel kind = match_rewards::panelFor(finalRank);
     eng::RefPtr<eng::Sprite> panel =
         picture(kind == match_rewards::Panel::Cup ? "rewardbg1.png" : kind == match_rewards::Panel::Rank ? "rewardbg2.png"
@@ -352,10 +352,10 @@ void MatchGame::addResultButtons(eng::Node* panel, bool close) {
         x->setPosition(ps.width - 10, ps.height - 10);
         items.push_back(x);
     }
-    eng::RefPtr<eng::Menu> menu = eng::Menu::createWithArray(items);
+    eng::RefPtr<eng::Menu> menu = eng::Menu::create(items);
     menu->setPosition(0, 0);
     menu->setVisible(false);
-    menu->runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::CallFunc::create([m = menu.get()] { m->setVisible(true); })}));
+    menu->runAction(eng::Sequence::create({eng::Delay::create(0.5f), eng::CallBack::create([m = menu.get()] { m->setVisible(true); })}));
     panel->addChild(menu, 10);
 }
 

@@ -6,7 +6,7 @@
 #include "data/save_file.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
-#include "engine/scene/director.h"
+#include "engine/scene/conductor.h"
 #include "engine/ui/label.h"
 #include "fishing/cannon_kind.h"
 #include "fishing/cannon_layer.h"
@@ -129,17 +129,17 @@ void MatchRobots::initRobot(int s) {
     const float h = station->getContentSize().height;
     const float x = (s == 0 || s == 2) ? CannonLayer::robotPos1 - 260.95f : CannonLayer::robotPos2 + 260.95f;
     const float y = seats::isTop(s) ? h - 31.654f : 31.654f;
-    st.panel = eng::Sprite::createWithSpriteFrameName("manquan.png");
+    st.panel = eng::Sprite::createFromFrame("manquan.png");
     st.panel->setScale(0.833f);
     st.panel->setPosition(x, y);
     station->addChild(st.panel, kPanelZ);
     const eng::Size ps = st.panel->getContentSize();
     const bool right = s == 1 || s == 3;
-    eng::RefPtr<eng::Sprite> avatar = eng::Sprite::createWithSpriteFrameName(eng::stringFormat("tou%d.png", who.avatar));
+    eng::RefPtr<eng::Sprite> avatar = eng::Sprite::createFromFrame(eng::stringFormat("tou%d.png", who.avatar));
     avatar->setScale(0.252f);
     avatar->setPosition(ps.width / 2, ps.height / 2);
     st.panel->addChild(avatar, -1);
-    eng::RefPtr<eng::Sprite> plate = eng::Sprite::createWithSpriteFrameName("bs_txfont.png");
+    eng::RefPtr<eng::Sprite> plate = eng::Sprite::createFromFrame("bs_txfont.png");
     plate->setAnchorPoint({right ? 1.0f : 0.0f, 0.5f});
     plate->setFlippedX(right);
     plate->setPosition(ps.width / 2, ps.height / 2);
@@ -152,15 +152,15 @@ void MatchRobots::initRobot(int s) {
     plate->addChild(coins);
     CannonLayer::GameCoinLabel[s] = coins.get();
     const std::string name = GameData::sharedGameData()->stringFromKey(eng::stringFormat("robotNName%d", who.name));
-    eng::RefPtr<eng::Label> label = eng::Label::createWithTTF(name, GameHallState::wordKind, 18);
+    eng::RefPtr<eng::Label> label = eng::Label::createWithFont(name, GameHallState::wordKind, 18);
     label->setPosition(textX, 52);
     plate->addChild(label);
-    eng::RefPtr<eng::Sprite> crown = eng::Sprite::createWithSpriteFrameName("vip_gj.png");
+    eng::RefPtr<eng::Sprite> crown = eng::Sprite::createFromFrame("vip_gj.png");
     crown->setAnchorPoint({0.5f, 1.0f});
     crown->setPosition(ps.width / 2, ps.height);
     crown->setVisible(GameSceneState::bRobotVip[s]);
     st.panel->addChild(crown);
-    st.brokeSign = eng::Sprite::createWithSpriteFrameName("qiongshen1.png");
+    st.brokeSign = eng::Sprite::createFromFrame("qiongshen1.png");
     st.brokeSign->setScale(0.35f);
     st.brokeSign->setPosition(ps.width / 2, ps.height / 2);
     st.brokeSign->setVisible(false);
@@ -220,7 +220,7 @@ void MatchRobots::steer(float dt) {
     }
     if (++m_calls % 2 != 0) return;
     if (++m_fireCalls % kFireEvery != 0) return;
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const bool tide = m_scene.getSpawning() && m_scene.getSpawning()->isTideAnnounced();
     for (int s = 0; s < 4; ++s) {
         Seat& st = m_seats[static_cast<size_t>(s)];
@@ -283,7 +283,7 @@ bool MatchRobots::GetRobotShootFishGroup(FishGroup* group, int s) { return pickF
 bool MatchRobots::pickFrom(const FishMap& map, int s, bool margin) {
     const int n = static_cast<int>(map.size());
     if (n == 0) return false;
-    const eng::Size vs = eng::Director::instance().getVisibleSize();
+    const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     auto it = std::next(map.begin(), RandUtil::getRandNumber(0, n));
     for (int k = 0; k < n; ++k, ++it) {
         if (it == map.end()) it = map.begin();
