@@ -5,6 +5,7 @@
 #include "app/aquarium_scene.h"
 #include "app/gallery_scene.h"
 #include "app/room_entry.h"
+#include "app/room_loading.h"
 #include "app/station_scene.h"
 
 namespace {
@@ -16,6 +17,16 @@ bool hallRoom(const std::string& word, int& room) {
 }
 
 }  // namespace
+
+bool matchTier(const std::string& word, int& tier) {
+    if (word == "relief") {
+        tier = kReliefMatch;
+        return true;
+    }
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, tier);
+    return ec == std::errc() && ptr == end && tier >= 1 && tier <= 4;
+}
 
 void registerAppScreens(eng::ScreenRegistry& registry) {
     eng::ScreenEntry aquarium;
@@ -44,6 +55,22 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
     };
     registry.add(std::move(room));
+
+    eng::ScreenEntry match;
+    match.name = "match";
+    match.usage = "match TIER";
+    match.summary = "a match of TIER (1 to 4, or relief) against the server through matchmaking: logs in by itself (also --match TIER)";
+    match.minArgs = match.maxArgs = 1;
+    match.ownState = true;
+    match.check = [](const eng::ScreenArgs& a) -> std::string {
+        int tier = 0;
+        return matchTier(a[0], tier) ? "" : "TIER is a match tier from 1 to 4 or relief, not '" + a[0] + "'";
+    };
+    match.build = [](const eng::ScreenArgs& a) {
+        int tier = 0;
+        return matchTier(a[0], tier) ? createMatchEntryScene(tier) : nullptr;
+    };
+    registry.add(std::move(match));
     const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
 

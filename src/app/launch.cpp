@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "app/app_screens.h"
 #include "app/logo_layer.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
@@ -86,7 +87,8 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
-           "                [--room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
+           "                [--room ROOM | --match TIER | --screen NAME [ARG...] | --screen list |\n"
+           "                 --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n";
 }
 
@@ -120,6 +122,17 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             ++screens;
             o.screen = a.substr(2);  // the browser's entry of the same name
             o.screenArgs = {room};
+        } else if (a == "--match") {
+            std::string tier;
+            int n = 0;
+            if (!value(tier)) return std::nullopt;
+            if (!matchTier(tier, n)) {
+                error = "--match takes a match tier from 1 to 4 or relief, not '" + tier + "'";
+                return std::nullopt;
+            }
+            ++screens;
+            o.screen = "match";
+            o.screenArgs = {tier};
         } else if (a == "--screen") {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "--screen needs a value: a screen name, or list";
@@ -155,7 +168,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --room, --screen, --aquarium, --station and --gallery exclude each other";
+        error = "one screen at a time: --room, --match, --screen, --aquarium, --station and --gallery exclude each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {

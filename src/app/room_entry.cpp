@@ -7,6 +7,7 @@
 #include "engine/scene/conductor.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
+#include "match/match_player.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
@@ -23,26 +24,38 @@ std::optional<uint16_t> portOf(const std::string& text) {
 
 }  // namespace
 
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom) {
-    eng::RefPtr<RoomEntryLayer> layer = RoomEntryLayer::create(hallRoom);
+namespace {
+
+eng::RefPtr<eng::Scene> entryScene(eng::RefPtr<RoomEntryLayer> layer) {
     if (!layer) return nullptr;
     eng::RefPtr<eng::Scene> scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
-eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom) {
+}  // namespace
+
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom) { return entryScene(RoomEntryLayer::create(hallRoom)); }
+
+eng::RefPtr<eng::Scene> createMatchEntryScene(int tier) { return entryScene(RoomEntryLayer::create(1, tier)); }
+
+eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom, int matchTier) {
     eng::RefPtr<RoomEntryLayer> p(new RoomEntryLayer());
-    return p->init(hallRoom) ? p : nullptr;
+    return p->init(hallRoom, matchTier) ? p : nullptr;
 }
 
-bool RoomEntryLayer::init(int hallRoom) {
+bool RoomEntryLayer::init(int hallRoom, int matchTier) {
     if (hallRoom < 1 || hallRoom > 12) {
         eng::log("room entry: %d is not a hall room (1 to 12)", hallRoom);
         return false;
     }
+    if (matchTier != kNoMatch && (matchTier < kReliefMatch || matchTier > 4)) {
+        eng::log("room entry: %d is not a match tier (1 to 4)", matchTier);
+        return false;
+    }
     if (!Layer::init()) return false;
     m_room = hallRoom;
+    m_matchTier = matchTier;
     addStartupBackdrop(this);
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     m_reconnect = eng::Sprite::create("chonglian.png");
@@ -53,9 +66,15 @@ bool RoomEntryLayer::init(int hallRoom) {
     m_status->setPosition(vs.width / 2, 0.2f * vs.height);
     m_status->setColor({233, 227, 205});
     addChild(m_status, 10);
-    setStatus(eng::stringFormat("Room %d: finding the servers", m_room));
+    setStatus(what() + ": finding the servers");
     scheduleUpdate();
     return true;
+}
+
+std::string RoomEntryLayer::what() const {
+    if (m_matchTier == kNoMatch) return eng::stringFormat("Room %d", m_room);
+    if (m_matchTier == kReliefMatch) return "Relief match";
+    return eng::stringFormat("Match of tier %d", m_matchTier);
 }
 
 void RoomEntryLayer::setStatus(const std::string& text) {
@@ -71,6 +90,7 @@ void RoomEntryLayer::update(float) {
             if (m_frames == 2 || (m_frames > 2 && m_frames % kRetryFrames == 0)) learnAddresses();
             break;
         case Step::Hall: pollHall(); break;
+        case Step::Matchmaking: break;
         case Step::Resources: loadResources(); break;
         case Step::GameLogin: pollGame(); break;
         case Step::Opening: break;
@@ -113,15 +133,44 @@ void RoomEntryLayer::pollHall() {
     eng::log("room entry: logged in to the hall as %s%s", net::storedAccount().name.c_str(),
              m_hall->createdAccount() ? " (a new account)" : "");
     m_hall.reset();
+    if (m_matchTier != kNoMatch) return openMatchmaking();
     m_step = Step::Resources;
     m_frames = 0;
     setStatus(eng::stringFormat("Loading room %d", m_room));
 }
 
+void RoomEntryLayer::openMatchmaking() {
+    // As the match hall's sign-up (a tier) or its relief button: the hall's values are
+    // taken before the relief match changes them.
+    const MatchPlayer::HallState before = MatchPlayer::hallState();
+    if (m_matchTier == kReliefMatch) {
+        GameHallState::RoomType = 90;
+        GameHallState::bJiuji = 1;
+    } else {
+        GameHallState::bs_moshi = m_matchTier;
+        GameHallState::RoomType = m_matchTier + 89;
+    }
+    loadHallSheets();
+    eng::RefPtr<MatchPlayer> matchmaking = MatchPlayer::create();
+    if (!matchmaking) return fail("the matchmaking screen could not be built");
+    matchmaking->setBefore(before);
+    matchmaking->setOnEnter([this] {
+        m_step = Step::Resources;
+        m_frames = 0;
+        setStatus("Loading the " + what());
+    });
+    m_step = Step::Matchmaking;
+    m_status->setVisible(false);
+    addChild(matchmaking, kMatchmakingZ);
+}
+
 void RoomEntryLayer::loadResources() {
+    m_status->setVisible(true);
     if (m_frames < 2) return;  // the status is drawn before the loading blocks
     std::string error;
-    if (!loadHallRoom(m_room, RoomPackageSource::Download, error)) return fail(error);
+    const bool loaded = m_matchTier == kNoMatch ? loadHallRoom(m_room, RoomPackageSource::Download, error)
+                                                : loadMatchRoom(m_matchTier, error);
+    if (!loaded) return fail(error);
     // The loading screen's connection steps: the hall connection is closed, the game
     // connection opened and logged in.
     net::hallSocket().CloseSocket();

@@ -14,12 +14,17 @@
 // kHallLostPolls polls, ends the program as the start-up screen does; a package that cannot
 // be downloaded ends it after showing why; a game connection that is closed is tried again
 // every kRetryFrames frames, logging in again each time.
+//
+// The `--match TIER` entry takes the same steps for a match: after the hall login it shows
+// the matchmaking screen, and when that enters the match it loads the match room of the
+// tier (or of the relief match) and logs in to the game server for it.
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/hall_login.h"
+#include "app/room_loading.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/label.h"
@@ -32,11 +37,13 @@ public:
     static constexpr int kHallLostPolls = 260;
     static constexpr int kFailureFrames = 180;  // an error stays this long before the end
 
-    enum class Step { Addresses, Hall, Resources, GameLogin, Opening, Failed };
+    enum class Step { Addresses, Hall, Matchmaking, Resources, GameLogin, Opening, Failed };
+    static constexpr int kNoMatch = -1;
+    static constexpr int kMatchmakingZ = 1100;
 
-    // `hallRoom` 1 to 12.
-    static eng::RefPtr<RoomEntryLayer> create(int hallRoom);
-    bool init(int hallRoom);
+    // `hallRoom` 1 to 12; `matchTier` 1 to 4, kReliefMatch for the relief match, or kNoMatch.
+    static eng::RefPtr<RoomEntryLayer> create(int hallRoom, int matchTier = kNoMatch);
+    bool init(int hallRoom, int matchTier);
     void update(float dt) override;
 
     Step getStep() const { return m_step; }
@@ -46,14 +53,17 @@ private:
     using eng::Layer::init;
     void learnAddresses();
     void startHall();
+    void openMatchmaking();
     void pollHall();
     void loadResources();
     void connectGame();
     void pollGame();
     void fail(const std::string& why);
     void setStatus(const std::string& text);
+    std::string what() const;  // "Room 3", "Match of tier 2", "Relief match"
 
     int m_room = 1;
+    int m_matchTier = kNoMatch;
     Step m_step = Step::Addresses;
     int m_frames = 0;     // frames in the current step
     int m_lostPolls = 0;  // polls since the hall connection was lost
@@ -66,3 +76,5 @@ private:
 
 // A scene holding the room entry of hall room `hallRoom` (1 to 12); null outside that.
 eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom);
+// A scene holding the match entry of `tier` (1 to 4, or kReliefMatch); null outside that.
+eng::RefPtr<eng::Scene> createMatchEntryScene(int tier);

@@ -35,6 +35,9 @@ constexpr const char* kSheets[] = {
     "scene/gameScene1.plist", "scene/gameScene2.plist", "scene/gameScene3.plist",
 };
 
+constexpr const char* kHallSheets[] = {"gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
+                                       "gameHall/gameHall3.plist"};
+
 // The effects the loading screen puts into the audio engine before the scene opens.
 constexpr const char* kSceneEffects[] = {
     "music/die11.mp3", "music/die22.mp3", "music/die33.mp3", "music/die44.mp3", "music/die555.mp3",
@@ -106,7 +109,29 @@ void loadPaths() {
     if (GameScene::cGameType == 0) paths->initMapForSingle();
 }
 
+// What the loading screen puts into the caches for room number `roomNumber` (the room
+// index + 1), its package already in place.
+void loadRoomArt(int roomNumber) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : kSheets) frames.addSheet(sheet);
+    buildBossAnimations();
+    StaticData::sharedStaticData();
+    LoadRes::addResource(roomNumber);
+    LoadRes::loadFirstAnimations();
+    LoadRes::loadAnimate();
+    LoadRes::loadSecondAnimations();
+    for (const char* effect : kSceneEffects) eng::Audio::instance().preloadEffect(effect);
+    installPathArchive();
+    loadPaths();
+}
+
 }  // namespace
+
+void loadHallSheets() {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : kSheets) frames.addSheet(sheet);
+    for (const char* sheet : kHallSheets) frames.addSheet(sheet);
+}
 
 bool unpackRoomPackage(int room, const std::string& zipPath) {
     std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
@@ -149,16 +174,30 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
             unpackLocalPackage(hallRoom);
         }
     }
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    for (const char* sheet : kSheets) frames.addSheet(sheet);
-    buildBossAnimations();
-    StaticData::sharedStaticData();
-    LoadRes::addResource(hallRoom);
-    LoadRes::loadFirstAnimations();
-    LoadRes::loadAnimate();
-    LoadRes::loadSecondAnimations();
-    for (const char* effect : kSceneEffects) eng::Audio::instance().preloadEffect(effect);
-    installPathArchive();
-    loadPaths();
+    loadRoomArt(hallRoom);
+    return true;
+}
+
+bool loadMatchRoom(int tier, std::string& error) {
+    if (tier < kReliefMatch || tier > 4) {
+        error = eng::stringFormat("%d is not a match tier (1 to 4)", tier);
+        return false;
+    }
+    const bool relief = tier == kReliefMatch;
+    GameHallLayer::RoomType = relief ? 90 : tier + 89;
+    LoadRes::RoomType = GameHallLayer::RoomType;
+    GameHallLayer::bJiuji = relief ? 1 : 0;
+    GameScene::cGameType = 1;
+    if (relief) {
+        // The relief match has a multiplier range of its own.
+        GameHallLayer::sceneLowPao = 2;
+        GameHallLayer::sceneHighPao = 3;
+    } else {
+        GameHallLayer::bs_moshi = tier;
+        GameData* table = GameData::sharedGameData();
+        GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("bs_room_%d_zdbeilv", tier));
+        GameHallLayer::sceneHighPao = table->intFromKey(eng::stringFormat("bs_room_%d_zgbeilv", tier));
+    }
+    loadRoomArt(GameHallLayer::RoomType + 1);
     return true;
 }

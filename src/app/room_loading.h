@@ -20,6 +20,19 @@ enum class RoomPackageSource {
 // that could not be downloaded. Missing pictures are logged by the caches.
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 
+// The tier of the relief match in loadMatchRoom and the match entry.
+inline constexpr int kReliefMatch = 0;
+
+// Loads the room of a match as the match hall and the loading screen do: tier 1 to 4 is
+// match room 89 + tier with the tier's multiplier range ("bs_room_%d_zdbeilv" and
+// "bs_room_%d_zgbeilv"); kReliefMatch is room 90 with bJiuji set and multipliers 2 to 3.
+// Sets cGameType 1. False, with the reason in `error`, for any other tier.
+bool loadMatchRoom(int tier, std::string& error);
+
+// The sheets of the hall's screens and of the screens over it (the matchmaking screen):
+// the shared sheets and the hall's own.
+void loadHallSheets();
+
 // Writes the members of "scene<N>.zip" at `zipPath` into the writable directory (a member
 // that is missing or empty is skipped). False when the archive cannot be opened.
 bool unpackRoomPackage(int room, const std::string& zipPath);

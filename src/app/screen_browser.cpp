@@ -2,6 +2,7 @@
 
 #include "app/app_screens.h"
 #include "app/aquarium_scene.h"
+#include "app/room_loading.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
@@ -9,13 +10,11 @@
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/store/key_value_store.h"
 #include "hall/hall_screens.h"
+#include "match/match_screens.h"
 
 namespace {
 
 constexpr int kBrowserRoom = 1;  // hall room, 1 to 12
-
-constexpr const char* kHallSheets[] = {"gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
-                                       "gameHall/gameHall3.plist"};
 
 struct SaveDefault {
     const char* file;
@@ -31,6 +30,7 @@ eng::ScreenRegistry& gameScreens() {
         eng::ScreenRegistry r;
         registerAppScreens(r);
         registerHallScreens(r);
+        registerMatchScreens(r);
         return r;
     }();
     return registry;
@@ -48,7 +48,7 @@ void applyBrowserState() {
     }
 
     prepareAquariumRoom(kBrowserRoom);
-    for (const char* sheet : kHallSheets) eng::SpriteFrameCache::instance().addSheet(sheet);
+    loadHallSheets();
 }
 
 eng::RefPtr<eng::Scene> openScreen(const std::string& name, const eng::ScreenArgs& args) {

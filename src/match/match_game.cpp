@@ -109,13 +109,14 @@ void MatchGame::init_bisai() {
                                   opponentName(GameHallState::robot2),
                                   store.getString(data::kPlayerName)};
     for (int r = 0; r < 4; ++r) {
+        // Name above, score below, both inside the row's stripe.
         bs_jfb_n[r] = eng::Label::createWithFont(names[r], GameHallState::wordKind, 18);
         bs_jfb_n[r]->setAnchorPoint({0.0f, 0.5f});
-        bs_jfb_n[r]->setPosition(55, rowY[r]);
+        bs_jfb_n[r]->setPosition(55, rowY[r] + 7);
         m_board->addChild(bs_jfb_n[r]);
-        bs_jfb_l[r] = goldNumber("0", 0.4f);
+        bs_jfb_l[r] = goldNumber("0", 0.34f);
         bs_jfb_l[r]->setAnchorPoint({0.0f, 0.5f});
-        bs_jfb_l[r]->setPosition(55, rowY[r] - 20);
+        bs_jfb_l[r]->setPosition(55, rowY[r] - 11);
         m_board->addChild(bs_jfb_l[r]);
     }
 
@@ -125,7 +126,8 @@ void MatchGame::init_bisai() {
     m_minutes = eng::CharMapLabel::create("4", "img/clocknum.png", 22, 32, '0');
     m_seconds = eng::CharMapLabel::create("59", "img/clocknum.png", 22, 32, '0');
     eng::RefPtr<eng::Sprite> clockFrame = picture("timekuang1.png");
-    clockFrame->setPosition(vs.width - 160, vs.height - 40);
+    // Between the two top seats, clear of their panels and of the settings button.
+    clockFrame->setPosition(vs.width / 2, vs.height - 30);
     m_scene.addChild(clockFrame, kDisplayZ);
     const eng::Size cs = clockFrame->getContentSize();
     m_minutes->setPosition(cs.width * 0.33f, cs.height / 2);

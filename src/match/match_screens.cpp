@@ -1,0 +1,40 @@
+#include "match/match_screens.h"
+
+#include <charconv>
+
+#include "match/match_player.h"
+#include "state/game_hall_state.h"
+
+namespace {
+
+bool tierOf(const std::string& word, int& tier) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, tier);
+    return ec == std::errc() && ptr == end && tier >= 1 && tier <= 4;
+}
+
+}  // namespace
+
+void registerMatchScreens(eng::ScreenRegistry& registry) {
+    eng::ScreenEntry matchmaking;
+    matchmaking.name = "matchmaking";
+    matchmaking.usage = "matchmaking [TIER]";
+    matchmaking.summary = "the matchmaking screen of match tier TIER (1 to 4, default 1): three opponents drawn; "
+                          "it closes itself when the match would start";
+    matchmaking.maxArgs = 1;
+    matchmaking.check = [](const eng::ScreenArgs& a) -> std::string {
+        int tier = 0;
+        return a.empty() || tierOf(a[0], tier) ? "" : "TIER is a match tier from 1 to 4, not '" + a[0] + "'";
+    };
+    matchmaking.build = [](const eng::ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        int tier = 1;
+        if (!a.empty()) tierOf(a[0], tier);
+        GameHallState::bs_moshi = tier;
+        eng::RefPtr<MatchPlayer> screen = MatchPlayer::create();
+        if (!screen) return nullptr;
+        eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+        scene->addChild(screen);
+        return scene;
+    };
+    registry.add(std::move(matchmaking));
+}
