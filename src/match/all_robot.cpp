@@ -147,15 +147,33 @@ void AllRobot::sortandshoot(int64_t playerScore) {
 }
 
 void AllRobot::sortStable() {
-    // The order changes little from one tick to the next, so an insertion sort moves few
-    // entries; it also keeps tied entrants in their previous order.
-    for (size_t i = 1; i < entries.size(); ++i) {
-        if (!(entries[i] > entries[i - 1])) continue;
-        MyStruct e = std::move(entries[i]);
-        size_t j = i;
-        for (; j > 0 && e > entries[j - 1]; --j) entries[j] = std::move(entries[j - 1]);
-        entries[j] = std::move(e);
+    // Highest score first; tied entrants keep their previous order. From one tick to the
+    // next most of the order stands, and an insertion sort moves few entries. The first tick
+    // of a field, a burst or a steering reorders much of it, which would cost the insertion
+    // sort the square of the field's size: then the scores are sorted as small keys (score,
+    // previous place) and the entries moved once into their places. Both give the same order.
+    const size_t n = entries.size();
+    size_t descents = 0;
+    for (size_t i = 1; i < n; ++i) descents += entries[i] > entries[i - 1];
+    if (descents <= n / 64) {
+        for (size_t i = 1; i < n; ++i) {
+            if (!(entries[i] > entries[i - 1])) continue;
+            MyStruct e = std::move(entries[i]);
+            size_t j = i;
+            for (; j > 0 && e > entries[j - 1]; --j) entries[j] = std::move(entries[j - 1]);
+            entries[j] = std::move(e);
+        }
+        return;
     }
+    std::vector<SortKey>& keys = m_sortKeys;
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {entries[i].score, static_cast<uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(),
+              [](const SortKey& a, const SortKey& b) { return a.score != b.score ? a.score > b.score : a.place < b.place; });
+    std::vector<MyStruct>& sorted = m_sortSpare;
+    sorted.resize(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[keys[i].place]);
+    entries.swap(sorted);
 }
 
 int AllRobot::getmyrank() {

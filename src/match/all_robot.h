@@ -91,6 +91,13 @@ private:
     void sortStable();
 
     std::vector<MyStruct> entries;
+    // The scratch of sortStable, kept from tick to tick.
+    struct SortKey {
+        int64_t score;
+        uint32_t place;  // in the previous order
+    };
+    std::vector<SortKey> m_sortKeys;
+    std::vector<MyStruct> m_sortSpare;
     std::array<int, 6> stageTicks{};
     int fieldType = 0;
     int tickCount = 0;

@@ -153,6 +153,33 @@ TEST_F(AllRobotTest, TiedScoresKeepThePreviousOrder) {
     EXPECT_EQ(field.getmyrank(), 2);
 }
 
+// A field in reverse order with runs of ties (its first tick, a large steering) is sorted
+// past the insertion sort's budget: the same order a stable sort gives, ties kept as they were.
+TEST_F(AllRobotTest, AFieldFarOutOfOrderSortsAsAStableSort) {
+    const struct {
+        const char* what;
+        int robots;
+    } cases[] = {{"small: the insertion sort alone", 3}, {"large: past its budget", 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOut(c.robots, c.robots, 0);
+        auto& e = entries();
+        for (size_t k = 0; k < e.size(); ++k) {
+            e[k].shots = 0;
+            e[k].score = e[k].isPlayer ? 0 : int64_t(k / 3);  // ascending, three alike
+        }
+        std::vector<MyStruct> expected = e;
+        expected.back().score = 7;  // the player's score at this tick
+        std::stable_sort(expected.begin(), expected.end(), [](const MyStruct& a, const MyStruct& b) { return a > b; });
+        field.sortandshoot(7);
+        ASSERT_EQ(field.getEntries().size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(field.getEntries()[k].name, expected[k].name) << k;
+            ASSERT_EQ(field.getEntries()[k].isPlayer, expected[k].isPlayer) << k;
+        }
+    }
+}
+
 // Mode 1, player behind the target: the entrants between the target and the player bet
 // less; nobody below the player changes.
 TEST_F(AllRobotTest, Mode1SlowsTheEntrantsBetweenTargetAndPlayer) {
