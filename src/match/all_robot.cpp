@@ -165,14 +165,34 @@ void AllRobot::sortStable() {
         }
         return;
     }
-    std::vector<SortKey>& keys = m_sortKeys;
-    keys.resize(n);
-    for (size_t i = 0; i < n; ++i) keys[i] = {entries[i].score, static_cast<uint32_t>(i)};
-    std::sort(keys.begin(), keys.end(),
-              [](const SortKey& a, const SortKey& b) { return a.score != b.score ? a.score > b.score : a.place < b.place; });
+    // One 64-bit key per entrant when the scores fit beside the places (always in a real
+    // match): the highest score first, then the earlier place.
+    unsigned placeBits = 1;
+    while ((size_t{1} << placeBits) < n) ++placeBits;
+    const int64_t scoreLimit = int64_t{1} << (63 - placeBits);
+    bool packable = true;
+    for (const MyStruct& e : entries) packable = packable && e.score >= 0 && e.score < scoreLimit;
+    std::vector<uint32_t>& order = m_sortOrder;
+    order.resize(n);
+    if (packable) {
+        std::vector<uint64_t>& packed = m_sortPacked;
+        packed.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            packed[i] = (uint64_t(scoreLimit - 1 - entries[i].score) << placeBits) | i;
+        std::sort(packed.begin(), packed.end());
+        const uint64_t mask = (uint64_t{1} << placeBits) - 1;
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(packed[i] & mask);
+    } else {
+        std::vector<SortKey>& keys = m_sortKeys;
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i) keys[i] = {entries[i].score, static_cast<uint32_t>(i)};
+        std::sort(keys.begin(), keys.end(),
+                  [](const SortKey& a, const SortKey& b) { return a.score != b.score ? a.score > b.score : a.place < b.place; });
+        for (size_t i = 0; i < n; ++i) order[i] = keys[i].place;
+    }
     std::vector<MyStruct>& sorted = m_sortSpare;
     sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[keys[i].place]);
+    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[order[i]]);
     entries.swap(sorted);
 }
 

@@ -97,6 +97,8 @@ private:
         uint32_t place;  // in the previous order
     };
     std::vector<SortKey> m_sortKeys;
+    std::vector<uint64_t> m_sortPacked;
+    std::vector<uint32_t> m_sortOrder;
     std::vector<MyStruct> m_sortSpare;
     std::array<int, 6> stageTicks{};
     int fieldType = 0;

@@ -159,14 +159,17 @@ TEST_F(AllRobotTest, AFieldFarOutOfOrderSortsAsAStableSort) {
     const struct {
         const char* what;
         int robots;
-    } cases[] = {{"small: the insertion sort alone", 3}, {"large: past its budget", 3000}};
+        int64_t offset;  // added to every robot's score
+    } cases[] = {{"small: the insertion sort alone", 3, 0},
+                 {"large: sorted as keys", 3000, 0},
+                 {"large with scores below 0: sorted by comparison", 3000, -400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         layOut(c.robots, c.robots, 0);
         auto& e = entries();
         for (size_t k = 0; k < e.size(); ++k) {
             e[k].shots = 0;
-            e[k].score = e[k].isPlayer ? 0 : int64_t(k / 3);  // ascending, three alike
+            e[k].score = e[k].isPlayer ? 0 : int64_t(k / 3) + c.offset;  // ascending, three alike
         }
         std::vector<MyStruct> expected = e;
         expected.back().score = 7;  // the player's score at this tick
