@@ -141,19 +141,23 @@ void BM_MatchFrame(benchmark::State& state) {
         for (int i = 0; i < 30; ++i) conductor.mainLoop(kFrame);
         events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
 
-        std::vector<double> micros, crowded;
+        std::vector<double> micros, crowded, full;
         std::vector<int> fish;
         micros.reserve(kMatchFrames);
         int robotBullets = 0;
         for (int i = 0; i < kMatchFrames && match->getEnds() == 0; ++i) {
             if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
+            // Tide after tide: the water stays full for most of the match.
+            FishGroup* tide = g->getSpawning()->getGroup();
+            if (i % 600 == 0 && tide->getFishMap().empty() && tide->getCreateTime() > 15) tide->setCreateTime(10);
             const double c0 = threadMicros();
             conductor.mainLoop(kFrame);
             const double us = threadMicros() - c0;
             micros.push_back(us);
             const int n = fishCount(g);
             fish.push_back(n);
-            if (n >= 120) crowded.push_back(us);
+            if (n >= 100) crowded.push_back(us);
+            if (n >= 120) full.push_back(us);
             for (int seat = 0; seat < 4; ++seat)
                 if (seat != GameScene::cSelfPos) robotBullets = std::max(robotBullets, g->getStation()->getWeapon()->getBulletCount(seat));
             if (i % 60 == 0) sound->clearRequests();
@@ -173,8 +177,10 @@ void BM_MatchFrame(benchmark::State& state) {
         state.counters["median_us"] = sorted[sorted.size() / 2];
         state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
         state.counters["worst_us"] = sorted.back();
-        state.counters["frames_120_fish"] = static_cast<double>(crowded.size());
-        if (!crowded.empty()) state.counters["median_120_fish_us"] = median(crowded);
+        state.counters["frames_100_fish"] = static_cast<double>(crowded.size());
+        if (!crowded.empty()) state.counters["median_100_fish_us"] = median(crowded);
+        state.counters["frames_120_fish"] = static_cast<double>(full.size());
+        if (!full.empty()) state.counters["median_120_fish_us"] = median(full);
         state.counters["fish_median"] = median(std::vector<double>(fish.begin(), fish.end()));
         state.counters["fish_max"] = *std::max_element(fish.begin(), fish.end());
         state.counters["robot_bullets_max"] = robotBullets;
