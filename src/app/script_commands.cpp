@@ -115,6 +115,27 @@ eng::ScriptCommand awaitMatchEnd() {
     return c;
 }
 
+eng::ScriptCommand matchOver() {
+    eng::ScriptCommand c;
+    c.minArgs = c.maxArgs = 1;
+    c.usage = "match-over RANK";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        const auto rank = eng::parseCount(a[0]);
+        return rank && *rank >= 1 ? "" : "RANK is a rank from 1 on";
+    };
+    c.run = [](eng::HeadlessRunner&, const eng::ScriptLine& line, std::string& error) {
+        GameScene* g = runningGameScene();
+        auto* m = g ? dynamic_cast<MatchGame*>(g->getMatch()) : nullptr;
+        if (!m || m->getEnds() > 0) {
+            error = "no match is being played";
+            return false;
+        }
+        m->endNow(static_cast<int>(*eng::parseCount(line.args[0])));
+        return true;
+    };
+    return c;
+}
+
 eng::ScriptCommand awaitFile() {
     eng::ScriptCommand c;
     c.minArgs = 1;
@@ -184,5 +205,6 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-credits", awaitCredits());
     options.commands.emplace("await-file", awaitFile());
     options.commands.emplace("await-match-end", awaitMatchEnd());
+    options.commands.emplace("match-over", matchOver());
     options.commands.emplace("show-catch", showCatch());
 }

@@ -123,8 +123,9 @@ void MatchGame::init_bisai() {
     // The robots, then the field and the clock.
     m_robots.seat();
     if (CannonLayer* station = m_scene.getStation()) station->setCannonKind(CannonLayer::_type);
-    m_minutes = eng::CharMapLabel::create("4", "img/clocknum.png", 22, 32, '0');
-    m_seconds = eng::CharMapLabel::create("59", "img/clocknum.png", 22, 32, '0');
+    // The clock figures are cells of 19 x 31 (a taller cell would hold no row of the picture).
+    m_minutes = eng::CharMapLabel::create("4", "img/clocknum.png", 19, 31, '0');
+    m_seconds = eng::CharMapLabel::create("59", "img/clocknum.png", 19, 31, '0');
     eng::RefPtr<eng::Sprite> clockFrame = picture("timekuang1.png");
     // Between the two top seats, clear of their panels and of the settings button.
     clockFrame->setPosition(vs.width / 2, vs.height - 30);
@@ -244,6 +245,15 @@ void MatchGame::bs_jifenban_hs() {
     m_board->runAction(eng::MoveBy::create(0.5f, {boardShown ? 160.0f : -160.0f, 0}));
 }
 
+void MatchGame::endNow(int rank) {
+    if (m_ended) return;
+    AllRobotState::myrank = rank;
+    showRank();
+    GameBeginState::stopMusic();
+    if (CannonLayer* station = m_scene.getStation()) station->setShootingPaused(true);
+    ShowMatchOver();
+}
+
 void MatchGame::ShowMatchOver() {
     if (m_ended) return;
     m_ended = true;
@@ -292,8 +302,13 @@ void MatchGame::showResult() {
     if (kind == match_rewards::Panel::Regret) {
         eng::RefPtr<eng::CharMapLabel> rank =
             eng::CharMapLabel::create(eng::stringFormat("%d", finalRank), "img/fishdeadnum.png", 18, 28, '0');
-        rank->setPosition(240, 203);
-        rank->setScale(0.7f);
+        // In the middle of the panel's rank box, larger than the art's 0.7 so that it reads
+        // from a glance: it drops in from 3.5 times its size as the panel settles.
+        rank->setPosition(ps.width / 2, 203);
+        rank->setScale(3.5f);
+        rank->setOpacity(0);
+        rank->runAction(eng::Sequence::create(
+            {eng::Delay::create(0.3f), eng::Spawn::create({eng::FadeIn::create(0.2f), eng::ScaleTo::create(0.2f, 1.1f)})}));
         panel->addChild(rank);
         addResultButtons(panel.get(), false);
         return;

@@ -49,6 +49,8 @@ public:
     void bs_jifenban_hs();
 
     // --- for tests, the benchmark and the developer entries ---
+    // Time is up now, the player placed at `rank` (the script line match-over).
+    void endNow(int rank);
     AllRobot& getField() { return m_field; }
     MatchRobots& getRobots() { return m_robots; }
     const MatchClock& getClock() const { return m_clock; }
