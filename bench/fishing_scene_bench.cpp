@@ -45,7 +45,7 @@
 #include "state/game_statics.h"
 #include "state/logo_state.h"
 #include "bench_support.h"
-#include "dealing_server.h"
+#include "scene_bench_support.h"
 
 namespace {
 
@@ -53,6 +53,9 @@ using bench_support::resourcesOrSkip;
 using bench_support::threadMicros;
 using bench_support::residentKiB;
 using bench_support::DealingServer;
+using bench_support::fishCount;
+using bench_support::Quiet;
+using bench_support::sweep;
 
 namespace fs = std::filesystem;
 
@@ -96,24 +99,6 @@ bool openRoom(DealingServer& server, Run& run, std::string& why) {
     run.game = dynamic_cast<GameScene*>(conductor->getRunningScene()->getChildren().front().get());
     return run.game != nullptr;
 }
-
-int fishCount(GameScene* g) {
-    int n = static_cast<int>(g->getSpawning()->getGroup()->getFishMap().size());
-    for (const auto& s : g->getSpawning()->getSpawners()) n += static_cast<int>(s->getFishMap().size());
-    return n;
-}
-
-// The finger sweeps a figure over the water, one point every half second.
-eng::Vec2 sweep(int frame) {
-    const int k = frame / 30;
-    return {120.0f + static_cast<float>((k * 37) % 780), 240.0f + static_cast<float>((k * 53) % 460)};
-}
-
-class Quiet {
-public:
-    Quiet() { eng::setLogToStderr(false); }
-    ~Quiet() { eng::setLogToStderr(true); }
-};
 
 void BM_FishingSceneFrame(benchmark::State& state) {
     const fs::path resources = resourcesOrSkip(state);

@@ -41,11 +41,14 @@
 #include "state/game_statics.h"
 #include "state/logo_state.h"
 #include "bench_support.h"
-#include "dealing_server.h"
+#include "scene_bench_support.h"
 
 namespace {
 
 using bench_support::DealingServer;
+using bench_support::fishCount;
+using bench_support::Quiet;
+using bench_support::sweep;
 using bench_support::resourcesOrSkip;
 using bench_support::threadMicros;
 
@@ -56,26 +59,9 @@ constexpr int kLargestField = 5998;  // twice the most players tier 1 shows, les
 constexpr float kFrame = 1.0f / 60;
 constexpr int kMatchFrames = 299 * 60;
 
-class Quiet {
-public:
-    Quiet() { eng::setLogToStderr(false); }
-    ~Quiet() { eng::setLogToStderr(true); }
-};
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-int fishCount(GameScene* g) {
-    int n = static_cast<int>(g->getSpawning()->getGroup()->getFishMap().size());
-    for (const auto& s : g->getSpawning()->getSpawners()) n += static_cast<int>(s->getFishMap().size());
-    return n;
-}
-
-eng::Vec2 sweep(int frame) {
-    const int k = frame / 30;
-    return {120.0f + static_cast<float>((k * 37) % 780), 240.0f + static_cast<float>((k * 53) % 460)};
 }
 
 // The match room of tier 1 loaded, the game socket logged in to `server`, the match scene

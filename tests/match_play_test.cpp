@@ -34,16 +34,6 @@ protected:
         if (HasFailure()) std::cout << "reefshot said:\n" << output;
         EndToEndTest::TearDown();
     }
-    int64_t serverField(const std::string& account, const std::string& field) {
-        AdminLine admin(server.ports().admin, server.adminToken());
-        const std::string shown = admin.command("show " + account);
-        std::smatch m;
-        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) {
-            ADD_FAILURE() << "no " << field << " in: " << shown;
-            return -1;
-        }
-        return std::stoll(m[1]);
-    }
     // The frame names of the sprites in a scene dump.
     static std::vector<std::string> framesIn(const std::filesystem::path& dump) {
         std::vector<std::string> out;

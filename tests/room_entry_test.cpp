@@ -33,17 +33,6 @@ protected:
         std::regex_search(lines.back(), m, std::regex("as (\\S+)"));
         return m[1];
     }
-    // A field of the server's record of `account` ("coins", "wagered", ...).
-    int64_t serverField(const std::string& account, const std::string& field) {
-        AdminLine admin(server.ports().admin, server.adminToken());
-        const std::string shown = admin.command("show " + account);
-        std::smatch m;
-        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) {
-            ADD_FAILURE() << "no " << field << " in: " << shown;
-            return -1;
-        }
-        return std::stoll(m[1]);
-    }
 
     eng::TempDir playerDir;
     PlayerProcess player{playerDir.path()};

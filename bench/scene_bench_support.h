@@ -1,7 +1,8 @@
 #pragma once
 // For the benchmarks of the fishing scene (header-only): a game server on loopback that
 // deals random tables with a water of 3000 and credits the catches the player's rule
-// decides, and nothing else; one connection at a time.
+// decides, and nothing else (one connection at a time); the fish of a scene counted; the
+// finger's sweep over the water; the log kept quiet.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/log.h"
+#include "engine/base/types.h"
 #include "fishing/catch_odds.h"
+#include "fishing/game_scene.h"
 
 namespace bench_support {
 
@@ -118,6 +122,24 @@ private:
     std::atomic<bool> m_stop{false};
     std::mt19937 m_rng{7};
     std::thread m_thread;
+};
+
+inline int fishCount(GameScene* g) {
+    int n = static_cast<int>(g->getSpawning()->getGroup()->getFishMap().size());
+    for (const auto& s : g->getSpawning()->getSpawners()) n += static_cast<int>(s->getFishMap().size());
+    return n;
+}
+
+// The finger sweeps a figure over the water, one point every half second.
+inline eng::Vec2 sweep(int frame) {
+    const int k = frame / 30;
+    return {120.0f + static_cast<float>((k * 37) % 780), 240.0f + static_cast<float>((k * 53) % 460)};
+}
+
+class Quiet {
+public:
+    Quiet() { eng::setLogToStderr(false); }
+    ~Quiet() { eng::setLogToStderr(true); }
 };
 
 }  // namespace bench_support
