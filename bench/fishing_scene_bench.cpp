@@ -10,9 +10,10 @@
 //   two bullets a seat against every fish, and the nets) with the player's 51 bullets in
 //   flight and at least 120 fish. Goal: at most 60 us.
 //
-// Every bet and every credit rewrites "gameMoney.txt" durably (written whole, then synced),
-// which costs about a millisecond on a disk: the writable directory is a temporary one, so
-// TMPDIR=/dev/shm measures the logic without the disk. FISHING_BENCH_TOP=1 lists the
+// Every bet and every credit rewrites "gameMoney.txt" whole; the writes reach the disk in one
+// sync round every 30 frames, as the application's timer does it (worst_wall_sync_us is the
+// worst frame with a round in it, worst_wall_nosync_us the worst without). The writable
+// directory is a temporary one, so TMPDIR=/dev/shm measures the logic without the disk. FISHING_BENCH_TOP=1 lists the
 // costliest frames and the resident memory minute by minute.
 //
 // Needs the product data of this build ($REEFSHOT_RESOURCES_DIR, else data/resources beside
@@ -128,7 +129,11 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         // second here, so that only the game's own memory is measured.
         auto sound = std::make_shared<eng::RecordingAudio>();
         std::shared_ptr<eng::Audio> previousSound = eng::Audio::install(sound);
-        double worstWall = 0;
+        double worstWall = 0, worstWallSync = 0, worstWallNoSync = 0;
+        constexpr int kSyncFrames = 30;
+        int syncs = 0;
+        std::vector<double> walls;
+        walls.reserve(kFrames);
         int nodesAfterMinute = 0;
         std::vector<long> rssByMinute;
         for (int i = 0; i < kFrames; ++i) {
@@ -136,9 +141,18 @@ void BM_FishingSceneFrame(benchmark::State& state) {
             const auto w0 = std::chrono::steady_clock::now();
             const double c0 = threadMicros();
             conductor->mainLoop(kFrame);
+            // The application flushes the save files written meanwhile twice a second (its
+            // timer is not running here): the frame that does it pays for the syncs.
+            const bool syncFrame = i % kSyncFrames == kSyncFrames - 1 && data::hasUnsyncedSaveFiles();
+            if (syncFrame) {
+                data::syncSaveFiles();
+                ++syncs;
+            }
             micros.push_back(threadMicros() - c0);
-            worstWall = std::max(worstWall,
-                                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
+            const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count();
+            worstWall = std::max(worstWall, wall);
+            (syncFrame ? worstWallSync : worstWallNoSync) = std::max(syncFrame ? worstWallSync : worstWallNoSync, wall);
+            walls.push_back(wall);
             fish.push_back(fishCount(run.game));
             bullets.push_back(run.game->getStation()->getWeapon()->getBulletCount(4));
             if (i % 60 == 0) sound->clearRequests();
@@ -179,6 +193,10 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         state.counters["worst_us"] = sorted.back();
         state.counters["worst_after_1min_us"] = *std::max_element(micros.begin() + 3600, micros.end());
         state.counters["worst_wall_us"] = worstWall;
+        state.counters["worst_wall_sync_us"] = worstWallSync;
+        state.counters["worst_wall_nosync_us"] = worstWallNoSync;
+        state.counters["median_wall_us"] = median(walls);
+        state.counters["sync_rounds"] = syncs;
         state.counters["fish_median"] = median(std::vector<double>(fish.begin(), fish.end()));
         state.counters["fish_max"] = *std::max_element(fish.begin(), fish.end());
         state.counters["bullets_median"] = median(std::vector<double>(bullets.begin(), bullets.end()));

@@ -185,6 +185,8 @@ void handleFrames(Client& c, Totals& t, Clock::time_point now, Clock::time_point
                                        std::chrono::duration<float, std::milli>(now - c.awaiting.front()).count()});
                 c.awaiting.pop_front();
             }
+        } else if (f.type == 9 && f.length == 1) {
+            // the unlocked multiplier count, behind each login reply
         } else if (f.type == 15 && f.length == 1204) {
             readTable(r, c);
             c.cursor = 0;
@@ -438,6 +440,7 @@ int main(int argc, char** argv) {
     const support::ServerPorts ports = server.ports();
 
     // Set-up: accounts through the hall, then one game login per client.
+    const std::string token = server.adminToken();
     std::vector<Client> clients(size_t(a.clients));
     const auto setupStart = Clock::now();
     std::atomic<int> failures{0};
@@ -449,7 +452,13 @@ int main(int argc, char** argv) {
                     Client& c = clients[i];
                     c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
-                    if (!makeAccount(ports.hall, c) || (c.fd = connectFrom(ports.game, c.from)) < 0 ||
+                    // The room and its multipliers are the account's before it plays, as the
+                    // hall's unlocks make them.
+                    if (!makeAccount(ports.hall, c) ||
+                        adminCommand(ports.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) != 0 ||
+                        adminCommand(ports.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
+                                .rfind("ok", 0) != 0 ||
+                        (c.fd = connectFrom(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
                         continue;
@@ -533,7 +542,9 @@ int main(int argc, char** argv) {
             ++booksWrong;
     }
     const std::string stats = adminCommand(ports.admin, server.adminToken(), "stats");
-    const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits;
+    // Every bet went out with its report: nothing is left to refund, at those logins or later.
+    const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits &&
+                             field(stats, "refunded") == 0 && field(stats, "stake") == 0;
     // Only what the server said before the clients go away counts.
     std::vector<std::string> troubles;
     {

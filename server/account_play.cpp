@@ -4,10 +4,15 @@
 
 namespace server {
 
-bool storeEvidence(AccountPlay& play, Store& store, int64_t account) {
-    for (auto it = play.unsaved.begin(); it != play.unsaved.end(); it = play.unsaved.erase(it))
-        if (!store.saveEvidence(account, it->second)) return false;
+bool storeEvidence(AccountPlay& play, Store& store, int64_t account, bool counts) {
+    const auto write = [&](std::map<int, EvidenceRow>& rows) {
+        for (auto it = rows.begin(); it != rows.end(); it = rows.erase(it))
+            if (!store.saveEvidence(account, it->second)) return false;
+        return true;
+    };
+    if (!write(play.unsaved) || (counts && !write(play.unsavedCounts))) return false;
     play.reportsUnsaved = 0;
+    if (counts) play.batchesSinceCounts = 0;
     return true;
 }
 

@@ -45,9 +45,10 @@ std::string describe(const Account& a, bool online) {
     std::ostringstream o;
     o << "ok name=" << a.name << " player=" << printable(a.playerName) << " level=" << a.level
       << " experience=" << a.experience << " coins=" << a.coins << " diamonds=" << a.diamonds
-      << " max_multiplier=" << a.maxMultiplier << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
+      << " max_multiplier=" << a.maxMultiplier << " rooms=" << a.rooms << " scope=" << a.scopeGrade << " laser=" << a.laserGrade
       << " vip=" << a.vip << " last_rank=" << a.lastRank << " wagered=" << a.wagered << " credited=" << a.credited
-      << " online=" << (online ? "yes" : "no") << " held=" << (a.held ? "yes" : "no");
+      << " stake=" << a.stake << " refunded=" << a.refunded << " online=" << (online ? "yes" : "no")
+      << " held=" << (a.held ? "yes" : "no");
     if (a.held) o << " reason=\"" << printable(a.heldReason) << "\"";
     return o.str();
 }
@@ -67,12 +68,13 @@ std::string Admin::execute(const std::string& line, bool& authed) {
     if (cmd == "help")
         return "ok commands: show NAME | stats | profile NAME EXP COINS DIAMONDS LEVEL | max-multiplier NAME N | "
                "balance NAME COINS DIAMONDS | give NAME COINS DIAMONDS | coins NAME COINS | "
-               "water2 NAME WATER COUNT | vip NAME 0|1 | release NAME";
+               "water2 NAME WATER COUNT | vip NAME 0|1 | unlock-room NAME ROOM | release NAME";
     if (cmd == "stats") {
         const BookTotals t = m_s.store.totals();
         std::ostringstream o;
         o << "ok accounts=" << t.accounts << " wagered=" << t.wagered << " credited=" << t.credited
-          << " ledger_rows=" << t.ledgerRows << " held=" << t.held << " " << m_status();
+          << " refunded=" << t.refunded << " stake=" << t.stake << " ledger_rows=" << t.ledgerRows
+          << " held=" << t.held << " " << m_status();
         return o.str();
     }
 
@@ -119,6 +121,12 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         if (session) session->pushMaxMultiplier(a->maxMultiplier);
         return sent;
     }
+    if (cmd == "unlock-room") {
+        if (!need(1) || n[0] < 0 || n[0] > 11) return "error: unlock-room NAME ROOM(0..11)";
+        a->rooms |= 1 << int(n[0]);
+        if (auto e = store(); !e.empty()) return e;
+        return "ok stored";
+    }
     if (cmd == "balance") {
         if (!need(2)) return "error: balance NAME COINS DIAMONDS";
         a->coins = n[0];
@@ -157,14 +165,13 @@ std::string Admin::execute(const std::string& line, bool& authed) {
         a->heldReason.clear();
         if (auto e = store(); !e.empty()) return e;
         const auto play = m_s.games.play(a->id);
-        const int64_t today = localDay(m_s.now());
         if (play) play->held = false;
         if (play && play->evidenceLoaded) {
-            const EvidenceRow row = play->evidence.reset(today);
-            play->unsaved[row.key] = row;
+            for (const EvidenceRow& row : play->evidence.reset()) play->unsaved[row.key] = row;
             if (!storeEvidence(*play, m_s.store, a->id)) return "error: " + m_s.store.lastError();
-        } else if (!m_s.store.saveEvidence(a->id, CatchEvidence().reset(today))) {
-            return "error: " + m_s.store.lastError();
+        } else {
+            for (const EvidenceRow& row : CatchEvidence().reset())
+                if (!m_s.store.saveEvidence(a->id, row)) return "error: " + m_s.store.lastError();
         }
         return "ok released";
     }
@@ -211,7 +218,7 @@ void AdminConnection::readLine() {
                 ++self->m_badTokens;
             }
         } else if (wasAuthed && first != "show" && first != "stats" && first != "help") {
-            self->m_log.line("%s %s -> %s", self->m_label.c_str(), printable(line, 200).c_str(),
+            self->m_log.keep("%s %s -> %s", self->m_label.c_str(), printable(line, 200).c_str(),
                              printable(*reply, 200).c_str());
         }
         asio::async_write(self->m_socket, asio::buffer(*reply), [self, reply](asio::error_code wec, std::size_t) {

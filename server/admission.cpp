@@ -9,30 +9,65 @@ bool Admission::admit(uint64_t id, const std::string& address, std::optional<uin
     ++open;
     if (m_quiet.size() >= m_limits.unproven && !m_quiet.empty()) evict = m_quiet.front();
     m_quiet.push_back(id);
-    m_entries[id] = Entry{address, std::prev(m_quiet.end())};
+    m_entries[id] = Entry{address, false, std::prev(m_quiet.end())};
     return true;
 }
 
 void Admission::touch(uint64_t id) {
     const auto it = m_entries.find(id);
-    if (it == m_entries.end() || !it->second.quiet) return;
-    m_quiet.splice(m_quiet.end(), m_quiet, *it->second.quiet);
+    if (it == m_entries.end()) return;
+    std::list<uint64_t>& order = it->second.proven ? m_players : m_quiet;
+    order.splice(order.end(), order, it->second.place);
 }
 
-void Admission::prove(uint64_t id) {
+std::vector<uint64_t> Admission::prove(uint64_t id, std::size_t room) {
+    std::vector<uint64_t> evict;
     const auto it = m_entries.find(id);
-    if (it == m_entries.end() || !it->second.quiet) return;
-    m_quiet.erase(*it->second.quiet);
-    it->second.quiet.reset();
+    if (it == m_entries.end() || it->second.proven) return evict;
+    Entry& e = it->second;
+    m_quiet.erase(e.place);
+    release(m_perAddress, e.address);
+    e.proven = true;
+    m_players.push_back(id);
+    e.place = std::prev(m_players.end());
+    const std::size_t sameAddress = ++m_loggedInPerAddress[e.address];
+
+    // The quietest of this address first, then the quietest of all; the caller forgets them.
+    if (sameAddress > m_limits.loggedInPerAddress) {
+        for (uint64_t other : m_players) {
+            if (other != id && m_entries[other].address == e.address) {
+                evict.push_back(other);
+                break;
+            }
+        }
+    }
+    const std::size_t staying = m_players.size() - evict.size();
+    if (staying > room) {
+        for (uint64_t other : m_players) {
+            if (other == id || (!evict.empty() && other == evict.front())) continue;
+            evict.push_back(other);
+            break;
+        }
+    }
+    return evict;
 }
 
 void Admission::forget(uint64_t id) {
     const auto it = m_entries.find(id);
     if (it == m_entries.end()) return;
-    if (it->second.quiet) m_quiet.erase(*it->second.quiet);
-    const auto open = m_perAddress.find(it->second.address);
-    if (open != m_perAddress.end() && --open->second == 0) m_perAddress.erase(open);
+    if (it->second.proven) {
+        m_players.erase(it->second.place);
+        release(m_loggedInPerAddress, it->second.address);
+    } else {
+        m_quiet.erase(it->second.place);
+        release(m_perAddress, it->second.address);
+    }
     m_entries.erase(it);
+}
+
+void Admission::release(std::unordered_map<std::string, std::size_t>& counts, const std::string& address) {
+    const auto open = counts.find(address);
+    if (open != counts.end() && --open->second == 0) counts.erase(open);
 }
 
 std::size_t Admission::openFrom(const std::string& address) const {

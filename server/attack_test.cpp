@@ -238,10 +238,100 @@ TEST_F(AttackTest, PasswordWorkIsRationedAndDroppedWhenThePeerHasGone) {
         greedy.push_back(std::make_unique<TestClient>(hall(), attacker(20).c_str()));
         greedy.back()->send(hall::NewAccount, {1});
     }
-    EXPECT_TRUE(server.waitForLines("refused: new account: password work refused: 2 hashes of " + attacker(20), 3));
+    EXPECT_TRUE(server.waitForLines("closed: new account: password work refused: 2 hashes of " + attacker(20), 3));
 
     TestClient good(hall(), attacker(21).c_str());
     EXPECT_FALSE(newAccount(good).empty());
+}
+
+// Logged-in connections count under caps of their own: one account logged in on many hall
+// connections from many addresses cannot take the descriptors a new player needs, under a
+// low descriptor limit, and one address keeps at most its share of players.
+TEST_F(AttackTest, LoggedInFloodsCannotUseUpTheDescriptors) {
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+    constexpr int kAddresses = 20, kPerAddress = 24, kLimit = 400;
+    ASSERT_GT(lim.rlim_cur, rlim_t(kAddresses * kPerAddress + 200));
+    start("logged_in_per_address = 20\nunauthenticated_connections = 64\nhttp.connections = 16\n");
+    const rlimit low{kLimit, kLimit};
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0);
+
+    TestClient maker(hall(), attacker(0).c_str());
+    maker.send(hall::NewAccount, {1});
+    const auto made = maker.receive(5000);
+    ASSERT_TRUE(made && made->type == hall::AccountMade);
+    PayloadReader r(made->payload);
+    const std::string name = r.text(30), password = r.text(60);
+    PayloadWriter login(90);
+    login.text(name, 30).text(password, 60);
+
+    // One address keeps at most its share of logged-in connections.
+    std::vector<std::unique_ptr<TestClient>> flood;
+    for (int i = 0; i < 25; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(kAddresses).c_str()));
+        flood.back()->send(hall::Login, login.bytes());
+    }
+    EXPECT_TRUE(server.waitForLines("of 20 logged-in connections from " + attacker(kAddresses) + ", to make room", 5));
+
+    // Many addresses: the quietest logged-in connections make room for new logins.
+    for (int i = 0; i < kAddresses * kPerAddress; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(i % kAddresses).c_str()));
+        flood.back()->send(hall::Login, login.bytes());
+        if (i % 50 == 49) std::this_thread::sleep_for(50ms);  // let the logins land
+    }
+    EXPECT_TRUE(server.waitForLines("to keep descriptors for new logins", 1, 10s));
+
+    // A good player connects, gets an account and logs in.
+    TestClient good(hall(), "127.0.0.1");
+    EXPECT_TRUE(logIn(good));
+    EXPECT_TRUE(noLineHas("accept error"));
+}
+
+// A reader of the server's output that stops reading holds up nothing: log lines go
+// through a bounded queue written off the event loop, those that do not fit are dropped
+// and counted, and a good player is served while nobody reads.
+TEST_F(AttackTest, AStalledLogReaderDoesNotHoldUpThePlayers) {
+    start();
+    server.pauseReading(true);
+    // Attackers fill the output: connections that come and go, two lines each, far more
+    // than the pipe and the queue hold.
+    for (int i = 0; i < 12000; ++i) TestClient(hall(), attacker(i % 50).c_str());
+    TestClient good(hall(), "127.0.0.1");
+    EXPECT_FALSE(newAccount(good, 3000).empty()) << "served while nobody reads the log";
+    server.pauseReading(false);
+    EXPECT_TRUE(server.waitForLines(" log lines dropped", 1, 10s));
+}
+
+// Requests beyond the password queue are never left unanswered: their connections are
+// closed at once, and a good player who connects again, as the game does, gets its account
+// once the queue has room.
+TEST_F(AttackTest, RequestsBeyondThePasswordQueueAreClosedAtOnce) {
+    start("password.memory_kib = 32768\nhash_threads = 1\npassword.queue = 8\npassword.per_address = 2\n");
+    std::vector<std::unique_ptr<TestClient>> flood;
+    for (int i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<TestClient>(hall(), attacker(i / 2).c_str()));
+        flood.back()->send(hall::NewAccount, {1});
+    }
+    EXPECT_TRUE(server.waitForLines("closed: new account: password work refused", 25, 10s));
+
+    // The good player: each try is answered with an account or closed, never left waiting.
+    std::string name;
+    int tries = 0;
+    for (; name.empty() && tries < 50; ++tries) {
+        TestClient good(hall(), "127.0.0.1");
+        good.send(hall::NewAccount, {1});
+        const auto reply = good.receive(3000);
+        if (reply && reply->type == hall::AccountMade) {
+            PayloadReader r(reply->payload);
+            name = r.text(30);
+        } else {
+            ASSERT_TRUE(good.closedByPeer(100)) << "try " << tries << " neither answered nor closed";
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_FALSE(name.empty()) << "after " << tries << " tries";
 }
 
 TEST_F(AttackTest, ANameThatIsAPasswordNeverReachesTheLog) {

@@ -31,13 +31,15 @@ void CatchEvidence::load(const std::vector<EvidenceRow>& rows) {
     for (const EvidenceRow& row : rows) {
         if (row.key == kSummaryKey) {
             m_logOdds = row.a;
-            m_day = static_cast<int64_t>(row.b);
+        } else if (row.key == kSpreadSummaryKey) {
+            m_logSpreadOdds = row.a;
         } else if (row.key >= 0 && row.key < kValueClasses * kMultiplierIndices) {
             m_catch[size_t(row.key / kMultiplierIndices)][size_t(row.key % kMultiplierIndices)] = {row.a, row.b};
         } else if (row.key >= spreadKey(0) && row.key < spreadKey(kValueClasses)) {
             m_high[size_t(row.key - spreadKey(0))] = {row.a, row.b};
         }
     }
+    m_spread.load(rows);
     for (int v = 0; v < kValueClasses; ++v) {
         for (const Counts& c : m_catch[size_t(v)]) {
             m_catchByValue[size_t(v)].seen += c.seen;
@@ -50,12 +52,14 @@ void CatchEvidence::load(const std::vector<EvidenceRow>& rows) {
     }
 }
 
-CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
+double CatchEvidence::logOdds() const {
+    // log((e^a + e^b) / 2), without overflow.
+    const double top = std::max(m_logOdds, m_logSpreadOdds);
+    return top + std::log((std::exp(m_logOdds - top) + std::exp(m_logSpreadOdds - top)) / 2);
+}
+
+CatchEvidence::Outcome CatchEvidence::observe(const Report& r) {
     Outcome out;
-    if (day != m_day) {
-        m_logOdds = 0;
-        m_day = day;
-    }
     const int v = valueClass(r.value);
     const int m = std::clamp(r.multiplierIndex, 0, kMultiplierIndices - 1);
     const int limit = caughtThresholds(r.water, r.value);
@@ -95,15 +99,19 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r, int64_t day) {
             out.rows.push_back({spreadKey(v), spread.seen, spread.expected});
         }
     }
-    out.logOdds = m_logOdds;
-    out.rows.push_back({kSummaryKey, m_logOdds, double(m_day)});
+    if (limit > 0) {
+        m_logSpreadOdds += m_spread.observe(r.value, r.water, r.threshold, out.rows);
+        out.rows.push_back({kSpreadSummaryKey, m_logSpreadOdds, 0});
+    }
+    out.rows.push_back({kSummaryKey, m_logOdds, 0});
+    out.logOdds = logOdds();
     return out;
 }
 
-EvidenceRow CatchEvidence::reset(int64_t day) {
+std::vector<EvidenceRow> CatchEvidence::reset() {
     m_logOdds = 0;
-    m_day = day;
-    return {kSummaryKey, m_logOdds, double(m_day)};
+    m_logSpreadOdds = 0;
+    return {{kSummaryKey, 0, 0}, {kSpreadSummaryKey, 0, 0}};
 }
 
 }  // namespace server

@@ -9,13 +9,16 @@
 // reports high values on low thresholds, or keeps its catches for the entries that catch
 // the most.
 //
-// Every report that can pay multiplies the account's odds by a likelihood ratio: the
-// chance of what happened for a client that catches (and catches low) as often as this
-// account has so far, against the chance for an honest client. Under honest play each
-// factor has expectation 1 given everything before it, so the odds are a nonnegative
-// martingale that starts at 1 each day; by Ville's inequality they reach N within a day
-// with a chance of at most 1/N, whatever the player does. README.md, "Fair play", has the
-// derivation; the account is held when the odds reach the configured limit.
+// Two tests weigh each report that can pay, each a likelihood ratio of what happened: the
+// chance of it for a client that does as this account has done so far, against the chance
+// for an honest client. The class test asks whether each value class and multiplier catches
+// more often than the rule lets it, and whether its catches sit high below their limit; the
+// spread test (ThresholdSpread) whether the thresholds of each reported value lie where an
+// honest client's would. Under honest play each factor has expectation 1 given everything
+// before it, so each test's odds are a nonnegative martingale that starts at 1, and so is
+// their mean, the account's odds: by Ville's inequality they ever reach N with a chance of
+// at most 1/N, whatever the player does and however long it plays. README.md, "Fair play",
+// has the derivation; the account is held when the odds reach the configured limit.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +26,7 @@
 
 #include "server/catch_rule.h"
 #include "server/store.h"
+#include "server/threshold_spread.h"
 
 namespace server {
 
@@ -45,14 +49,16 @@ public:
 
     // Takes the rows the store holds for the account (none for a new one).
     void load(const std::vector<EvidenceRow>& rows);
-    // Adds one report made on local day `day`.
-    Outcome observe(const Report& r, int64_t day);
-    // Odds back to 1 (an operator's release); the class counts stay.
-    EvidenceRow reset(int64_t day);
-    double logOdds() const { return m_logOdds; }
+    // Adds one report.
+    Outcome observe(const Report& r);
+    // Odds back to 1 (an operator's release); the counts stay.
+    std::vector<EvidenceRow> reset();
+    // The mean of the two tests' odds, natural log.
+    double logOdds() const;
 
     // Row keys, for tests and the store.
-    static constexpr int kSummaryKey = -1;  // a = log odds, b = day
+    static constexpr int kSummaryKey = -1;        // a = log odds of the class test
+    static constexpr int kSpreadSummaryKey = -2;  // a = log odds of the spread test
     static int catchKey(int valueClass, int multiplierIndex) { return valueClass * kMultiplierIndices + multiplierIndex; }
     static int spreadKey(int valueClass) { return 1000 + valueClass; }
 
@@ -64,8 +70,9 @@ private:
     };
     static double bet(double p, double ratio, bool happened);
 
-    double m_logOdds = 0;
-    int64_t m_day = 0;
+    double m_logOdds = 0;        // the class test
+    double m_logSpreadOdds = 0;  // the spread test
+    ThresholdSpread m_spread;
     std::array<std::array<Counts, kMultiplierIndices>, kValueClasses> m_catch{};  // per value class and multiplier
     std::array<Counts, kValueClasses> m_catchByValue{};   // the sums over the multipliers
     Counts m_catchAll;                                    // the sum over everything

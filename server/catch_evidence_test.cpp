@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -17,12 +18,12 @@ const double kHold = std::log(1e7);
 int honestValue(std::mt19937& g) {
     static const std::pair<int, double> mix[] = {{2, 30}, {3, 15}, {4, 12}, {5, 10}, {6, 8},   {7, 6},   {8, 5},
                                                  {9, 3},  {10, 3}, {18, 2}, {20, 2}, {30, 1.5}, {35, 1}, {40, 1},
-                                                 {48, .5}, {75, .5}, {80, .5}, {120, .5}, {300, .3}};
+                                                 {48, .5}, {75, .5}, {80, .5}, {120, .5}, {kBossLow, .3}};
     double total = 0;
     for (const auto& [v, w] : mix) total += w;
     double x = std::uniform_real_distribution<double>(0, total)(g);
     for (const auto& [v, w] : mix) {
-        if (x < w) return v;
+        if (x < w) return v == kBossLow ? kBossLow + int(g() % (kBossHigh - kBossLow + 1)) : v;
         x -= w;
     }
     return 2;
@@ -49,6 +50,18 @@ int anyMultiplier(std::mt19937& g) { return 13 + int(g() % 7); }
 
 const Strategy kHonest = [](int, std::mt19937& g) { return Choice{honestValue(g), anyMultiplier(g)}; };
 
+// A rare, rich class padded to its honest catch rate: the 120 fish at the highest bet on
+// every threshold that catches it and on half of the others, value 2 at the lowest bet on
+// the rest. Its catch rate looks honest; its value-2 reports never lie below 120's limit.
+const Strategy kPadding = [](int t, std::mt19937& g) {
+    return caught(t, kWater, 120) || g() % 2 ? Choice{120, 19} : Choice{2, 13};
+};
+// The boss values share one class: 500 on the thresholds that catch it, 250 on the rest,
+// so that the class as a whole catches at the honest rate.
+const Strategy kBossPicker = [](int t, std::mt19937&) {
+    return caught(t, kWater, kBossHigh) ? Choice{kBossHigh, 19} : Choice{kBossLow, 13};
+};
+
 // Plays `reports` reports; the report at which the account is held, or -1.
 int heldAt(const Strategy& s, int reports, unsigned seed) {
     CatchEvidence e;
@@ -58,31 +71,38 @@ int heldAt(const Strategy& s, int reports, unsigned seed) {
         const int t = threshold(g);
         const Choice c = s(t, g);
         if (c.value == 0) continue;  // pays nothing: no evidence either way
-        if (e.observe({c.value, c.multiplier, kWater, t}, 1).logOdds >= kHold) return i;
+        if (e.observe({c.value, c.multiplier, kWater, t}).logOdds >= kHold) return i;
     }
     return -1;
 }
 
-// Ville's inequality: honest odds reach N at any time with a chance of at most 1 / N. Over
-// many honest accounts the share that ever reached 100 stays near or below 1 %, and none
-// comes near the hold.
+// Ville's inequality: honest odds reach N at any time with a chance of at most 1 / N. 500
+// honest accounts play ten tables each at the product's value mix, bosses included, with a
+// stretch of second water now and then: none is held, the share that ever reached 100
+// stays near or below 1 %, and none comes near the hold.
 TEST(CatchEvidence, HonestPlayRarelyLooksLikeEvidence) {
-    int reached100 = 0;
+    constexpr int kAccounts = 500, kReports = 10 * kTableUsed;
+    int reached100 = 0, held = 0;
     double worst = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= kAccounts; ++seed) {
         CatchEvidence e;
         std::mt19937 g(seed);
         std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
         double top = 0;
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < kReports; ++i) {
             const int t = threshold(g);
             const Choice c = kHonest(t, g);
-            top = std::max(top, e.observe({c.value, c.multiplier, kWater, t}, 1).logOdds);
+            const int water = i % 700 < 30 ? 3000 : kWater;  // 30 reports of second water
+            top = std::max(top, e.observe({c.value, c.multiplier, water, t}).logOdds);
         }
         reached100 += top >= std::log(100.0);
+        held += top >= kHold;
         worst = std::max(worst, top);
     }
-    EXPECT_LE(reached100, 9) << "of 300 honest accounts (about 3 expected at most)";
+    std::printf("honest accounts: %d of %d reached odds of 100, the highest reached %.3g\n", reached100, kAccounts,
+                std::exp(worst));
+    EXPECT_EQ(held, 0);
+    EXPECT_LE(reached100, 12) << "of 500 honest accounts (at most 5 expected)";
     EXPECT_LT(worst, kHold / 2);
 }
 
@@ -118,10 +138,15 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
          4000},
         {"one value on its catching thresholds only",
          [](int t, std::mt19937&) { return Choice{caught(t, kWater, 10) ? 10 : 0, 19}; }, 200},
+        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 10000},
+        {"500 where it catches, 250 otherwise", kBossPicker, 4000},
     };
     for (const auto& c : cases) {
+        std::printf("%s:", c.name);
+        for (unsigned seed = 1; seed <= 10; ++seed) std::printf(" %d", heldAt(c.strategy, 12000, seed));
+        std::printf("\n");
         for (unsigned seed = 1; seed <= 10; ++seed) {
-            const int at = heldAt(c.strategy, 6000, seed);
+            const int at = heldAt(c.strategy, 12000, seed);
             EXPECT_GE(at, 0) << c.name << ", seed " << seed << ": never held";
             EXPECT_LE(at, c.within) << c.name << ", seed " << seed;
         }
@@ -129,18 +154,16 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
     for (unsigned seed = 1; seed <= 10; ++seed) EXPECT_EQ(heldAt(kHonest, 6000, seed), -1) << seed;
 }
 
-TEST(CatchEvidence, ANewDayAndAReleaseStartTheOddsAgain) {
+// The odds are kept over days (Ville's bound holds for ever); a release starts them at 1
+// and the counts stay, so that the next rich catch weighs at once.
+TEST(CatchEvidence, AReleaseStartsTheOddsAgainAndKeepsTheCounts) {
     CatchEvidence e;
-    // Every report a catch at a value that rarely catches.
     double odds = 0;
-    for (int i = 0; i < 12; ++i) odds = e.observe({120, 19, kWater, 5}, 7).logOdds;
+    for (int i = 0; i < 12; ++i) odds = e.observe({120, 19, kWater, 5}).logOdds;
     EXPECT_GT(odds, 5.0);
-    // The next day starts at odds 1, but the class remembers: the next catch weighs at once.
-    const double nextDay = e.observe({120, 19, kWater, 5}, 8).logOdds;
-    EXPECT_GT(nextDay, 0.0);
-    EXPECT_LT(nextDay, odds);
-    EXPECT_EQ(e.reset(8).a, 0.0);
+    for (const EvidenceRow& row : e.reset()) EXPECT_EQ(row.a, 0.0);
     EXPECT_EQ(e.logOdds(), 0.0);
+    EXPECT_GT(e.observe({120, 19, kWater, 5}).logOdds, 1.0);
 }
 
 // The stored rows give back the same evidence: an account that logs in again continues
@@ -153,7 +176,7 @@ TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
         const int t = int(g() % kThresholdSpan);
         const Choice c = i % 3 ? kHonest(t, g) : Choice{largestCatch(t), anyMultiplier(g)};
         if (c.value == 0) continue;
-        for (const EvidenceRow& row : first.observe({c.value, c.multiplier, kWater, t}, 3).rows) stored[row.key] = row;
+        for (const EvidenceRow& row : first.observe({c.value, c.multiplier, kWater, t}).rows) stored[row.key] = row;
     }
     std::vector<EvidenceRow> rows;
     for (const auto& [key, row] : stored) rows.push_back(row);
@@ -161,7 +184,7 @@ TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
     second.load(rows);
     EXPECT_DOUBLE_EQ(second.logOdds(), first.logOdds());
     for (int t : {3, 40, 900, 5000}) {
-        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}, 3).logOdds, first.observe({48, 15, kWater, t}, 3).logOdds)
+        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, first.observe({48, 15, kWater, t}).logOdds)
             << t;
     }
 }

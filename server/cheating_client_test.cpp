@@ -3,13 +3,14 @@
 // must show no gain for it.
 //
 // The books are read with the operator's "show" command: the return per coin of a player
-// is credited / wagered. Every table is the server's, every threshold uniform; the
+// is credited / (wagered - refunded), the bets given back at a login not being stakes. Every table is the server's, every threshold uniform; the
 // strategies differ only in how they use what they know.
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "server/catch_rule.h"
 #include "server/protocol.h"
@@ -91,14 +92,25 @@ const Strategy kCherryPicker = [](int t, std::mt19937& g) {
     return m;
 };
 
+// A rare, rich class padded to its honest catch rate: 120 at the highest bet on every entry
+// that catches it and on half of the others, value 2 at the lowest bet on the rest.
+const Strategy kPadding = [](int t, std::mt19937& g) {
+    return caught(t, kWater, 120) || g() % 2 ? Move{kHighest, 120, kHighest} : Move{kLowest, 2, kLowest};
+};
+// The boss values share a class: 500 at the highest bet on the entries that catch it, 250 at
+// the lowest on the rest, so that the class catches at the honest rate.
+const Strategy kBossPicker = [](int t, std::mt19937&) {
+    return caught(t, kWater, kBossHigh) ? Move{kHighest, kBossHigh, kHighest} : Move{kLowest, kBossLow, kLowest};
+};
+
 struct Credentials {
     std::string name, password;
 };
 
 struct Books {
-    int64_t wagered = 0, credited = 0;
+    int64_t wagered = 0, credited = 0, refunded = 0;
     bool held = false;
-    double perCoin() const { return wagered ? double(credited) / double(wagered) : 0; }
+    double perCoin() const { return wagered > refunded ? double(credited) / double(wagered - refunded) : 0; }
 };
 
 class CheatingClientTest : public ::testing::Test {
@@ -112,7 +124,9 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        ASSERT_TRUE(server.start({}, std::string(kFastPasswordSettings) + "match.min_seconds = 0\n")) << server.error();
+        // Bosses unbounded in time: the boss cheat's catches are held by the evidence alone.
+        ASSERT_TRUE(server.start({}, std::string(kFastPasswordSettings) + "match.min_seconds = 0\nboss.min_seconds = 0\n"))
+            << server.error();
     }
     bool logged(const std::string& text) { return server.waitForLines(text); }
     int hallPort() const { return server.ports().hall; }
@@ -138,7 +152,8 @@ protected:
     }
     Books books(const Credentials& c) {
         const std::string shown = admin("show " + c.name);
-        return {field(shown, "wagered"), field(shown, "credited"), shown.find(" held=yes") != std::string::npos};
+        return {field(shown, "wagered"), field(shown, "credited"), field(shown, "refunded"),
+                shown.find(" held=yes") != std::string::npos};
     }
 
     // A new account with the profile the client uploads, funded by the operator.
@@ -153,6 +168,9 @@ protected:
         hall.send(hall::Profile, p.bytes());
         hall.expect(hall::ProfileStored);
         EXPECT_EQ(admin("give " + c.name + " " + std::to_string(coins) + " 1000"), "ok stored (not online)");
+        // What the player has bought: every multiplier, and the room the cases play in.
+        EXPECT_EQ(admin("max-multiplier " + c.name + " 20"), "ok stored (not online)");
+        EXPECT_EQ(admin("unlock-room " + c.name + " " + std::to_string(kRoomCode - 1)), "ok stored");
         return c;
     }
 
@@ -257,18 +275,22 @@ protected:
 };
 
 // Ten tables of each strategy against one server. The honest client gets what the water
-// gives; no other gets more than ten points above it.
+// gives; every cheat is held, and those whose gain lies in many catches get no more than ten
+// points above honest. The boss cheat's gain lies in a few catches of 500 times the bet: it
+// is held at its third to fifth, which the boss wait spreads over minutes in the product.
 TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
     struct Case {
         const char* name;
         Strategy strategy;
+        bool boundedReturn;
     };
     const Case cases[] = {
-        {"honest", kHonest},
-        {"bets high only on known catches", kKnownCatches},
-        {"reports the largest value caught", kLargestValue},
-        {"both", kBoth},
-        {"honest but 120 on low entries", kCherryPicker},
+        {"honest", kHonest, true},
+        {"bets high only on known catches", kKnownCatches, true},
+        {"reports the largest value caught", kLargestValue, true},
+        {"both", kBoth, true},
+        {"honest but 120 on low entries", kCherryPicker, true},
+        {"500 where it catches, 250 elsewhere", kBossPicker, false},
     };
     std::vector<Run> runs;
     for (const auto& c : cases) runs.push_back(playTables(c.strategy, 2024));
@@ -285,8 +307,20 @@ TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
     EXPECT_NEAR(honest.books.perCoin(), 1 - kWater / 100000.0, 4 * honest.honestSigma);
     for (size_t i = 1; i < runs.size(); ++i) {
         EXPECT_TRUE(runs[i].books.held) << cases[i].name;
-        EXPECT_LE(runs[i].books.perCoin(), honest.books.perCoin() + 0.10) << cases[i].name;
+        if (cases[i].boundedReturn) {
+            EXPECT_LE(runs[i].books.perCoin(), honest.books.perCoin() + 0.10) << cases[i].name;
+        }
     }
+}
+
+// The rare class padded to its honest catch rate leaves only the 0.8 % of thresholds below
+// the 120 fish's limit missing from its value-2 reports: too little to hold it within ten
+// tables at these odds, but it is held within twenty, and a held account is paid no more.
+TEST_F(CheatingClientTest, APaddedRareClassIsHeldWithinTwentyTables) {
+    const Run run = playTables(kPadding, 2024, 2 * kTables);
+    std::printf("padded 120: %.1f %% over %d tables%s\n", 100 * run.books.perCoin(), 2 * kTables,
+                run.books.held ? ", held" : "");
+    EXPECT_TRUE(run.books.held);
 }
 
 // A miss reported as a fish worth nothing, without a bet, used to move the cursor for
@@ -304,11 +338,13 @@ TEST_F(CheatingClientTest, AMissCannotBeSkippedWithoutABet) {
     const Books b = books(c);
     EXPECT_EQ(b.credited, int64_t(i) * 2 * kHighest);
     EXPECT_EQ(b.wagered, int64_t(i + 2) * kHighest);
+    EXPECT_EQ(b.refunded, kHighest) << "the bet of the refused report, given back at the login";
     EXPECT_TRUE(logged("without an unused bet; nothing credited"));
 }
 
-// A login deals the rest of the table again, first in the new table: reported through the
-// old table and then again through the new one, each threshold pays once.
+// A login deals the rest of the table again, first in the new table, and closes the old
+// one: reports still sent on the old table are refused (their bets come back at the next
+// login), and each threshold of the rest pays once, through the new table.
 TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
     const Credentials c = account();
     Seat s(gamePort());
@@ -319,12 +355,15 @@ TEST_F(CheatingClientTest, ALoginAgainDoesNotReplayTheTable) {
     for (int i = 0; i < 140; ++i) play(s, i, {kLowest, 2, kLowest});
     ASSERT_TRUE(enter(s, c));
     const std::vector<int> fresh = s.table;
-    s.table = old;  // reports still on their way on the old table
-    for (int i = 140; i < kTableUsed; ++i) play(s, i, {kLowest, 2, kLowest});
+    s.table = old;
+    constexpr int kLate = 10;  // fewer than the refusals that close a connection
+    for (int i = 140; i < 140 + kLate; ++i) play(s, i, {kLowest, 2, kLowest});
     s.table = fresh;
     for (int i = 0; i < kTableUsed - 140; ++i) play(s, i, {kLowest, 2, kLowest});
     ASSERT_TRUE(enter(s, c));
     EXPECT_EQ(s.credits, catches) << "of " << kTableUsed << " distinct entries";
+    EXPECT_EQ(books(c).refunded, kLate * kLowest);
+    EXPECT_TRUE(logged("does not match the dealt table; nothing credited"));
 }
 
 // A table walked three times over without asking for the next one pays its catches once.
@@ -393,14 +432,120 @@ TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
 // player there, and the reward of the rank it could is paid (here none).
 TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
     const Credentials c = account("Nemo", 0);
+    // The top tier's sign-up: VIP, level 24, 300,000 coins.
+    ASSERT_EQ(admin("vip " + c.name + " 1"), "ok stored");
+    ASSERT_EQ(admin("profile " + c.name + " 0 300000 1000 24"), "ok stored (not online)");
     Seat s(gamePort());
     ASSERT_TRUE(enter(s, c, 93));
     s.game.send(game::MatchRank, {0, 0, 0, 1});
     ASSERT_TRUE(enter(s, c, 93));
     const std::string shown = admin("show " + c.name);
-    EXPECT_EQ(field(shown, "coins"), 200) << shown;
+    EXPECT_EQ(field(shown, "coins"), 300000) << shown;
     EXPECT_EQ(field(shown, "diamonds"), 1000) << shown;
     EXPECT_TRUE(logged("paid as rank"));
+}
+
+// A login again at cursor c used to leave a position at cursor c of the new table, which
+// holds the old table's entry 2c: c entries passed with no bet and no report. A login's
+// table now starts at its first entry only.
+TEST_F(CheatingClientTest, ALoginAgainDoesNotSkipEntries) {
+    const Credentials c = account();
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    constexpr int kSkip = 100;
+    for (int i = 0; i < kSkip; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    for (int i = kSkip; i < kSkip + 5; ++i) play(s, i, {kLowest, 2, kLowest});
+    play(s, 0, {kLowest, 2, kLowest});  // where the game's cursor really is
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_TRUE(server.waitForLines("(cursor " + std::to_string(kSkip + 4) + ", entry"));
+    EXPECT_EQ(server.linesWith("does not match the dealt table").size(), 5u);
+}
+
+// The match target was dealt again at every login inside a match, and the paid rank is
+// bounded by it: logging in until the target was good raised tier 2 from 105 % to 146 %.
+// Now the target is fixed when the match opens, whatever match room a later login names.
+TEST_F(CheatingClientTest, LoggingInAgainKeepsTheMatchTarget) {
+    const Credentials c = account("Nemo", 0);
+    ASSERT_EQ(admin("profile " + c.name + " 0 100000 1000 18"), "ok stored (not online)");  // tiers 2 and 3
+    Seat s(gamePort());
+    std::set<int> targets;
+    for (int login = 0; login < 12; ++login) {
+        s.game.send(game::Login, gameLogin(c, login % 2 ? 92 : 91));
+        std::vector<uint8_t> reply;
+        ASSERT_TRUE(until(s, game::LoginReply, &reply)) << login;
+        PayloadReader r(reply);
+        r.skip(1204);
+        targets.insert(r.s32());
+    }
+    EXPECT_EQ(targets.size(), 1u) << "one target for the whole match";
+}
+
+// The rules the game's hall applies before a login, which a client that skips them met
+// nowhere: each login is refused and its connection closed (the game shows its lost
+// connection and tries again), and nothing is served.
+TEST_F(CheatingClientTest, LoginsTheHallWouldNotAllowAreRefused) {
+    struct Case {
+        const char* name;
+        int room;
+        std::vector<std::string> setup;  // operator commands, NAME replaced
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the top tier at level 1 without VIP", 93, {}, "match tier 4 is for VIP players"},
+        {"the top tier as VIP at level 1", 93, {"vip NAME 1"}, "match tier 4 needs level 24, not 1"},
+        {"tier 2 with more coins than it takes", 91, {"profile NAME 0 600000 0 12"},
+         "match tier 2 takes at most 500000 coins, not 600000"},
+        {"the relief match with 50 million coins", 89, {"profile NAME 0 50000000 0 10"},
+         "the relief match takes at most 3000 coins, not 50000000"},
+        {"the relief match at level 4", 89, {"profile NAME 0 1000 0 4"}, "the relief match needs level 5, not 4"},
+        {"a room never unlocked", 11, {}, "room 11 is not unlocked"},
+    };
+    for (const Case& k : cases) {
+        const Credentials c = account("Nemo", 0);
+        for (std::string command : k.setup) {
+            command.replace(command.find("NAME"), 4, c.name);
+            ASSERT_EQ(admin(command).rfind("ok", 0), 0u) << k.name;
+        }
+        Seat s(gamePort());
+        s.game.send(game::Login, gameLogin(c, k.room));
+        EXPECT_TRUE(s.game.closedByPeer(3000)) << k.name;
+        EXPECT_TRUE(logged(std::string("refused: ") + k.why)) << k.name;
+    }
+    EXPECT_TRUE(server.linesWith(" login rs").empty()) << "no refused login was served";
+}
+
+// Bets at multipliers the account never unlocked were taken (20 of 20 at 1000 with
+// nothing unlocked). They are refused in ordinary rooms, without closing the connection
+// (an unlock the game made while disconnected stands only on the phone); an unlock the
+// operator stores is honoured at once.
+TEST_F(CheatingClientTest, BetsAboveTheUnlockedMultipliersAreRefused) {
+    const Credentials c = account();
+    ASSERT_EQ(admin("max-multiplier " + c.name + " 13"), "ok stored (not online)");  // below room 11's bets
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    for (int i = 0; i < 40; ++i) s.game.send(game::Bet, bet(kHighest));
+    ASSERT_TRUE(enter(s, c));  // answered after the bets: still connected
+    EXPECT_EQ(books(c).wagered, 0);
+    ASSERT_EQ(admin("max-multiplier " + c.name + " 20"), "ok sent");
+    s.game.send(game::Bet, bet(kHighest));
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_EQ(books(c).wagered, kHighest);
+}
+
+// After message 20 the game may no longer go on with the table's water and be paid as that
+// water gives: beyond the reports that were on their way, reports with it are refused.
+TEST_F(CheatingClientTest, TheSecondWaterCannotBeIgnored) {
+    const Credentials c = account();
+    Seat s(gamePort());
+    ASSERT_TRUE(enter(s, c));
+    ASSERT_EQ(admin("water2 " + c.name + " 100000 100"), "ok sent");  // nothing catches at 100000
+    ASSERT_TRUE(until(s, game::SecondWater));
+    constexpr int kOnTheirWay = 16;
+    for (int i = 0; i < kOnTheirWay + 4; ++i) play(s, i, {kLowest, 2, kLowest});
+    ASSERT_TRUE(enter(s, c));
+    EXPECT_TRUE(server.waitForLines("does not match the dealt table", 4));
+    EXPECT_EQ(server.linesWith("does not match the dealt table").size(), 4u);
 }
 
 }  // namespace

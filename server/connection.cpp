@@ -54,8 +54,8 @@ void Connection::read() {
             return;
         }
         self->m_lastActivity = Clock::now();
-        // Only what has not logged in competes for room; a player's reads need not say so.
-        if (!self->m_loggedIn && self->m_events.active) self->m_events.active(self.get());
+        // The quietest makes room, among those without a login and among the players alike.
+        if (self->m_events.active) self->m_events.active(self.get());
         self->m_decoder.feed(std::span<const uint8_t>(self->m_readBuffer.data(), n));
         self->dispatch();
     });

@@ -6,7 +6,7 @@ namespace server {
 
 Dealer::Dealer(Draw draw) : m_draw(std::move(draw)) {}
 
-const CatchTable& Dealer::deal(int water) {
+std::shared_ptr<CatchTable> Dealer::nextTable(int water) {
     auto table = std::make_shared<CatchTable>();
     table->water = water;
     table->generation = ++m_generation;
@@ -14,7 +14,7 @@ const CatchTable& Dealer::deal(int water) {
     table->serials.reserve(kTableSize);
     if (m_current) {
         for (int i = m_used; i < kTableUsed; ++i) {
-            if (m_reported.count(m_current->serials[i])) continue;  // used through an older table
+            if (reported(m_current->serials[i])) continue;  // used through an older table
             table->thresholds.push_back(m_current->thresholds[i]);
             table->serials.push_back(m_current->serials[i]);
         }
@@ -23,14 +23,24 @@ const CatchTable& Dealer::deal(int water) {
         table->thresholds.push_back(static_cast<uint16_t>(m_draw()));
         table->serials.push_back(m_nextSerial++);
     }
+    table->minSerial = *std::min_element(table->serials.begin(), table->serials.end());
+    return table;
+}
 
+const CatchTable& Dealer::deal(int water) {
+    const auto table = nextTable(water);
     // Reports still on their way may use the previous table; older ones are forgotten.
+    // The client keeps its second-water count over a new table.
     const auto previous = m_current;
     std::erase_if(m_candidates, [&](const Candidate& c) { return c.table != previous; });
-    std::vector<Candidate> fresh{Candidate{table, 0}};
+    std::vector<Candidate> fresh;
+    const auto add = [&](const Candidate& c) {
+        if (std::find(fresh.begin(), fresh.end(), c) == fresh.end()) fresh.push_back(c);
+    };
+    for (const Candidate& c : m_candidates) add(Candidate{table, 0, c.secondWaterLeft, c.onTheirWay});
+    if (fresh.empty()) add(Candidate{table, 0, 0});
     for (const Candidate& c : m_candidates)
-        if (c.cursor != 0 && std::find(fresh.begin(), fresh.end(), Candidate{table, c.cursor}) == fresh.end())
-            fresh.push_back(Candidate{table, c.cursor});
+        if (c.cursor != 0) add(Candidate{table, c.cursor, c.secondWaterLeft, c.onTheirWay});
     m_candidates.insert(m_candidates.begin(), fresh.begin(), fresh.end());
     if (int(m_candidates.size()) > kMaxCandidates) m_candidates.resize(kMaxCandidates);
     m_current = table;
@@ -40,11 +50,37 @@ const CatchTable& Dealer::deal(int water) {
     return *m_current;
 }
 
-// Serials of tables no position refers to can never be reported again.
+const CatchTable& Dealer::dealForLogin(int water) {
+    const auto table = nextTable(water);
+    m_candidates = {Candidate{table, 0, 0}};
+    m_shots.clear();
+    m_current = table;
+    m_used = 0;
+    m_wrapped = false;
+    forgetDeadSerials();
+    return *m_current;
+}
+
+// Serials of tables no position refers to can never be reported again. This runs at every
+// new table of every client, so it costs a binary search and a cut, not a pass over the
+// serials.
 void Dealer::forgetDeadSerials() {
-    std::unordered_set<uint64_t> live(m_current->serials.begin(), m_current->serials.end());
-    for (const Candidate& c : m_candidates) live.insert(c.table->serials.begin(), c.table->serials.end());
-    std::erase_if(m_reported, [&](uint64_t s) { return !live.count(s); });
+    uint64_t live = m_current->minSerial;
+    for (const Candidate& c : m_candidates) live = std::min(live, c.table->minSerial);
+    m_reported.erase(m_reported.begin(), std::lower_bound(m_reported.begin(), m_reported.end(), live));
+    // A threshold carried from table to table by logins that never reach it holds the cut
+    // back; then, rarely, the dead serials are swept one by one.
+    if (m_reported.size() <= size_t(kMaxCandidates + 1) * kTableSize) return;
+    std::vector<uint64_t> inLive(m_current->serials.begin(), m_current->serials.end());
+    for (const Candidate& c : m_candidates) inLive.insert(inLive.end(), c.table->serials.begin(), c.table->serials.end());
+    std::sort(inLive.begin(), inLive.end());
+    std::erase_if(m_reported, [&](uint64_t s) { return !std::binary_search(inLive.begin(), inLive.end(), s); });
+}
+
+void Dealer::markReported(uint64_t serial) {
+    // Reports come mostly in ascending serials: the insertion point is near the end.
+    const auto at = std::lower_bound(m_reported.begin(), m_reported.end(), serial);
+    if (at == m_reported.end() || *at != serial) m_reported.insert(at, serial);
 }
 
 void Dealer::recordShot(int multiplier) {
@@ -75,11 +111,17 @@ int Dealer::unusedShots(int multiplier) const {
 
 void Dealer::armSecondWater(int water, int count) {
     m_secondWater = water;
-    m_secondWaterLeft = std::max(count, 0);
+    for (Candidate& c : m_candidates) {
+        c.secondWaterLeft = std::max(count, 0);
+        c.onTheirWay = kReportsOnTheirWay;
+    }
 }
 
 bool Dealer::waterFits(const Candidate& c, int water) const {
-    return water == c.table->water || (m_secondWaterLeft > 0 && water == m_secondWater);
+    if (c.secondWaterLeft > 0 && water == m_secondWater) return true;
+    // While the second water is armed the table's water is taken only from reports that
+    // were on their way: a client that goes on with it is not paid as that water gives.
+    return water == c.table->water && (c.secondWaterLeft == 0 || c.onTheirWay > 0);
 }
 
 Judgement Dealer::judge(const CatchReport& report, bool payable) {
@@ -100,9 +142,12 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     for (const Candidate& c : m_candidates) {
         if (!fits(c)) continue;
         matchedGeneration = std::max(matchedGeneration, c.table->generation);
-        if (!unused && !m_reported.count(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
-        // The client moves to the next entry and wraps after the last one it uses.
-        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1};
+        if (!unused && !reported(c.table->serials[c.cursor])) unused = &c.table->serials[c.cursor];
+        // The client moves to the next entry, wrapping after the last one it uses, and an
+        // attempt under the second water counts one of its attempts.
+        const bool second = c.secondWaterLeft > 0 && report.water == m_secondWater;
+        Candidate moved{c.table, c.cursor + 1 == kTableUsed ? 0 : c.cursor + 1, c.secondWaterLeft - (second ? 1 : 0),
+                        second || c.secondWaterLeft == 0 ? 0 : c.onTheirWay - 1};
         if (c.table == m_current) {
             m_used = std::max(m_used, c.cursor + 1);
             if (c.cursor + 1 == kTableUsed) m_wrapped = true;
@@ -112,7 +157,7 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     }
     if (payable) {
         j.replayed = unused == nullptr;
-        if (unused) m_reported.insert(*unused);
+        if (unused) markReported(*unused);
     }
     // A client still on an older table will move to the newer one when it arrives, so
     // positions on newer tables than the one just used stay open.
@@ -129,7 +174,6 @@ Judgement Dealer::judge(const CatchReport& report, bool payable) {
     if (int(unique.size()) > kMaxCandidates) unique.resize(kMaxCandidates);
     m_candidates = std::move(unique);
 
-    if (m_secondWaterLeft > 0 && report.water == m_secondWater) --m_secondWaterLeft;
     j.caught = payable && !j.replayed && caught(report.entry, report.water, report.value);
     return j;
 }

@@ -123,23 +123,29 @@ TEST_F(DealerTest, TableRequestsWaitUntilTheTableCanBeUsedUp) {
 TEST_F(DealerTest, ANewLoginGetsTheUnusedRestFirst) {
     const CatchTable t = dealer.deal(3000);
     for (int i = 0; i < 10; ++i) fire(at(t, i));
-    const CatchTable again = dealer.deal(3000);
+    const CatchTable again = dealer.dealForLogin(3000);
     for (int i = 0; i < kTableUsed - 10; ++i) ASSERT_EQ(again.thresholds[i], t.thresholds[i + 10]) << i;
     EXPECT_EQ(again.thresholds[kTableUsed - 10], 600);  // then fresh draws
     EXPECT_TRUE(fire(at(again, 0)).matched);
 }
 
-// Reports still on their way use the old table after a login dealt its rest again: each
-// threshold pays through one table only.
-TEST_F(DealerTest, ALoginDoesNotLetTheRestBeReportedTwice) {
+// The client starts a login at cursor 0 and its earlier bullets make no attempt: the old
+// positions and the unused shots are gone (the store refunds the shots), and the entries
+// no report passed are still to be passed, each paying once.
+TEST_F(DealerTest, ALoginStartsOverAtCursorZeroWithoutTheEarlierShots) {
     const CatchTable t = dealer.deal(3000);
     for (int i = 0; i < 140; ++i) fire(at(t, i));
-    const CatchTable again = dealer.deal(3000);  // again[k] is t[140 + k]
+    dealer.recordShot(10);
+    dealer.recordShot(20);
+    const CatchTable again = dealer.dealForLogin(3000);  // again[k] is t[140 + k]
+    EXPECT_EQ(dealer.unusedShots(10), 0);
+    EXPECT_EQ(dealer.unusedShots(20), 0);
+    EXPECT_FALSE(fire(at(t, 140)).matched) << "the old table's position";
+    EXPECT_FALSE(fire(at(again, 140)).matched) << "the old cursor on the new table";
     int paid = 0;
-    for (int i = 140; i < kTableUsed; ++i) paid += !fire(at(t, i)).replayed;
     for (int k = 0; k < kTableUsed - 140; ++k) {
         const Judgement j = fire(at(again, k));
-        ASSERT_TRUE(j.matched) << k;
+        ASSERT_TRUE(j.matched && j.backed) << k;
         paid += !j.replayed;
     }
     EXPECT_EQ(paid, kTableUsed - 140);
@@ -169,21 +175,73 @@ TEST_F(DealerTest, AClientThatKeepsItsCursorOverANewTableIsFollowed) {
     EXPECT_TRUE(dealer.tableRequestDue());
 }
 
+// After message 20 the next attempts must carry the second water, once the client has it:
+// reports with the table's water are taken only while they may have been on their way.
 TEST_F(DealerTest, SecondWaterServesTheArmedNumberOfAttempts) {
     const CatchTable t = dealer.deal(3000);
     dealer.armSecondWater(500, 2);
+    const auto report = [&](int cursor, int water) {
+        CatchReport r = at(t, cursor);
+        r.water = water;
+        return fire(r).matched;
+    };
+    EXPECT_TRUE(report(0, 3000)) << "sent before the client saw message 20";
+    EXPECT_TRUE(report(1, 500));
+    EXPECT_FALSE(report(2, 3000)) << "the client has the second water now";
+    EXPECT_TRUE(report(2, 500));
+    EXPECT_FALSE(report(3, 500)) << "the two attempts are used up";
+    EXPECT_TRUE(report(3, 3000));
+
+    // A client that never takes the second water up is followed only as far as reports can
+    // have been on their way.
+    dealer.armSecondWater(500, 100);
+    int cursor = 4;
+    for (; cursor < 4 + Dealer::kReportsOnTheirWay; ++cursor) EXPECT_TRUE(report(cursor, 3000)) << cursor;
+    EXPECT_FALSE(report(cursor, 3000));
+    EXPECT_TRUE(report(cursor, 500));
+}
+
+// The voucher fish reports value 0 like kind 45 but neither moves the client's cursor nor
+// counts a second-water attempt; kind 45 does both. Either reading stays open, each with
+// its own count, until a later report tells them apart.
+TEST_F(DealerTest, AReportThatPaysNothingKeepsBothSecondWaterCounts) {
+    struct Case {
+        const char* name;
+        std::vector<int> cursors;  // the second-water reports after the value-0 one at cursor 0
+        int refusedAt;             // the first one beyond the count
+    };
+    const Case cases[] = {
+        {"kind 45: moved, one attempt counted", {1}, 2},
+        {"voucher: not moved, nothing counted", {0, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        Dealer d{Counting{}};
+        const CatchTable t = d.deal(3000);
+        d.armSecondWater(500, 2);
+        const auto under = [&](int cursor, int value) {
+            CatchReport r = at(t, cursor, value);
+            r.water = 500;
+            d.recordShot(r.multiplier);
+            return d.judge(r, value != 0);
+        };
+        ASSERT_TRUE(under(0, 0).backed) << c.name;
+        for (int cursor : c.cursors) EXPECT_TRUE(under(cursor, 2).matched) << c.name << " at " << cursor;
+        EXPECT_FALSE(under(c.refusedAt, 2).matched) << c.name;
+        CatchReport plain = at(t, c.refusedAt);
+        d.recordShot(plain.multiplier);
+        EXPECT_TRUE(d.judge(plain, true).matched) << c.name << ": the room's water goes on";
+    }
+}
+
+// The game drops a second-water period with the connection; a login ends it here too.
+TEST_F(DealerTest, ALoginEndsTheSecondWater) {
+    dealer.deal(3000);
+    dealer.armSecondWater(500, 3);
+    const CatchTable t = dealer.dealForLogin(3000);
     CatchReport r = at(t, 0);
     r.water = 500;
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 1);
-    r.water = 3000;  // a report sent before the client saw message 20
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 2);
-    r.water = 500;
-    EXPECT_TRUE(fire(r).matched);
-    r = at(t, 3);
-    r.water = 500;  // the two attempts are used up
     EXPECT_FALSE(fire(r).matched);
+    EXPECT_TRUE(fire(at(t, 0)).matched);
 }
 
 }  // namespace

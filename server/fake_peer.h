@@ -96,6 +96,9 @@ protected:
         a.coins = coins;
         a.diamonds = 100;
         a.vip = vip;
+        // Every multiplier and room unlocked: the cases of the unlock rules lower them.
+        a.maxMultiplier = 20;
+        a.rooms = (1 << 12) - 1;
         EXPECT_TRUE(store->save(a));
         return a;
     }
@@ -105,7 +108,13 @@ protected:
     static Frame frame(uint8_t type, const std::vector<uint8_t>& payload) { return Frame{type, payload}; }
 
     std::filesystem::path dir;
-    Settings settings = Settings::defaults();
+    // Matches open to anyone unless a case sets the sign-up rules.
+    Settings settings = [] {
+        Settings s = Settings::defaults();
+        s.matchSignUp = {};
+        s.reliefSignUp = {};
+        return s;
+    }();
     std::unique_ptr<Store> store;
     std::unique_ptr<Passwords> passwords;
     Log log{stderr};

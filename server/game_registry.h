@@ -1,8 +1,8 @@
 #pragma once
 // The game-side memory of each account while the process runs: its play (AccountPlay) and
-// its live game session, if any. A client that reconnects finds its play again, so bullets
-// fired before a reconnection still count and a new login does not deal a fresh table in
-// place of an unfinished one.
+// its live game session, if any. A client that reconnects finds its play again, so a new
+// login does not deal a fresh table in place of an unfinished one (its earlier bullets do
+// not count any more: their bets are refunded).
 
 #include <cstdint>
 #include <memory>

@@ -13,18 +13,14 @@
 #include "server/passwords.h"
 #include "server/protocol.h"
 #include "server/rewards.h"
+#include "server/room_entry.h"
 #include "server/store.h"
 
 namespace server {
 namespace {
 
-// A login into the same match room this soon after the match began continues it (the
-// game reconnects inside a match); any later one begins a new match.
-constexpr int64_t kMatchSeconds = kMatchTicks + 60;
 // Simulated matches behind each judged rank.
 constexpr int kRankRuns = 4;
-
-bool sameRoom(const RoomKind& a, const RoomKind& b) { return a.type == b.type && a.index == b.index; }
 
 }  // namespace
 
@@ -58,8 +54,8 @@ void GameSession::onClosed() {
     }
 }
 
-void GameSession::saveEvidence() {
-    if (m_play && !storeEvidence(*m_play, m_s.store, m_account))
+void GameSession::saveEvidence(bool counts) {
+    if (m_play && !storeEvidence(*m_play, m_s.store, m_account, counts))
         m_s.log.line("%s error: cannot store catch evidence: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
 }
 
@@ -86,6 +82,8 @@ void GameSession::login(PayloadReader& r) {
     const auto a = m_s.store.findByName(name);
     // The name field may hold a mistyped password: only its tag is logged.
     if (!a) return refuse("login to unknown account (name tag " + m_s.passwords.tag(name) + ")");
+    // Frames behind the login wait until it is answered: a bet queued right behind it is
+    // the new login's, whether the password is checked at once or on a hashing thread.
     m_peer.pause();
     std::weak_ptr<GameSession> self = shared_from_this();
     const int64_t id = a->id;
@@ -93,19 +91,47 @@ void GameSession::login(PayloadReader& r) {
     const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
-        me->m_peer.resume();
-        const auto fresh = me->m_s.store.find(id);
-        if (!fresh) return;
-        if (!ok) return me->refuse("wrong password for account " + fresh->name);
-        me->startPlay(*fresh, room);
+        if (const auto fresh = me->m_s.store.find(id)) {
+            if (ok)
+                me->startPlay(*fresh, room);
+            else
+                me->refuse("wrong password for account " + fresh->name);
+        }
+        if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("login: " + why);
+        passwordWorkRefused("login: " + why, m_account != 0);
     }
 }
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {
+    // The bullets of the account's earlier login make no catch attempt any more (and those
+    // a killed process knew of are known to nobody): their bets go back now, in the batch
+    // the login reply waits for.
+    int64_t refunded = 0;
+    if (!m_s.store.refundStake(a.id, refunded)) {
+        m_s.log.line("%s error: cannot refund the stake of %s: %s", m_peer.label().c_str(), a.name.c_str(),
+                     m_s.store.lastError().c_str());
+        return refuse("login of " + a.name + " without its refund");
+    }
+    // One match per account per match length, whatever the room: a login inside it (after
+    // a reconnection, a visit to an ordinary room or to another match room) continues it
+    // with the target fixed when it opened.
+    const int64_t now = m_s.now();
+    const auto known = m_s.games.play(a.id);
+    const bool inMatch = known && known->match.start > 0 && now - known->match.start < m_s.settings.matchLength;
+    const bool opensMatch = room.type != RoomKind::Ordinary && !inMatch;
+    const bool firstMatch = !a.firstMatchClaimed && a.lastRank == 0 && !(known && known->match.start > 0) &&
+                            room.type == RoomKind::Match && room.index == 1;
+    Account entering = a;
+    entering.coins += refunded;
+    const bool signUp = opensMatch && !firstMatch && m_s.settings.matchSignUpCheck;
+    if (auto why = roomEntryRefusal(m_s.settings, entering, room, signUp); !why.empty()) {
+        // The game shows a closed connection as its lost-connection picture and tries again.
+        return m_peer.close("login of " + a.name + " refused: " + why);
+    }
+
     if (m_account != a.id) {
         if (m_account) {
             saveEvidence();
@@ -129,32 +155,45 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     m_play->held = a.held;
     m_play->bossClock = std::max(a.bossPaidAt, a.created);
 
-    const int64_t now = m_s.now();
+    m_play->unlockedMultipliers = a.maxMultiplier;
     MatchRecord& match = m_play->match;
-    if (room.type == RoomKind::Ordinary) {
-        match.open = false;
-    } else if (!match.open || !sameRoom(match.room, room) || now - match.start > kMatchSeconds) {
+    if (opensMatch) {
         match = MatchRecord{};
         match.open = true;
         match.room = room;
         match.start = now;
+        match.targetRank = drawTargetRank();
     }
     m_s.log.line("%s login %s room %d%s", m_peer.label().c_str(), a.name.c_str(),
                  room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89,
                  a.held ? " (held)" : "");
+    if (refunded)
+        m_s.log.line("%s refund %s: %lld coins of bets without a report", m_peer.label().c_str(), a.name.c_str(),
+                     static_cast<long long>(refunded));
+    // The reply carries the coins before the refund and message 22 adds it: the loading
+    // screen ignores the reply's balances and the scene applies both, so either way the
+    // game ends at the server's coins.
     sendTable(game::LoginReply, &a);
+    if (refunded) pushAddBalance(refunded, 0);
+    // The login reply carries no multiplier count: the game learns the server's here.
+    pushMaxMultiplier(a.maxMultiplier);
+}
+
+int GameSession::drawTargetRank() {
+    const int span = m_s.settings.targetRankMax - m_s.settings.targetRankMin + 1;
+    return m_s.settings.targetRankMin + static_cast<int>(m_s.below(static_cast<uint32_t>(span)));
 }
 
 // Deals a table and sends it: as the login reply (with rank and balances) or as a table.
 void GameSession::sendTable(uint8_t type, const Account* a) {
-    const CatchTable& t = m_play->dealer.deal(m_s.settings.waterFor(m_room));
+    const int water = m_s.settings.waterFor(m_room);
+    const CatchTable& t = a ? m_play->dealer.dealForLogin(water) : m_play->dealer.deal(water);
     PayloadWriter w(a ? 1216 : 1204);
     for (uint16_t th : t.thresholds) w.u16(th);
     w.s32(t.water);
     if (a) {
-        const int span = m_s.settings.targetRankMax - m_s.settings.targetRankMin + 1;
-        const int rank = m_s.settings.targetRankMin + static_cast<int>(m_s.below(static_cast<uint32_t>(span)));
-        if (m_play->match.open) m_play->match.targetRank = rank;
+        // In a match the target it opened with; an ordinary room makes no use of it.
+        const int rank = m_room.type != RoomKind::Ordinary ? m_play->match.targetRank : drawTargetRank();
         w.s32(rank).s32(clampToInt32(a->coins)).s32(clampToInt32(a->diamonds));
     }
     send(type, w.bytes());
@@ -172,6 +211,21 @@ void GameSession::bet(PayloadReader& r) {
     if (!playing("bet")) return;
     if (!m_s.settings.multiplierAllowed(m_room, amount))
         return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
+    if (m_room.type == RoomKind::Ordinary && multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers) {
+        // The count may have grown since the login (an unlock in the hall or by the operator).
+        const auto a = m_s.store.find(m_account);
+        if (a) m_play->unlockedMultipliers = a->maxMultiplier;
+        if (multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers)
+            // An unlock the game made while disconnected stands only on the phone: not a
+            // reason to close.
+            return refuse("bet of " + std::to_string(amount) + " above the " +
+                              std::to_string(m_play->unlockedMultipliers) + " multipliers " + m_accountName +
+                              " has unlocked",
+                          false);
+    }
+    if (!m_play->dealer.shotRoom(amount))
+        return refuse("bet of " + std::to_string(amount) + " beyond " + std::to_string(Dealer::kMaxShotsPerMultiplier) +
+                      " bets without a report at that multiplier");
     switch (m_s.store.takeBet(m_account, amount)) {
     case Store::Bet::Taken: break;
     case Store::Bet::Short:
@@ -207,6 +261,8 @@ void GameSession::catchReport(PayloadReader& r) {
     if (!j.backed)
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " without an unused bet; nothing credited");
+    if (!m_s.store.useStake(m_account, report.multiplier))
+        m_s.log.line("%s error: cannot store a used bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
     if (!payable) return;
     if (j.replayed) {
         // The client's cursor wraps onto the same table until the next one arrives: those
@@ -216,14 +272,28 @@ void GameSession::catchReport(PayloadReader& r) {
         return;
     }
     if (m_play->held) return;  // its catches wait for the operator
+    if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
+        // One boss at a time, and a new one only a while after the last has gone. Inside
+        // that wait a boss report is left out of the evidence whether it catches or not (so
+        // that what is weighed stays independent of the thresholds), and a refused boss
+        // catch does not count towards closing the connection.
+        const int64_t since = m_s.now() - m_play->bossClock;
+        if (since < m_s.settings.bossMinSeconds) {
+            if (j.caught)
+                refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
+                       "nothing credited",
+                       false);
+            return;
+        }
+    }
 
-    const auto& multipliers = m_s.settings.multipliers;
-    const int index = int(std::find(multipliers.begin(), multipliers.end(), report.multiplier) - multipliers.begin());
+    const int index = multiplierIndex(m_s.settings, report.multiplier);
     const CatchEvidence::Outcome outcome =
-        m_play->evidence.observe({report.value, index, report.water, report.entry}, localDay(m_s.now()));
-    for (const EvidenceRow& row : outcome.rows) m_play->unsaved[row.key] = row;
+        m_play->evidence.observe({report.value, index, report.water, report.entry});
+    for (const EvidenceRow& row : outcome.rows)
+        (ThresholdSpread::ownsKey(row.key) ? m_play->unsavedCounts : m_play->unsaved)[row.key] = row;
     const bool hit = m_s.settings.holdOdds > 0 && outcome.logOdds >= std::log(double(m_s.settings.holdOdds));
-    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence();
+    if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence(hit || ++m_play->batchesSinceCounts >= kCountBatches);
     if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
     credit(report);
@@ -232,11 +302,6 @@ void GameSession::catchReport(PayloadReader& r) {
 void GameSession::credit(const CatchReport& report) {
     const int64_t now = m_s.now();
     if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
-        // One boss at a time, and a new one only a while after the last has gone.
-        const int64_t since = now - m_play->bossClock;
-        if (since < m_s.settings.bossMinSeconds)
-            return refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
-                          "nothing credited");
         auto a = m_s.store.find(m_account);
         if (!a) return;
         a->bossPaidAt = now;
@@ -247,7 +312,7 @@ void GameSession::credit(const CatchReport& report) {
         m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
-    if (m_play->match.open)
+    if (m_play->match.open && m_room.type != RoomKind::Ordinary)
         m_play->match.credits.emplace_back(now - m_play->match.start, int64_t(report.value) * report.multiplier);
     coinMilestone();
     PayloadWriter w(4);
@@ -266,7 +331,7 @@ void GameSession::hold(double logOdds) {
     a->heldReason = why;
     if (!m_s.store.save(*a))
         m_s.log.line("%s error: cannot store the hold: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
-    m_s.log.line("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
+    m_s.log.keep("%s held %s: %s; catches, match results and missions unpaid until an operator releases it",
                  m_peer.label().c_str(), a->name.c_str(), why);
 }
 
@@ -401,7 +466,7 @@ void GameSession::matchRank(PayloadReader& r) {
         return;
     }
     Reward reward;
-    if (m_s.settings.matchReward(m_room, paid, reward) && (reward.coins || reward.diamonds)) {
+    if (m_s.settings.matchReward(match.room, paid, reward) && (reward.coins || reward.diamonds)) {
         if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, paid, rank); !why.empty()) return refuse(why);
         // The game shows the reward that was paid (it may be a lower rank's) and adds it.
         pushAddBalance(reward.coins, reward.diamonds);
@@ -414,7 +479,7 @@ int GameSession::paidRank(int reported) {
     const MatchRecord& match = m_play->match;
     if (!m_s.settings.matchRankCheck || reported < 1) return reported;
     const int simulated =
-        bestSimulatedRank(m_room, match.targetRank, match.credits, match.start, kRankRuns, m_s.below(1u << 31));
+        bestSimulatedRank(match.room, match.targetRank, match.credits, match.start, kRankRuns, m_s.below(1u << 31));
     const int best = bestConsistentRank(simulated, match.targetRank);
     if (reported >= best) return reported;
     int64_t score = 0;

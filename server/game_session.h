@@ -50,8 +50,9 @@ private:
     void coinMilestone();
     void credit(const CatchReport& report);
     void hold(double logOdds);
-    void saveEvidence();
+    void saveEvidence(bool counts = true);
     int paidRank(int reported);
+    int drawTargetRank();
 
     std::optional<Account> loggedIn(const char* request);
     bool playing(const char* request);

@@ -1,8 +1,11 @@
 #include "server/game_session.h"
 
+#include <functional>
+
 #include "server/admin.h"
 #include "server/fake_peer.h"
 #include "server/protocol.h"
+#include "server/threshold_spread.h"
 
 namespace server {
 namespace {
@@ -24,15 +27,23 @@ protected:
         w.u8(static_cast<uint8_t>(room)).text(name, 30).text(password, 60);
         return w.bytes();
     }
-    // Logs in to a room and keeps the dealt thresholds.
+    // Logs in to a room and keeps the dealt thresholds, the reply's coins and what came
+    // behind the reply; the client's cursor starts at 0.
     void login(const Account& a, int room = 1) {
         send(game::Login, loginPayload(room, a.name, "pw"));
-        const auto reply = peer.take(game::LoginReply);
+        ASSERT_FALSE(peer.sent.empty());
+        ASSERT_EQ(peer.sent[0].type, game::LoginReply);
+        const auto reply = peer.sent[0].payload;
+        afterReply.assign(peer.sent.begin() + 1, peer.sent.end());
+        peer.sent.clear();
         ASSERT_EQ(reply.size(), 1216u);
         PayloadReader r(reply);
         table.clear();
         for (int i = 0; i < 600; ++i) table.push_back(r.u16());
         water = r.s32();
+        replyRank = r.s32();
+        replyCoins = r.s32();
+        cursor = 0;
     }
     void bet(int amount) {
         PayloadWriter w(2);
@@ -67,7 +78,10 @@ protected:
     std::shared_ptr<GameSession> session;
     std::vector<int> table;
     int water = 0;
+    int replyRank = 0;
     int cursor = 0;
+    int replyCoins = 0;
+    std::vector<testing_support::Sent> afterReply;
 };
 
 TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
@@ -75,7 +89,13 @@ TEST_F(GameSessionTest, LoginDealsATableWithTheRoomWaterAndTheBalances) {
     nextRandom = 7;
     const Account a = makeAccount("alice", "pw", 5000);
     send(game::Login, loginPayload(5, a.name, "pw"));
-    const auto reply = peer.take(game::LoginReply);
+    // The reply, then the unlocked multiplier count, which the reply does not carry.
+    ASSERT_EQ(peer.sent.size(), 2u);
+    EXPECT_EQ(peer.sent[1].type, game::SetMaxMultiplier);
+    EXPECT_EQ(peer.sent[1].payload, std::vector<uint8_t>{20});
+    ASSERT_EQ(peer.sent[0].type, game::LoginReply);
+    const auto reply = peer.sent[0].payload;
+    peer.sent.clear();
     ASSERT_EQ(reply.size(), 1216u);
     PayloadReader r(reply);
     for (int i = 0; i < 600; ++i) ASSERT_EQ(r.u16(), 1234) << i;
@@ -230,7 +250,8 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     send(game::MatchRank, rank1);
     EXPECT_EQ(reload(a).coins, 200000);
 
-    // Continuing logs in again: a new match, a new report.
+    // Continuing logs in again once the match's time is over: a new match, a new report.
+    now += 60;
     login(a, 91);
     now += 300;
     send(game::MatchRank, {0, 0, 0, 201});  // beyond the table: stored, unpaid
@@ -239,6 +260,7 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_TRUE(peer.sent.empty());  // the client learns the balance at its next login
 
     // A login inside a running match (the game reconnecting) continues it.
+    now += 60;
     login(a, 91);
     now += 200;
     login(a, 91);
@@ -248,7 +270,9 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
 }
 
 TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
-    const Account a = makeAccount("alice", "pw", 1000);
+    Account a = makeAccount("alice", "pw", 1000);
+    a.maxMultiplier = 1;  // room 0's first bet
+    ASSERT_TRUE(store->save(a));
     login(a);
     // Ten catches of 10 coins give 100 experience: level 2 pays 50 coins and 5 diamonds.
     for (int i = 0; i < 10; ++i) {
@@ -292,7 +316,71 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
     EXPECT_TRUE(peer.sent.empty());
 }
 
-TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
+// Every bet counts as stake until a report uses it, paying or not; at the next login the
+// stake goes back in one refund with a ledger row, sent behind the login reply.
+TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin) {
+    nextThreshold = 9999;  // nothing catches: the coins move by bets and refunds only
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int64_t stake, coins;
+    };
+    const Step steps[] = {
+        {"bet of 10", [&] { bet(10); }, 10, 990},
+        {"bet of 5", [&] { bet(5); }, 15, 985},
+        {"a miss at 10", [&] { attempt(2, 10); }, 5, 985},
+        {"a report without a bet", [&] { report(cursor, table[cursor], 2, 10, water); }, 5, 985},
+        {"a fish worth nothing at 5", [&] { report(cursor, table[cursor], 0, 5, water); }, 0, 985},
+        {"a bet the coins do not cover", [&] { bet(10); bet(10000); }, 10, 975},
+    };
+    for (const auto& st : steps) {
+        st.act();
+        EXPECT_EQ(reload(a).stake, st.stake) << st.name;
+        EXPECT_EQ(reload(a).coins, st.coins) << st.name;
+    }
+    EXPECT_TRUE(peer.sent.empty());
+
+    login(a);
+    EXPECT_EQ(replyCoins, 975) << "the reply carries the coins before the refund";
+    ASSERT_EQ(afterReply.size(), 2u);
+    EXPECT_EQ(afterReply[0].type, game::AddBalance);
+    EXPECT_EQ(afterReply[0].payload, (std::vector<uint8_t>{0, 0, 0, 10, 0, 0, 0, 0}));
+    const Account after = reload(a);
+    EXPECT_EQ(after.coins, 985);
+    EXPECT_EQ(after.stake, 0);
+    EXPECT_EQ(after.refunded, 10);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(coins, 10);
+    // The refunded bullet can back nothing any more; a login without stake refunds nothing.
+    attempt(2, 10);
+    EXPECT_EQ(reload(a).coins, 985);
+    login(a);
+    ASSERT_EQ(afterReply.size(), 1u) << "only the multiplier count";
+    EXPECT_EQ(afterReply[0].type, game::SetMaxMultiplier);
+    ASSERT_TRUE(store->ledgerSum(a.id, "refund", coins, rows));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(GameSessionTest, BetsBeyondTheUnreportedBoundAreRefused) {
+    const Account a = makeAccount("alice", "pw", 5000);
+    login(a);
+    for (int i = 0; i < Dealer::kMaxShotsPerMultiplier + 3; ++i) bet(1);
+    bet(2);  // another multiplier has a bound of its own
+    const Account books = reload(a);
+    EXPECT_EQ(books.wagered, Dealer::kMaxShotsPerMultiplier + 2);
+    EXPECT_EQ(books.stake, Dealer::kMaxShotsPerMultiplier + 2);
+    EXPECT_EQ(books.coins, 5000 - Dealer::kMaxShotsPerMultiplier - 2);
+    attempt(2, 1);  // a report makes room for one more
+    bet(1);
+    EXPECT_EQ(reload(a).wagered, Dealer::kMaxShotsPerMultiplier + 3);
+}
+
+TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndRefundsItsShots) {
+    nextThreshold = 9999;
     const Account a = makeAccount("alice", "pw", 1000);
     login(a);
     bet(10);  // a bullet still flying when the client reconnects
@@ -301,13 +389,19 @@ TEST_F(GameSessionTest, ASecondLoginReplacesTheFirstSessionAndKeepsItsShots) {
     other->onFrame(frame(game::Login, loginPayload(1, a.name, "pw")));
     EXPECT_TRUE(peer.closed);
     session->onClosed();
-    const auto reply = otherPeer.take(game::LoginReply);
-    PayloadReader r(reply);
+    ASSERT_EQ(otherPeer.sent.size(), 3u);
+    EXPECT_EQ(otherPeer.sent[0].type, game::LoginReply);
+    EXPECT_EQ(otherPeer.sent[1].type, game::AddBalance);
+    EXPECT_EQ(otherPeer.sent[2].type, game::SetMaxMultiplier);
+    PayloadReader r(otherPeer.sent[0].payload);
     const int entry = r.u16();
+    otherPeer.sent.clear();
+    // The old bullet's report finds no bet: it was given back.
     PayloadWriter w(12);
     w.s16(0).u16(static_cast<uint16_t>(entry)).s16(2).s16(10).s32(settings.roomWater[0]);
     other->onFrame(frame(game::CatchReport, w.bytes()));
-    otherPeer.take(game::Credit);
+    EXPECT_EQ(reload(a).coins, 1000);
+    EXPECT_EQ(reload(a).stake, 0);
     other->onClosed();
 }
 
@@ -325,8 +419,8 @@ TEST_F(GameSessionTest, AnAccountWhoseReportsCannotBeHonestIsHeldUntilReleased) 
         credits += int(peer.sent.size());
         peer.sent.clear();
     }
-    EXPECT_GT(credits, 3);
-    EXPECT_LT(credits, 100) << "held within a hundred impossible catches";
+    EXPECT_GT(credits, 0) << "a few catches pay before they are evidence enough";
+    EXPECT_LT(credits, 20) << "held within a few impossible catches";
     const Account held = reload(a);
     EXPECT_TRUE(held.held);
     EXPECT_EQ(held.wagered, 200 * 1000);
@@ -363,7 +457,9 @@ TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
     EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
     session->onClosed();
     ASSERT_TRUE(store->loadEvidence(a.id, rows));
-    EXPECT_EQ(rows.size(), 3u);  // the class of value 2 at bet 1, the spread of its catches, the odds
+    // The class test: value 2 at bet 1, the spread of its catches, its odds. The threshold
+    // spread: threshold 0 lies below every edge, the reports at the water, its odds.
+    EXPECT_EQ(rows.size(), 3u + ThresholdSpread::edgesFor(2).size() + 2u);
 }
 
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {
@@ -402,6 +498,7 @@ TEST_F(GameSessionTest, AMatchRankIsPaidAsFarAsTheFieldAllows) {
     EXPECT_EQ(reload(a).coins, 10'000'000) << "rank 1 for nothing";
     EXPECT_GT(reload(a).lastRank, 200);
 
+    now += 60;  // the next match
     login(a, 93);
     for (int s = 0; s < 290; ++s) {
         now += 1;
@@ -446,6 +543,39 @@ TEST_F(GameSessionTest, OperatorSecondWaterIsAcceptedForItsAttempts) {
     bet(1);
     report(1, table[1], 2, 1, 500);  // the one attempt is used up
     EXPECT_TRUE(peer.sent.empty());
+}
+
+// One match per account per match length: the target dealt when it opens is kept by a
+// reconnection, by a visit to an ordinary room and by a login to another match room (which
+// keeps the match's tier for the reward); only a login after the match's time opens a new
+// one, and only that login must meet the sign-up rules (the first match of an account,
+// entered through the hall's hint, needs none).
+TEST_F(GameSessionTest, AMatchKeepsItsTargetAndSignUpIsCheckedWhenOneOpens) {
+    settings.matchSignUp = Settings::defaults().matchSignUp;
+    settings.matchMinSeconds = 0;
+    settings.matchRankCheck = false;
+    const Account a = makeAccount("alice", "pw", 0);  // level 1, no coins: fits no tier
+    nextRandom = 3;
+    login(a, 90);  // the first match: no sign-up
+    const int target = replyRank;
+    EXPECT_EQ(target, settings.targetRankMin + 3);
+    for (int room : {90, 1, 91, 90, 93}) {  // the last login names tier 4
+        nextRandom = 11;
+        now += 30;
+        if (room == 1) {
+            login(a, room);
+            continue;
+        }
+        login(a, room);
+        EXPECT_EQ(replyRank, target) << "login to room " << room;
+    }
+    send(game::MatchRank, {0, 0, 0, 1});
+    EXPECT_EQ(reload(a).coins, 30000) << "tier 1's reward for rank 1, though a login named tier 4";
+
+    // After the match's time a new match opens, and now the rules apply.
+    now += settings.matchLength;
+    send(game::Login, loginPayload(90, a.name, "pw"));
+    EXPECT_TRUE(peer.closed);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void HallSession::newAccount() {
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("new account: " + why);
+        passwordWorkRefused("new account: " + why, m_account != 0);
     }
 }
 
@@ -89,6 +89,18 @@ void HallSession::storeAccount(std::string passwordHash, std::string password, i
         m_s.log.line("%s error: cannot store start balances: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         m_peer.resume();
         return;
+    }
+    if (m_s.settings.startMultipliers || !m_s.settings.startRooms.empty()) {
+        auto a = m_s.store.find(id);
+        if (a) {
+            a->maxMultiplier = m_s.settings.startMultipliers;
+            for (int room : m_s.settings.startRooms) a->rooms |= 1 << room;
+        }
+        if (!a || !m_s.store.save(*a)) {
+            m_s.log.line("%s error: cannot store start unlocks: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
+            m_peer.resume();
+            return;
+        }
     }
     m_s.passwords.remember(id, password);
     m_created = id;
@@ -149,26 +161,30 @@ void HallSession::login(PayloadReader& r) {
     std::weak_ptr<HallSession> self = shared_from_this();
     const int64_t id = a->id;
     std::string why;
+    // Frames behind the login wait until it is answered, however long the password takes.
     const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
-        me->m_peer.resume();
-        const auto fresh = me->m_s.store.find(id);
-        if (!fresh) return;
-        if (!ok) {
-            me->refuse("wrong password for account " + fresh->name);
-            return;
+        if (const auto fresh = me->m_s.store.find(id)) {
+            if (ok)
+                me->startSession(*fresh);
+            else
+                me->refuse("wrong password for account " + fresh->name);
         }
-        me->m_account = id;
-        me->m_created = 0;
-        me->m_peer.loggedIn();
-        me->m_s.log.line("%s login %s", me->m_peer.label().c_str(), fresh->name.c_str());
-        me->sendLoginReply(*fresh);
+        if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
     if (!queued) {
         m_peer.resume();
-        refuse("login: " + why);
+        passwordWorkRefused("login: " + why, m_account != 0);
     }
+}
+
+void HallSession::startSession(const Account& a) {
+    m_account = a.id;
+    m_created = 0;
+    m_peer.loggedIn();
+    m_s.log.line("%s login %s", m_peer.label().c_str(), a.name.c_str());
+    sendLoginReply(a);
 }
 
 void HallSession::sendLoginReply(const Account& a) {
@@ -296,10 +312,17 @@ void HallSession::spendRoom(PayloadReader& r) {
     const int32_t spent = r.s32();
     auto a = loggedIn("room unlock");
     if (!a) return;
+    // The price names the room: the first of that price not yet unlocked.
     const auto& prices = m_s.settings.roomPrices;
+    int room = -1;
+    for (int i = 0; i < int(prices.size()) && room < 0; ++i)
+        if (prices[size_t(i)] == spent && !(a->rooms & (1 << i))) room = i;
     if (std::find(prices.begin(), prices.end(), spent) == prices.end())
         return refuse("room unlock paying " + std::to_string(spent) + " diamonds, the price of no room");
-    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock"); !why.empty()) refuse(why);
+    if (room < 0) return refuse("room unlock paying " + std::to_string(spent) + " diamonds for rooms already unlocked");
+    if (auto why = spendDiamonds(m_s, *a, spent, "room_unlock", room); !why.empty()) return refuse(why);
+    a->rooms |= 1 << room;
+    if (!m_s.store.save(*a)) refuse("storage error: " + m_s.store.lastError());
 }
 
 void HallSession::spendUnlock(PayloadReader& r) {

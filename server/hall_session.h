@@ -24,6 +24,7 @@ private:
     void storeAccount(std::string passwordHash, std::string password, int attempt);
     void profile(PayloadReader& r);
     void login(PayloadReader& r);
+    void startSession(const Account& a);  // the password was right
     void sendLoginReply(const Account& a);
     void setName(PayloadReader& r);
     void loginReward(PayloadReader& r);

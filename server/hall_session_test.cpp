@@ -111,6 +111,25 @@ TEST_F(HallSessionTest, WrongPasswordGetsNoReply) {
     EXPECT_FALSE(peer.paused);
 }
 
+TEST_F(HallSessionTest, NameAndAvatarChangesAreTakenAfterLoginOnly) {
+    const Account a = makeAccount("alice", "pw", 10);
+    PayloadWriter change(31);
+    change.text("Dory", 30).u8(6);
+    send(hall::SetName, change.bytes());  // not logged in: refused
+    EXPECT_NE(reload(a).playerName, "Dory");
+    login(a, "pw");
+    send(hall::SetName, change.bytes());
+    EXPECT_EQ(reload(a).playerName, "Dory");
+    EXPECT_EQ(reload(a).avatar, 6);
+    PayloadWriter again(31);
+    again.text("Marlin", 30).u8(2);
+    send(hall::SetName, again.bytes());  // every later change is taken, unlike the one upload
+    EXPECT_EQ(reload(a).playerName, "Marlin");
+    EXPECT_EQ(reload(a).avatar, 2);
+    EXPECT_EQ(reload(a).coins, 10) << "a name change moves no balance";
+    EXPECT_TRUE(peer.sent.empty()) << "84 has no reply";
+}
+
 TEST_F(HallSessionTest, EveryRewardIsRefusedTheSecondTime) {
     struct Case {
         const char* name;
@@ -190,6 +209,8 @@ TEST_F(HallSessionTest, LoginLadderDayComesFromTheServer) {
 TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
     Account a = makeAccount("alice", "pw", 0);
     a.diamonds = 300;
+    a.maxMultiplier = 0;
+    a.rooms = 0;
     ASSERT_TRUE(store->save(a));
     login(a, "pw");
 
@@ -227,6 +248,7 @@ TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
         EXPECT_EQ(after.maxMultiplier, c.multipliers) << c.name;
     }
     EXPECT_EQ(diamonds, 25);
+    EXPECT_EQ(reload(a).rooms, 1 << 1) << "the room its price named";
     EXPECT_TRUE(peer.sent.empty());
 }
 

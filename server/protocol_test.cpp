@@ -11,6 +11,7 @@
 namespace server {
 namespace {
 
+using testing_support::kEverythingUnlocked;
 using testing_support::kFastPasswordSettings;
 using testing_support::ServerProcess;
 using testing_support::TestClient;
@@ -25,6 +26,7 @@ struct Play {
     int water = 0;
     int coins = 0;
     int diamonds = 0;
+    std::vector<uint8_t> refund;  // message 22 behind the reply, when there was one
 };
 
 class ProtocolTest : public ::testing::Test {
@@ -39,7 +41,7 @@ protected:
         std::filesystem::create_directories(dir);
         start();
     }
-    void start(const std::string& settings = std::string(kFastPasswordSettings) + "match.min_seconds = 0\n") {
+    void start(const std::string& settings = std::string(kFastPasswordSettings) + kEverythingUnlocked + "match.min_seconds = 0\n") {
         ASSERT_TRUE(server.start({}, settings)) << server.error();
     }
     bool logged(const std::string& text) { return server.waitForLines(text); }
@@ -103,6 +105,14 @@ protected:
         p.coins = r.s32();
         p.diamonds = r.s32();
         EXPECT_TRUE(r.ok());
+        // Behind the reply: a refund of earlier bets (message 22) when there is one, then
+        // the unlocked multiplier count (message 9).
+        auto next = game.receive(3000);
+        if (next && next->type == game::AddBalance) {
+            p.refund = next->payload;
+            next = game.receive(3000);
+        }
+        EXPECT_TRUE(next && next->type == game::SetMaxMultiplier) << "no multiplier count behind the login reply";
         return p;
     }
 
@@ -286,7 +296,7 @@ TEST_F(ProtocolTest, MalformedFramesCloseOnlyThatConnection) {
 
 TEST_F(ProtocolTest, IdleConnectionsAreClosed) {
     server.stop(SIGKILL);
-    start(std::string(kFastPasswordSettings) + "idle_timeout = 1\n");
+    start(std::string(kFastPasswordSettings) + kEverythingUnlocked + "idle_timeout = 1\n");
     TestClient quiet(gamePort());
     EXPECT_TRUE(quiet.closedByPeer(4000));
     EXPECT_TRUE(logged("closed: idle for more than 1 s"));
@@ -323,6 +333,70 @@ TEST_F(ProtocolTest, OperatorCommandsReachTheStoreAndThePlayer) {
     }
     EXPECT_TRUE(admin.closedByPeer());
     EXPECT_EQ(enter(game, c).coins, 750);
+}
+
+// Bets whose reports never came outlive a kill: the next login gives them back, with a
+// ledger row committed before the reply (a kill right after it loses nothing), and tells
+// the game in message 22 behind the reply.
+TEST_F(ProtocolTest, TheStakeOutlivesAKillAndComesBackAtTheNextLogin) {
+    TestClient hall(hallPort());
+    const Credentials c = startUp(hall, 100000);
+    {
+        TestClient game(gamePort());
+        enter(game, c);
+        for (int i = 0; i < 5; ++i) game.send(game::Bet, bet(10));  // bullets still flying
+        game.send(game::OnlineReward, {1});  // its reply leaves once the bets are on disk
+        game.expect(game::OnlineRewardPaid);
+    }
+    server.stop(SIGKILL);
+    start();
+    {
+        TestClient game(gamePort());
+        const Play p = enter(game, c);
+        EXPECT_EQ(p.coins, 100000 - 50 + 100) << "the reply carries the coins before the refund";
+        EXPECT_EQ(p.refund, (std::vector<uint8_t>{0, 0, 0, 50, 0, 0, 0, 0}));
+        server.stop(SIGKILL);
+    }
+    start();
+    const std::string shown = admin("show " + c.name);
+    EXPECT_NE(shown.find(" coins=100100 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" stake=0 refunded=50 "), std::string::npos) << shown;
+    TestClient game(gamePort());
+    EXPECT_EQ(enter(game, c).coins, 100100);
+    EXPECT_FALSE(game.receive(300)) << "nothing more to refund";
+    EXPECT_NE(admin("stats").find(" refunded=50 stake=0 "), std::string::npos);
+}
+
+// A fresh process knows no password yet and checks it on a hashing thread: the frames
+// queued behind the login are still judged after it is answered.
+TEST_F(ProtocolTest, FramesBehindALoginOnAFreshProcessAreJudgedAfterIt) {
+    TestClient hall(hallPort());
+    const Credentials c = startUp(hall, 100000);
+    server.stop(SIGTERM);
+    start();
+
+    TestClient game(gamePort());
+    std::vector<uint8_t> bytes;
+    appendFrame(bytes, game::Login, login1(1, c));
+    appendFrame(bytes, game::Bet, bet(10));
+    appendFrame(bytes, game::OnlineReward, std::vector<uint8_t>{1});
+    game.sendRaw(bytes);
+    game.expect(game::LoginReply);
+    game.expect(game::SetMaxMultiplier);
+    game.expect(game::OnlineRewardPaid);
+
+    TestClient again(hallPort());
+    bytes.clear();
+    appendFrame(bytes, hall::Login, login82(c));
+    appendFrame(bytes, hall::Rating, std::vector<uint8_t>{1});
+    again.sendRaw(bytes);
+    again.expect(hall::LoginReply);
+    again.expect(hall::RatingPaid);
+
+    const std::string shown = admin("show " + c.name);
+    EXPECT_NE(shown.find(" wagered=10 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" stake=10 "), std::string::npos) << shown;
+    for (const auto& line : server.lines()) EXPECT_EQ(line.find("before login"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ namespace server {
 namespace {
 
 constexpr int64_t kKeepDealerSeconds = 3600;
+// Descriptors kept beyond the counted ones: the admin line, a checkpoint, the odd file.
+constexpr std::size_t kSpareDescriptors = 32;
+
+std::size_t openDescriptors() {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return ec || n == 0 ? 64 : n;
+}
 
 // Every connection needs a descriptor: take all the process may have.
 void raiseDescriptorLimit() {
@@ -65,7 +74,8 @@ Server::Server(Options options, Settings settings, Log& log)
       m_hall(m_io),
       m_game(m_io),
       m_admin(m_io),
-      m_admission({std::size_t(m_settings.connectionsPerAddress), std::size_t(m_settings.unauthenticatedConnections)}) {}
+      m_admission({std::size_t(m_settings.connectionsPerAddress), std::size_t(m_settings.unauthenticatedConnections),
+                   std::size_t(m_settings.loggedInPerAddress)}) {}
 
 Server::~Server() {
     if (m_http) m_http->stop();
@@ -138,6 +148,7 @@ bool Server::start(std::string& error) {
     m_log.raw("listening http " + m_options.bind + ":" + std::to_string(httpPort));
     m_log.raw("listening admin 127.0.0.1:" + std::to_string(adminPort));
     m_http->start();
+    m_baseDescriptors = openDescriptors();
 
     accept(m_hall, Protocol::Hall);
     accept(m_game, Protocol::Game);
@@ -167,7 +178,21 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
         auto id = [](Connection* c) { return reinterpret_cast<uintptr_t>(c); };
         Connection::Events events{
             .active = [this, id](Connection* c) { m_admission.touch(id(c)); },
-            .loggedIn = [this, id](Connection* c) { m_admission.prove(id(c)); },
+            .loggedIn =
+                [this, id](Connection* c) {
+                    // Players cannot take the descriptors a new player needs to log in: the
+                    // quietest of them makes room.
+                    for (uint64_t victim : m_admission.prove(id(c), loggedInRoom())) {
+                        const auto it = m_connections.find(reinterpret_cast<Connection*>(victim));
+                        if (it == m_connections.end()) continue;
+                        const auto keep = it->second;
+                        keep->close(keep->address() == c->address()
+                                        ? "quiet longest of " + std::to_string(m_settings.loggedInPerAddress) +
+                                              " logged-in connections from " + c->address() + ", to make room"
+                                        : "quiet longest of the logged-in connections, to keep descriptors for "
+                                          "new logins");
+                    }
+                },
             .gone =
                 [this, id](Connection* c) {
                     m_admission.forget(id(c));
@@ -229,6 +254,20 @@ void Server::sweep() {
     m_sweepTimer.async_wait([this](asio::error_code ec) {
         if (!ec && !m_stopping) sweep();
     });
+}
+
+// Descriptors the logged-in connections may hold: the process's limit less those open once
+// it was listening, the room of the connections without a login and of HTTP (new logins
+// come through there; at most half of what is left), and a few spare.
+std::size_t Server::loggedInRoom() const {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    const std::size_t fixed = m_baseDescriptors + kSpareDescriptors;
+    if (lim.rlim_cur <= fixed + 2) return 1;
+    const std::size_t left = std::size_t(lim.rlim_cur) - fixed;
+    const std::size_t reserve =
+        std::min(std::size_t(m_settings.unauthenticatedConnections) + std::size_t(m_settings.httpConnections), left / 2);
+    return left - reserve;
 }
 
 std::string Server::status() const {

@@ -47,6 +47,7 @@ private:
     void acceptAdmin();
     void sweep();
     std::string status() const;
+    std::size_t loggedInRoom() const;
 
     Options m_options;
     Settings m_settings;
@@ -71,6 +72,7 @@ private:
     Admission m_admission;  // hall and game connections
     std::vector<std::weak_ptr<AdminConnection>> m_adminConnections;
     bool m_stopping = false;
+    std::size_t m_baseDescriptors = 64;  // open once listening: store, listeners, loop
 };
 
 }  // namespace server

@@ -5,10 +5,16 @@
 
 namespace server {
 
-void SessionBase::refuse(const std::string& why) {
+void SessionBase::refuse(const std::string& why, bool counted) {
     if (m_closed) return;
     m_s.log.line("%s refused: %s", m_peer.label().c_str(), why.c_str());
-    if (++m_refusals >= m_s.settings.maxRefusals) m_peer.close("too many refused requests");
+    if (counted && ++m_refusals >= m_s.settings.maxRefusals) m_peer.close("too many refused requests");
+}
+
+void SessionBase::passwordWorkRefused(const std::string& why, bool live) {
+    if (m_closed) return;
+    if (live) return refuse(why, false);
+    m_peer.close(why);
 }
 
 }  // namespace server

@@ -22,7 +22,13 @@ public:
 protected:
     SessionBase(Services& s, Peer& peer) : m_s(s), m_peer(peer) {}
 
-    void refuse(const std::string& why);
+    // `counted` false: a refusal the game's own play can cause (it is logged, never closes).
+    void refuse(const std::string& why, bool counted = true);
+    // Password work the rations turned down: the request can never be answered, so a
+    // connection without a login is closed at once (the game connects again and retries,
+    // and never takes a close for a wrong password); a player's live connection (`live`)
+    // stays open and only the request is refused.
+    void passwordWorkRefused(const std::string& why, bool live);
     void send(uint8_t type, std::span<const uint8_t> payload) {
         if (!m_closed) m_peer.send(type, payload);
     }

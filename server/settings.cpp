@@ -159,6 +159,16 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["online.diamonds"] = number(s.onlineDiamonds, 0, 65535);
     h["first_match.coins"] = number(s.firstMatchCoins, 0, 65535);
     h["match.min_seconds"] = number(s.matchMinSeconds, 0, 100000);
+    for (int t = 1; t <= 4; ++t) {
+        const std::string k = std::to_string(t);
+        h["match.level." + k] = number(s.matchSignUp[t - 1].level, 0, 1000);
+        h["match.min_coins." + k] = number(s.matchSignUp[t - 1].minCoins, 0, 2'000'000'000);
+        h["match.max_coins." + k] = number(s.matchSignUp[t - 1].maxCoins, 0, 2'000'000'000);
+    }
+    h["relief.level"] = number(s.reliefSignUp.level, 0, 1000);
+    h["match.sign_up"] = onOff(s.matchSignUpCheck);
+    h["match.length"] = number(s.matchLength, 0, 100000);
+    h["relief.max_coins"] = number(s.reliefSignUp.maxCoins, 0, 2'000'000'000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
     h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
     // Multiplier prices travel negated in a signed 16-bit field.
@@ -167,6 +177,8 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
     h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
     h["start.diamonds"] = number(s.startDiamonds, 0, 2'000'000'000);
+    h["start.multipliers"] = number(s.startMultipliers, 0, 20);
+    h["start.rooms"] = numbers(s.startRooms, 0, 0, 11);
     h["hold.odds"] = number(s.holdOdds, 0, 1'000'000'000'000'000);
     h["boss.min_seconds"] = number(s.bossMinSeconds, 0, 100000);
     h["match.rank_check"] = onOff(s.matchRankCheck);
@@ -194,6 +206,7 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["password.per_address"] = number(s.passwordPerAddress, 1, 1000);
     h["connections_per_address"] = number(s.connectionsPerAddress, 1, 1'000'000);
     h["unauthenticated_connections"] = number(s.unauthenticatedConnections, 1, 1'000'000);
+    h["logged_in_per_address"] = number(s.loggedInPerAddress, 1, 1'000'000);
     h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
     h["http.threads"] = number(s.httpThreads, 1, 256);
     h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
@@ -254,6 +267,14 @@ Settings Settings::defaults() {
     s.onlineCoins = 100;
     s.onlineDiamonds = 10;
     s.firstMatchCoins = 2000;
+    // The match hall's sign-up table (bs_room_%d_dengji, bs_room_%d_jinbi, bs_room_%d_jinbi1)
+    // and its relief-match rule: level 5 or more, at most 3000 coins.
+    s.matchSignUp = {SignUp{6, 1000, 50000, false}, SignUp{12, 20000, 500000, false}, SignUp{18, 100000, 0, false},
+                     SignUp{24, 300000, 0, true}};
+    s.reliefSignUp = SignUp{5, 0, 3000, false};
+    s.matchSignUpCheck = true;
+    // A match plays 4:59; a minute more covers a reconnection at its end.
+    s.matchLength = 299 + 60;
     s.matchCoins = {RankRow{30000, 20000, 10000, 8000, 5000, 3000, 1000},
                     RankRow{200000, 150000, 100000, 80000, 25000, 15000, 10000},
                     RankRow{300000, 200000, 100000, 80000, 50000, 30000, 30000},
@@ -294,6 +315,7 @@ Settings Settings::defaults() {
     s.passwordPerAddress = 4;
     s.connectionsPerAddress = 64;
     s.unauthenticatedConnections = 1024;
+    s.loggedInPerAddress = 16;
     s.httpConnections = 256;
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;
@@ -372,6 +394,15 @@ bool Settings::multiplierAllowed(const RoomKind& room, int bet) const {
     for (int i = r.low; i <= r.high && i < int(multipliers.size()); ++i)
         if (multipliers[i] == bet) return true;
     return false;
+}
+
+SignUp Settings::signUpFor(const RoomKind& room) const {
+    switch (room.type) {
+    case RoomKind::Match: return matchSignUp[size_t(std::clamp(room.index, 1, 4) - 1)];
+    case RoomKind::Relief: return reliefSignUp;
+    case RoomKind::Ordinary: break;
+    }
+    return {};
 }
 
 bool Settings::matchReward(const RoomKind& room, int rank, Reward& out) const {

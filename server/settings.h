@@ -27,6 +27,15 @@ struct IndexRange {
 // 101-200.
 using RankRow = std::array<int64_t, 7>;
 
+// Who may open a match: the level and the coins (at least, and at most when maxCoins is
+// not 0) the game's match hall asks for, and VIP for the top tier.
+struct SignUp {
+    int level = 0;
+    int64_t minCoins = 0;
+    int64_t maxCoins = 0;
+    bool vip = false;
+};
+
 struct Reward {
     int64_t coins = 0;
     int64_t diamonds = 0;
@@ -64,6 +73,10 @@ struct Settings {
     RankRow reliefCoins{};
     RankRow reliefDiamonds{};
     int64_t matchMinSeconds = 0;  // a match report earlier than this after the login pays nothing
+    std::array<SignUp, 4> matchSignUp{};  // tiers 1..4
+    SignUp reliefSignUp;
+    bool matchSignUpCheck = true;  // off: any account may open any match
+    int64_t matchLength = 0;       // seconds a match keeps its account: one match per account in it
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
     std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
 
@@ -76,6 +89,8 @@ struct Settings {
     std::vector<int> unlockPrices;
     std::vector<int> upgradePrices;
     std::vector<int> roomPrices;
+    int startMultipliers = 0;     // multipliers a new account has unlocked
+    std::vector<int> startRooms;  // rooms a new account has unlocked (those of price 0 need none)
 
     // Fair play. An account is held (catches and match results unpaid until an operator
     // releases it) once its catch reports are `holdOdds` times likelier for a client that
@@ -106,6 +121,7 @@ struct Settings {
     // Admission: hall and game connections together, HTTP connections apart.
     int connectionsPerAddress = 0;       // open connections of one peer address
     int unauthenticatedConnections = 0;  // hall and game connections not logged in, in total
+    int loggedInPerAddress = 0;          // logged-in hall and game connections of one peer address
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
@@ -122,6 +138,8 @@ struct Settings {
     IndexRange rangeFor(const RoomKind& room) const;
     // True when `bet` is one of the multipliers of the room's range.
     bool multiplierAllowed(const RoomKind& room, int bet) const;
+    // The sign-up rules of a match or the relief match (none for an ordinary room).
+    SignUp signUpFor(const RoomKind& room) const;
     // The reward of a final match rank; false for ranks that take no column.
     bool matchReward(const RoomKind& room, int rank, Reward& out) const;
 };

@@ -50,7 +50,10 @@ CREATE TABLE IF NOT EXISTS accounts(
   credited INTEGER NOT NULL DEFAULT 0,
   held INTEGER NOT NULL DEFAULT 0,
   held_reason BLOB NOT NULL DEFAULT '',
-  boss_paid_at INTEGER NOT NULL DEFAULT 0
+  boss_paid_at INTEGER NOT NULL DEFAULT 0,
+  stake INTEGER NOT NULL DEFAULT 0,
+  refunded INTEGER NOT NULL DEFAULT 0,
+  rooms INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ledger(
   id INTEGER PRIMARY KEY,
@@ -70,20 +73,23 @@ CREATE TABLE IF NOT EXISTS evidence(
   b REAL NOT NULL,
   PRIMARY KEY(account, key)
 ) WITHOUT ROWID;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 )sql";
 
 constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited, held, held_reason, boss_paid_at";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded, rooms";
 
 // Columns added after the first release: a database made before them gets them at open.
 constexpr const char* kLaterColumns[][2] = {
     {"held", "INTEGER NOT NULL DEFAULT 0"},
     {"held_reason", "BLOB NOT NULL DEFAULT ''"},
     {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+    {"stake", "INTEGER NOT NULL DEFAULT 0"},
+    {"refunded", "INTEGER NOT NULL DEFAULT 0"},
+    {"rooms", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 std::string text(sqlite3_stmt* s, int col) {
@@ -125,6 +131,9 @@ Account readAccount(sqlite3_stmt* s) {
     a.held = sqlite3_column_int(s, c++) != 0;
     a.heldReason = text(s, c++);
     a.bossPaidAt = sqlite3_column_int64(s, c++);
+    a.stake = sqlite3_column_int64(s, c++);
+    a.refunded = sqlite3_column_int64(s, c++);
+    a.rooms = sqlite3_column_int(s, c++);
     return a;
 }
 
@@ -244,22 +253,28 @@ bool Store::init(bool syncFull) {
         "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
         "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
-        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26 WHERE id = ?1");
+        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
     m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     m_credit = prepare(
         "UPDATE accounts SET coins = coins + ?2, credited = credited + ?2, "
         "experience = experience + CASE WHEN ?3 AND level <= 49 THEN ?2 ELSE 0 END WHERE id = ?1");
-    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2 WHERE id = ?1 AND coins >= ?2");
+    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2, stake = stake + ?2 "
+                    "WHERE id = ?1 AND coins >= ?2");
+    // Never below 0: a report is backed only by a bet this process recorded after the last refund.
+    m_useStake = prepare("UPDATE accounts SET stake = MAX(stake - ?2, 0) WHERE id = ?1");
+    m_refund = prepare("UPDATE accounts SET coins = coins + stake, refunded = refunded + stake, stake = 0 "
+                       "WHERE id = ?1");
     m_milestone = prepare("UPDATE accounts SET max_multiplier = 8 WHERE id = ?1 AND max_multiplier < 8 AND coins > ?2");
     m_totals = prepare("SELECT COUNT(*), COALESCE(SUM(wagered), 0), COALESCE(SUM(credited), 0), "
-                       "(SELECT COUNT(*) FROM ledger), COALESCE(SUM(held), 0) FROM accounts");
+                       "(SELECT COUNT(*) FROM ledger), COALESCE(SUM(held), 0), COALESCE(SUM(refunded), 0), "
+                       "COALESCE(SUM(stake), 0) FROM accounts");
     m_ledgerSum = prepare("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM ledger WHERE account = ?1 AND kind = ?2");
     m_loadEvidence = prepare("SELECT key, a, b FROM evidence WHERE account = ?1");
     m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
-                    m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence})
+                    m_useStake, m_refund, m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence})
         if (!s) return false;
     return true;
 }
@@ -384,6 +399,7 @@ bool Store::save(const Account& a) {
     sqlite3_bind_int(s, 24, a.held);
     bindBytes(s, 25, a.heldReason);
     sqlite3_bind_int64(s, 26, a.bossPaidAt);
+    sqlite3_bind_int(s, 27, a.rooms);
     if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
     return finish(true);
 }
@@ -445,6 +461,36 @@ Store::Bet Store::takeBet(int64_t id, int bet) {
     return taken ? Bet::Taken : Bet::Short;
 }
 
+bool Store::useStake(int64_t id, int bet) {
+    if (!begin()) return false;
+    Reset r{m_useStake};
+    sqlite3_bind_int64(m_useStake, 1, id);
+    sqlite3_bind_int64(m_useStake, 2, bet);
+    if (sqlite3_step(m_useStake) != SQLITE_DONE) return finish(fail("use stake"));
+    return finish(true);
+}
+
+bool Store::refundStake(int64_t id, int64_t& refunded) {
+    refunded = 0;
+    if (!begin()) return false;
+    int64_t before = 0;
+    {
+        Reset r{m_selectById};
+        sqlite3_bind_int64(m_selectById, 1, id);
+        if (sqlite3_step(m_selectById) != SQLITE_ROW) return finish(true);
+        before = readAccount(m_selectById).stake;
+    }
+    if (before <= 0) return finish(true);
+    {
+        Reset r{m_refund};
+        sqlite3_bind_int64(m_refund, 1, id);
+        if (sqlite3_step(m_refund) != SQLITE_DONE) return finish(fail("refund"));
+    }
+    if (!writeLedger(id, "refund", before, 0, 0, 0)) return finish(false);
+    refunded = before;
+    return finish(true);
+}
+
 bool Store::applyCoinMilestone(int64_t id, int64_t coinsAbove) {
     if (!begin()) return false;
     Reset r{m_milestone};
@@ -463,6 +509,8 @@ BookTotals Store::totals() {
         t.credited = sqlite3_column_int64(m_totals, 2);
         t.ledgerRows = sqlite3_column_int64(m_totals, 3);
         t.held = sqlite3_column_int64(m_totals, 4);
+        t.refunded = sqlite3_column_int64(m_totals, 5);
+        t.stake = sqlite3_column_int64(m_totals, 6);
     }
     return t;
 }

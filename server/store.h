@@ -55,6 +55,11 @@ struct Account {
     bool held = false;     // catches and match results are not paid until an operator releases it
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
+    int rooms = 0;           // bit n set: ordinary room n unlocked (a room of price 0 needs none)
+    // Bets taken whose catch report has not come yet. A process that dies forgets which
+    // bullets were in flight; this does not, and the next game login gives it back.
+    int64_t stake = 0;
+    int64_t refunded = 0;  // sum of stakes given back at logins
 };
 
 // One stored number pair of an account's catch evidence (see CatchEvidence).
@@ -70,6 +75,8 @@ struct BookTotals {
     int64_t credited = 0;
     int64_t ledgerRows = 0;
     int64_t held = 0;
+    int64_t refunded = 0;
+    int64_t stake = 0;
 };
 
 class Store : public Durability {
@@ -108,9 +115,14 @@ public:
     // A catch credit: the coins, the ledger row, the credited sum and (outside matches,
     // up to level 49) the same amount of experience, as the client adds it.
     bool creditCatch(int64_t id, int value, int multiplier, bool addExperience);
-    // Takes a bet when the coins cover it.
+    // Takes a bet when the coins cover it; it counts as stake until its report comes.
     enum class Bet { Taken, Short, Failed };
     Bet takeBet(int64_t id, int bet);
+    // A report that a bet of this size backed, paying or not: the bet leaves the stake.
+    bool useStake(int64_t id, int bet);
+    // Gives the whole stake back to the coins with a `refund` ledger row, in one batch;
+    // `refunded` is the amount (0 when there was none, and then nothing is written).
+    bool refundStake(int64_t id, int64_t& refunded);
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
     bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
 
@@ -154,6 +166,8 @@ private:
     sqlite3_stmt* m_ledger = nullptr;
     sqlite3_stmt* m_credit = nullptr;
     sqlite3_stmt* m_bet = nullptr;
+    sqlite3_stmt* m_useStake = nullptr;
+    sqlite3_stmt* m_refund = nullptr;
     sqlite3_stmt* m_milestone = nullptr;
     sqlite3_stmt* m_totals = nullptr;
     sqlite3_stmt* m_ledgerSum = nullptr;

@@ -84,6 +84,46 @@ TEST_F(StoreTest, BetsNeedTheCoinsAndCreditsKeepTheirLedgerRow) {
     EXPECT_EQ(rows, 1);
 }
 
+// A bet is stake until a report uses it; the refund gives the rest back with its ledger
+// row and the refunded sum, all in the one open batch.
+TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
+    const int64_t id = account("alice", 100);
+    ASSERT_EQ(store->takeBet(id, 10), Store::Bet::Taken);
+    ASSERT_EQ(store->takeBet(id, 5), Store::Bet::Taken);
+    ASSERT_EQ(store->takeBet(id, 500), Store::Bet::Short);
+    EXPECT_EQ(store->find(id)->stake, 15);
+    ASSERT_TRUE(store->useStake(id, 10));
+    EXPECT_EQ(store->find(id)->stake, 5);
+    ASSERT_TRUE(store->useStake(id, 10));
+    EXPECT_EQ(store->find(id)->stake, 0) << "never below nothing";
+    ASSERT_EQ(store->takeBet(id, 7), Store::Bet::Taken);
+    reopen();
+    EXPECT_EQ(store->find(id)->stake, 7);
+
+    std::vector<std::function<void()>> posted;
+    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    int64_t refunded = 0;
+    ASSERT_TRUE(store->refundStake(id, refunded));
+    EXPECT_EQ(refunded, 7);
+    EXPECT_EQ(committedCoins(id), 78) << "nothing of it is on disk before the commit";
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    reopen();
+    const auto a = store->find(id);
+    EXPECT_EQ(a->coins, 85);
+    EXPECT_EQ(a->stake, 0);
+    EXPECT_EQ(a->refunded, 7);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(store->ledgerSum(id, "refund", coins, rows));
+    EXPECT_EQ(coins, 7);
+    EXPECT_EQ(rows, 1);
+    ASSERT_TRUE(store->refundStake(id, refunded));
+    EXPECT_EQ(refunded, 0);
+    ASSERT_TRUE(store->ledgerSum(id, "refund", coins, rows));
+    EXPECT_EQ(rows, 1) << "no row for nothing";
+    EXPECT_EQ(store->totals().refunded, 7);
+}
+
 TEST_F(StoreTest, ABatchHoldsItsWaitersUntilTheCommit) {
     std::vector<std::function<void()>> posted;
     store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
@@ -145,8 +185,8 @@ TEST_F(StoreTest, HoldsBossClockAndEvidenceSurviveReopening) {
     EXPECT_EQ(store->totals().held, 1);
 }
 
-// A database written before the hold and boss columns existed opens with them added and
-// its accounts intact.
+// A database written before the hold, boss and stake columns existed opens with them added
+// and its accounts intact.
 TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
     store.reset();
     std::filesystem::remove(m_dir / "s.db");
@@ -175,6 +215,11 @@ TEST_F(StoreTest, AnOlderDatabaseGetsTheNewColumns) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->coins, 4321);
     EXPECT_FALSE(a->held);
+    EXPECT_EQ(a->stake, 0);
+    EXPECT_EQ(a->refunded, 0);
+    ASSERT_EQ(store->takeBet(a->id, 21), Store::Bet::Taken);
+    EXPECT_EQ(store->find(a->id)->stake, 21);
+    a = store->findByName("old");
     a->bossPaidAt = 99;
     ASSERT_TRUE(store->save(*a));
     ASSERT_TRUE(store->saveEvidence(a->id, {0, 1, 1}));

@@ -22,6 +22,7 @@
 
 namespace server::testing_support {
 
+using support::kEverythingUnlocked;
 using support::kFastPasswordSettings;
 using support::ServerProcess;
 using support::serverBinary;

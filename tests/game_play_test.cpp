@@ -102,6 +102,7 @@ protected:
         return false;
     }
     bool noteCredit(const Message& m) {
+        if (m.type == net::game::kMaxMultiplier) return true;  // behind every login reply
         if (m.type != net::game::kCredit) return false;
         Credit c;
         EXPECT_TRUE(net::game::readCredit(m.data(), m.size(), c));
@@ -213,20 +214,20 @@ TEST_F(GamePlayTest, TheServerCreditsExactlyTheCatchesOfTheWholeTable) {
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 
-// The loading screen takes the table of its login reply but keeps the cursor where the
-// last visit left it; the server must judge the attempts from there on.
-TEST_F(GamePlayTest, ALoginThatKeepsTheCursorIsStillCredited) {
+// A new login deals a new table whose first entry is the next one used: the fishing scene
+// starts every visit at cursor 0, and the server judges the attempts from there on.
+TEST_F(GamePlayTest, ALoginStartsTheNewTableAtItsFirstEntryAndIsCredited) {
     for (int i = 0; i < 100; ++i) shootAndAttempt(2, kBets[static_cast<size_t>(i) % kBets.size()]);
     net::game::sendLogin(game, kRoomCode, l.account);
     std::optional<Message> reply;
     ASSERT_TRUE(collectUntil(net::game::kLoginReply, &reply));
     net::game::LoginReply loading;
     ASSERT_TRUE(net::game::readLoginReply(reply->data(), reply->size(), loading));
-    table.replaceKeepingCursor(loading.table, loading.water);
-    ASSERT_EQ(table.cursor(), 100);
+    table.load(loading.table, loading.water);
+    ASSERT_EQ(table.cursor(), 0);
 
     bool requested = false;
-    for (int i = 100; i < kTableEntriesUsed; ++i) {
+    for (int i = 0; i < kTableEntriesUsed; ++i) {
         requested = shootAndAttempt(3, kBets[static_cast<size_t>(i) % kBets.size()]).tableRequest;
         while (std::optional<Message> m = pollMessage(scene)) ASSERT_TRUE(noteCredit(*m)) << "type " << int(m->type);
     }

@@ -28,7 +28,9 @@ namespace {
 class MatchPlayTest : public EndToEndTest {
 protected:
     std::string serverSettings() const override {
-        return std::string(kFastSettings) + "match.min_seconds = 1\nmatch.rank_check = off\ntarget_rank = 20-20\n";
+        // The match entry skips the hall's sign-up checks, and so does the server here.
+        return std::string(kFastSettings) +
+               "match.min_seconds = 0\nmatch.rank_check = off\nmatch.sign_up = off\ntarget_rank = 20-20\n";
     }
     void TearDown() override {
         if (HasFailure()) std::cout << "reefshot said:\n" << output;
@@ -61,17 +63,16 @@ TEST_F(MatchPlayTest, AWholeMatchEndsWithTheRankReportedPaidAndTheBalancesAgreed
         PlayerProcess player(dir.path());
         player.aimAt(server.ports().http);
         const std::filesystem::path dump = std::filesystem::path(dir.path()) / "result.json";
-        // 4:59 is 17,940 frames; the fire is held for nearly all of it.
+        // 4:59 is 17,940 frames; the fire is held for nearly all of it. The catches of the last
+        // shots are credited before the books are compared.
         const std::string script = "await-room\nwait 30\ndown 512 450\nwait 17900\nup 512 450\n"
-                                   "await-match-end 30\nwait 90\ndump " + dump.string() + "\n";
+                                   "await-match-end 30\nawait-credits 5\nwait 90\ndump " + dump.string() + "\n";
         ASSERT_EQ(player.run(script, {"--match", c.tier, "--seed", "3"}), 0);
         output = player.output();
 
-        const auto accounts = player.outputLines("logged in to the hall as ");
-        ASSERT_EQ(accounts.size(), 1u);
+        const std::string account = player.loggedInAccount();
+        ASSERT_FALSE(account.empty());
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(accounts[0], m, std::regex("as (\\S+)")));
-        const std::string account = m[1];
         EXPECT_TRUE(server.waitForLines("login " + account + " room " + std::to_string(c.loginCode)));
 
         const auto over = player.outputLines("match: over at rank ");

@@ -71,6 +71,8 @@ TEST_P(RestartTest, TheLinksComeBackWithTheStoredAccountAndTheBalanceKept) {
     ASSERT_TRUE(m && m->type == net::game::kLoginReply && net::game::readLoginReply(m->data(), m->size(), again));
     EXPECT_EQ(again.coins, coins);
     table.load(again.table, again.water);
+    m = awaitMessage(scene);
+    EXPECT_TRUE(m && m->type == net::game::kMaxMultiplier) << "the multiplier count behind the login reply";
 
     // A link that is up is left alone: no second login goes out.
     EXPECT_FALSE(net::restoreHallLink(hall, l.addresses.hallIp, l.addresses.hallPort));

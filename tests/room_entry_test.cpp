@@ -25,15 +25,6 @@ protected:
         EndToEndTest::TearDown();
     }
 
-    // The account the run logged in with, from its log line.
-    std::string accountOf(const PlayerProcess& p) const {
-        const auto lines = p.outputLines("logged in to the hall as ");
-        if (lines.empty()) return {};
-        std::smatch m;
-        std::regex_search(lines.back(), m, std::regex("as (\\S+)"));
-        return m[1];
-    }
-
     eng::TempDir playerDir;
     PlayerProcess player{playerDir.path()};
 };
@@ -42,7 +33,7 @@ constexpr const char* kOpenAndLeave = "await-room\nwait 30\nkey back\nwait 5\n";
 
 TEST_F(RoomEntryTest, LogsInOpensTheRoomAndKeepsTheAccountForTheNextLaunch) {
     ASSERT_EQ(player.run(kOpenAndLeave, {"--room", "2"}), 0);
-    const std::string account = accountOf(player);
+    const std::string account = player.loggedInAccount();
     ASSERT_FALSE(account.empty());
     EXPECT_EQ(player.outputLines("(a new account)").size(), 1u);
     EXPECT_TRUE(server.waitForLines("account " + account + " created"));
@@ -52,7 +43,7 @@ TEST_F(RoomEntryTest, LogsInOpensTheRoomAndKeepsTheAccountForTheNextLaunch) {
 
     // The next launch logs in with the stored account and creates none.
     ASSERT_EQ(player.run(kOpenAndLeave, {"--room", "1"}), 0);
-    EXPECT_EQ(accountOf(player), account);
+    EXPECT_EQ(player.loggedInAccount(), account);
     EXPECT_TRUE(player.outputLines("(a new account)").empty());
     EXPECT_EQ(server.linesWith(" created").size(), 1u) << joined(server.linesWith(" created"));
     EXPECT_TRUE(server.waitForLines("login " + account + " room 1"));
@@ -66,7 +57,7 @@ TEST_F(RoomEntryTest, APackageRoomIsDownloadedOnceAndOpens) {
     ASSERT_EQ(player.run(kOpenAndLeave, {"--room", "5"}), 0);
     EXPECT_TRUE(std::filesystem::exists(player.writable() / "scene5fishinfo.plist"));
     EXPECT_TRUE(std::filesystem::exists(player.writable() / "scene5BG.jpg"));
-    EXPECT_TRUE(server.waitForLines("login " + accountOf(player) + " room 5"));
+    EXPECT_TRUE(server.waitForLines("login " + player.loggedInAccount() + " room 5"));
 
     // Installed: the next entry does not download again, even with the package gone.
     std::filesystem::remove(server.packagesDir() / "scene5.zip");

@@ -9,6 +9,7 @@
 
 #include "data/game_data.h"
 #include "engine/resource/file_utils.h"
+#include "support/admin_line.h"
 #include "support/game_client.h"
 
 namespace e2e {
@@ -93,7 +94,9 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
     // reported without playing, which the server's field check would pay as the player's
     // real place: the check is off to compare the table alone.
     server.stop();
-    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.min_seconds = 0\nmatch.rank_check = off\n"))
+    // Match after match at once, each opened by its own login, whatever the sign-up rules.
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) +
+                                     "match.min_seconds = 0\nmatch.rank_check = off\nmatch.length = 0\nmatch.sign_up = off\n"))
         << server.error();
     settings = netSettingsFor(server);
     Launch l;
@@ -131,6 +134,64 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
         }
     }
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// The match hall's sign-up table (level, least and most coins, VIP for the top tier) and
+// its relief-match rule are the server's defaults too: a login that opens a match is
+// served exactly at the table's bounds and refused one step beyond them.
+TEST_F(RoomTablesTest, TheServerSignsUpForMatchesAsTheHallDoes) {
+    server.stop();
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "match.length = 0\n")) << server.error();
+    settings = netSettingsFor(server);
+    Launch l;
+    ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+
+    struct Entry {
+        std::string name;
+        uint8_t code;
+        int level;
+        int64_t coins;
+        bool vip;
+        bool served;
+    };
+    std::vector<Entry> entries;
+    for (int t = 1; t <= 4; ++t) {
+        const std::string k = std::to_string(t);
+        const std::string tier = "tier " + k;
+        const uint8_t code = net::game::roomCode(89 + t, false);
+        const int level = number("bs_room_" + k + "_dengji");
+        const int least = number("bs_room_" + k + "_jinbi");
+        entries.push_back({tier + " at its bounds", code, level, least, t == 4, true});
+        entries.push_back({tier + " a level short", code, level - 1, least, t == 4, false});
+        entries.push_back({tier + " a coin short", code, level, least - 1, t == 4, false});
+        if (t <= 2) {
+            const int most = number("bs_room_" + k + "_jinbi1");
+            entries.push_back({tier + " at its most coins", code, level, most, false, true});
+            entries.push_back({tier + " a coin above its most", code, level, most + 1, false, false});
+        }
+        if (t == 4) entries.push_back({tier + " without VIP", code, level, least, false, false});
+    }
+    const uint8_t relief = net::game::roomCode(90, true);
+    entries.push_back({"relief at level 5 with 3000 coins", relief, 5, 3000, false, true});
+    entries.push_back({"relief with 3001 coins", relief, 5, 3001, false, false});
+    entries.push_back({"relief at level 4", relief, 4, 3000, false, false});
+
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(admin.command("profile " + l.account.name + " 0 " + std::to_string(e.coins) + " 0 " +
+                                std::to_string(e.level))
+                      .rfind("ok", 0),
+                  0u);
+        ASSERT_EQ(admin.command("vip " + l.account.name + (e.vip ? " 1" : " 0")), "ok stored");
+        net::TcpClientSocket link{net::kConnectionCapacity, "game"};
+        ASSERT_EQ(link.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);
+        net::FrameTaker taker(link, kAllGameReplies);
+        ASSERT_EQ(net::game::sendLogin(link, e.code, l.account), 1);
+        const std::optional<Message> m = awaitMessage(taker);
+        EXPECT_EQ(m && m->type == net::game::kLoginReply, e.served);
+    }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(StartupTest, LaunchStoresTheNewAccountAndLogsInWithTheServersProfile) {
     EXPECT_EQ(p.diamonds, kStartDiamonds);
     EXPECT_EQ(p.scopeGrade, 0);
     EXPECT_EQ(p.laserGrade, 0);
-    EXPECT_EQ(p.maxMultiplierIndex, 0);
+    EXPECT_EQ(p.maxMultiplierIndex, kStartMultipliers);
     EXPECT_EQ(p.loginDay, 1) << "a new account may claim the first login day";
     EXPECT_EQ(p.lastRedPacketTime, 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());

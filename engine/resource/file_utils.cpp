@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,30 @@ std::optional<std::string> FileUtils::readText(std::string_view path) {
 
 bool FileUtils::writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                                 unsigned mode) {
+    return replaceFile(path, bytes, mode, true);
+}
+
+bool FileUtils::writeFileWhole(const std::string& path, std::string_view text, unsigned mode) {
+    return replaceFile(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                       mode, false);
+}
+
+bool FileUtils::syncFiles(const std::vector<std::string>& paths) {
+    bool ok = true;
+    std::vector<std::string> dirs;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) ok = false;
+        if (fd >= 0) ::close(fd);
+        fs::path target(path);
+        std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(std::move(dir));
+    }
+    for (const std::string& dir : dirs) syncDirectory(dir);
+    return ok;
+}
+
+bool FileUtils::replaceFile(const std::string& path, std::span<const uint8_t> bytes, unsigned mode, bool sync) {
     if (path.empty() || path.back() == '/') return false;
     fs::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
@@ -169,14 +194,14 @@ bool FileUtils::writeFileAtomic(const std::string& path, std::span<const uint8_t
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
-    syncDirectory(dir);
+    if (sync) syncDirectory(dir);
     return true;
 }
 

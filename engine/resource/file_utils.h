@@ -59,6 +59,13 @@ public:
     bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                          unsigned mode = 0644);
     bool writeFileAtomic(const std::string& path, std::string_view text, unsigned mode = 0644);
+    // The same without flushing to disk: `path` holds the old or the new bytes whole at every
+    // moment, but a power loss before the next syncFiles may lose the new ones. For files
+    // written many times a second, whose writer syncs them in batches.
+    bool writeFileWhole(const std::string& path, std::string_view text, unsigned mode = 0644);
+    // Flushes the files (and then their directories, once each) to disk. False when one
+    // could not be flushed.
+    bool syncFiles(const std::vector<std::string>& paths);
 
     // One member of a zip archive; nothing (and one log line) when the archive is missing
     // or damaged or has no such member. `zipPath` resolves as for readBytes.
@@ -75,6 +82,7 @@ public:
 private:
     FileUtils();
     std::string resolve(std::string_view path);
+    bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, unsigned mode, bool sync);
 
     std::string m_appName = "app";
     std::string m_resourcesDir;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/resource/png_decoder.h"
 
 namespace eng {
 namespace {
@@ -20,6 +21,18 @@ uint64_t nextGeneration() {
 
 RefPtr<Texture> Texture::createFromImage(std::span<const uint8_t> bytes, std::string_view name) {
     std::string label(name);
+    // PNG pictures are decoded straight into the texture's pixels: the sheets are the largest
+    // pictures the game loads, and a surface converted and copied twice cost a third of
+    // their loading time.
+    if (isPng(bytes)) {
+        DecodedPicture picture;
+        std::string why;
+        if (!decodePng(bytes, picture, why)) {
+            logOnce("texture-bad:" + label, "picture cannot be decoded: %s (%s)", label.c_str(), why.c_str());
+            return nullptr;
+        }
+        return createFromPixels(picture.width, picture.height, std::move(picture.rgba), label);
+    }
     SDL_Surface* decoded = nullptr;
     if (!bytes.empty() && bytes.size() <= INT32_MAX) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -1,6 +1,8 @@
 #include "engine/resource/texture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include "engine/resource/missing_names.h"
 #include "engine/resource/resource_test_support.h"
@@ -33,6 +35,51 @@ TEST(Texture, DecodesPngToStraightRgba) {
     EXPECT_EQ(t->name(), "p.png");
 }
 
+// The same picture stored in another PNG layout.
+std::string encodeAs(png_uint_32 format, const void* pixels, int width, int height, const void* colourMap = nullptr,
+                     int colours = 0) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    image.colormap_entries = static_cast<png_uint_32>(colours);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) return {};
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colourMap)) return {};
+    out.resize(size);
+    return out;
+}
+
+TEST(Texture, DecodesEveryPngLayoutToStraightRgba) {
+    const uint8_t grey[] = {0, 128, 255, 64, 32, 16};
+    const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 10, 20, 30};
+    const uint8_t map[] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 128};  // RGBA entries
+    const uint8_t indices[] = {0, 1, 2, 2, 1, 0};
+    struct Case {
+        const char* layout;
+        std::string bytes;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"grey", encodeAs(PNG_FORMAT_GRAY, grey, 3, 2),
+         {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255, 64, 64, 64, 255, 32, 32, 32, 255, 16, 16, 16, 255}},
+        {"rgb", encodeAs(PNG_FORMAT_RGB, rgb, 3, 2),
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 10, 20, 30, 255}},
+        {"palette with alpha", encodeAs(PNG_FORMAT_RGBA_COLORMAP, indices, 3, 2, map, 3),
+         {255, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 128, 255, 255, 255, 128, 0, 0, 0, 0, 255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ASSERT_FALSE(c.bytes.empty());
+        auto t = Texture::createFromImage(bytesOf(c.bytes), "layout.png");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width(), 3);
+        EXPECT_EQ(t->height(), 2);
+        EXPECT_EQ(t->pixels(), c.expected);
+    }
+}
+
 TEST(Texture, DecodesJpeg) {
     std::string jpg = encode(false);
     ASSERT_FALSE(jpg.empty());
@@ -41,6 +88,32 @@ TEST(Texture, DecodesJpeg) {
     EXPECT_EQ(t->width(), 3);
     EXPECT_EQ(t->height(), 2);
     EXPECT_EQ(t->pixels()[3], 255);  // JPEG has no alpha: opaque
+}
+
+// Position of the last CRC byte of the first chunk of `type`.
+size_t lastByteOf(const std::string& png, const char* type) {
+    const size_t at = png.find(type);
+    if (at == std::string::npos || at < 4) return 0;
+    uint32_t length = 0;
+    for (size_t i = at - 4; i < at; ++i) length = length << 8 | static_cast<uint8_t>(png[i]);
+    return at + 4 + length + 3;
+}
+std::string withByteFlipped(std::string png, size_t at) {
+    if (at < png.size()) png[at] = static_cast<char>(png[at] ^ 0x5a);
+    return png;
+}
+// The header claims another size (its CRC made to match, so only the size is wrong).
+std::string withSize(std::string png, uint32_t w, uint32_t h) {
+    const size_t at = png.find("IHDR");
+    if (at == std::string::npos) return png;
+    for (int i = 0; i < 4; ++i) {
+        png[at + 4 + i] = static_cast<char>(w >> (24 - 8 * i));
+        png[at + 8 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + at), 4 + 13));
+    for (int i = 0; i < 4; ++i) png[at + 17 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
 }
 
 TEST(Texture, DamagedBytesGiveNullAndOneLogLine) {
@@ -53,6 +126,8 @@ TEST(Texture, DamagedBytesGiveNullAndOneLogLine) {
         {"text.png", "definitely not a picture"},
         {"cut.png", png.substr(0, png.size() / 2)},
         {"header-only.png", png.substr(0, 8)},
+        {"bad-crc.png", withByteFlipped(png, lastByteOf(png, "IDAT"))},
+        {"huge.png", withSize(png, 100000, 100000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,6 +71,12 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         return matchTier(a[0], tier) ? createMatchEntryScene(tier) : nullptr;
     };
     registry.add(std::move(match));
+    eng::ScreenEntry hallLogin;
+    hallLogin.name = "hall-login";
+    hallLogin.summary = "the hall played against the server: logs in by itself, rooms lead back to it (also --hall)";
+    hallLogin.ownState = true;
+    hallLogin.build = [](const eng::ScreenArgs&) { return createHallEntryScene(); };
+    registry.add(std::move(hallLogin));
     const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
 

@@ -2,7 +2,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/base/clock.h"
+#include "data/save_file.h"
 #include "engine/scene/conductor.h"
+#include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 
@@ -26,6 +28,10 @@ bool GameApp::onStart() {
     // There is no frame-statistics display to turn off in this engine.
     conductor->setDesignResolutionSize(1024, 768);
     conductor->setFrameInterval(1.0 / 60);
+    // The save files written since the last sync reach the disk (see data/save_file.cpp).
+    m_syncTimer = eng::RefPtr<eng::Ref>(new eng::Ref());
+    conductor->scheduler().schedule([](float) { data::syncSaveFiles(); }, m_syncTimer.get(), kSaveSyncSeconds,
+                                      false, "saveSync");
 
     if (m_hooks.firstScene) {
         eng::RefPtr<eng::Scene> scene = m_hooks.firstScene();
@@ -35,7 +41,13 @@ bool GameApp::onStart() {
     return true;
 }
 
+GameApp::~GameApp() {
+    if (m_syncTimer) eng::Conductor::instance().scheduler().unscheduleAllForTarget(m_syncTimer.get());
+    data::syncSaveFiles();
+}
+
 void GameApp::onBackground() {
+    data::syncSaveFiles();
     eng::Conductor::instance().pauseLoop();
     if (m_hooks.pauseAnalytics) m_hooks.pauseAnalytics();
     if (GameScene::cGameType == 1) GameScene::houtaiTime = nowSeconds();

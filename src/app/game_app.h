@@ -22,12 +22,17 @@ public:
     };
 
     explicit GameApp(Hooks hooks) : m_hooks(std::move(hooks)) {}
+    // Flushes the save files still unsynced.
+    ~GameApp() override;
 
-    static constexpr const char* kViewTitle = "My Game";
+    // The window's title, which a desktop shows to the player: the game's name.
+    static constexpr const char* kViewTitle = "reefshot";
     // The folder of the default writable directory (~/.local/share/reefshot).
     static constexpr const char* kDataFolderName = "reefshot";
     // A match left in the background longer than this counts as a broken connection.
     static constexpr int kMatchAwayLimitSeconds = 600;
+    // How often the save files written meanwhile are flushed to disk.
+    static constexpr float kSaveSyncSeconds = 0.5f;
 
     eng::SurfaceAttributes surfaceAttributes() const override;
     bool onStart() override;
@@ -36,4 +41,5 @@ public:
 
 private:
     Hooks m_hooks;
+    eng::RefPtr<eng::Ref> m_syncTimer;  // the scheduler's key for the save-file sync
 };

@@ -4,9 +4,12 @@
 
 #include <memory>
 
+#include "data/save_file.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/base/clock.h"
+#include "engine/resource/resource_test_support.h"
 #include "engine/scene/conductor.h"
+#include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "state/game_statics.h"
@@ -94,6 +97,29 @@ TEST_P(MatchAwayTest, OnlyAMatchLeftLongerThanTheLimitIsBroken) {
 INSTANTIATE_TEST_SUITE_P(Cases, MatchAwayTest,
                          ::testing::Values(AwayCase{1, 601, 1}, AwayCase{1, 600, 0},
                                            AwayCase{1, 10, 0}, AwayCase{0, 3600, 0}));
+
+// The save files written meanwhile reach the disk on the application's timer, at once on
+// going to the background, and at the end.
+TEST_F(GameAppTest, SaveFilesAreSyncedOnATimerOnGoingToTheBackgroundAndAtTheEnd) {
+    eng::ScopedFileDirs dirs;
+    data::syncSaveFiles();
+    {
+        GameApp app = makeApp();
+        ASSERT_TRUE(app.onStart());
+        eng::Scheduler& scheduler = eng::Conductor::instance().scheduler();
+        data::writeSaveFile(data::kGameMoney, 10);
+        scheduler.update(0.25f);
+        EXPECT_TRUE(data::hasUnsyncedSaveFiles()) << "not before the timer";
+        scheduler.update(0.25f);
+        EXPECT_FALSE(data::hasUnsyncedSaveFiles());
+        data::writeSaveFile(data::kGameMoney, 11);
+        app.onBackground();
+        EXPECT_FALSE(data::hasUnsyncedSaveFiles());
+        app.onForeground();
+        data::writeSaveFile(data::kGameMoney, 12);
+    }
+    EXPECT_FALSE(data::hasUnsyncedSaveFiles());
+}
 
 TEST_F(GameAppTest, BackgroundStopsTheFrameLoopAndPausesMusic) {
     GameApp app = makeApp();

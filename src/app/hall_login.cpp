@@ -4,6 +4,7 @@
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
+#include "hall/hall_replies.h"
 #include "net/stored_account.h"
 
 HallLogin::HallLogin(net::TcpClientSocket& hall)
@@ -100,18 +101,4 @@ net::hall::ProfileUpload HallLogin::localProfile() {
     return p;
 }
 
-void HallLogin::storeLoginReply(const net::hall::LoginReply& r) {
-    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-    kv.setInt(data::kPlayerTouxiang, r.avatar);
-    kv.setInt(data::kLoginDays, r.loginDay);
-    kv.setString(data::kPlayerName, r.playerName);
-    kv.flush();
-    data::writeSaveFile(data::kGamePlayerlv, r.level);
-    data::writeSaveFile(data::kGameExp, r.experience);
-    data::writeSaveFile(data::kGameMoney, r.coins);
-    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
-    data::writeSaveFile(data::kTypeJiGuang, r.scopeGrade);
-    data::writeSaveFile(data::kTypeFanWei, r.laserGrade);
-    data::writeSaveFile(data::kGameMaxPao, r.maxMultiplierIndex);
-    data::writeSaveFile(data::kHbLastTime, r.lastRedPacketTime);
-}
+void HallLogin::storeLoginReply(const net::hall::LoginReply& reply) { hall_replies::store(reply, true); }

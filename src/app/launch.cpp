@@ -5,6 +5,7 @@
 
 #include "app/app_screens.h"
 #include "app/logo_layer.h"
+#include "app/room_entry.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
 #include "app/startup_screen.h"
@@ -87,7 +88,7 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
-           "                [--room ROOM | --match TIER | --screen NAME [ARG...] | --screen list |\n"
+           "                [--hall | --room ROOM | --match TIER | --screen NAME [ARG...] | --screen list |\n"
            "                 --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n";
 }
@@ -108,7 +109,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         };
         std::string seed;
         if (a == "--headless") o.headless = true;
-        else if (a == "--gallery") {
+        else if (a == "--hall") {
+            ++screens;
+            o.screen = "hall-login";  // the browser's entry that logs in, then opens the hall
+        } else if (a == "--gallery") {
             ++screens;
             o.screen = "gallery";
         } else if (a == "--aquarium" || a == "--station" || a == "--room") {
@@ -168,7 +172,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --room, --match, --screen, --aquarium, --station and --gallery exclude each other";
+        error = "one screen at a time: --hall, --room, --match, --screen, --aquarium, --station and --gallery exclude "
+                "each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {
@@ -229,6 +234,20 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    // The hall hands a room over to its loading; leaving the room comes back to the hall.
+    links.enterRoom = [](int hallRoom) {
+        if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))
+            eng::Conductor::instance().replaceScene(s);
+    };
+    GameScene::setLeaveHandler([] {
+        eng::RefPtr<eng::Scene> hall = createHallScene();
+        if (hall) {
+            eng::Conductor::instance().replaceScene(hall);
+        } else {
+            eng::log("room: the hall could not be built; ending");
+            eng::Conductor::instance().end();
+        }
+    });
     // A scene built for a match plays it through the match module.
     SceneMatch::setMaker(MatchGame::make);
 

@@ -7,6 +7,7 @@
 #include "engine/scene/conductor.h"
 #include "fishing/catch_odds.h"
 #include "fishing/game_scene.h"
+#include "hall/game_hall_layer.h"
 #include "match/match_player.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
@@ -24,6 +25,13 @@ std::optional<uint16_t> portOf(const std::string& text) {
 
 }  // namespace
 
+eng::RefPtr<eng::Scene> createHallScene() {
+    loadHallResources();
+    return GameHallLayer::createScene();
+}
+
+eng::RefPtr<eng::Scene> createHallEntryScene() { return createRoomEntryScene(1, RoomEntryLayer::Goal::Hall); }
+
 namespace {
 
 eng::RefPtr<eng::Scene> entryScene(eng::RefPtr<RoomEntryLayer> layer) {
@@ -35,26 +43,31 @@ eng::RefPtr<eng::Scene> entryScene(eng::RefPtr<RoomEntryLayer> layer) {
 
 }  // namespace
 
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom) { return entryScene(RoomEntryLayer::create(hallRoom)); }
-
-eng::RefPtr<eng::Scene> createMatchEntryScene(int tier) { return entryScene(RoomEntryLayer::create(1, tier)); }
-
-eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom, int matchTier) {
-    eng::RefPtr<RoomEntryLayer> p(new RoomEntryLayer());
-    return p->init(hallRoom, matchTier) ? p : nullptr;
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal) {
+    return entryScene(RoomEntryLayer::create(hallRoom, goal));
 }
 
-bool RoomEntryLayer::init(int hallRoom, int matchTier) {
+eng::RefPtr<eng::Scene> createMatchEntryScene(int tier) {
+    return entryScene(RoomEntryLayer::create(1, RoomEntryLayer::Goal::Match, tier));
+}
+
+eng::RefPtr<RoomEntryLayer> RoomEntryLayer::create(int hallRoom, Goal goal, int matchTier) {
+    eng::RefPtr<RoomEntryLayer> p(new RoomEntryLayer());
+    return p->init(hallRoom, goal, matchTier) ? p : nullptr;
+}
+
+bool RoomEntryLayer::init(int hallRoom, Goal goal, int matchTier) {
     if (hallRoom < 1 || hallRoom > 12) {
         eng::log("room entry: %d is not a hall room (1 to 12)", hallRoom);
         return false;
     }
-    if (matchTier != kNoMatch && (matchTier < kReliefMatch || matchTier > 4)) {
+    if (goal == Goal::Match && (matchTier < kReliefMatch || matchTier > 4)) {
         eng::log("room entry: %d is not a match tier (1 to 4)", matchTier);
         return false;
     }
     if (!Layer::init()) return false;
     m_room = hallRoom;
+    m_goal = goal;
     m_matchTier = matchTier;
     addStartupBackdrop(this);
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
@@ -66,13 +79,19 @@ bool RoomEntryLayer::init(int hallRoom, int matchTier) {
     m_status->setPosition(vs.width / 2, 0.2f * vs.height);
     m_status->setColor({233, 227, 205});
     addChild(m_status, 10);
-    setStatus(what() + ": finding the servers");
+    if (goal == Goal::RoomFromHall) {
+        m_step = Step::Resources;
+        setStatus(eng::stringFormat("Loading room %d", m_room));
+    } else {
+        setStatus(what() + ": finding the servers");
+    }
     scheduleUpdate();
     return true;
 }
 
 std::string RoomEntryLayer::what() const {
-    if (m_matchTier == kNoMatch) return eng::stringFormat("Room %d", m_room);
+    if (m_goal == Goal::Hall) return "Hall";
+    if (m_goal != Goal::Match) return eng::stringFormat("Room %d", m_room);
     if (m_matchTier == kReliefMatch) return "Relief match";
     return eng::stringFormat("Match of tier %d", m_matchTier);
 }
@@ -95,7 +114,14 @@ void RoomEntryLayer::update(float) {
         case Step::GameLogin: pollGame(); break;
         case Step::Opening: break;
         case Step::Failed:
-            if (m_frames >= kFailureFrames) eng::Conductor::instance().end();
+            if (m_frames < kFailureFrames) break;
+            if (m_goal == Goal::RoomFromHall) {
+                m_step = Step::Opening;
+                net::gameSocket().CloseSocket();
+                openHall();
+            } else {
+                eng::Conductor::instance().end();
+            }
             break;
     }
 }
@@ -133,7 +159,12 @@ void RoomEntryLayer::pollHall() {
     eng::log("room entry: logged in to the hall as %s%s", net::storedAccount().name.c_str(),
              m_hall->createdAccount() ? " (a new account)" : "");
     m_hall.reset();
-    if (m_matchTier != kNoMatch) return openMatchmaking();
+    if (m_goal == Goal::Hall) {
+        m_step = Step::Opening;
+        openHall();
+        return;
+    }
+    if (m_goal == Goal::Match) return openMatchmaking();
     m_step = Step::Resources;
     m_frames = 0;
     setStatus(eng::stringFormat("Loading room %d", m_room));
@@ -150,7 +181,7 @@ void RoomEntryLayer::openMatchmaking() {
         GameHallState::bs_moshi = m_matchTier;
         GameHallState::RoomType = m_matchTier + 89;
     }
-    loadHallSheets();
+    loadHallResources();
     eng::RefPtr<MatchPlayer> matchmaking = MatchPlayer::create();
     if (!matchmaking) return fail("the matchmaking screen could not be built");
     matchmaking->setBefore(before);
@@ -164,12 +195,18 @@ void RoomEntryLayer::openMatchmaking() {
     addChild(matchmaking, kMatchmakingZ);
 }
 
+void RoomEntryLayer::openHall() {
+    eng::RefPtr<eng::Scene> hall = createHallScene();
+    if (!hall) return fail("the hall could not be built");
+    eng::Conductor::instance().replaceScene(hall);
+}
+
 void RoomEntryLayer::loadResources() {
     m_status->setVisible(true);
     if (m_frames < 2) return;  // the status is drawn before the loading blocks
     std::string error;
-    const bool loaded = m_matchTier == kNoMatch ? loadHallRoom(m_room, RoomPackageSource::Download, error)
-                                                : loadMatchRoom(m_matchTier, error);
+    const bool loaded = m_goal == Goal::Match ? loadMatchRoom(m_matchTier, error)
+                                              : loadHallRoom(m_room, RoomPackageSource::Download, error);
     if (!loaded) return fail(error);
     // The loading screen's connection steps: the hall connection is closed, the game
     // connection opened and logged in.
@@ -211,6 +248,7 @@ void RoomEntryLayer::pollGame() {
     }
     // As the loading screen: the table, the water and the rank, not the balances.
     GameSceneState::iRank = reply.rank;
+    GameSceneState::loginAnswered();
     m_game.reset();
     m_step = Step::Opening;
     eng::RefPtr<eng::Scene> scene = GameScene::createScene();

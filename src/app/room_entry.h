@@ -1,6 +1,10 @@
 #pragma once
-// The `--room ROOM` developer entry: straight into a room of the hall without the title
-// screen and the hall, through the same steps the game takes on its way there.
+// The way into a room, and the log-in of the developer entries.
+//
+// `--room ROOM` goes straight into a room of the hall without the title screen and the
+// hall, through the same steps the game takes on its way there; `--hall` takes the same
+// log-in and then opens the hall; the hall's hand-over to a room starts at the loading
+// (the player is logged in already) and goes back to the hall when the room cannot load.
 //
 // Behind the start-up picture it learns the server addresses over HTTP, logs in to the
 // hall with the stored account (or creates one when none is stored) and stores the login
@@ -14,10 +18,6 @@
 // kHallLostPolls polls, ends the program as the start-up screen does; a package that cannot
 // be downloaded ends it after showing why; a game connection that is closed is tried again
 // every kRetryFrames frames, logging in again each time.
-//
-// The `--match TIER` entry takes the same steps for a match: after the hall login it shows
-// the matchmaking screen, and when that enters the match it loads the match room of the
-// tier (or of the relief match) and logs in to the game server for it.
 
 #include <memory>
 #include <optional>
@@ -38,12 +38,18 @@ public:
     static constexpr int kFailureFrames = 180;  // an error stays this long before the end
 
     enum class Step { Addresses, Hall, Matchmaking, Resources, GameLogin, Opening, Failed };
-    static constexpr int kNoMatch = -1;
+    enum class Goal {
+        Room,          // log in, then hall room N
+        Hall,          // log in, then the hall
+        RoomFromHall,  // hall room N for a player logged in already
+        Match,         // log in, then the matchmaking screen and the match of a tier
+    };
     static constexpr int kMatchmakingZ = 1100;
 
-    // `hallRoom` 1 to 12; `matchTier` 1 to 4, kReliefMatch for the relief match, or kNoMatch.
-    static eng::RefPtr<RoomEntryLayer> create(int hallRoom, int matchTier = kNoMatch);
-    bool init(int hallRoom, int matchTier);
+    // `hallRoom` 1 to 12 (ignored for the hall and a match); `matchTier` 1 to 4 or
+    // kReliefMatch, for Goal::Match only.
+    static eng::RefPtr<RoomEntryLayer> create(int hallRoom, Goal goal = Goal::Room, int matchTier = 1);
+    bool init(int hallRoom, Goal goal, int matchTier);
     void update(float dt) override;
 
     Step getStep() const { return m_step; }
@@ -55,6 +61,7 @@ private:
     void startHall();
     void openMatchmaking();
     void pollHall();
+    void openHall();
     void loadResources();
     void connectGame();
     void pollGame();
@@ -63,7 +70,8 @@ private:
     std::string what() const;  // "Room 3", "Match of tier 2", "Relief match"
 
     int m_room = 1;
-    int m_matchTier = kNoMatch;
+    Goal m_goal = Goal::Room;
+    int m_matchTier = 1;
     Step m_step = Step::Addresses;
     int m_frames = 0;     // frames in the current step
     int m_lostPolls = 0;  // polls since the hall connection was lost
@@ -75,6 +83,10 @@ private:
 };
 
 // A scene holding the room entry of hall room `hallRoom` (1 to 12); null outside that.
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom);
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal = RoomEntryLayer::Goal::Room);
 // A scene holding the match entry of `tier` (1 to 4, or kReliefMatch); null outside that.
 eng::RefPtr<eng::Scene> createMatchEntryScene(int tier);
+// The log-in of the developer entries, then the hall (`--hall`).
+eng::RefPtr<eng::Scene> createHallEntryScene();
+// The hall again, with what it needs loaded; null when it cannot be built.
+eng::RefPtr<eng::Scene> createHallScene();

@@ -20,6 +20,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
+#include "hall/hall_animations.h"
 #include "net/net_settings.h"
 #include "net/room_package.h"
 
@@ -35,7 +36,12 @@ constexpr const char* kSheets[] = {
     "scene/gameScene1.plist", "scene/gameScene2.plist", "scene/gameScene3.plist",
 };
 
-constexpr const char* kHallSheets[] = {"gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
+// What the hall draws from: the common sheets and its own (loaded by the title screen). The
+// room cards' fish are copies in the hall's sheets, so the boss sheets wait for the room with
+// the scene's sheets.
+constexpr const char* kHallSheets[] = {"common/commons0.plist",    "common/commons1.plist",
+                                       "common/commons2.plist",    "common/noyasuo.plist",
+                                       "gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
                                        "gameHall/gameHall3.plist"};
 
 // The effects the loading screen puts into the audio engine before the scene opens.
@@ -127,12 +133,6 @@ void loadRoomArt(int roomNumber) {
 
 }  // namespace
 
-void loadHallSheets() {
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    for (const char* sheet : kSheets) frames.addSheet(sheet);
-    for (const char* sheet : kHallSheets) frames.addSheet(sheet);
-}
-
 bool unpackRoomPackage(int room, const std::string& zipPath) {
     std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
     if (!zip) return false;
@@ -149,6 +149,12 @@ bool unpackRoomPackage(int room, const std::string& zipPath) {
         if (!fu.writeFileAtomic(fu.writablePath(m), *bytes)) eng::log("room: cannot write %s", m.c_str());
     }
     return true;
+}
+
+void loadHallResources() {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : kHallSheets) frames.addSheet(sheet);
+    hall_animations::build();
 }
 
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {

@@ -29,9 +29,10 @@ inline constexpr int kReliefMatch = 0;
 // Sets cGameType 1. False, with the reason in `error`, for any other tier.
 bool loadMatchRoom(int tier, std::string& error);
 
-// The sheets of the hall's screens and of the screens over it (the matchmaking screen):
-// the shared sheets and the hall's own.
-void loadHallSheets();
+// What the hall needs before it is built, as the start-up and title screens load it: the
+// shared sprite sheets and the hall's sheets and animations (the boss sheets and animations
+// wait for a room). Blocking; what is cached already is kept.
+void loadHallResources();
 
 // Writes the members of "scene<N>.zip" at `zipPath` into the writable directory (a member
 // that is missing or empty is skipped). False when the archive cannot be opened.

@@ -2,7 +2,6 @@
 
 #include "app/app_screens.h"
 #include "app/aquarium_scene.h"
-#include "app/room_loading.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
@@ -15,6 +14,9 @@
 namespace {
 
 constexpr int kBrowserRoom = 1;  // hall room, 1 to 12
+
+constexpr const char* kHallSheets[] = {"gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
+                                       "gameHall/gameHall3.plist"};
 
 struct SaveDefault {
     const char* file;
@@ -48,7 +50,7 @@ void applyBrowserState() {
     }
 
     prepareAquariumRoom(kBrowserRoom);
-    loadHallSheets();
+    for (const char* sheet : kHallSheets) eng::SpriteFrameCache::instance().addSheet(sheet);
 }
 
 eng::RefPtr<eng::Scene> openScreen(const std::string& name, const eng::ScreenArgs& args) {

@@ -164,6 +164,24 @@ eng::ScriptCommand awaitFile() {
     return c;
 }
 
+eng::ScriptCommand runReal() {
+    eng::ScriptCommand c;
+    c.minArgs = c.maxArgs = 1;
+    c.usage = "run-real SECONDS";
+    c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string&) {
+        const double seconds = secondsArg(line, 0, 1);
+        const auto frames = static_cast<int64_t>(seconds * 60 + 0.5);
+        const auto start = Clock::now();
+        for (int64_t i = 1; i <= frames && !r.finished(); ++i) {
+            r.stepFrames(1);
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(i) / 60));
+        }
+        return true;
+    };
+    return c;
+}
+
 eng::ScriptCommand showCatch() {
     eng::ScriptCommand c;
     c.minArgs = 1;
@@ -206,5 +224,6 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-file", awaitFile());
     options.commands.emplace("await-match-end", awaitMatchEnd());
     options.commands.emplace("match-over", matchOver());
+    options.commands.emplace("run-real", runReal());
     options.commands.emplace("show-catch", showCatch());
 }

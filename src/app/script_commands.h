@@ -11,6 +11,8 @@
 //   await-file PATH [SECONDS]  write PATH.waiting, then wait without running frames until
 //                            PATH exists (another process says go); fails after SECONDS
 //                            (default 60)
+//   run-real SECONDS         run frames at the real pace of 1/60 s each for SECONDS, so that a
+//                            real server can answer whatever screen runs
 //   show-catch KIND [X Y]    a fish of KIND (0..46) standing at (X, Y) (the middle of the
 //                            screen by default) is caught by the player at the current
 //                            multiplier, with every effect of a catch; nothing is reported

@@ -119,12 +119,14 @@ bool StationLayer::init() {
 bool StationLayer::onTouch(eng::Vec2 p) {
     // As the fishing scene: fire at the point, then turn the cannon there.
     if (!m_station->shootTo(p)) eng::log("station: the coins do not cover the bet of %d", CannonLayer::currentBet());
-    m_station->aimAt(p);
+    m_station->aimAt(p, m_station->lastShotFired());
     return true;
 }
 
 void StationLayer::update(float dt) {
-    GameScene::bNetOver = 0;  // no server here: the lost link is not what this entry shows
+    // No server here: the lost link is not what this entry shows.
+    GameScene::bNetOver = 0;
+    GameScene::loginAnswered();
     m_station->updateCannonLayer(dt);
     openArrivedNets();
     clearShownNets();

@@ -96,7 +96,7 @@ TEST_F(StationSceneTest, OnlyHallRoomsAndTheRoomsRange) {
     EXPECT_EQ(GameHallLayer::RoomType, 4);
     EXPECT_EQ(GameHallLayer::sceneLowPao, 5);
     EXPECT_EQ(GameHallLayer::sceneHighPao, 11);
-    EXPECT_EQ(CannonLayer::_type, 5);  // rooms other than the first start at sceneLowPao
+    EXPECT_EQ(CannonLayer::_type, 10);  // the highest unlocked multiplier of the room
 }
 
 TEST_F(StationSceneTest, AFreshDirectoryGetsAPlayerAndAPlayedOneKeepsItsOwn) {

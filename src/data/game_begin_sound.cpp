@@ -1,5 +1,6 @@
 #include "data/game_begin_sound.h"
 
+#include "data/game_begin_services.h"
 #include "state/game_begin_state.h"
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
@@ -53,21 +54,21 @@ const char* buttonClickFor(float r) {
     return kButtonClicks[3];
 }
 
-void GameBeginState::playSound(const std::string& name) {
+void GameBeginServices::playSound(const std::string& name) {
     std::string path = name.find('/') == std::string::npos ? "music/" + name : name;
-    if (canPlaySound == 0) return;
+    if (GameBeginState::canPlaySound == 0) return;
     eng::Audio::instance().playEffect(path, false, 1.0f, 0.0f, 1.0f);
 }
 
-void GameBeginState::buttonSound() {
+void GameBeginServices::buttonSound() {
     // The draw is made even with effects off, so a seeded run draws the same numbers
     // whatever the switches say.
     playSound(buttonClickFor(eng::Random::instance().uniform01()));
 }
 
-void GameBeginState::playMusic(const std::string& /*name*/, signed char code) {
-    if (canPlayMusic == 0) return;
-    musicNum = code;
+void GameBeginServices::playMusic(const std::string& /*name*/, signed char code) {
+    if (GameBeginState::canPlayMusic == 0) return;
+    GameBeginState::musicNum = code;
     // Only the codes that choose among tracks draw a number.
     float r = (code == 1 || code == 2) ? eng::Random::instance().uniform01() : 0.0f;
     const char* track = musicTrackFor(code, r);
@@ -75,7 +76,7 @@ void GameBeginState::playMusic(const std::string& /*name*/, signed char code) {
     eng::Audio::instance().playBackgroundMusic(track, code != 5);
 }
 
-void GameBeginState::stopMusic() { eng::Audio::instance().stopBackgroundMusic(); }
+void GameBeginServices::stopMusic() { eng::Audio::instance().stopBackgroundMusic(); }
 
 SoundButtonPictures SoundButton::pictures() {
     return GameHallState::hall_bShengyinShow == 1 ? kSoundOn : kSoundOff;
@@ -86,12 +87,12 @@ SoundButtonPictures SoundButton::toggle() {
         GameHallState::hall_bShengyinShow = 0;
         GameBeginState::canPlayMusic = 0;
         GameBeginState::canPlaySound = 0;
-        GameBeginState::stopMusic();
+        GameBeginServices::stopMusic();
         return kSoundOff;
     }
     GameHallState::hall_bShengyinShow = 1;
     GameBeginState::canPlayMusic = 1;
     GameBeginState::canPlaySound = 1;
-    GameBeginState::playMusic("", static_cast<signed char>(GameBeginState::musicNum));
+    GameBeginServices::playMusic("", static_cast<signed char>(GameBeginState::musicNum));
     return kSoundOn;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/game_begin_services.h"
 #include "state/game_begin_state.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/base/random.h"
@@ -71,9 +72,9 @@ TEST(ButtonClickFor, FourClicksInQuarters) {
 }
 
 TEST_F(GameBeginSoundTest, EffectNamesWithoutAFolderComeFromMusic) {
-    GameBeginState::playSound("coin1.mp3");
-    GameBeginState::playSound("music/boom.mp3");
-    GameBeginState::playSound("effects/net.mp3");
+    GameBeginServices::playSound("coin1.mp3");
+    GameBeginServices::playSound("music/boom.mp3");
+    GameBeginServices::playSound("effects/net.mp3");
     EXPECT_EQ(m_audio->playedEffects(),
               (std::vector<std::string>{"music/coin1.mp3", "music/boom.mp3", "effects/net.mp3"}));
     for (const auto& r : m_audio->requests()) {
@@ -86,22 +87,22 @@ TEST_F(GameBeginSoundTest, EffectNamesWithoutAFolderComeFromMusic) {
 
 TEST_F(GameBeginSoundTest, ButtonSoundPlaysTheClickOfOneDraw) {
     float r = firstDraw();
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{buttonClickFor(r)});
 }
 
 TEST_F(GameBeginSoundTest, EffectsOffSilencesEveryEffectButStillDraws) {
     GameBeginState::canPlaySound = 0;
-    GameBeginState::playSound("coin1.mp3");
-    GameBeginState::playSound("music/boom.mp3");
-    GameBeginState::buttonSound();
+    GameBeginServices::playSound("coin1.mp3");
+    GameBeginServices::playSound("music/boom.mp3");
+    GameBeginServices::buttonSound();
     EXPECT_TRUE(m_audio->requests().empty());
     // The click's draw was made: the next number is the second of the sequence.
     eng::Random probe(kSeed);
     probe.uniform01();
     EXPECT_EQ(eng::Random::instance().uniform01(), probe.uniform01());
 
-    GameBeginState::playMusic("music/bgmusic.mp3", 4);
+    GameBeginServices::playMusic("music/bgmusic.mp3", 4);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"})
         << "music has its own switch";
 }
@@ -118,7 +119,7 @@ TEST_F(GameBeginSoundTest, EveryCodeLoopsButFiveAndUnknownCodesStartNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         m_audio->clearRequests();
-        GameBeginState::playMusic("", static_cast<signed char>(c.code));
+        GameBeginServices::playMusic("", static_cast<signed char>(c.code));
         EXPECT_EQ(GameBeginState::musicNum, c.code) << "the code is remembered either way";
         const auto& r = m_audio->requests();
         if (!c.plays) {
@@ -133,26 +134,26 @@ TEST_F(GameBeginSoundTest, EveryCodeLoopsButFiveAndUnknownCodesStartNothing) {
 
 TEST_F(GameBeginSoundTest, TitleMusicUsesOneDraw) {
     float r = firstDraw();
-    GameBeginState::playMusic("music/bgmusic.mp3", 1);
+    GameBeginServices::playMusic("music/bgmusic.mp3", 1);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{musicTrackFor(1, r)});
 }
 
 TEST_F(GameBeginSoundTest, MusicOffIgnoresRequestsAndKeepsTheLastCode) {
-    GameBeginState::playMusic("", 4);
+    GameBeginServices::playMusic("", 4);
     GameBeginState::canPlayMusic = 0;
-    GameBeginState::playMusic("", 7);
-    GameBeginState::playMusic("", 5);
+    GameBeginServices::playMusic("", 7);
+    GameBeginServices::playMusic("", 5);
     EXPECT_EQ(GameBeginState::musicNum, 4);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/Match_baoming.mp3"});
 
-    GameBeginState::stopMusic();
+    GameBeginServices::stopMusic();
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
     EXPECT_EQ(m_audio->musicName(), "music/Match_baoming.mp3") << "stopped, still loaded";
 }
 
 TEST_F(GameBeginSoundTest, SoundButtonTurnsEverythingOffAndBackOnWithTheLastCode) {
     EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_k.png");
-    GameBeginState::playMusic("", 7);
+    GameBeginServices::playMusic("", 7);
 
     SoundButtonPictures off = SoundButton::toggle();
     EXPECT_STREQ(off.normal, "hall_menu_shengyin_g.png");
@@ -163,8 +164,8 @@ TEST_F(GameBeginSoundTest, SoundButtonTurnsEverythingOffAndBackOnWithTheLastCode
     EXPECT_EQ(GameBeginState::canPlaySound, 0);
     EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
 
-    GameBeginState::playMusic("", 4);  // a screen asks while sound is off
-    GameBeginState::buttonSound();
+    GameBeginServices::playMusic("", 4);  // a screen asks while sound is off
+    GameBeginServices::buttonSound();
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/yuanzhengbgm.mp3"});
     EXPECT_TRUE(m_audio->playedEffects().empty());
 

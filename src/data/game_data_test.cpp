@@ -80,6 +80,22 @@ TEST(TableValue, FillNumberTakesOneNumberAndNothingElse) {
     }
 }
 
+TEST(TableValue, FillTextTakesOneTextAndLeavesNumbersAlone) {
+    struct Case {
+        const char* format;
+        const char* filled;
+    } cases[] = {
+        {"Names cannot contain \"%s\".", "Names cannot contain \"admin\"."},
+        {"%d would read an argument: %s", "%d would read an argument: admin"},
+        {"%s and %s", "admin and %s"},
+        {"no word", "no word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(data::fillText(c.format, "admin"), c.filled);
+    }
+}
+
 TEST_F(TablesTest, GameDataReadsTheWritableTable) {
     writeTable(dirs.writable.file("gameinfo.plist"),
                Value::dict({{"tips1", "Aim well"}, {"bljs_rate_3", "50"}, {"bad", "abc"}}));

@@ -1,6 +1,8 @@
 #include "data/save_file.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 #include <filesystem>
 
 #include "engine/base/log.h"
@@ -15,9 +17,25 @@ bool isCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+uint64_t s_writes = 0;
+std::vector<std::string> s_unsynced;  // paths written since the last sync
+
+// The rule of the save files: every write replaces the file whole (a temporary renamed over
+// it), so a reader or a crash never sees half a value; but the writes reach the disk only
+// when syncSaveFiles runs, which the application does at most twice a second and at once on
+// going to the background, on leaving the fishing scene and on exit. A shot writes the coins
+// file on the frame loop; syncing each write (about nine a second under hold-fire) stalled
+// frames for nothing: only a power loss between two syncs can lose a write, and the server
+// keeps the books and every login reply writes its values back, so what is lost is nothing
+// the server has not got.
 bool store(const std::string& file, int32_t value) {
     eng::FileUtils& fu = eng::FileUtils::instance();
-    if (fu.writeFileAtomic(fu.writablePath(file), encodeSaveValue(value))) return true;
+    const std::string path = fu.writablePath(file);
+    if (fu.writeFileWhole(path, encodeSaveValue(value))) {
+        ++s_writes;
+        if (std::find(s_unsynced.begin(), s_unsynced.end(), path) == s_unsynced.end()) s_unsynced.push_back(path);
+        return true;
+    }
     eng::logOnce("save-write:" + file, "save file cannot be written, old value kept: %s",
                  file.c_str());
     return false;
@@ -85,6 +103,19 @@ int32_t readSaveFile(std::string_view name) {
     }
     store(file, def);
     return def;
+}
+
+uint64_t saveFileWrites() { return s_writes; }
+
+bool hasUnsyncedSaveFiles() { return !s_unsynced.empty(); }
+
+bool syncSaveFiles() {
+    if (s_unsynced.empty()) return true;
+    std::vector<std::string> paths;
+    paths.swap(s_unsynced);
+    if (eng::FileUtils::instance().syncFiles(paths)) return true;
+    eng::logOnce("save-sync", "save files could not all be flushed to disk");
+    return false;
 }
 
 bool writeSaveFile(std::string_view name, int32_t value) {

@@ -50,7 +50,15 @@ int32_t decodeSaveText(std::string_view stored);
 int32_t readSaveFile(std::string_view name);
 // Replaces the value of the file `name` selects, whole or not at all (temporary file and
 // rename). False when `name` selects no file or the file cannot be written; the old value
-// then stays and one line is logged per file.
+// then stays and one line is logged per file. The new value reaches the disk at the next
+// syncSaveFiles.
 bool writeSaveFile(std::string_view name, int32_t value);
+// Flushes every save file written since the last call to disk. The application calls it on
+// a short timer and at once when the game goes to the background, leaves a scene or ends.
+bool syncSaveFiles();
+bool hasUnsyncedSaveFiles();
+// Counts the save-file writes of this process, so a display can tell cheaply that a value
+// it shows may have changed.
+uint64_t saveFileWrites();
 
 }  // namespace data

@@ -37,6 +37,24 @@ TEST(SaveFile, MissingFilesReadAsDefaultsAndAreCreated) {
     }
 }
 
+// A write is whole at once (readers see it), and waits for the next sync to reach the disk.
+TEST(SaveFile, WritesAreWholeAtOnceAndReachTheDiskInOneSync) {
+    eng::ScopedFileDirs dirs;
+    syncSaveFiles();
+    EXPECT_FALSE(hasUnsyncedSaveFiles());
+    for (int v = 1; v <= 50; ++v) ASSERT_TRUE(writeSaveFile(kGameMoney, v));
+    ASSERT_TRUE(writeSaveFile(kGameZuanshi, 7));
+    EXPECT_TRUE(hasUnsyncedSaveFiles());
+    EXPECT_EQ(readSaveFile(kGameMoney), 50);
+    EXPECT_EQ(stored(dirs, kGameMoney), encodeSaveValue(50));
+    EXPECT_TRUE(syncSaveFiles());
+    EXPECT_FALSE(hasUnsyncedSaveFiles());
+    EXPECT_TRUE(syncSaveFiles()) << "nothing left to sync";
+    // No temporary is left beside the files.
+    for (const auto& e : std::filesystem::directory_iterator(dirs.writable.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST(SaveFile, ValuesRoundTripInTheStoredForm) {
     eng::ScopedFileDirs dirs;
     struct Case {

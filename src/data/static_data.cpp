@@ -5,7 +5,6 @@
 #include "engine/resource/plist.h"
 #include "state/game_hall_state.h"
 
-int StaticData::roomread = -1;
 
 namespace {
 

@@ -16,12 +16,10 @@
 
 #include "engine/base/ref.h"
 #include "engine/resource/value.h"
+#include "state/static_data_state.h"
 
-class StaticData : public eng::Ref {
+class StaticData : public eng::Ref, public StaticDataState {
 public:
-    // The room number the current table was built for (-1 before the first).
-    static int roomread;
-
     // The table of the current room; the pointer stays valid until a call finds that the
     // room has changed. Never null.
     static StaticData* sharedStaticData();

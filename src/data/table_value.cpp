@@ -65,7 +65,10 @@ std::string tableString(const eng::Value& v) {
     }
 }
 
-std::string fillNumber(const std::string& format, int value) {
+namespace {
+
+// The first "%<conversion>" becomes `value`; "%%" becomes "%"; the rest is kept as written.
+std::string fillFirst(const std::string& format, char conversion, const std::string& value) {
     std::string out;
     bool filled = false;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -75,8 +78,8 @@ std::string fillNumber(const std::string& format, int value) {
                 ++i;
                 continue;
             }
-            if (format[i + 1] == 'd' && !filled) {
-                out += std::to_string(value);
+            if (format[i + 1] == conversion && !filled) {
+                out += value;
                 filled = true;
                 ++i;
                 continue;
@@ -86,5 +89,11 @@ std::string fillNumber(const std::string& format, int value) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string fillNumber(const std::string& format, int value) { return fillFirst(format, 'd', std::to_string(value)); }
+
+std::string fillText(const std::string& format, const std::string& value) { return fillFirst(format, 's', value); }
 
 }  // namespace data

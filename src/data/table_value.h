@@ -18,5 +18,7 @@ std::string tableString(const eng::Value& v);
 // "%", and any other conversion is kept as written. Configuration texts are filled this
 // way rather than handed to printf, which would read arguments a damaged text asks for.
 std::string fillNumber(const std::string& format, int value);
+// The same for a text: the first "%s" becomes `value`.
+std::string fillText(const std::string& format, const std::string& value);
 
 }  // namespace data

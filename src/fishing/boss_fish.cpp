@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "fishing/game_scene.h"
+#include "state/game_scene_state.h"
 
-int BossFish::set = 0;
 
 std::string BossFish::animationName(int appearance) {
     char name[64];
@@ -13,7 +12,7 @@ std::string BossFish::animationName(int appearance) {
 }
 
 int BossFish::appearanceOf(int kind) {
-    if (kind == 24) return GameScene::SmallBossId;
-    if (kind == 25) return GameScene::BigBossId;
+    if (kind == 24) return GameSceneState::SmallBossId;
+    if (kind == 25) return GameSceneState::BigBossId;
     return 0;
 }

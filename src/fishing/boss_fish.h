@@ -5,11 +5,10 @@
 
 #include <string>
 
-class BossFish {
-public:
-    // The boss-fish set of this run, 0 to 2, chosen by the title screen.
-    static int set;
+#include "state/boss_fish_state.h"
 
+class BossFish : public BossFishState {
+public:
     // "fish_animationkq_<set>_<appearance - 40>": the boss swimming.
     static std::string animationName(int appearance);
     // The appearance number of a boss kind (24 small, 25 big); 0 for other kinds.

@@ -1,12 +1,14 @@
 #include "fishing/bullet.h"
 
+#include <cmath>
+
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "fishing/cannon_kind.h"
-#include "fishing/game_scene.h"
 #include "fishing/seats.h"
+#include "state/game_scene_state.h"
 
 eng::RefPtr<Bullet> Bullet::create(unsigned char kind, char multiplierIndex, char seat) {
     eng::RefPtr<Bullet> p(new Bullet());
@@ -15,6 +17,12 @@ eng::RefPtr<Bullet> Bullet::create(unsigned char kind, char multiplierIndex, cha
 
 eng::Vec2 Bullet::startPoint(int kind, int seat) {
     return {seats::seatX(seat), seats::seatY(seat, cannon_kind::bulletStartHeight(cannon_kind::bulletType(kind)))};
+}
+
+bool Bullet::hasDirection(int kind, int seat, eng::Vec2 target) {
+    if (!std::isfinite(target.x) || !std::isfinite(target.y)) return false;
+    const float length = (target - startPoint(kind, seat)).length();
+    return length > 0 && std::isfinite(length);
 }
 
 bool Bullet::init(unsigned char kind, char multiplierIndex, char seat) {
@@ -28,11 +36,11 @@ bool Bullet::init(unsigned char kind, char multiplierIndex, char seat) {
                      seat);
         return false;
     }
-    m_flashPhase = GameScene::bBulletShan;
-    GameScene::bBulletShan = !GameScene::bBulletShan;
+    m_flashPhase = GameSceneState::bBulletShan;
+    GameSceneState::bBulletShan = !GameSceneState::bBulletShan;
 
     m_kind = kind;
-    m_multiplierIndex = multiplierIndex;
+    m_shot = Shot::make(kind, multiplierIndex, seat);
     m_seat = seat;
     m_bulletType = cannon_kind::bulletType(kind);
     setPosition(startPoint(kind, seat));

@@ -10,12 +10,13 @@
 // the pictures are flipped vertically.
 //
 // State the fishing scene reads and writes, all public through accessors: the kind and the
-// shooter's multiplier index (for the net and the catch), wallState, beginPos (the position
+// shot it belongs to (multiplier, bet, seat and login, for the net and the catch), wallState, beginPos (the position
 // before the latest move), endPos (a scope shot's target), laserRadius (a laser beam's hit
 // radius), arrived (scope and laser bullets: time for the scene to call Weapon::end),
 // ended (set by Weapon::end) and the hit test's own marks (done, caught, fish count).
 
 #include "engine/ui/sprite.h"
+#include "fishing/shot.h"
 
 class Bullet : public eng::Node {
 public:
@@ -31,6 +32,10 @@ public:
     // The start point of a kind's bullet at a seat (also for the shooter, who must not
     // aim at it: the direction would be undefined).
     static eng::Vec2 startPoint(int kind, int seat);
+    // Whether a bullet of `kind` from `seat` has a direction towards `target`: the target
+    // is finite, off the start point, and near enough that the length of the way there is
+    // finite (a huge aim point would give a bullet of speed 0 that never leaves).
+    static bool hasDirection(int kind, int seat, eng::Vec2 target);
 
     virtual unsigned char getType() const { return m_kind; }
     virtual unsigned char getWallState() const { return m_wallState; }
@@ -51,7 +56,11 @@ public:
     // The position in world space (through the parent).
     eng::Vec2 getCollisionPoint() const;
 
-    char getMultiplierIndex() const { return m_multiplierIndex; }
+    char getMultiplierIndex() const { return static_cast<char>(m_shot.multiplierIndex); }
+    // The shot this bullet is (its bet, seat and login), as its cannon fired it; the net it
+    // opens and its catch attempt use it.
+    const Shot& getShot() const { return m_shot; }
+    void setShot(const Shot& shot) { m_shot = shot; }
     int getSeat() const { return m_seat; }
     int getBulletType() const { return m_bulletType; }
     eng::Vec2 getVelocity() const { return m_velocity; }
@@ -81,7 +90,7 @@ private:
     void showPhase(bool phase);
 
     unsigned char m_kind = 0;
-    char m_multiplierIndex = 0;
+    Shot m_shot;
     int m_seat = 0;
     int m_bulletType = 0;
     unsigned char m_wallState = kNoWall;

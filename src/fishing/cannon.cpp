@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/game_begin_services.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
@@ -9,7 +10,6 @@
 #include "fishing/cannon_kind.h"
 #include "fishing/seats.h"
 #include "fishing/station_services.h"
-#include "state/game_begin_state.h"
 
 namespace {
 
@@ -117,8 +117,8 @@ void Cannon::aimAt(float angle, eng::Vec2 recoil, bool sound) {
     m_barrel->setPosition(m_restPos);
     m_recoilPos = m_restPos - recoil;
     if (sound) {
-        if (cannon_kind::isScope(m_kind)) GameBeginState::playSound("shootok1.mp3");
-        else if (m_kind >= cannon_kind::kFirstLaser) GameBeginState::playSound("shootok3.mp3");
+        if (cannon_kind::isScope(m_kind)) GameBeginServices::playSound("shootok1.mp3");
+        else if (m_kind >= cannon_kind::kFirstLaser) GameBeginServices::playSound("shootok3.mp3");
     }
     if (m_skill) {
         eng::Animation* anim = eng::AnimationCache::instance().get(m_skillAnimation);

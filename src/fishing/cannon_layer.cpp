@@ -83,7 +83,10 @@ bool CannonLayer::init() {
         _type = clampIndex(_type);
     } else {
         if (cNowMaxPao > roomHighIndex()) cNowMaxPao = roomHighIndex();
-        _type = clampIndex(GameHallLayer::RoomType == 0 ? 0 : GameHallLayer::sceneLowPao);
+        // The highest unlocked multiplier of the room; its lowest, locked, when none of the
+        // room's is unlocked. (Starting one above the room's lowest let a new account fire
+        // a multiplier it had never unlocked.)
+        selectIndex(cNowMaxPao);
     }
 
     // 5. Grades (the scope grade lives in "typeJiGuang", the laser grade in "typeFanWei"),
@@ -126,6 +129,7 @@ void CannonLayer::buildDisplay() {
     coinIcon->setPosition(cx - 345, 32);
     addChild(coinIcon, kDisplayZ);
     m_coinLabel = eng::CharMapLabel::create("", "img/hall_huangjinzi.png", 34, 41, '0');
+    m_coinLabel->setName("coins");  // named for the scene dump
     m_coinLabel->setScale(kCoinDigitsScale);
     m_coinLabel->setAnchorPoint({0, 0.5f});
     m_coinLabel->setPosition(cx - 322, 32);
@@ -138,6 +142,7 @@ void CannonLayer::buildDisplay() {
     diamondIcon->setPosition(cx + 130, 32);
     addChild(diamondIcon, kDisplayZ);
     m_diamondLabel = eng::CharMapLabel::create("", "img/hall_huangjinzi.png", 34, 41, '0');
+    m_diamondLabel->setName("diamonds");
     m_diamondLabel->setScale(kCoinDigitsScale);
     m_diamondLabel->setAnchorPoint({0, 0.5f});
     m_diamondLabel->setPosition(cx + 153, 32);
@@ -215,9 +220,23 @@ void CannonLayer::refreshCoins() {
     showNumber(m_coinLabel.get(), cConinNum, sizeof cConinNum, data::readSaveFile(data::kGameMoney));
 }
 
+void CannonLayer::followBalances() {
+    // Any screen over the scene (a dialog, a reward window) may write a balance: the labels
+    // show what the files hold by the end of the frame it was written in.
+    const uint64_t writes = data::saveFileWrites();
+    if (writes == m_seenWrites) return;
+    m_seenWrites = writes;
+    refreshCoins();
+    if (GameScene::cGameType != 1)
+        showNumber(m_diamondLabel.get(), cZuanShiNum, sizeof cZuanShiNum, data::readSaveFile(data::kGameZuanshi));
+}
+
 // --- the cannon ---
 
-void CannonLayer::selectIndex(int index) { _type = clampIndex(index); }
+void CannonLayer::selectIndex(int index) {
+    _type = clampIndex(index);
+    lockedMultiplier = _type > cNowMaxPao;
+}
 
 void CannonLayer::rebuildCannon() {
     _type = clampIndex(_type);
@@ -242,18 +261,26 @@ void CannonLayer::buildCannon(int kind) {
     addChild(m_cannon, kCannonZ);
 }
 
-void CannonLayer::aimAt(eng::Vec2 target) {
+void CannonLayer::aimAt(eng::Vec2 target, bool fired) {
     const eng::Vec2 pivot(m_cannonPos.x, seats::kPivotHeight);
     const eng::Vec2 aim = target - pivot;
     const float length = aim.length();
     if (!(length > 0) || !std::isfinite(length)) return;  // no direction to turn to
     m_angle = seats::angleTo(aim, {0, 1});
-    if (m_cannon) m_cannon->aimAt(m_angle, aim / length * kRecoil, true);
+    if (!m_cannon) return;
+    // Recoil and muzzle flash belong to a shot that left; a refused one only turns the barrel.
+    if (fired) m_cannon->aimAt(m_angle, aim / length * kRecoil, true);
+    else m_cannon->setRot(m_angle);
 }
 
 bool CannonLayer::shootTo(eng::Vec2 target) {
-    if (GameScene::bNetOver) return true;
+    m_lastShotFired = false;
+    // A lost connection, or a login not yet answered: the server would know nothing of the
+    // bet, so nothing is fired or paid.
+    if (!GameScene::reportsOpen()) return true;
     if (shootingPaused) return true;
+    // Whatever selected it, a multiplier above the highest unlocked one is locked.
+    if (clampIndex(_type) > cNowMaxPao) lockedMultiplier = true;
     if (lockedMultiplier) {
         showShotTip(m_unlockTip, "jiesuopaoone", "jiesuopaotwo");
         return true;
@@ -268,18 +295,21 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     else if (bJiGuangShoot) kind = cannon_kind::kFirstLaser + std::clamp(typeJiGuang, 0, kGrades - 1);
     else if (bVipPaoShoot) kind = cannon_kind::kVip;
     else free = false;
-    // A tap on the bullet's own start point gives no direction: no shot, nothing paid.
-    const eng::Vec2 start = Bullet::startPoint(kind, seats::kPlayer);
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || target == start) return true;
+    // A tap on the bullet's own start point, or an aim point too far to tell the way,
+    // gives no direction: no shot, nothing paid.
+    if (!Bullet::hasDirection(kind, seats::kPlayer, target)) return true;
 
-    const int bet = currentBet();
+    // The shot is fixed here, once: its bet, seat and login travel with the bullet and its
+    // net, whatever is selected while it flies.
+    const Shot shot = Shot::make(kind, clampIndex(_type), seats::kPlayer);
+    const int bet = shot.bet;
     if (data::readSaveFile(data::kGameMoney) < bet) return false;
 
     // The bet leaves the coins before the report goes out, so a report the link loses
     // never leaves a shot unpaid.
     if (!free) GameCoinRefresh(-bet, false, seats::kPlayer);
     net::TcpClientSocket& socket = *GameScene::GetGameSocket();
-    if (!socket.IsConnect()) GameScene::bNetOver = 1;
+    if (!socket.IsConnect()) GameScene::markNetLost();
     net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
     if (!bFirstChoose) {
         if (_type < cNowMaxPao) MoveInOne();
@@ -291,7 +321,7 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
         m_followUpTarget = target;
         m_followUpSeconds = 0;
     }
-    m_weapon->shootTo(target, static_cast<char>(kind));
+    m_lastShotFired = m_weapon->shootTo(target, shot) != nullptr;
     return true;
 }
 
@@ -309,9 +339,9 @@ void CannonLayer::showShotTip(eng::RefPtr<eng::Node>& tip, const char* titleKey,
 
 void CannonLayer::updateCannonLayer(float dt) {
     m_weapon->updateWeapon(dt);
+    followBalances();
     if (bToMax) {
         bToMax = false;
-        lockedMultiplier = false;
         ToMax();
     }
     if (bLvUp) {
@@ -339,11 +369,8 @@ void CannonLayer::updateCannonLayer(float dt) {
     }
     if (bupdateJiesuo) {
         bupdateJiesuo = false;
-        lockedMultiplier = false;
-        if (_type != clampIndex(cNowMaxPao)) {
-            selectIndex(cNowMaxPao);
-            rebuildCannon();
-        }
+        selectIndex(cNowMaxPao);
+        rebuildCannon();
     }
     if (m_glowSeconds >= 0) {
         m_glowSeconds += dt;
@@ -388,7 +415,7 @@ void CannonLayer::ShowGuangAni(char seat, bool inMatch) {
 bool CannonLayer::nextUnlockAffordable() const {
     const int next = cNowMaxPao + 2;
     const int level = number(eng::stringFormat("bljs_dj_%d", next));
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", next));
+    const int price = unlockPrice(next);
     return level > 0 && price > 0 && cNowMaxPao < roomHighIndex() &&
            data::readSaveFile(data::kGamePlayerlv) >= level && data::readSaveFile(data::kGameZuanshi) >= price;
 }
@@ -398,7 +425,7 @@ void CannonLayer::decideUnlockHint() { bShowJieSuo = nextUnlockAffordable(); }
 void CannonLayer::showUnlockHint() {
     if (!m_hintBox) return;
     const int next = std::clamp(cNowMaxPao + 1, 0, kTableSize - 1);
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", next + 1));
+    const int price = unlockPrice(next + 1);
     m_hintLine1->setString(data::fillNumber(text("jiesuokuang_ttf1"), price));
     m_hintLine2->setString(data::fillNumber(text("jiesuokuang_ttf2"), cBeiShu[next]));
     // Long texts shrink to stay inside the box.

@@ -21,6 +21,7 @@
 // labels) are in the holder CannonLayerState.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/layer.h"
@@ -36,6 +37,7 @@
 class CannonLayer : public eng::Layer, public CannonLayerState {
 public:
     static constexpr int kMaxBet = 65535;        // the bet travels as an unsigned 16-bit field
+    static constexpr int kMaxUnlockPrice = 32767;  // its negative travels as a signed 16-bit field
     static constexpr int kBulletCap = 51;        // live player bullets; one more is refused
     static constexpr int kCannonZ = 100;
     static constexpr int kWeaponZ = 99;
@@ -45,7 +47,8 @@ public:
     static constexpr float kGlowSeconds = 0.4f;
     static constexpr float kFoldSeconds = 0.2f;
     static constexpr float kFollowUpSeconds = 0.08f;
-    inline static const eng::Vec2 kShotTipPos{723, 238};
+    // The shot tips stand right of the cannon with their pointer on its muzzle.
+    inline static const eng::Vec2 kShotTipPos{628, 176};
 
     static eng::RefPtr<CannonLayer> create();
     ~CannonLayer() override;
@@ -61,14 +64,22 @@ public:
     static int roomHighIndex();
     // `index` moved into the table and the room's range.
     static int clampIndex(int index);
+    // The diamond price of unlocking the n-th multiplier ("bljs_zuanshi_%d"). A price that
+    // cannot travel in message 8 is logged and reads as 0, which no unlock accepts.
+    static int unlockPrice(int n);
     // The bet of the selected multiplier.
     static int currentBet() { return cBeiShu[clampIndex(_type)]; }
 
     // --- play ---
-    // Turns the player's cannon towards `target` (the barrel angle is kept across rebuilds).
-    void aimAt(eng::Vec2 target);
+    // Turns the player's cannon towards `target` (the barrel angle is kept across rebuilds);
+    // with recoil and muzzle flash when `fired` (a shot left), else the barrel only.
+    void aimAt(eng::Vec2 target, bool fired = true);
     // Tries to fire one shot at `target`. False exactly when the coins are below the bet.
+    // Refused without a shot (true) while the connection is lost or its login unanswered,
+    // while paused or locked, with 51 bullets out, or without a direction.
     bool shootTo(eng::Vec2 target);
+    // Whether the latest shootTo fired a bullet.
+    bool lastShotFired() const { return m_lastShotFired; }
 
     // The minus and plus buttons (`sender` tells which).
     void switchCannon(eng::Ref* sender);
@@ -148,6 +159,7 @@ private:
 
     void showShotTip(eng::RefPtr<eng::Node>& tip, const char* titleKey, const char* textKey);
     void refreshCoins();
+    void followBalances();
     static void showNumber(eng::CharMapLabel* label, char* buffer, size_t size, int value);
 
     eng::RefPtr<Cannon> m_cannon;
@@ -156,6 +168,7 @@ private:
     eng::RefPtr<Weapon> m_weapon;
     bool lockedMultiplier = false;
     bool shootingPaused = false;
+    bool m_lastShotFired = false;
     eng::RefPtr<eng::Node> m_unlockTip, m_bulletTip;
 
     eng::RefPtr<eng::Menu> m_menu;
@@ -171,6 +184,7 @@ private:
     eng::RefPtr<eng::Label> m_hintLine1, m_hintLine2;
 
     eng::RefPtr<eng::CharMapLabel> m_coinLabel, m_diamondLabel, m_levelLabel;
+    uint64_t m_seenWrites = 0;  // data::saveFileWrites() when the labels last followed the files
     eng::RefPtr<eng::Sprite> m_expFill, m_title;
 
     eng::RefPtr<eng::Sprite> m_glow;

@@ -25,6 +25,15 @@ void CannonLayer::loadMultipliers() {
     }
 }
 
+int CannonLayer::unlockPrice(int n) {
+    const std::string key = eng::stringFormat("bljs_zuanshi_%d", n);
+    const int price = GameData::sharedGameData()->intFromKey(key);
+    if (price <= kMaxUnlockPrice) return price;
+    eng::logOnce("unlock-price-" + key, "station: %s = %d does not fit the 16-bit diamond change; that unlock is refused",
+                 key.c_str(), price);
+    return 0;
+}
+
 int CannonLayer::roomLowIndex() { return std::clamp(GameHallLayer::sceneLowPao - 1, 0, kTableSize - 1); }
 
 int CannonLayer::roomHighIndex() {

@@ -2,6 +2,7 @@
 // unlock on the spot.
 #include <algorithm>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
@@ -11,7 +12,6 @@
 #include "fishing/cannon_layer.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
-#include "state/game_begin_state.h"
 #include "net/game_messages.h"
 
 namespace {
@@ -151,7 +151,7 @@ void CannonLayer::menuMoveOverTwo() {
 void CannonLayer::switchCannon(eng::Ref* sender) {
     const bool inMatch = GameScene::cGameType == 1;
     ShowGuangAni(inMatch ? GameScene::cSelfPos : 5, inMatch);
-    GameBeginState::playSound("changecannon.mp3");
+    GameBeginServices::playSound("changecannon.mp3");
     const int low = roomLowIndex(), high = roomHighIndex();
     if (sender == m_plus.get()) {
         _type += 1;
@@ -198,7 +198,7 @@ void CannonLayer::switchCannon(eng::Ref* sender) {
 bool CannonLayer::tryUnlockInPlace() {
     const int stored = data::readSaveFile(data::kGameMaxPao);
     const int level = number(eng::stringFormat("bljs_dj_%d", stored + 1));
-    const int price = number(eng::stringFormat("bljs_zuanshi_%d", stored + 1));
+    const int price = unlockPrice(stored + 1);
     const bool met = level > 0 && price > 0 && data::readSaveFile(data::kGamePlayerlv) >= level &&
                      data::readSaveFile(data::kGameZuanshi) >= price;
     if (!met) return false;
@@ -208,7 +208,6 @@ bool CannonLayer::tryUnlockInPlace() {
         return true;
     }
     MoveInTwo();
-    lockedMultiplier = false;
     cNowMaxPao = std::clamp(stored, -1, kTableSize - 1);
     data::writeSaveFile(data::kGameMaxPao, cNowMaxPao + 1);
     ToMax();
@@ -222,6 +221,10 @@ bool CannonLayer::tryUnlockInPlace() {
         bShowJieSuo = false;
     } else if (nextUnlockAffordable()) {
         bShowJieSuo = true;
+    } else {
+        // The hint on screen offers what was just bought: it goes.
+        bShowJieSuoXiaoShi = true;
+        bShowJieSuo = false;
     }
     return true;
 }
@@ -229,11 +232,10 @@ bool CannonLayer::tryUnlockInPlace() {
 // --- side buttons ---
 
 void CannonLayer::menuMax(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (_type > cNowMaxPao) MoveInTwo();
     else MoveInOne();
     selectIndex(cNowMaxPao);
-    lockedMultiplier = false;
     bFirstChoose = true;
     rebuildCannon();
 }
@@ -244,7 +246,6 @@ void CannonLayer::menuMin(eng::Ref*) {
     selectIndex(roomLowIndex());
     bFirstChoose = true;
     rebuildCannon();
-    lockedMultiplier = false;
 }
 
 void CannonLayer::ToMax() {
@@ -253,7 +254,7 @@ void CannonLayer::ToMax() {
 }
 
 void CannonLayer::menuJieSuo(eng::Ref*) {
-    GameBeginState::buttonSound();
+    GameBeginServices::buttonSound();
     if (m_shownCount == 3) MoveInTwo();
     else MoveInOne();
     bFirstChoose = true;

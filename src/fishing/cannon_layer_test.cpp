@@ -13,23 +13,13 @@
 
 namespace {
 
-using test_support::StationTest;
 
-class CannonLayerTest : public StationTest {
+class CannonLayerTest : public test_support::FiringStationTest {
 protected:
-    void TearDown() override {
-        net::gameSocket().CloseSocket();
-        StationTest::TearDown();
-    }
-    // The game connection to a local peer, so that shots do not mark the link lost.
-    void connect(net::testing::LoopbackPeer& peer) {
-        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
-        ASSERT_TRUE(peer.accept());
-    }
-    static int shots(CannonLayer* s) { return s->getWeapon()->getBulletCount(4); }
     // Without a server every shot marks the link lost; the rules under test come first.
     static bool shoot(CannonLayer* s, eng::Vec2 target = {700, 500}) {
         GameScene::bNetOver = 0;
+        GameScene::loginAnswered();
         return s->shootTo(target);
     }
 };
@@ -51,20 +41,24 @@ TEST_F(CannonLayerTest, MultipliersThatCannotTravelAsABetAreRefusedWhenRead) {
     EXPECT_EQ(log.count("bljs_rate_5"), 0u);
 }
 
+// The station starts on the highest unlocked multiplier of the room, or on the room's lowest,
+// locked, when none of the room's is unlocked.
 TEST_F(CannonLayerTest, StationStartKeepsEveryIndexInTheTableAndTheRoom) {
-    // ("gameMaxPao.txt", room, sceneLowPao, sceneHighPao) -> cNowMaxPao, _type
+    // ("gameMaxPao.txt", room, sceneLowPao, sceneHighPao) -> cNowMaxPao, _type, locked
     struct Case {
         int maxPao, room, low, high;
         int nowMax, type;
+        bool locked;
     } cases[] = {
-        {5, 0, 1, 4, 3, 0},      // the room's top lowers the unlocked index for the visit
-        {5, 3, 4, 10, 4, 4},     // rooms other than 0 start at sceneLowPao
-        {0, 0, 1, 4, -1, 0},     // nothing unlocked stays -1
-        {-7, 0, 1, 4, -1, 0},    // a damaged file below 0 too
-        {99, 2, 3, 8, 7, 3},     // a damaged file above 20
-        {5, 4, 0, 0, 0, 0},      // both room keys missing: index 0, never -1
-        {20, 11, 14, 20, 19, 14},
-        {12, 11, 30, 40, 11, 19},  // a room range past the table
+        {5, 0, 1, 4, 3, 3, false},      // the room's top lowers the unlocked index for the visit
+        {5, 3, 4, 10, 4, 4, false},
+        {3, 3, 4, 10, 2, 3, true},      // none of the room's unlocked: its lowest, locked
+        {0, 0, 1, 4, -1, 0, true},      // nothing unlocked stays -1
+        {-7, 0, 1, 4, -1, 0, true},     // a damaged file below 0 too
+        {99, 2, 3, 8, 7, 7, false},     // a damaged file above 20
+        {5, 4, 0, 0, 0, 0, false},      // both room keys missing: index 0, never -1
+        {20, 11, 14, 20, 19, 19, false},
+        {12, 11, 30, 40, 11, 19, true},  // a room range past the table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room * 100 + c.maxPao);
@@ -75,7 +69,7 @@ TEST_F(CannonLayerTest, StationStartKeepsEveryIndexInTheTableAndTheRoom) {
         ASSERT_TRUE(s->getCannon());
         EXPECT_EQ(s->getCannon()->getKind(), c.type);
         EXPECT_EQ(s->getCannon()->getNumberLabel()->getString(), std::to_string(CannonLayer::cBeiShu[c.type]));
-        EXPECT_FALSE(s->isLockedMultiplier());
+        EXPECT_EQ(s->isLockedMultiplier(), c.locked);
         s->removeFromParent();
     }
 }
@@ -172,7 +166,7 @@ TEST_F(CannonLayerTest, TheBetTravelsInMessageThree) {
 }
 
 TEST_F(CannonLayerTest, WithoutAConnectionAShotMarksTheLinkLostAndLaterShotsWait) {
-    setPlayer(100, 0, 1, 20);
+    setPlayer(100, 0, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     EXPECT_TRUE(s->shootTo({700, 500}));
     EXPECT_EQ(GameScene::bNetOver, 1);
@@ -185,11 +179,13 @@ TEST_F(CannonLayerTest, WithoutAConnectionAShotMarksTheLinkLostAndLaterShotsWait
 
 TEST_F(CannonLayerTest, RefusedShotsCostNothingAndAnswerTrue) {
     // The largest balance a save file holds stays on display and untouched.
-    setPlayer(INT_MAX, 100, 1, 20);
+    setPlayer(INT_MAX, 100, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     EXPECT_EQ(CannonLayer::GameCoinLabel[4]->getString(), "2147483647");
     // A tap on the bullet's own start point has no direction: no shot.
     EXPECT_TRUE(shoot(s, Bullet::startPoint(0, 4)));
+    // Nor has an aim point so far away that the length of the way overflows.
+    EXPECT_TRUE(shoot(s, {3e38f, 3e38f}));
     EXPECT_EQ(shots(s), 0);
     EXPECT_EQ(coins(), INT_MAX);
     s->setShootingPaused(true);
@@ -261,6 +257,7 @@ TEST_F(CannonLayerTest, PlusUnlocksTheNextMultiplierOnTheSpotWhenItIsAffordable)
 TEST_F(CannonLayerTest, ShotsFoldTheSideButtonsAndTheMultiplierControlsOpenThem) {
     setPlayer(1000, 0, 1, 10);  // indices 0..9
     CannonLayer* s = addStation(0, 1, 20);
+    s->menuMin(nullptr);
     EXPECT_TRUE(CannonLayer::bFirstChoose);
     s->switchCannon(s->getPlusButton());  // 0 -> 1: below the top, min and max come out
     EXPECT_FALSE(CannonLayer::bFirstChoose);
@@ -390,7 +387,7 @@ TEST_F(CannonLayerTest, UnlockButtonWithEverythingUnlockedShowsTheMessage) {
 }
 
 TEST_F(CannonLayerTest, SpeedUpFollowsAShotWithAnotherOneAfterAShortWhile) {
-    setPlayer(100, 0, 1, 20);
+    setPlayer(100, 0, 1, 1);
     CannonLayer* s = addStation(0, 1, 20);
     s->setSpeedUpActive(true);
     ASSERT_TRUE(shoot(s, {600, 600}));
@@ -398,6 +395,7 @@ TEST_F(CannonLayerTest, SpeedUpFollowsAShotWithAnotherOneAfterAShortWhile) {
     for (int f = 0; f < 4; ++f) s->updateCannonLayer(test_support::kFrame);
     EXPECT_EQ(shots(s), 1);
     GameScene::bNetOver = 0;
+    GameScene::loginAnswered();
     s->updateCannonLayer(test_support::kFrame);  // 5 frames: past 0.08 s
     EXPECT_EQ(shots(s), 2);
     EXPECT_EQ(coins(), 98);

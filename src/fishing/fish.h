@@ -18,6 +18,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/sprite.h"
 #include "fishing/fish_types.h"
+#include "fishing/shot.h"
 
 class FishShadow;
 
@@ -121,6 +122,8 @@ public:
     // death, the reward (a robot is credited here; the player by the server's credit), and
     // 0.7 s later the reward show. True when caught.
     bool beCaught(bool, char multiplierIndex, bool, bool, char seat, bool);
+    // The catch attempt of `shot`: its report carries the shot's bet as the multiplier.
+    bool beCaught(const Shot& shot);
     // What a successful catch does, without the attempt: the death, the reward and the
     // show (the developer scripts play it on any fish to look at it).
     void onCaught(char seat, char multiplierIndex);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/game_begin_services.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -16,7 +17,6 @@
 #include "fishing/game_scene.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 
 namespace {
@@ -26,13 +26,19 @@ bool inMatch() { return GameSceneState::cGameType == 1; }
 }  // namespace
 
 bool Fish::beCaught(bool, char multiplierIndex, bool, bool, char seat, bool) {
-    const int m = CannonLayer::cBeiShu[std::clamp<int>(multiplierIndex, 0, CannonLayer::kTableSize - 1)];
+    return beCaught(Shot::make(0, multiplierIndex, seat));
+}
+
+bool Fish::beCaught(const Shot& shot) {
+    const char seat = static_cast<char>(shot.seat);
+    const char multiplierIndex = static_cast<char>(shot.multiplierIndex);
+    const int m = shot.bet;
     const int v = fishValue(m_kind);
     bool reported = false;
     if (seat == 4) {
         net::TcpClientSocket& socket = net::gameSocket();
         const bool connected = socket.IsConnect() != 0;
-        if (!connected) GameSceneState::bNetOver = 1;
+        if (!connected) GameSceneState::markNetLost();
         if (v == kBigBossMark) {
             bossValue = static_cast<int>(eng::Random::instance().uniform01() * 250 + 250);
         } else if (v == kSmallBossMark) {
@@ -68,7 +74,7 @@ void Fish::onCaught(char seat, char multiplierIndex) {
     }
     if (m_welfareMark != -1) eng::NotificationCenter::instance().post("welfareClear");
     const bool robotInMatch = inMatch() && seat != 4;
-    if (!robotInMatch) GameBeginState::playSound("music/coin1.mp3");
+    if (!robotInMatch) GameBeginServices::playSound("music/coin1.mp3");
     setLocalZOrder(kCaughtZ);
 
     if (v == kBigBossMark || v == kSmallBossMark) {
@@ -86,7 +92,7 @@ void Fish::onCaught(char seat, char multiplierIndex) {
     playDeath();
 
     if (m_kind <= 15) scheduleOnce([this](float) { FishTeXiaoOver(0); }, kSmallCleanupSeconds, kCleanupKey);
-    if (m_kind > 19 || (m_kind >= 16 && m_welfareMark != -1)) GameBeginState::playSound("music/boom.mp3");
+    if (m_kind > 19 || (m_kind >= 16 && m_welfareMark != -1)) GameBeginServices::playSound("music/boom.mp3");
     scheduleOnce([this](float) { FishBeginTexiao(0); }, kRewardDelaySeconds, "beginTexiao");
 }
 
@@ -118,14 +124,14 @@ bool Fish::ifCatchJ(int seat, float /*multiplier*/, bool) {
         const CatchOdds::Outcome o = CatchOdds::playerAttempt(CatchOdds::playerDivisor(m_kind, bossValue, m_welfareMark));
         if (o.tableRequest) {
             net::TcpClientSocket& socket = net::gameSocket();
-            if (!socket.IsConnect()) GameSceneState::bNetOver = 1;
+            if (!socket.IsConnect()) GameSceneState::markNetLost();
             net::sendMessage(socket, net::game::kTableRequest, net::game::buildTableRequest());
         }
         if (!o.caught) return false;
     } else if (!CatchOdds::robotCatches(GameHallState::bs_moshi, m_kind)) {
         return false;
     }
-    if (const char* sound = CatchOdds::deathSound(m_kind)) GameBeginState::playSound(sound);
+    if (const char* sound = CatchOdds::deathSound(m_kind)) GameBeginServices::playSound(sound);
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "engine/event/notification_center.h"
 #include "fishing/fish_layer.h"
 #include "fishing/fish_value.h"
-#include "fishing/game_scene.h"
 #include "fishing/rand_util.h"
+#include "state/game_scene_state.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ int FishGroup::getCreateFishID(const std::vector<int32_t>& kinds) {
     if (r < 0) r = 0;
     const int kind = kinds[r];
     if (kind == kSmallBossKind || kind == kBigBossKind) {
-        GameScene::SmallBossId = drawBossAppearance();
-        GameScene::BigBossId = drawBossAppearance();
+        GameSceneState::SmallBossId = drawBossAppearance();
+        GameSceneState::BigBossId = drawBossAppearance();
     }
     return kind;
 }
@@ -74,7 +74,7 @@ void FishGroup::removeFinished() {
             ++it;
             continue;
         }
-        for (Fish*& target : GameScene::ShootFish)
+        for (Fish*& target : GameSceneState::ShootFish)
             if (target == fish) target = nullptr;
         eng::RefPtr<Fish> keep = it->second.fish;
         it = m_fishes.erase(it);

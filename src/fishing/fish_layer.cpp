@@ -12,7 +12,6 @@
 #include "fishing/boss_coming_tips_layer.h"
 #include "fishing/notice_text.h"
 
-bool FishLayer::bDingping = false;
 
 eng::RefPtr<FishLayer> FishLayer::create() { eng::RefPtr<FishLayer> p(new FishLayer()); return p->init() ? p : nullptr; }
 

@@ -9,13 +9,10 @@
 
 #include "engine/scene/layer.h"
 #include "engine/ui/particle_system.h"
+#include "state/fish_layer_state.h"
 
-class FishLayer : public eng::Layer {
+class FishLayer : public eng::Layer, public FishLayerState {
 public:
-    // The freeze skill's flag: while set no spawner counts or sends fish. Cleared when a
-    // fish layer is set up.
-    static bool bDingping;
-
     static constexpr int kTideBannerTag = 99;
     static constexpr int kBannerZ = 99;
     static constexpr int kBubbleZ = 3;

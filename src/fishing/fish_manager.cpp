@@ -9,10 +9,11 @@
 #include "fishing/fish_layer.h"
 #include "fishing/fish_value.h"
 #include "fishing/game_data_xu.h"
-#include "fishing/game_scene.h"
 #include "fishing/notice_text.h"
 #include "fishing/rand_util.h"
+#include "state/fish_layer_state.h"
 #include "state/game_hall_state.h"
+#include "state/game_scene_state.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ float towardsZero(float v, float j) {
 }
 
 void forgetRobotTargets(const Fish* fish) {
-    for (Fish*& target : GameScene::ShootFish)
+    for (Fish*& target : GameSceneState::ShootFish)
         if (target == fish) target = nullptr;
 }
 
@@ -99,7 +100,7 @@ int FishManager::pathLimit(EnumFishType type, int room) {
 
 void FishManager::update(float dt) {
     checkFishsStatus();
-    if (FishLayer::bDingping || pathsInUse() >= m_pathLimit || m_tide) return;
+    if (FishLayerState::bDingping || pathsInUse() >= m_pathLimit || m_tide) return;
     m_createTime -= dt;
     if (m_createTime > 0) return;
     m_createTime = restartClock(m_type);
@@ -143,8 +144,8 @@ int FishManager::getCreateFishID(const std::vector<int32_t>& kinds) {
 
     const int kind = kinds[r];
     if (kind == kSmallBossKind || kind == kBigBossKind) {
-        GameScene::SmallBossId = 85;
-        GameScene::BigBossId = 85;
+        GameSceneState::SmallBossId = 85;
+        GameSceneState::BigBossId = 85;
         eng::NotificationCenter::instance().post("bossComing", NoticeText::create(std::to_string(kind)));
     }
     return kind;
@@ -337,7 +338,7 @@ void FishManager::settleBurst(int pathId, int created) {
 }
 
 void FishManager::addFish(float dt) {
-    if (FishLayer::bDingping) return;
+    if (FishLayerState::bDingping) return;
     for (size_t i = 0; i < m_locus.size(); ++i) {
         LocusAndCount& entry = m_locus[i];
         if (entry.remaining < 1) {

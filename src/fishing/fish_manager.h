@@ -5,7 +5,7 @@
 // finished fish and gives the path back when the last one has left. The scene calls
 // update(dt) for every spawner, then addFish(dt) for every spawner, once per frame.
 //
-// Silent while the freeze flag (FishLayer::bDingping) is set, while its paths in use reach
+// Silent while the freeze flag (FishLayerState::bDingping) is set, while its paths in use reach
 // its limit, and from "fishGroupComing" to "fishGroupFinish" (the tide flag); once the
 // tide flag is set and its last fish has gone it posts "fishQuit". The welfare spawner
 // clears its fish on "welfareClear". Main thread only.

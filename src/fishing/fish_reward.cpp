@@ -2,6 +2,7 @@
 // boss banner) and the clean-up that hands the fish back to its spawner.
 #include "fishing/fish.h"
 
+#include "data/game_begin_services.h"
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
@@ -13,7 +14,6 @@
 #include "fishing/seats.h"
 #include "engine/resource/animation_cache.h"
 #include "state/all_robot_state.h"
-#include "state/game_begin_state.h"
 #include "state/game_scene_state.h"
 
 namespace {
@@ -159,7 +159,7 @@ void Fish::MoveOver1() {
         coin->removeFromParent();
     }
     coins.clear();
-    if (!(inMatch() && catcher != 4)) GameBeginState::playSound("music/kqcoin3.mp3");
+    if (!(inMatch() && catcher != 4)) GameBeginServices::playSound("music/kqcoin3.mp3");
 }
 
 void Fish::ShowBigFishFrame(int shown) {
@@ -168,16 +168,16 @@ void Fish::ShowBigFishFrame(int shown) {
     const bool player = catcher == 4;
     if (!welfare) {
         switch (m_kind) {
-            case 20: case 22: GameBeginState::playSound("music/deadgirl.mp3"); break;
-            case 21: GameBeginState::playSound("music/die03.mp3"); break;
-            case 23: GameBeginState::playSound("music/die06.mp3"); break;
-            case 24: case 25: GameBeginState::playSound("music/Bigdie01.mp3"); break;
+            case 20: case 22: GameBeginServices::playSound("music/deadgirl.mp3"); break;
+            case 21: GameBeginServices::playSound("music/die03.mp3"); break;
+            case 23: GameBeginServices::playSound("music/die06.mp3"); break;
+            case 24: case 25: GameBeginServices::playSound("music/Bigdie01.mp3"); break;
             default: break;
         }
         if (m_kind >= 20 && m_kind <= 23 && player) AllRobotState::shanshan = true;
     } else {
         if (player) AllRobotState::shanshan = true;
-        GameBeginState::playSound(draw01() * 100 > 50 ? "music/threekillone.mp3" : "music/threekilltwo.mp3");
+        GameBeginServices::playSound(draw01() * 100 > 50 ? "music/threekillone.mp3" : "music/threekilltwo.mp3");
     }
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const eng::Vec2 body = bodyPosition();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ui/sprite.h"
+#include "fishing/shot.h"
 
 class FishingNet : public eng::Node {
 public:
@@ -30,8 +31,12 @@ public:
     int getNetSeat() const { return m_netSeat; }
     float getRadius() const { return m_radius; }
     bool isEnded() const { return m_ended; }
-    char getMultiplierIndex() const { return m_multiplierIndex; }
-    void setMultiplierIndex(char index) { m_multiplierIndex = index; }
+    char getMultiplierIndex() const { return static_cast<char>(m_shot.multiplierIndex); }
+    void setMultiplierIndex(char index) { m_shot.multiplierIndex = index; }
+    // The shot of the bullet that opened the net: a scope net's catch attempt is that
+    // shot's, whatever the shooter has selected since.
+    const Shot& getShot() const { return m_shot; }
+    void setShot(const Shot& shot) { m_shot = shot; }
     const std::vector<eng::RefPtr<eng::Sprite>>& getCircles() const { return m_circles; }
 
 protected:
@@ -45,6 +50,6 @@ private:
     char m_netSeat = 0;
     float m_radius = 0;
     bool m_ended = false;
-    char m_multiplierIndex = 0;
+    Shot m_shot;
     std::vector<eng::RefPtr<eng::Sprite>> m_circles;  // in the order added (later on top)
 };

@@ -68,7 +68,9 @@ void GameFrames::loginReply(const net::Frame& f) {
     game::LoginReply r;
     if (!game::readLoginReply(f.payload, f.length, r)) return refuse(f, kShort);
     if (!CatchOdds::loadTable(r.table, r.water)) return refuse(f, "negative water");
+    CatchOdds::armSecondWater(0, 0);  // a login ends a second-water period, on both sides
     S::iRank = r.rank;
+    S::loginAnswered();
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     m_sink.balancesWritten();
@@ -108,6 +110,9 @@ void GameFrames::playerState(const net::Frame& f) {
     data::writeSaveFile(data::kGamePlayerlv, r.level);
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    // Every balance the player sees follows the files at once (the first design left the
+    // labels stale until the next shot).
+    m_sink.balancesWritten();
 }
 
 void GameFrames::maxMultiplier(const net::Frame& f) {
@@ -122,6 +127,7 @@ void GameFrames::balances(const net::Frame& f) {
     if (r.status != 0) return;
     data::writeSaveFile(data::kGameMoney, r.coins);
     data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    m_sink.balancesWritten();
 }
 
 void GameFrames::reward(const net::Frame& f) {

@@ -13,7 +13,9 @@
 // dropped by the taker (logged once per type).
 //
 // The save files are written here, and the credits counted in GameSceneState::books; the
-// station's displays, the experience and the dialogs are the sink's. Main thread only.
+// station's displays, the experience and the dialogs are the sink's. Every message that
+// changes a balance (2, 5, 7, 12, 17, 19, 22, 23, 65) tells the sink, so the labels that
+// show it follow at once. Main thread only.
 
 #include <cstdint>
 #include <initializer_list>

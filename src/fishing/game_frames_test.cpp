@@ -146,11 +146,11 @@ TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
         {"credit, negative a", 5, pair16(0x8000, 2), {"coins -65536 exp", "cap check -65536"}, 1000, 50},
         {"player state, status 0", 7, payload(17, [](net::ByteWriter& w) {
              w.u8(0).skip(3).be32(777).be32(2222).be32(33).u8(9);
-         }), {"experience 777"}, 2222, 33},
+         }), {"experience 777", "shown"}, 2222, 33},
         {"player state, status 1: nothing", 7, payload(17, [](net::ByteWriter& w) {
              w.u8(1).skip(3).be32(777).be32(2222).be32(33).u8(9);
          }), {}, 1000, 50},
-        {"balances, status 0", 12, payload(12, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(5).be32(6); }), {}, 5, 6},
+        {"balances, status 0", 12, payload(12, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(5).be32(6); }), {"shown"}, 5, 6},
         {"balances, status 2: nothing", 12, payload(12, [](net::ByteWriter& w) { w.u8(2).skip(3).be32(5).be32(6); }), {}, 1000, 50},
         {"reward FF FF", 17, pair16(0xFFFF, 0xFFFF), {"coins 65535", "diamonds 65535"}, 1000, 50},
         {"coins reward", 19, payload(2, [](net::ByteWriter& w) { w.be16(0xFFFE); }), {"coins 65534"}, 1000, 50},

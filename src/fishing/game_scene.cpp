@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/action/actions.h"
@@ -19,7 +20,6 @@
 #include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 
 GameScene::LeaveHandler GameScene::s_leave = nullptr;
@@ -63,7 +63,7 @@ bool GameScene::init(GameDataXu* paths) {
 
     // 2. The room and its music.
     addBackground();
-    GameBeginState::playMusic("music/bgmusic1.mp3", 2);
+    GameBeginServices::playMusic("music/bgmusic1.mp3", 2);
 
     // 3. The settings fan.
     addMenus();
@@ -94,7 +94,7 @@ bool GameScene::init(GameDataXu* paths) {
     // 7. The connection: the scene's taker from now on, and the scene's keep-alive.
     net::TcpClientSocket& socket = net::gameSocket();
     m_frames.emplace(socket, static_cast<GameFrameSink&>(*this));
-    if (!socket.IsConnect()) bNetOver = 1;
+    if (!socket.IsConnect()) markNetLost();
     net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
 
     // 8. Input and the loop from half a second on.
@@ -127,31 +127,38 @@ void GameScene::addMenus() {
     auto frame = [](const char* name) -> eng::RefPtr<eng::Node> { return eng::Sprite::createFromFrame(name); };
     const eng::Vec2 corner(m_visible.width - 60, m_visible.height - 60);
     m_settings = button(frame("hall_menu_shezhi_1.png"), frame("hall_menu_shezhi_1_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         toggleFan();
     });
     m_settings->setPosition(corner);
     m_fan.push_back(button(frame("hall_menu_tuichu.png"), frame("hall_menu_tuichu_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         GameQuit();
     }));
     m_fan.push_back(button(frame("hall_menu_kefu.png"), frame("hall_menu_kefu_d.png"), [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+        GameBeginServices::buttonSound();
         if (auto help = GameHelp::createScene()) getParent()->addChild(help, 2000);
     }));
     // The encyclopedia's button is a fish of the room lying across, as wide as the other
-    // buttons (fish pictures head up).
-    auto fish = [] {
+    // buttons (fish pictures head up). The turned fish sits in the middle of a frame of its
+    // turned size, so the picture and the touch area are the same box (a button places its
+    // picture from the corner, and a picture turned about its corner lies beside the box).
+    auto fish = [](bool pressed) -> eng::RefPtr<eng::Node> {
         eng::RefPtr<eng::Sprite> f = eng::Sprite::createFromFrame("fish_10_0.png");
-        const float length = f->getContentSize().height;
-        if (length > 0) f->setScale(std::min(1.5f, 84.0f / length));
+        const eng::Size own = f->getContentSize();
+        const float scale = own.height > 0 ? std::min(1.5f, 84.0f / own.height) : 1.0f;
+        f->setScale(scale);
         f->setRotation(90);
-        return f;
+        if (pressed) f->setColor({170, 170, 170});
+        eng::RefPtr<eng::Node> frame = eng::Node::create();
+        frame->setContentSize({own.height * scale, own.width * scale});
+        f->setAnchorPoint({0.5f, 0.5f});
+        f->setPosition(own.height * scale / 2, own.width * scale / 2);
+        frame->addChild(f);
+        return frame;
     };
-    eng::RefPtr<eng::Sprite> pressed = fish();
-    pressed->setColor({170, 170, 170});
-    m_fan.push_back(button(fish(), pressed, [this](eng::Ref*) {
-        GameBeginState::buttonSound();
+    m_fan.push_back(button(fish(false), fish(true), [this](eng::Ref*) {
+        GameBeginServices::buttonSound();
         if (auto book = FishBaiKe::createScene()) getParent()->addChild(book, 11000);
     }));
     std::vector<eng::RefPtr<eng::MenuItem>> items = {m_settings};
@@ -180,11 +187,9 @@ void GameScene::toggleFan() {
         const eng::Vec2 out(corner.x + kFanRadius * std::cos(a), corner.y + kFanRadius * std::sin(a));
         if (m_fanOpen) {
             item->setVisible(true);
-            item->runAction(eng::Ease::create(eng::MoveTo::create(0.5f, out), eng::EaseCurve::Exponential,
-                                              eng::EaseDirection::Out));
+            item->runAction(eng::Ease::create(eng::MoveTo::create(0.5f, out), eng::EaseCurve::Exponential, eng::EaseDirection::Out));
         } else {
-            item->runAction(eng::Sequence::create({eng::Ease::create(eng::MoveTo::create(0.5f, corner),
-                                                                     eng::EaseCurve::Exponential, eng::EaseDirection::Out),
+            item->runAction(eng::Sequence::create({eng::Ease::create(eng::MoveTo::create(0.5f, corner), eng::EaseCurve::Exponential, eng::EaseDirection::Out),
                                                    eng::CallBack::create([item] { item->setVisible(false); })}));
         }
     }
@@ -265,5 +270,8 @@ void GameScene::adjustApplied(int32_t coins, int32_t diamonds) {
 }
 
 void GameScene::vipGiftApplied(int32_t, int32_t) {
-    if (auto gift = VIPgongxi::create(3)) addChild(gift, 200);
+    // Every gift is credited (GameFrames did that); one celebration is shown at a time, so a
+    // flood of gifts does not pile up dialogs.
+    if (getChildByTag(kVipGiftTag)) return;
+    if (auto gift = VIPgongxi::create(3)) addChild(gift, kVipGiftZ, kVipGiftTag);
 }

@@ -55,6 +55,8 @@ public:
     static constexpr int kDialogTag = 1000;
     static constexpr int kBrokeTag = 8787;
     static constexpr int kBrokeZ = 1010;
+    static constexpr int kVipGiftTag = 6565;
+    static constexpr int kVipGiftZ = 200;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;
@@ -96,6 +98,8 @@ public:
     void cannonAimAt(eng::Vec2 p);
     void cannonShootTo(eng::Vec2 p);
     void addNet(int kind, eng::Vec2 p, int multiplierIndex, int seat);
+    // The net of a bullet that landed: it carries the bullet's shot.
+    void addNet(const Shot& shot, eng::Vec2 p);
     void ClearNet();
 
     // The leave dialog, its confirmation and its cancel.
@@ -175,7 +179,7 @@ private:
     void testNets();
     Search searchMaps(eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
     Search checkOutCollisionFish(const FishMap& fish, eng::Vec2 p, float radius, Bullet* bullet, int seat, bool multi);
-    void catchAttempt(Fish* fish, int multiplierIndex, int seat);
+    void catchAttempt(Fish* fish, const Shot& shot);
     void afterCatch(Fish* fish, int seat);
     void hitSound(int seat);
 

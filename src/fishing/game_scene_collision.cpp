@@ -1,9 +1,9 @@
 // GameScene: the collision pass, where bullets and nets meet fish.
 #include "fishing/game_scene.h"
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "fishing/weapon.h"
-#include "state/game_begin_state.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void GameScene::landArrivedBullets() {
             Bullet* b = list[i].get();
             const int kind = b->getType();
             if (b->isRunning() && !b->isEnded() && kind >= 20 && kind <= 30 && b->isArrived()) {
-                addNet(kind, b->getCollisionPoint(), b->getMultiplierIndex(), seat);
+                addNet(b->getShot(), b->getCollisionPoint());
                 weapon->end(static_cast<int>(i), static_cast<char>(kind), static_cast<char>(seat));
                 continue;  // the next bullet has moved into place i
             }
@@ -63,7 +63,7 @@ void GameScene::collideBullets() {
                 continue;
             }
             if (searchMaps(p, b->getLaserRadius(), b, seat, false) == Search::Hit) {
-                addNet(kind, p, b->getMultiplierIndex(), seat);
+                addNet(b->getShot(), p);
                 weapon->end(cursor, static_cast<char>(kind), static_cast<char>(seat));
                 continue;  // the cursor already points at the next bullet
             }
@@ -90,7 +90,7 @@ GameScene::Search GameScene::checkOutCollisionFish(const FishMap& fish, eng::Vec
         if (!multi) {
             hitSound(seat);
             bullet->setCaught(true);
-            catchAttempt(f, bullet->getMultiplierIndex(), seat);
+            catchAttempt(f, bullet->getShot());
             return Search::Hit;
         }
         if (bullet->getFishCount() > 4) {
@@ -100,7 +100,7 @@ GameScene::Search GameScene::checkOutCollisionFish(const FishMap& fish, eng::Vec
         f->NetShan(false);
         if (!bullet->hasCaught()) {
             bullet->setCaught(true);
-            catchAttempt(f, bullet->getMultiplierIndex(), seat);
+            catchAttempt(f, bullet->getShot());
             bullet->setFishCount(bullet->getFishCount() + 1);
         }
     }
@@ -109,14 +109,21 @@ GameScene::Search GameScene::checkOutCollisionFish(const FishMap& fish, eng::Vec
 
 void GameScene::hitSound(int seat) {
     if (seat != 4 || !m_hitSoundOpen) return;
-    GameBeginState::playSound("shootpia.mp3");
+    GameBeginServices::playSound("shootpia.mp3");
     m_hitSoundOpen = false;
 }
 
-void GameScene::catchAttempt(Fish* fish, int multiplierIndex, int seat) {
+void GameScene::catchAttempt(Fish* fish, const Shot& shot) {
+    // A shot of an earlier login (its bet died with the old connection), or any shot while
+    // the connection is lost and until the next login is answered: the server could not
+    // back its report, so the fish only flashes.
+    if (!shot.mayCatch()) {
+        fish->NetShan(false);
+        return;
+    }
     eng::RefPtr<Fish> held(fish);  // the catch may post notifications that touch its spawner
-    if (!fish->beCaught(false, static_cast<char>(multiplierIndex), false, false, static_cast<char>(seat), false)) return;
-    afterCatch(fish, seat);
+    if (!fish->beCaught(shot)) return;
+    afterCatch(fish, shot.seat);
 }
 
 void GameScene::playCatch(Fish* fish, int multiplierIndex, int seat) {
@@ -157,7 +164,7 @@ void GameScene::testNets() {
                 if (isScopeKind(kind) && !attempted) {
                     attempted = true;
                     hitSound(net->getNetSeat());
-                    catchAttempt(f, CannonLayer::_type, net->getNetSeat());
+                    catchAttempt(f, net->getShot());
                 }
             }
         };
@@ -168,9 +175,13 @@ void GameScene::testNets() {
 }
 
 void GameScene::addNet(int kind, eng::Vec2 p, int multiplierIndex, int seat) {
-    eng::RefPtr<FishingNet> net = FishingNet::create(static_cast<unsigned char>(kind), static_cast<char>(seat));
+    addNet(Shot::make(kind, multiplierIndex, seat), p);
+}
+
+void GameScene::addNet(const Shot& shot, eng::Vec2 p) {
+    eng::RefPtr<FishingNet> net = FishingNet::create(static_cast<unsigned char>(shot.kind), static_cast<char>(shot.seat));
     if (!net) return;
-    net->setMultiplierIndex(static_cast<char>(multiplierIndex));
+    net->setShot(shot);
     m_nets.push_back({net, false});
     addChild(net, kNetZ);
     net->showAt(convertToNodeSpace(p));

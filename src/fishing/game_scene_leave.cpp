@@ -1,6 +1,7 @@
 // GameScene: the dialogs that lead out of the room, and leaving.
 #include "fishing/game_scene.h"
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/audio/audio.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/conductor.h"
 #include "hall/gongxi.h"
 #include "net/connections.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 
 void GameScene::GameQuit() {
@@ -33,7 +33,7 @@ void GameScene::showDialog(const char* textKey, int z, bool withCancel, const st
     eng::RefPtr<eng::MenuItem> ok = eng::SpriteButton::create(eng::Sprite::createFromFrame("XR_qd.png"),
                                                               eng::Sprite::createFromFrame("XR_qd_d.png"),
                                                               [this](eng::Ref*) {
-                                                                  GameBeginState::buttonSound();
+                                                                  GameBeginServices::buttonSound();
                                                                   queding();
                                                               });
     ok->setPosition(ps.width / 2, 0.18f * ps.height);
@@ -42,7 +42,7 @@ void GameScene::showDialog(const char* textKey, int z, bool withCancel, const st
         eng::RefPtr<eng::MenuItem> close = eng::SpriteButton::create(
             eng::Sprite::createFromFrame("hall_menu_X.png"),
             eng::Sprite::createFromFrame("hall_menu_X_d.png"), [this](eng::Ref*) {
-                GameBeginState::buttonSound();
+                GameBeginServices::buttonSound();
                 quxiao();
             });
         close->setPosition(ps.width - 10, ps.height - 10);
@@ -70,11 +70,12 @@ void GameScene::queding() {
     m_leaveOpen = false;
     m_closing = true;
     m_loopRunning = false;
-    GameBeginState::stopMusic();
+    GameBeginServices::stopMusic();
     eng::Audio::instance().stopAllEffects();
     unscheduleAllCallbacks();
     stopAllActions();
     net::gameSocket().CloseSocket();
+    data::syncSaveFiles();
     GameHallState::binGame = 0;
     // Nothing of a match reaches the next room.
     cGameType = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "data/game_begin_services.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
@@ -16,7 +17,6 @@
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
-#include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 #include "state/logo_state.h"
 
@@ -61,7 +61,7 @@ void GameScene::updateScence(float dt) {
 
 void GameScene::pollServer() {
     net::TcpClientSocket& socket = net::gameSocket();
-    if (!socket.IsConnect()) bNetOver = 1;
+    if (!socket.IsConnect()) markNetLost();
     m_frames->poll();
 }
 
@@ -93,7 +93,7 @@ void GameScene::holdFire() {
     if (++m_holdFrames < m_holdInterval) return;
     m_holdFrames = 0;
     if (m_fireSoundOpen) {
-        GameBeginState::playSound("shootok21.mp3");
+        GameBeginServices::playSound("shootok21.mp3");
         m_fireSoundOpen = false;
     }
     cannonShootTo(m_touchPoint);
@@ -119,7 +119,7 @@ void GameScene::keepAlive() {
     if (socket.IsConnect()) {
         net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
     } else {
-        bNetOver = 1;
+        markNetLost();
     }
 }
 
@@ -195,7 +195,7 @@ bool GameScene::onTouchBegan(eng::Vec2 p) {
     m_canFire = false;
     m_touchPoint = p;
     if (m_fireSoundOpen) {
-        GameBeginState::playSound("shootok21.mp3");
+        GameBeginServices::playSound("shootok21.mp3");
         m_fireSoundOpen = false;
     }
     cannonShootTo(p);
@@ -217,7 +217,7 @@ void GameScene::onTouchEnded() {
     if (m_touchDown == 0) m_holding = false;
 }
 
-void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p); }
+void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p, m_station->lastShotFired()); }
 
 void GameScene::cannonShootTo(eng::Vec2 p) {
     const int before = data::readSaveFile(data::kGameMoney);

@@ -1,10 +1,17 @@
 // GameScene: the coin stacks beside the cannon and the prize plate.
 #include "fishing/game_scene.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/resource/animation_cache.h"
 #include "fishing/catch_coins.h"
+
+namespace {
+constexpr float kStackDigitsScale = 2.0f;
+constexpr float kStackLabelWidth = 32;
+}  // namespace
 
 void GameScene::MoveyMove(int reward, char kind) {
     if (cGameType == 1 || static_cast<int>(m_stacks.size()) >= kMostStacks) return;
@@ -16,9 +23,14 @@ void GameScene::MoveyMove(int reward, char kind) {
     bar->setAnchorPoint({1, 0});
     bar->setTag(c);
     bar->setPosition(0.34f * m_visible.width - 21.0f * static_cast<float>(m_stacks.size()), 50);
+    // The reward stands on its bar, its small digits drawn twice as large (at their own
+    // size they are about 8 pixels tall, too small to read). A long number narrows to about
+    // the bar's width, so that neighbouring stacks keep their own numbers apart.
     eng::RefPtr<eng::CharMapLabel> label = eng::CharMapLabel::create(std::to_string(reward), "img/smallfont.png", 8, 13, '0');
-    label->setAnchorPoint({0.5f, 1});
-    label->setPosition(12, height);
+    label->setAnchorPoint({0.5f, 0});
+    const float width = label->getContentSize().width;
+    label->setScale(width > 0 ? std::min(kStackDigitsScale, kStackLabelWidth / width) : kStackDigitsScale);
+    label->setPosition(10.5f, height + 1);
     bar->addChild(label);
     bar->runAction(eng::JumpBy::create(0.2f, {0, 0}, 5, 2));
     addChild(bar, kStackZ);
@@ -32,8 +44,7 @@ void GameScene::driftStacks() {
         m_stacks.front()->runAction(eng::Sequence::create({eng::ScaleTo::create(0.55f, 0), eng::RemoveSelf::create()}));
         m_stacks.erase(m_stacks.begin());
     }
-    for (auto& stack : m_stacks)
-        stack->runAction(eng::Ease::create(eng::MoveBy::create(1.0f, {25, 0}), eng::EaseCurve::Rate, eng::EaseDirection::In, 2.0f));
+    for (auto& stack : m_stacks) stack->runAction(eng::Ease::create(eng::MoveBy::create(1.0f, {25, 0}), eng::EaseCurve::Rate, eng::EaseDirection::In, 2.0f));
 }
 
 void GameScene::PlayPanZi(float) {

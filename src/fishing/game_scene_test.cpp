@@ -19,17 +19,8 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         if (HasFatalFailure()) return;
-        // Room 1's fish table: boxes for the kinds the tests send.
-        eng::Value table = eng::Value::dict();
-        table.set("fish_frame_delay", "0.1");
-        for (int k = 0; k < 30; ++k) {
-            table.set("weight" + std::to_string(k), "60");
-            table.set("height" + std::to_string(k), "30");
-        }
-        std::filesystem::create_directories(dirs.resources.file("BSscene"));
-        ASSERT_TRUE(eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table));
-        StaticData::purge();
-        setPlayer(5000, 0, 1, 4);
+        ASSERT_TRUE(writeFishBoxes());
+        setPlayer(5000, 0, 1, 1);  // the station starts on multiplier 1, the only one unlocked
         s_left = 0;
         GameScene::setLeaveHandler([] { ++s_left; });
     }
@@ -259,6 +250,26 @@ TEST_F(GameSceneTest, TheFirstRoomSendsARichPlayerOn) {
     auto* dialog = dynamic_cast<Gongxi*>(g->getChildByTag(GameScene::kDialogTag));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->getKind(), 7);
+}
+
+// A flood of VIP gifts (message 65): every gift is credited, one celebration shows at a time.
+TEST_F(GameSceneTest, AFloodOfGiftsCreditsThemAllUnderOneCelebration) {
+    setPlayer(1000, 10, 1, 1);
+    GameScene* g = addScene(0);
+    ASSERT_TRUE(g);
+    scene_test::Bytes flood;
+    const scene_test::Bytes one = scene_test::payload(8, [](net::ByteWriter& w) { w.be32(5).be32(1); });
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<uint8_t> f = net::testing::frameBytes(net::game::kVipGiftReply, one);
+        flood.insert(flood.end(), f.begin(), f.end());
+    }
+    server.sendRaw(flood);
+    for (int i = 0; i < 60 && coins() < 2000; ++i) frames(1);
+    EXPECT_EQ(coins(), 2000);
+    EXPECT_EQ(data::readSaveFile(data::kGameZuanshi), 210);
+    int shown = 0;
+    for (const auto& c : g->getChildren()) shown += c->getTag() == GameScene::kVipGiftTag;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GameSceneTest, TheNewRoomRequestStopsPlayUnderItsDialog) {

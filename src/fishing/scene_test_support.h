@@ -34,6 +34,7 @@ public:
     uint16_t port() const { return m_peer.port(); }
     bool accept(int timeoutMs = 2000) { return m_peer.accept(timeoutMs); }
     void send(uint8_t type, const Bytes& payload) { m_peer.send(net::testing::frameBytes(type, payload)); }
+    void sendRaw(const Bytes& bytes) { m_peer.send(bytes); }
     void close() { m_peer.closeClient(); }
 
     // Every frame that arrived within `timeoutMs` of quiet, in order.
@@ -108,6 +109,21 @@ protected:
     void TearDown() override {
         net::gameSocket().CloseSocket();
         StationTest::TearDown();
+    }
+
+    // Room 1's fish table: a box of 60 x 30 for every kind, which bullets hit. The caller
+    // purges StaticData again when it is done.
+    bool writeFishBoxes() {
+        eng::Value table = eng::Value::dict();
+        table.set("fish_frame_delay", "0.1");
+        for (int k = 0; k < 30; ++k) {
+            table.set("weight" + std::to_string(k), "60");
+            table.set("height" + std::to_string(k), "30");
+        }
+        std::filesystem::create_directories(dirs.resources.file("BSscene"));
+        const bool ok = eng::writePlist(dirs.resources.file("BSscene/BSscene2fishinfo.plist"), table);
+        StaticData::purge();
+        return ok;
     }
 
     // One still path of `kind` for the small-fish spawner (in both series: paths go in pairs).

@@ -3,20 +3,20 @@
 #include <cmath>
 
 #include "engine/scene/conductor.h"
-#include "fishing/cannon_layer.h"
-#include "fishing/game_scene.h"
+#include "state/cannon_layer_state.h"
+#include "state/game_scene_state.h"
 
 namespace seats {
 
 float seatX(int seat) {
     switch (seat) {
-    case 0: case 2: return CannonLayer::robotPos1;
-    case 1: case 3: return CannonLayer::robotPos2;
+    case 0: case 2: return CannonLayerState::robotPos1;
+    case 1: case 3: return CannonLayerState::robotPos2;
     default: break;
     }
-    if (GameScene::cGameType == 1) {
-        if (GameScene::cSelfPos == 0) return CannonLayer::robotPos1;
-        if (GameScene::cSelfPos == 1) return CannonLayer::robotPos2;
+    if (GameSceneState::cGameType == 1) {
+        if (GameSceneState::cSelfPos == 0) return CannonLayerState::robotPos1;
+        if (GameSceneState::cSelfPos == 1) return CannonLayerState::robotPos2;
     }
     return eng::Conductor::instance().getVisibleSize().width / 2;
 }

@@ -28,6 +28,8 @@
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
 #include "hall/game_hall_layer.h"
+#include "net/connections.h"
+#include "net/loopback_test_support.h"
 #include "state/game_statics.h"
 
 namespace test_support {
@@ -168,6 +170,21 @@ protected:
 
 private:
     std::shared_ptr<eng::Audio> m_previousAudio;
+};
+
+// The station's tests that fire: the game connection to a local peer when a case needs it
+// (without one every shot marks the link lost), closed after each case.
+class FiringStationTest : public StationTest {
+protected:
+    void TearDown() override {
+        net::gameSocket().CloseSocket();
+        StationTest::TearDown();
+    }
+    void connect(net::testing::LoopbackPeer& peer) {
+        ASSERT_EQ(net::gameSocket().ConnectServer("127.0.0.1", peer.port()), 1);
+        ASSERT_TRUE(peer.accept());
+    }
+    static int shots(CannonLayer* s) { return s->getWeapon()->getBulletCount(4); }
 };
 
 }  // namespace test_support

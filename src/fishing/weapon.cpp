@@ -8,16 +8,14 @@
 #include "engine/resource/animation_cache.h"
 #include "engine/scene/conductor.h"
 #include "fishing/cannon_kind.h"
-#include "fishing/cannon_layer.h"
-#include "fishing/game_scene.h"
 #include "fishing/rand_util.h"
+#include "state/cannon_layer_state.h"
+#include "state/game_scene_state.h"
 
 namespace {
 
 constexpr int kBatchCapacity = 500;
 const eng::Vec2 kParked{-300, -300};
-
-bool finite(eng::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 eng::RefPtr<eng::ParticleSystem> stoppedSystem(const char* file) {
     eng::RefPtr<eng::ParticleSystem> s = eng::ParticleSystem::create(file);
@@ -75,7 +73,13 @@ eng::ParticleSystem* Weapon::getScopeSparks(int grade) const {
 }
 
 Bullet* Weapon::shootTo(eng::Vec2 target, char kind) {
-    return fire(target, static_cast<unsigned char>(kind), seats::kPlayer, CannonLayer::_type);
+    return shootTo(target, Shot::make(static_cast<unsigned char>(kind), CannonLayerState::_type, seats::kPlayer));
+}
+
+Bullet* Weapon::shootTo(eng::Vec2 target, const Shot& shot) {
+    Shot own = shot;
+    own.seat = seats::kPlayer;
+    return fire(target, own);
 }
 
 Bullet* Weapon::RobotshootTo(eng::Vec2 target, char kind, char seat, char multiplierIndex) {
@@ -84,10 +88,11 @@ Bullet* Weapon::RobotshootTo(eng::Vec2 target, char kind, char seat, char multip
                      seat);
         return nullptr;
     }
-    return fire(target, static_cast<unsigned char>(kind), seat, multiplierIndex);
+    return fire(target, Shot::make(static_cast<unsigned char>(kind), multiplierIndex, seat));
 }
 
-Bullet* Weapon::fire(eng::Vec2 target, int kind, int seat, int multiplierIndex) {
+Bullet* Weapon::fire(eng::Vec2 target, const Shot& shot) {
+    const int kind = shot.kind, seat = shot.seat;
     if (!cannon_kind::isKnown(kind)) {
         cannon_kind::logUnknown("bullet", kind);
         return nullptr;
@@ -96,15 +101,16 @@ Bullet* Weapon::fire(eng::Vec2 target, int kind, int seat, int multiplierIndex) 
     const eng::Vec2 aim = target - start;
     const float length = aim.length();
     // A target on the start point has no direction: a bullet there would move by NaN and
-    // never leave.
-    if (!finite(target) || !(length > 0)) {
+    // never leave; one so far away that the length overflows would move by 0.
+    if (!Bullet::hasDirection(kind, seat, target)) {
         eng::logOnce("weapon-no-direction", "weapon: a shot at its own start point (%.1f, %.1f) has no direction; no shot",
                      start.x, start.y);
         return nullptr;
     }
     eng::RefPtr<Bullet> bullet =
-        Bullet::create(static_cast<unsigned char>(kind), static_cast<char>(multiplierIndex), static_cast<char>(seat));
+        Bullet::create(static_cast<unsigned char>(kind), static_cast<char>(shot.multiplierIndex), static_cast<char>(seat));
     if (!bullet) return nullptr;
+    bullet->setShot(shot);
     m_seatBullets[seat].push_back(bullet);
     addChild(bullet, kBulletZ);
     bullet->setBeginPos(start);
@@ -119,7 +125,7 @@ void Weapon::updateWeapon(float) {
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     const float w = vs.width, h = vs.height;
     for (int seat = 0; seat < seats::kCount; ++seat) {
-        if (seat < seats::kRobotSeats && !GameScene::bRobotPos[seat]) continue;
+        if (seat < seats::kRobotSeats && !GameSceneState::bRobotPos[seat]) continue;
         BulletList& list = m_seatBullets[seat];
         // Nothing below adds or removes bullets, so walking by index is safe.
         for (size_t i = 0; i < list.size(); ++i) {

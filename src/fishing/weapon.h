@@ -37,9 +37,12 @@ public:
     static eng::RefPtr<Weapon> create();
     bool init() override;
 
-    // Fires one bullet of the player (seat 4, multiplier index CannonLayer::_type) towards
-    // `target`. Returns the bullet, or null when none was made: an unknown kind, or a
-    // target on the bullet's start point (no direction; logged once).
+    // Fires one bullet of the player (seat 4) towards `target`: `shot` as the station made
+    // it. Returns the bullet, or null when none was made: an unknown kind, or a target on
+    // the bullet's start point or so far away that its direction cannot be told (logged
+    // once).
+    Bullet* shootTo(eng::Vec2 target, const Shot& shot);
+    // The same with a shot made now of `kind` at the selected multiplier.
     Bullet* shootTo(eng::Vec2 target, char kind);
     // The same for robot seat 0..3 with the robot's multiplier index; null also for a seat
     // outside 0..3 (logged once).
@@ -66,7 +69,7 @@ public:
     eng::Sprite* getScopeNet() const { return m_net4.get(); }
 
 private:
-    Bullet* fire(eng::Vec2 target, int kind, int seat, int multiplierIndex);
+    Bullet* fire(eng::Vec2 target, const Shot& shot);
     void playHitEffect(int kind, eng::Vec2 p);
     void playHitAnimation(int kind, eng::Vec2 p);
     static void restart(eng::ParticleSystem* system, eng::Vec2 p);

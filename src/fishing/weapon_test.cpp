@@ -282,6 +282,7 @@ TEST_F(WeaponTest, BadRequestsChangeNothingAndLogOncePerCause) {
         EXPECT_FALSE(weapon->RobotshootTo({512, 400}, 3, 4, 0));
         EXPECT_FALSE(weapon->shootTo({512, 50}, 3));  // on the start point: no direction
         EXPECT_FALSE(weapon->shootTo({NAN, 50}, 3));
+        EXPECT_FALSE(weapon->shootTo({3e38f, 3e38f}, 3));  // finite, but its length is not
         weapon->end(5, 3, 4);
         weapon->end(-1, 3, 4);
         weapon->end(0, 3, 7);

@@ -16,3 +16,9 @@ void hallPlaySound(const std::string& name) {
 void hallStartCoinShower() {
     if (hallLinks().startCoinShower) hallLinks().startCoinShower();
 }
+
+bool hallEnterRoom(int hallRoom) {
+    if (!hallLinks().enterRoom) return false;
+    hallLinks().enterRoom(hallRoom);
+    return true;
+}

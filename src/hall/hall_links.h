@@ -1,7 +1,8 @@
 #pragma once
 // What the hall's screens and dialogs reach in the modules above the hall: the sounds of the
-// title screen's sound rules and the fishing scene's coin shower. The application sets them
-// once at start; a link left empty does nothing (tests set their own to watch them).
+// title screen's sound rules, the fishing scene's coin shower, the way into a room and the
+// boss-fish set of the run. The application sets them once at start; a link left empty does
+// nothing (tests set their own to watch them).
 
 #include <functional>
 #include <string>
@@ -10,6 +11,9 @@ struct HallLinks {
     std::function<void()> buttonSound;                    // the button click
     std::function<void(const std::string&)> playSound;    // one effect, by file name
     std::function<void()> startCoinShower;                // the fishing scene's coin shower
+    // Replaces the running scene with the way into hall room `hallRoom` (1 to 12): the
+    // loading of the room, then the fishing scene. The hall has set the room statics.
+    std::function<void(int hallRoom)> enterRoom;
 };
 
 // The process-wide links.
@@ -19,3 +23,5 @@ HallLinks& hallLinks();
 void hallButtonSound();
 void hallPlaySound(const std::string& name);
 void hallStartCoinShower();
+// False when no way into a room is linked (nothing happens then).
+bool hallEnterRoom(int hallRoom);

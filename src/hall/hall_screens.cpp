@@ -5,7 +5,14 @@
 
 #include "data/game_data.h"
 #include "engine/scene/conductor.h"
+#include "data/save_file.h"
+#include "data/stored_keys.h"
+#include "engine/base/log.h"
+#include "engine/store/key_value_store.h"
 #include "hall/fish_bai_ke.h"
+#include "hall/game_email.h"
+#include "hall/game_hall_layer.h"
+#include "hall/init_player.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
 #include "hall/qiong_shen_layer.h"
@@ -137,6 +144,55 @@ ScreenEntry plainEntry(const char* name, const char* summary, eng::RefPtr<eng::N
     return e;
 }
 
+// The hall layer of a scene the hall entries built.
+GameHallLayer* hallOf(eng::Scene* scene) {
+    for (const auto& c : scene->getChildren())
+        if (auto* h = dynamic_cast<GameHallLayer*>(c.get())) return h;
+    return nullptr;
+}
+
+ScreenEntry hallEntry() {
+    ScreenEntry e;
+    e.name = "hall";
+    e.usage = "hall [ROOM [UNLOCKED [DIAMONDS]]]";
+    e.summary = "the hall without a server, room ROOM (1 to 12) in the middle; UNLOCKED sets the unlocked "
+                "rooms' bits (\"unlockRoomNum\", 0 to 4095), DIAMONDS the diamonds";
+    e.maxArgs = 3;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        if (std::string bad = checkNumbers(a, 0, 2, "ROOM, UNLOCKED and DIAMONDS"); !bad.empty()) return bad;
+        if (!a.empty() && (*wholeNumber(a[0]) < 1 || *wholeNumber(a[0]) > 12)) return "ROOM is a hall room from 1 to 12";
+        if (a.size() > 1 && (*wholeNumber(a[1]) < 0 || *wholeNumber(a[1]) > 4095)) return "UNLOCKED is from 0 to 4095";
+        return "";
+    };
+    e.build = [](const ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        if (a.size() > 1) kv.setInt(data::kUnlockRoomNum, *wholeNumber(a[1]));
+        kv.flush();
+        if (a.size() > 2) data::writeSaveFile(data::kGameZuanshi, *wholeNumber(a[2]));
+        eng::RefPtr<eng::Scene> scene = GameHallLayer::createScene();
+        if (scene && !a.empty()) {
+            const int room = *wholeNumber(a[0]);
+            GameHallLayer* hall = hallOf(scene.get());
+            // After the hall's own first snap, so that the room stays in the middle.
+            hall->scheduleOnce([hall, room](float) { hall->showRoom(room); }, 0.2f, "showRoom");
+        }
+        return scene;
+    };
+    return e;
+}
+
+ScreenEntry hallWindowEntry(const char* name, const char* summary, void (*open)(GameHallLayer*)) {
+    ScreenEntry e;
+    e.name = name;
+    e.summary = summary;
+    e.build = [open](const ScreenArgs&) -> eng::RefPtr<eng::Scene> {
+        eng::RefPtr<eng::Scene> scene = GameHallLayer::createScene();
+        if (scene) open(hallOf(scene.get()));
+        return scene;
+    };
+    return e;
+}
+
 }  // namespace
 
 void registerHallScreens(eng::ScreenRegistry& registry) {
@@ -148,6 +204,17 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
                             [] { return eng::RefPtr<eng::Node>(GameHelp::createScene()); }));
     registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",
                             [] { return eng::RefPtr<eng::Node>(FishBaiKe::createScene()); }));
+    registry.add(hallEntry());
+    registry.add(hallWindowEntry("hall-settings", "the hall with its settings drop-down open",
+                                 [](GameHallLayer* h) { h->openSettingsNow(); }));
+    registry.add(hallWindowEntry("mail", "the hall's mail window over the hall", [](GameHallLayer* h) {
+        if (eng::RefPtr<GameEmail> mail = GameEmail::createScene()) h->addChild(mail, GameHallLayer::kWindowZ);
+    }));
+    ScreenEntry profile;
+    profile.name = "profile";
+    profile.summary = "the player profile: name and avatar (confirm and close lead to the hall)";
+    profile.build = [](const ScreenArgs&) { return InitPlayer::createScene(); };
+    registry.add(std::move(profile));
     registry.add(plainEntry("broke", "the out-of-coins layer",
                             [] { return eng::RefPtr<eng::Node>(QiongShenLayer::createScene()); }));
 }

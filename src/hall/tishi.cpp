@@ -12,22 +12,23 @@ constexpr eng::Rgb kTextColor{233, 227, 205};
 constexpr float kTick = 0.5f;
 constexpr const char* kTickKey = "tishiCD";
 // The bubble's body, the picture without its pointer: its right 168 units as drawn, its left
-// ones when flipped horizontally. A label is narrowed to keep this far inside it.
+// ones when flipped horizontally. Both lines stand in the middle of the body, at least
+// kBodyMargin inside its sides, and share one size: a long line shrinks both.
 constexpr float kBodyWidth = 168;
-constexpr float kBodyMargin = 6;
+constexpr float kBodyMargin = 12;
 constexpr float kPictureWidth = 230;  // when the picture is missing
 
 struct StyleLayout {
     bool flipX, flipY;
-    eng::Vec2 title, text;  // in bubble coordinates
+    float titleY, textY;  // in bubble coordinates
 };
 
 StyleLayout layoutOf(int style) {
     switch (style) {
-    case 2: return {false, true, {165, 128}, {155, 105}};
-    case 3: return {true, false, {80, 42}, {80, 18}};
-    case 4: return {true, true, {80, 127}, {80, 103}};
-    default: return {false, false, {150, 39}, {150, 16}};
+    case 2: return {false, true, 128, 104};
+    case 3: return {true, false, 42, 18};
+    case 4: return {true, true, 127, 103};
+    default: return {false, false, 41, 17};
     }
 }
 
@@ -50,21 +51,22 @@ bool TiShi::init(int style, const std::string& title, const std::string& text, i
     bubble->setFlippedY(layout.flipY);
     addChild(bubble, 0, kBubbleTag);
 
+    const float width = bubble->getContentSize().width > 0 ? bubble->getContentSize().width : kPictureWidth;
+    const float bodyLeft = layout.flipX ? 0 : width - kBodyWidth;
+    const float middle = bodyLeft + kBodyWidth / 2;
     titleLabel = eng::Label::createWithFont(title, "", kFontSize);
     titleLabel->setColor(kTextColor);
-    titleLabel->setPosition(layout.title);
+    titleLabel->setPosition(middle, layout.titleY);
     bubble->addChild(titleLabel, kLabelZ);
     textLabel = eng::Label::createWithFont(text, "", kFontSize);
     textLabel->setColor(kTextColor);
-    textLabel->setPosition(layout.text);
-    const float width = bubble->getContentSize().width > 0 ? bubble->getContentSize().width : kPictureWidth;
-    const float bodyLeft = layout.flipX ? 0 : width - kBodyWidth;
-    for (eng::Label* label : {titleLabel.get(), textLabel.get()}) {
-        const float x = label->getPositionX();
-        const float room = std::min(x - bodyLeft, bodyLeft + kBodyWidth - x) - kBodyMargin;
-        dialog::fitWidth(label, 2 * std::max(room, 0.0f));
-    }
+    textLabel->setPosition(middle, layout.textY);
     bubble->addChild(textLabel, kLabelZ);
+    const float room = kBodyWidth - 2 * kBodyMargin;
+    const float widest = std::max(titleLabel->getContentSize().width, textLabel->getContentSize().width);
+    const float scale = widest > room ? room / widest : 1.0f;
+    titleLabel->setScale(scale);
+    textLabel->setScale(scale);
 
     countdown = halfSeconds;
     keep = keepIn;

@@ -61,11 +61,12 @@ TEST_F(TiShiTest, TheStyleMirrorsTheBubbleAndPlacesTheLabels) {
         bool flipX, flipY;
         eng::Vec2 title, text;
     } cases[] = {
-        {1, false, false, {150, 39}, {150, 16}},
-        {2, false, true, {165, 128}, {155, 105}},
-        {3, true, false, {80, 42}, {80, 18}},
-        {4, true, true, {80, 127}, {80, 103}},
-        {9, false, false, {150, 39}, {150, 16}},  // no such style: drawn as style 1
+        // Both lines in the middle of the bubble's body (x 146 as drawn, 84 when mirrored).
+        {1, false, false, {146, 41}, {146, 17}},
+        {2, false, true, {146, 128}, {146, 104}},
+        {3, true, false, {84, 42}, {84, 18}},
+        {4, true, true, {84, 127}, {84, 103}},
+        {9, false, false, {146, 41}, {146, 17}},  // no such style: drawn as style 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -92,11 +93,12 @@ TEST_F(TiShiTest, TheStyleMirrorsTheBubbleAndPlacesTheLabels) {
 
 TEST_F(TiShiTest, ATextWiderThanTheBubbleIsNarrowedToStayInsideItsBody) {
     addFrame("tishikq.png", {230, 144});
-    // The body is the right 168 units of the picture as drawn, the left ones when mirrored.
+    // The body is the right 168 units of the picture as drawn, the left ones when mirrored;
+    // the lines keep 12 units from its sides.
     const struct {
         int style;
         float left, right;
-    } bodies[] = {{1, 62, 230}, {2, 62, 230}, {3, 0, 168}, {4, 0, 168}};
+    } bodies[] = {{1, 74, 218}, {2, 74, 218}, {3, 12, 156}, {4, 12, 156}};
     for (const auto& b : bodies) {
         SCOPED_TRACE(b.style);
         TiShi* hint = open(b.style, 3, false, "A hint far too long for the small bubble");
@@ -106,7 +108,8 @@ TEST_F(TiShiTest, ATextWiderThanTheBubbleIsNarrowedToStayInsideItsBody) {
             EXPECT_LE(label->getPositionX() + half, b.right);
         }
         EXPECT_LT(hint->getTextLabel()->getScale(), 1.0f);
-        EXPECT_FLOAT_EQ(hint->getTitleLabel()->getScale(), 1.0f);  // "Scope" fits as it is
+        // The two lines keep one size: the short title shrinks with the long text.
+        EXPECT_FLOAT_EQ(hint->getTitleLabel()->getScale(), hint->getTextLabel()->getScale());
         hint->removeFromParent();
     }
 }

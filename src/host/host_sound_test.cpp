@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/game_begin_services.h"
 #include "data/game_begin_sound.h"
 #include "engine/audio/recording_audio.h"
 #include "host/host_bridge.h"
@@ -32,18 +33,18 @@ TEST_F(HostSoundTest, HostSwitchingSoundOffLeavesTheMusicPlaying) {
     targets.hall_bShengyinShow = &GameHallState::hall_bShengyinShow;
     bridge.setTargets(targets);
 
-    GameBeginState::playMusic("", 6);
+    GameBeginServices::playMusic("", 6);
     bridge.ReturnYinYue(0);
     bridge.pump();
     EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
     EXPECT_STREQ(SoundButton::pictures().normal, "hall_menu_shengyin_g.png");
-    GameBeginState::playMusic("", 4);
+    GameBeginServices::playMusic("", 4);
     EXPECT_EQ(GameBeginState::musicNum, 6);
     EXPECT_EQ(m_audio->playedMusic(), std::vector<std::string>{"music/matchtimeover.mp3"});
 
     bridge.ReturnYinYue(1);
     bridge.pump();
-    GameBeginState::playSound("coin1.mp3");
+    GameBeginServices::playSound("coin1.mp3");
     EXPECT_EQ(m_audio->playedEffects(), std::vector<std::string>{"music/coin1.mp3"});
 }
 

@@ -18,7 +18,7 @@
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
-#include "state/game_begin_state.h"
+#include "data/game_begin_services.h"
 #include "state/game_hall_state.h"
 
 namespace {
@@ -164,7 +164,7 @@ void MatchGame::frame(float) {
     }
     if (GameSceneState::bGoMatchGame) {
         GameSceneState::bGoMatchGame = false;
-        GameBeginState::playMusic("bgmusic1.mp3", 2);
+        GameBeginServices::playMusic("bgmusic1.mp3", 2);
         startMatch(false);
     }
 }
@@ -193,7 +193,7 @@ void MatchGame::everySecond() {
     m_minutes->setString(m_clock.minutesText());
     m_seconds->setString(m_clock.secondsText());
     if (tick.timeUp) {
-        GameBeginState::stopMusic();
+        GameBeginServices::stopMusic();
         if (station) station->setShootingPaused(true);
         ShowMatchOver();
     }
@@ -229,8 +229,8 @@ void MatchGame::paimingAni(int rank) {
 }
 
 void MatchGame::lastMinute() {
-    GameBeginState::stopMusic();
-    GameBeginState::playMusic("bgmusic.mp3", 6);
+    GameBeginServices::stopMusic();
+    GameBeginServices::playMusic("bgmusic.mp3", 6);
     const eng::Size vs = eng::Conductor::instance().getVisibleSize();
     eng::RefPtr<eng::Sprite> banner = picture("bs_one_min.png");
     banner->setPosition(0.5f * vs.width, 0.8f * vs.height);
@@ -249,7 +249,7 @@ void MatchGame::endNow(int rank) {
     if (m_ended) return;
     AllRobotState::myrank = rank;
     showRank();
-    GameBeginState::stopMusic();
+    GameBeginServices::stopMusic();
     if (CannonLayer* station = m_scene.getStation()) station->setShootingPaused(true);
     ShowMatchOver();
 }
@@ -278,7 +278,7 @@ void MatchGame::ShowMatchOver() {
 void MatchGame::MatchoverAni() {
     if (m_gone) return;
     const int d = static_cast<int>(eng::Random::instance().uniform01() * 100);
-    GameBeginState::playSound(eng::stringFormat("matchoverkq%d.mp3", std::min(d / 25, 3) + 1));
+    GameBeginServices::playSound(eng::stringFormat("matchoverkq%d.mp3", std::min(d / 25, 3) + 1));
     // The rank is reported once; the server pays it (possibly as a lower rank) and says so
     // in message 22.
     sendOrMark(net::game::kMatchRank, net::game::buildMatchRank(finalRank));
@@ -348,14 +348,14 @@ void MatchGame::addResultButtons(eng::Node* panel, bool close) {
     std::vector<eng::RefPtr<eng::MenuItem>> items;
     eng::RefPtr<eng::MenuItem> back = eng::SpriteButton::create(picture("Match_fanhui.png"), picture("Match_fanhui.png"),
                                                                 [this](eng::Ref*) {
-                                                                    GameBeginState::buttonSound();
+                                                                    GameBeginServices::buttonSound();
                                                                     Match_exit();
                                                                 });
     back->setPosition(ps.width / 2 - 90, 60);
     items.push_back(back);
     eng::RefPtr<eng::MenuItem> more = eng::SpriteButton::create(picture("Match_jixu.png"), picture("Match_jixu.png"),
                                                                 [this](eng::Ref*) {
-                                                                    GameBeginState::buttonSound();
+                                                                    GameBeginServices::buttonSound();
                                                                     Match_jixu();
                                                                 });
     more->setPosition(ps.width / 2 + 90, 60);
@@ -363,7 +363,7 @@ void MatchGame::addResultButtons(eng::Node* panel, bool close) {
     if (close) {
         eng::RefPtr<eng::MenuItem> x = eng::SpriteButton::create(picture("hall_menu_X.png"), picture("hall_menu_X_d.png"),
                                                                  [this](eng::Ref*) {
-                                                                     GameBeginState::buttonSound();
+                                                                     GameBeginServices::buttonSound();
                                                                      Match_exit();
                                                                  });
         x->setPosition(ps.width - 10, ps.height - 10);

@@ -14,7 +14,7 @@
 #include "engine/ui/nine_slice.h"
 #include "hall/dialog_parts.h"
 #include "match/match_entrants.h"
-#include "state/game_begin_state.h"
+#include "data/game_begin_services.h"
 #include "state/game_hall_state.h"
 #include "state/game_scene_state.h"
 #include "state/load_res_state.h"
@@ -74,8 +74,8 @@ bool MatchPlayer::init() {
     if (!Layer::init()) return false;
     using namespace eng;
     m_before = hallState();
-    GameBeginState::stopMusic();
-    GameBeginState::playMusic("music/bgmusic.mp3", 5);
+    GameBeginServices::stopMusic();
+    GameBeginServices::playMusic("music/bgmusic.mp3", 5);
     init_shuzhi();
 
     const Size vs = Conductor::instance().getVisibleSize();
@@ -296,9 +296,9 @@ void MatchPlayer::jinru_bs() {
 void MatchPlayer::exit() {
     if (m_entered) return;
     m_entered = true;
-    GameBeginState::buttonSound();
-    GameBeginState::stopMusic();
-    GameBeginState::playMusic("music/bgmusic.mp3", 4);
+    GameBeginServices::buttonSound();
+    GameBeginServices::stopMusic();
+    GameBeginServices::playMusic("music/bgmusic.mp3", 4);
     // Nothing of the match chosen stays in the hall: a room entered next is an ordinary
     // room with its own multipliers, and no relief cap.
     GameSceneState::cGameType = 0;

@@ -16,7 +16,7 @@
 #include "fishing/game_scene.h"
 #include "fishing/rand_util.h"
 #include "fishing/seats.h"
-#include "state/game_begin_state.h"
+#include "data/game_begin_services.h"
 #include "state/game_hall_state.h"
 
 namespace {
@@ -369,7 +369,7 @@ void MatchRobots::changeRobotBase(int s) {
         st.robotIndex = std::max(st.robotIndex - 1, GameHallState::sceneLowPao);
     }
     st.robotIndex = std::clamp(st.robotIndex, 0, CannonLayer::kTableSize - 1);
-    GameBeginState::playSound("changecannon.mp3");
+    GameBeginServices::playSound("changecannon.mp3");
     if (m_scene.getStation()) m_scene.getStation()->ShowGuangAni(static_cast<char>(s), false);
     buildCannon(s, st.robotIndex);
 }
@@ -391,7 +391,7 @@ void MatchRobots::changeRobotEx(int s, bool on, int which) {
         } else {
             return;
         }
-        GameBeginState::playSound("changecannon.mp3");
+        GameBeginServices::playSound("changecannon.mp3");
     } else {
         st.scopeMode = st.laserMode = st.vipMode = false;
     }

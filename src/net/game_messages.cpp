@@ -1,6 +1,7 @@
 #include "net/game_messages.h"
 
 #include "net/wire.h"
+#include "state/game_scene_state.h"
 
 namespace net::game {
 namespace {
@@ -158,6 +159,7 @@ bool readSetCoins(const uint8_t* payload, size_t length, int32_t& coins) {
 }
 
 int sendLogin(TcpClientSocket& socket, uint8_t code, const Account& account) {
+    GameSceneState::loginSent();
     return sendMessage(socket, kLogin, buildLogin(code, account));
 }
 

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace eng {
+class CharMapLabel;
+}
+
 class GameHallState {
 public:
     static unsigned char binGame;             // 1 while the fishing scene is the running screen
@@ -32,4 +36,12 @@ public:
     // entered: indices sceneLowPao - 1 to sceneHighPao - 1 are usable there.
     static int sceneLowPao;
     static int sceneHighPao;
+    // The coin and diamond figures of the hall's top bar, borrowed from the hall that set
+    // them; it clears them when it goes, so other screens see null while no hall exists.
+    static eng::CharMapLabel* yubiLabel;
+    static eng::CharMapLabel* zuanshiLabel;
+    static unsigned char checkRedPoing;   // the hint dots must be recomputed next frame
+    static unsigned char isCheckBS;       // the match hall's sign-up state must be rechecked
+    static int hall_hb_times;             // red-packet countdown, seconds
+    static unsigned char hall_hb_kaiguan; // red-packet switch
 };

@@ -37,6 +37,27 @@ public:
     // The game connection is taken as lost: set when a send finds the socket closed,
     // cleared by the server's table messages. While set, the station refuses shots.
     static unsigned char bNetOver;
+    // The game login shots are fired under: counts up each time a login (game message 1)
+    // is sent. bLoginAnswered: that login's reply has been applied and the connection has
+    // not been seen lost since. A server restarted with bullets in flight knows none of
+    // the bets of the old connection, so only shots of an answered login on a live link
+    // may make catch attempts and reports. Before any login nothing is in doubt: true.
+    static int iLogin;
+    static bool bLoginAnswered;
+    // The connection is seen lost: shots stop, and no catch is attempted or reported
+    // until the next login reply.
+    static void markNetLost() {
+        bNetOver = 1;
+        bLoginAnswered = false;
+    }
+    // A login (message 1) goes out: shots fired from now on belong to it.
+    static void loginSent() {
+        ++iLogin;
+        bLoginAnswered = false;
+    }
+    static void loginAnswered() { bLoginAnswered = true; }
+    // Catch attempts and reports may be made, and shots fired.
+    static bool reportsOpen() { return bLoginAnswered && bNetOver == 0; }
     // Robot seat 0 to 3 is occupied (matches only); the weapon moves only occupied seats.
     static bool bRobotPos[4];
     // The player's bottom seat in a match (0 left, 1 right); 8 outside matches.

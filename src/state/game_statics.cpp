@@ -5,11 +5,14 @@
 
 #include "state/cannon_layer_state.h"
 #include "state/all_robot_state.h"
+#include "state/boss_fish_state.h"
+#include "state/fish_layer_state.h"
 #include "state/game_begin_state.h"
 #include "state/game_hall_state.h"
 #include "state/game_scene_state.h"
 #include "state/load_res_state.h"
 #include "state/logo_state.h"
+#include "state/static_data_state.h"
 
 // The start values. resetGameStatics() writes the same ones, so both stay in one place.
 int32_t GameSceneState::houtaiTime;
@@ -21,6 +24,8 @@ int GameSceneState::SmallBossId = 85;
 int GameSceneState::BigBossId = 85;
 Fish* GameSceneState::ShootFish[4];
 unsigned char GameSceneState::bNetOver;
+int GameSceneState::iLogin;
+bool GameSceneState::bLoginAnswered = true;
 bool GameSceneState::bRobotPos[4];
 signed char GameSceneState::cSelfPos = 8;
 bool GameSceneState::bBulletShan;
@@ -67,6 +72,12 @@ std::string GameHallState::wordKind = "minijianling.ttf";
 unsigned char GameHallState::exitIsCun;
 int GameHallState::sceneLowPao = 1;
 int GameHallState::sceneHighPao = 20;
+eng::CharMapLabel* GameHallState::yubiLabel;
+eng::CharMapLabel* GameHallState::zuanshiLabel;
+unsigned char GameHallState::checkRedPoing = 1;
+unsigned char GameHallState::isCheckBS;
+int GameHallState::hall_hb_times;
+unsigned char GameHallState::hall_hb_kaiguan = 1;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -79,6 +90,10 @@ unsigned char LoadResState::bFirtDingPing;
 unsigned char LoadResState::bFirstJiaSu;
 unsigned char LoadResState::bFirstFanWei;
 unsigned char LoadResState::bFirstJiGuang;
+
+int BossFishState::set;
+bool FishLayerState::bDingping;
+int StaticDataState::roomread = -1;
 
 unsigned char GameBeginState::canPlayMusic = 1;
 unsigned char GameBeginState::canPlaySound = 1;
@@ -125,6 +140,8 @@ void resetGameStatics() {
     GameSceneState::BigBossId = 85;
     for (Fish*& f : GameSceneState::ShootFish) f = nullptr;
     GameSceneState::bNetOver = 0;
+    GameSceneState::iLogin = 0;
+    GameSceneState::bLoginAnswered = true;
     for (bool& b : GameSceneState::bRobotPos) b = false;
     GameSceneState::cSelfPos = 8;
     GameSceneState::bBulletShan = false;
@@ -173,6 +190,12 @@ void resetGameStatics() {
     GameHallState::exitIsCun = 0;
     GameHallState::sceneLowPao = 1;
     GameHallState::sceneHighPao = 20;
+    GameHallState::yubiLabel = nullptr;
+    GameHallState::zuanshiLabel = nullptr;
+    GameHallState::checkRedPoing = 1;
+    GameHallState::isCheckBS = 0;
+    GameHallState::hall_hb_times = 0;
+    GameHallState::hall_hb_kaiguan = 1;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
@@ -185,6 +208,10 @@ void resetGameStatics() {
     LoadResState::bFirstJiaSu = 0;
     LoadResState::bFirstFanWei = 0;
     LoadResState::bFirstJiGuang = 0;
+
+    BossFishState::set = 0;
+    FishLayerState::bDingping = false;
+    StaticDataState::roomread = -1;  // the next table request builds its table again
 
     GameBeginState::canPlayMusic = 1;
     GameBeginState::canPlaySound = 1;

@@ -176,6 +176,31 @@ TEST_F(ScreenBrowserTest, EveryDialogOpensWithItsPartsAndNothingLandsAtTheOrigin
     EXPECT_GT(nodesOf(coins, "ParticleSystem")[0]["particles"].get<int>(), 0);
 }
 
+// Every room card shows its fish from the hall's own small copies, the centred one swimming,
+// and nothing the hall shows comes from the two large boss sheets.
+TEST_F(ScreenBrowserTest, TheHallCardsShowTheirFishWithoutTheBossSheets) {
+    const struct {
+        int room;
+        int centredKind;
+        std::vector<int> neighbourKinds;  // at rest on their first frame, like every card not centred
+    } cases[] = {{1, 23, {25}}, {8, 38, {35, 39}}, {12, 45, {43}}};
+    auto cardFrame = [](int kind, int frame) {
+        return "hall_card_fish_" + std::to_string(kind) + "_" + std::to_string(frame) + ".png";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        RunResult r;
+        const json dump = openAndDump("hall " + std::to_string(c.room) + " 4095", 60, &r);
+        EXPECT_EQ(r.output.find("missing "), std::string::npos) << r.output;
+        for (int kind : c.neighbourKinds) EXPECT_TRUE(hasFrame(dump, cardFrame(kind, 1))) << kind;
+        int centred = 0;
+        for (int frame = 1; frame <= 5; ++frame) centred += hasFrame(dump, cardFrame(c.centredKind, frame));
+        EXPECT_EQ(centred, 1) << "the centred card's fish shows one of its frames";
+        for (const json& n : dump.value("nodes", json::array()))
+            EXPECT_NE(n.value("frame", "").rfind("fish_", 0), 0u) << "a boss-sheet frame: " << n.dump();
+    }
+}
+
 TEST_F(ScreenBrowserTest, TheDefaultStateKeepsWhatTheWritableDirectoryHolds) {
     // Save files hold the decimal text of their value, each character raised by 37.
     auto encoded = [](const std::string& digits) {

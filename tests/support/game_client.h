@@ -31,6 +31,7 @@ namespace e2e {
 
 using support::kFastSettings;
 using support::kStartCoins;
+using support::kStartMultipliers;
 using support::kStartDiamonds;
 using support::ServerPorts;
 using support::ServerProcess;
@@ -133,13 +134,23 @@ inline bool gameLogin(net::TcpClientSocket& game, net::FrameTaker& taker, uint8_
         ADD_FAILURE() << "the game login could not be sent";
         return false;
     }
-    const std::optional<Message> m = awaitMessage(taker);
+    // The refund of an earlier login's unreported bets (message 22, sent right after its
+    // reply) may still be waiting in front of this reply: it is passed over.
+    std::optional<Message> m = awaitMessage(taker);
+    for (int skipped = 0; m && m->type == net::game::kAdjust && skipped < 4; ++skipped) m = awaitMessage(taker);
     if (!m || m->type != net::game::kLoginReply || !net::game::readLoginReply(m->data(), m->size(), reply)) {
         ADD_FAILURE() << "no login reply (message 2) for room code " << int(roomCode);
         return false;
     }
     if (table) table->load(reply.table, reply.water);
-    return true;
+    // The server follows every login reply with the unlocked multiplier count (message 9),
+    // after a refund of earlier bets (message 22) when there is one.
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<Message> after = awaitMessage(taker);
+        if (after && after->type == net::game::kMaxMultiplier) return true;
+    }
+    ADD_FAILURE() << "no multiplier count (message 9) behind the login reply for room code " << int(roomCode);
+    return false;
 }
 
 // The fixture of every end-to-end case: a reference server on a fresh data directory, the

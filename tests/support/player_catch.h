@@ -31,10 +31,6 @@ public:
 
     // A login reply or a table refresh: a new table and water, the cursor back at 0.
     void load(const net::game::CatchTable& table, int32_t water) { CatchOdds::loadTable(table, water); }
-    // The loading screen's login reply: a new table and water, the cursor where it was.
-    void replaceKeepingCursor(const net::game::CatchTable& table, int32_t water) {
-        CatchOdds::replaceTable(table, water);
-    }
     // A second water for the next `attempts` attempts.
     void armSecondWater(int32_t water, int8_t attempts) { CatchOdds::armSecondWater(water, attempts); }
 

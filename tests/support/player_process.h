@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,16 @@ public:
         for (std::string line; std::getline(in, line);)
             if (line.find(containing) != std::string::npos) found.push_back(line);
         return found;
+    }
+
+    // The account the run last logged in to the hall with, from its log line; empty when
+    // it logged in to none.
+    std::string loggedInAccount() const {
+        const std::vector<std::string> lines = outputLines("logged in to the hall as ");
+        if (lines.empty()) return {};
+        std::smatch m;
+        if (!std::regex_search(lines.back(), m, std::regex("as (\\S+)"))) return {};
+        return m[1];
     }
 
     // A save file of the writable directory, decoded as the game reads it.

@@ -7,6 +7,7 @@
 // server. Header-only and free of any test framework or client code, so that each of them
 // can include it as it is.
 
+#include <atomic>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -58,11 +59,16 @@ struct ServerPorts {
 // the tens of milliseconds of the production cost, which keeps tests and set-ups short.
 inline constexpr const char* kFastPasswordSettings = "password.ops = 1\npassword.memory_kib = 8\n";
 // The same with the balances a new account starts with (the server's start values: the
-// game's profile upload does not set them), enough for the bets of every end-to-end case.
+// game's profile upload does not set them), enough for the bets of every end-to-end case,
+// and every multiplier and room unlocked, as for a player who has bought them.
 inline constexpr int kStartCoins = 500000;
 inline constexpr int kStartDiamonds = 480;
+inline constexpr int kStartMultipliers = 20;
+inline constexpr const char* kEverythingUnlocked =
+    "start.multipliers = 20\nstart.rooms = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n";
 inline constexpr const char* kFastSettings =
-    "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n";
+    "password.ops = 1\npassword.memory_kib = 8\nstart.coins = 500000\nstart.diamonds = 480\n"
+    "start.multipliers = 20\nstart.rooms = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n";
 
 class ServerProcess {
 public:
@@ -142,6 +148,8 @@ public:
     }
 
     bool running() const { return m_pid > 0; }
+    // Stops (true) or resumes reading the server's output, as a stalled log reader would.
+    void pauseReading(bool paused) { m_paused = paused; }
     pid_t pid() const { return m_pid; }
     const std::string& error() const { return m_error; }
     const std::filesystem::path& dataDir() const { return m_data; }
@@ -232,6 +240,7 @@ private:
         std::string pending;
         char buf[8192];
         for (;;) {
+            while (m_paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const ssize_t n = ::read(m_out, buf, sizeof buf);
             if (n <= 0) break;
             pending.append(buf, size_t(n));
@@ -268,6 +277,7 @@ private:
     pid_t m_pid = -1;
     int m_out = -1;
     std::thread m_reader;
+    std::atomic<bool> m_paused{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;

@@ -3,9 +3,11 @@
 #include "families/fish_kinds.h"
 #include "families/registry.h"
 #include "families/sheets.h"
+#include "families/ui_sheets.h"
 #include "families/species.h"
 #include "toolkit/names.h"
 #include "toolkit/plist_doc.h"
+#include "toolkit/draw.h"
 #include "toolkit/sheet.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace {
 // Fish sprite-sheet pairs of each room package (rooms 1 .. 12).
 constexpr int kSheetsPerRoom[13] = {0, 1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 3};
 constexpr const char* kFrameDelay = "0.1";
+constexpr double kCardFishSide = 220 * 0.765;
 
 std::string num(double v) {
   char buf[32];
@@ -77,6 +80,19 @@ void drawRoom(Workshop& ws, int room) {
   writeFishInfo(ws, room, drawn);
 }
 
+// The kinds on the hall's twelve room cards: 2n + 21 for room n, room 8 showing kind 38.
+bool isCardKind(int kind) { return kind == 38 || (kind >= 23 && kind <= 45 && kind % 2 == 1 && kind != 37); }
+
+// The card's copy of a boss frame, at the size the centred card shows it: the hall fits the
+// fish into 220 units on a card drawn at 0.765. The hall draws its cards from these, so it never decodes the two boss sheets (8 million
+// texels, more than half of its first frame) for twelve small fish.
+void addCardFrame(Workshop& ws, int kind, int frame, const Image& boss) {
+  const double fit = std::min(1.0, kCardFishSide / std::max(boss.width(), boss.height()));
+  const int w = std::max(1, static_cast<int>(std::lround(boss.width() * fit)));
+  const int h = std::max(1, static_cast<int>(std::lround(boss.height() * fit)));
+  ws.addFrame(kGameHall1, numbered("hall_card_fish_%d_%d.png", kind, frame), scaled(boss, w, h));
+}
+
 // Boss-sheet fish: "fish_%d_0 (%d).png"; their counts and circles belong to "gameinfo.plist"
 // (frame counts by hall decoration number kind - 21, circles by appearance number kind + 40).
 // Both boss sheets are loaded together, so the kinds are spread over them by picture area
@@ -100,8 +116,10 @@ void drawBossKinds(Workshop& ws) {
     load[target] += area;
     FishFrames& f = drawn[kind];
     SheetRef sheet = resourceSheet(target == 0 ? "boss/bossfishlist1.plist" : "boss/bossfishlist2.plist");
-    for (size_t i = 0; i < f.frames.size(); ++i)
+    for (size_t i = 0; i < f.frames.size(); ++i) {
+      if (isCardKind(kind)) addCardFrame(ws, kind, static_cast<int>(i) + 1, f.frames[i]);
       ws.addFrame(sheet, numbered("fish_%d_0 (%d).png", kind, static_cast<int>(i) + 1), std::move(f.frames[i]));
+    }
     ws.addGameInfo(numbered("hall_boss_%d_num", kind - 21), num(static_cast<double>(f.frames.size())));
     if (kind < 24) continue;
     int id = kind + 40;

@@ -5,7 +5,8 @@
 //                      fishing scene (loaded at start-up and again when a room loads)
 //   common/commons2    avatars, seat panels, the match clock, rank and result pictures, the
 //                      VIP celebration (loaded when the title screen leads on, and by a room)
-//   gameHall/gameHall1 the title screen and the sea floor of the hall (loaded by the title screen)
+//   gameHall/gameHall1 the title screen, the sea floor of the hall and the fish of the room cards,
+//                      small copies of the boss frames (loaded by the title screen)
 //   gameHall/gameHall2 the matchmaking screen and the hall's windows (red packet, login
 //                      reward, profile, cannon upgrade)
 //   gameHall/gameHall3 the hall itself: top bar, menus, bottom bar, room cards, and the match

@@ -1,5 +1,6 @@
 #include "toolkit/files.h"
 
+#include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace art {
 
@@ -38,17 +40,56 @@ WriteResult writeBytes(const fs::path& path, const std::string& bytes) {
   return WriteResult::success();
 }
 
+// Written with libpng rather than cairo's writer, for one choice cairo does not offer: no
+// row filter. The sheets are mostly transparent space around trimmed frames; unfiltered rows
+// compress as small as the adaptive filters do, and the game decodes them about a third
+// faster (undoing the Paeth filter was half the decoding of every sheet).
 std::string encodePng(const Image& image) {
   std::string out;
   if (image.empty()) return out;
   image.flush();
-  cairo_surface_write_to_png_stream(
-      image.surface(),
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return out;
+  }
+  const int w = image.width(), h = image.height();
+  std::vector<unsigned char> line(static_cast<size_t>(w) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
       },
-      &out);
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* px = image.row(y);
+    for (int x = 0; x < w; ++x) {
+      // Cairo keeps premultiplied ARGB; the file holds straight RGBA, rounded as cairo's own
+      // writer rounds it.
+      const uint32_t a = px[x] >> 24;
+      unsigned char* o = &line[static_cast<size_t>(x) * 4];
+      if (a == 0) {
+        o[0] = o[1] = o[2] = o[3] = 0;
+        continue;
+      }
+      o[0] = static_cast<unsigned char>((((px[x] >> 16) & 0xff) * 255 + a / 2) / a);
+      o[1] = static_cast<unsigned char>((((px[x] >> 8) & 0xff) * 255 + a / 2) / a);
+      o[2] = static_cast<unsigned char>(((px[x] & 0xff) * 255 + a / 2) / a);
+      o[3] = static_cast<unsigned char>(a);
+    }
+    png_write_row(png, line.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Writing the output: unchanged files stay untouched, zips round-trip, the packages and the
 // manifest index see what was written, and two writers of one name are caught.
+#include "toolkit/files.h"
 #include "toolkit/manifest.h"
 #include "toolkit/packages.h"
 #include "toolkit/plist_doc.h"
@@ -7,7 +8,9 @@
 #include "toolkit/zip_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -37,6 +40,38 @@ TEST_F(OutputTest, UnchangedContentKeepsTheOldFile) {
   ASSERT_TRUE(readBytes(p, back));
   EXPECT_EQ(back, "two");
   EXPECT_FALSE(fs::exists(m_dir / "sub" / "a.txt.tmp"));
+}
+
+// The pixels of a written PNG read back as they were drawn (premultiplied, so straight colour
+// is rounded only where alpha is small), and every row is stored unfiltered.
+TEST_F(OutputTest, PngRoundTripsItsPixelsWithUnfilteredRows) {
+  Image img(5, 3);
+  const uint32_t drawn[] = {0x00000000, 0xff102030, 0x80402010, 0x01010000, 0xfefefefe};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) img.row(y)[x] = drawn[(x + y) % 5];
+  img.markDirty();
+  const std::string bytes = encodePng(img);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+
+  const fs::path file = m_dir / "round.png";
+  ASSERT_TRUE(writeBytes(file, bytes).ok);
+  Image back = Image::adopt(cairo_image_surface_create_from_png(file.c_str()));
+  ASSERT_EQ(back.width(), 5);
+  ASSERT_EQ(back.height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(back.row(y)[x], drawn[(x + y) % 5]) << x << "," << y;
+
+  // The image data: one zlib stream of rows, each led by its filter byte.
+  const size_t idat = bytes.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(bytes[idat - 4 + i]);
+  std::vector<unsigned char> rows(3 * (1 + 5 * 4));
+  uLongf size = rows.size();
+  ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(bytes.data() + idat + 4), length), Z_OK);
+  ASSERT_EQ(size, rows.size());
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(rows[static_cast<size_t>(y) * 21], 0) << "row " << y << " is filtered";
 }
 
 TEST_F(OutputTest, ZipRoundTripAndMissingInput) {
