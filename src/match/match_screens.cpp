@@ -2,10 +2,25 @@
 
 #include <charconv>
 
+#include "engine/scene/conductor.h"
 #include "match/match_player.h"
 #include "state/game_hall_state.h"
 
 namespace {
+
+// The matchmaking screen of `tier`; alone in the browser there is no match to enter, so it
+// starts over where the match would begin.
+eng::RefPtr<eng::Scene> matchmakingScene(int tier) {
+    GameHallState::bs_moshi = tier;
+    eng::RefPtr<MatchPlayer> screen = MatchPlayer::create();
+    if (!screen) return nullptr;
+    screen->setOnEnter([tier] {
+        if (eng::RefPtr<eng::Scene> again = matchmakingScene(tier)) eng::Conductor::instance().replaceScene(again);
+    });
+    eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+    scene->addChild(screen);
+    return scene;
+}
 
 bool tierOf(const std::string& word, int& tier) {
     const char* end = word.data() + word.size();
@@ -20,7 +35,7 @@ void registerMatchScreens(eng::ScreenRegistry& registry) {
     matchmaking.name = "matchmaking";
     matchmaking.usage = "matchmaking [TIER]";
     matchmaking.summary = "the matchmaking screen of match tier TIER (1 to 4, default 1): three opponents drawn; "
-                          "it closes itself when the match would start";
+                          "it starts over when the match would begin";
     matchmaking.maxArgs = 1;
     matchmaking.check = [](const eng::ScreenArgs& a) -> std::string {
         int tier = 0;
@@ -29,12 +44,7 @@ void registerMatchScreens(eng::ScreenRegistry& registry) {
     matchmaking.build = [](const eng::ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
         int tier = 1;
         if (!a.empty()) tierOf(a[0], tier);
-        GameHallState::bs_moshi = tier;
-        eng::RefPtr<MatchPlayer> screen = MatchPlayer::create();
-        if (!screen) return nullptr;
-        eng::RefPtr<eng::Scene> scene = eng::Scene::create();
-        scene->addChild(screen);
-        return scene;
+        return matchmakingScene(tier);
     };
     registry.add(std::move(matchmaking));
 }
