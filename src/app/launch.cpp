@@ -19,6 +19,7 @@
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
 #include "match/match_game.h"
+#include "match/match_player.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
 #include "host/desktop_host.h"
@@ -250,6 +251,16 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     });
     // A scene built for a match plays it through the match module.
     SceneMatch::setMaker(MatchGame::make);
+    // The hall's relief button opens the matchmaking screen over the hall; the screen's entry
+    // loads the match room and logs in, as a room entered from the hall.
+    links.openReliefMatch = [](eng::Node* hall) {
+        if (eng::RefPtr<MatchPlayer> screen = MatchPlayer::createForRelief()) hall->addChild(screen, MatchPlayer::kOverHallZ);
+    };
+    MatchPlayer::setEnterLink([] {
+        const int tier = GameHallLayer::bJiuji ? kReliefMatch : GameHallLayer::bs_moshi;
+        if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(1, RoomEntryLayer::Goal::MatchFromHall, tier))
+            eng::Conductor::instance().replaceScene(s);
+    });
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

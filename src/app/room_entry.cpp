@@ -43,8 +43,8 @@ eng::RefPtr<eng::Scene> entryScene(eng::RefPtr<RoomEntryLayer> layer) {
 
 }  // namespace
 
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal) {
-    return entryScene(RoomEntryLayer::create(hallRoom, goal));
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal, int matchTier) {
+    return entryScene(RoomEntryLayer::create(hallRoom, goal, matchTier));
 }
 
 eng::RefPtr<eng::Scene> createMatchEntryScene(int tier) {
@@ -61,7 +61,7 @@ bool RoomEntryLayer::init(int hallRoom, Goal goal, int matchTier) {
         eng::log("room entry: %d is not a hall room (1 to 12)", hallRoom);
         return false;
     }
-    if (goal == Goal::Match && (matchTier < kReliefMatch || matchTier > 4)) {
+    if ((goal == Goal::Match || goal == Goal::MatchFromHall) && (matchTier < kReliefMatch || matchTier > 4)) {
         eng::log("room entry: %d is not a match tier (1 to 4)", matchTier);
         return false;
     }
@@ -79,9 +79,9 @@ bool RoomEntryLayer::init(int hallRoom, Goal goal, int matchTier) {
     m_status->setPosition(vs.width / 2, 0.2f * vs.height);
     m_status->setColor({233, 227, 205});
     addChild(m_status, 10);
-    if (goal == Goal::RoomFromHall) {
+    if (goal == Goal::RoomFromHall || goal == Goal::MatchFromHall) {
         m_step = Step::Resources;
-        setStatus(eng::stringFormat("Loading room %d", m_room));
+        setStatus(goal == Goal::RoomFromHall ? eng::stringFormat("Loading room %d", m_room) : "Loading the " + what());
     } else {
         setStatus(what() + ": finding the servers");
     }
@@ -91,7 +91,7 @@ bool RoomEntryLayer::init(int hallRoom, Goal goal, int matchTier) {
 
 std::string RoomEntryLayer::what() const {
     if (m_goal == Goal::Hall) return "Hall";
-    if (m_goal != Goal::Match) return eng::stringFormat("Room %d", m_room);
+    if (m_goal != Goal::Match && m_goal != Goal::MatchFromHall) return eng::stringFormat("Room %d", m_room);
     if (m_matchTier == kReliefMatch) return "Relief match";
     return eng::stringFormat("Match of tier %d", m_matchTier);
 }
@@ -115,7 +115,7 @@ void RoomEntryLayer::update(float) {
         case Step::Opening: break;
         case Step::Failed:
             if (m_frames < kFailureFrames) break;
-            if (m_goal == Goal::RoomFromHall) {
+            if (m_goal == Goal::RoomFromHall || m_goal == Goal::MatchFromHall) {
                 m_step = Step::Opening;
                 net::gameSocket().CloseSocket();
                 openHall();
@@ -171,20 +171,11 @@ void RoomEntryLayer::pollHall() {
 }
 
 void RoomEntryLayer::openMatchmaking() {
-    // As the match hall's sign-up (a tier) or its relief button: the hall's values are
-    // taken before the relief match changes them.
-    const MatchPlayer::HallState before = MatchPlayer::hallState();
-    if (m_matchTier == kReliefMatch) {
-        GameHallState::RoomType = 90;
-        GameHallState::bJiuji = 1;
-    } else {
-        GameHallState::bs_moshi = m_matchTier;
-        GameHallState::RoomType = m_matchTier + 89;
-    }
+    // As the match hall's sign-up (a tier) or its relief button.
     loadHallResources();
-    eng::RefPtr<MatchPlayer> matchmaking = MatchPlayer::create();
+    eng::RefPtr<MatchPlayer> matchmaking =
+        m_matchTier == kReliefMatch ? MatchPlayer::createForRelief() : MatchPlayer::createForTier(m_matchTier);
     if (!matchmaking) return fail("the matchmaking screen could not be built");
-    matchmaking->setBefore(before);
     matchmaking->setOnEnter([this] {
         m_step = Step::Resources;
         m_frames = 0;
@@ -192,7 +183,7 @@ void RoomEntryLayer::openMatchmaking() {
     });
     m_step = Step::Matchmaking;
     m_status->setVisible(false);
-    addChild(matchmaking, kMatchmakingZ);
+    addChild(matchmaking, MatchPlayer::kOverHallZ);
 }
 
 void RoomEntryLayer::openHall() {
@@ -205,8 +196,8 @@ void RoomEntryLayer::loadResources() {
     m_status->setVisible(true);
     if (m_frames < 2) return;  // the status is drawn before the loading blocks
     std::string error;
-    const bool loaded = m_goal == Goal::Match ? loadMatchRoom(m_matchTier, error)
-                                              : loadHallRoom(m_room, RoomPackageSource::Download, error);
+    const bool match = m_goal == Goal::Match || m_goal == Goal::MatchFromHall;
+    const bool loaded = match ? loadMatchRoom(m_matchTier, error) : loadHallRoom(m_room, RoomPackageSource::Download, error);
     if (!loaded) return fail(error);
     // The loading screen's connection steps: the hall connection is closed, the game
     // connection opened and logged in.

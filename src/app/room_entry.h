@@ -43,11 +43,11 @@ public:
         Hall,          // log in, then the hall
         RoomFromHall,  // hall room N for a player logged in already
         Match,         // log in, then the matchmaking screen and the match of a tier
+        MatchFromHall, // the match of a tier after the hall's matchmaking screen
     };
-    static constexpr int kMatchmakingZ = 1100;
 
     // `hallRoom` 1 to 12 (ignored for the hall and a match); `matchTier` 1 to 4 or
-    // kReliefMatch, for Goal::Match only.
+    // kReliefMatch, for the match goals only.
     static eng::RefPtr<RoomEntryLayer> create(int hallRoom, Goal goal = Goal::Room, int matchTier = 1);
     bool init(int hallRoom, Goal goal, int matchTier);
     void update(float dt) override;
@@ -83,7 +83,8 @@ private:
 };
 
 // A scene holding the room entry of hall room `hallRoom` (1 to 12); null outside that.
-eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal = RoomEntryLayer::Goal::Room);
+eng::RefPtr<eng::Scene> createRoomEntryScene(int hallRoom, RoomEntryLayer::Goal goal = RoomEntryLayer::Goal::Room,
+                                             int matchTier = 1);
 // A scene holding the match entry of `tier` (1 to 4, or kReliefMatch); null outside that.
 eng::RefPtr<eng::Scene> createMatchEntryScene(int tier);
 // The log-in of the developer entries, then the hall (`--hall`).

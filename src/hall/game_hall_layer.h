@@ -40,6 +40,8 @@ public:
     static constexpr int kFirstMatchTag = 777;
     static constexpr int kWindowZ = 200;          // help, mail
     static constexpr int kDialogZ = 1000;
+    static constexpr int kReliefLevel = 5;          // the relief match: from this level on
+    static constexpr int kReliefMostCoins = 3000;   // and with at most these coins
     static constexpr int kLeaveZ = 2000;
     static constexpr int kReconnectFrames = 10;   // a reconnection every tenth frame while down
     static constexpr float kFishSeconds = 3;      // between two decorative fish

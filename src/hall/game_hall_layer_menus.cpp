@@ -4,6 +4,7 @@
 #include "data/game_begin_sound.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
+#include "data/table_value.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/resource/animation_cache.h"
@@ -85,7 +86,26 @@ void GameHallLayer::trophy() {
 }
 
 void GameHallLayer::menuQianghongbao() { showComingSoon("hall_soon_hongbao", {140, visibleSize.height - 150}); }
-void GameHallLayer::menujiujisai() { showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250}); }
+void GameHallLayer::menujiujisai() {
+    // The relief match is for players short of coins, from level 5 on; it needs no sign-up.
+    if (data::readSaveFile(data::kGamePlayerlv) <= kReliefLevel - 1) {
+        hallButtonSound();
+        showNotice(2, data::fillNumber(tableText("gamehall_level_low"), kReliefLevel), kDialogZ);
+        return;
+    }
+    if (data::readSaveFile(data::kGameMoney) > kReliefMostCoins) {
+        hallButtonSound();
+        showNotice(2, tableText("qiantaiduo"), kDialogZ);
+        return;
+    }
+    if (!hallLinks().openReliefMatch) {
+        showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250});
+        return;
+    }
+    hallButtonSound();
+    is_bs_xianshi = false;
+    hallOpenReliefMatch(this);
+}
 void GameHallLayer::menu_viptequan() { showComingSoon("hall_soon_vip", {visibleSize.width - 150, visibleSize.height - 150}); }
 void GameHallLayer::hall_bisai_func() { showComingSoon("hall_soon_bisai", {visibleSize.width - 160, visibleSize.height - 260}); }
 

@@ -22,3 +22,9 @@ bool hallEnterRoom(int hallRoom) {
     hallLinks().enterRoom(hallRoom);
     return true;
 }
+
+bool hallOpenReliefMatch(eng::Node* hall) {
+    if (!hallLinks().openReliefMatch) return false;
+    hallLinks().openReliefMatch(hall);
+    return true;
+}

@@ -70,6 +70,38 @@ eng::RefPtr<MatchPlayer> MatchPlayer::create() {
     return p->init() ? p : nullptr;
 }
 
+eng::RefPtr<MatchPlayer> MatchPlayer::createForTier(int tier) {
+    const HallState before = hallState();
+    GameHallState::bs_moshi = std::clamp(tier, 1, 4);
+    GameHallState::RoomType = GameHallState::bs_moshi + 89;
+    eng::RefPtr<MatchPlayer> p = create();
+    if (p) p->setBefore(before);
+    return p;
+}
+
+eng::RefPtr<MatchPlayer> MatchPlayer::createForRelief() {
+    const HallState before = hallState();
+    GameSceneState::cGameType = 1;
+    GameHallState::sceneLowPao = 2;
+    GameHallState::sceneHighPao = 3;
+    GameHallState::RoomType = 90;
+    GameHallState::bJiuji = 1;
+    LoadResState::RoomType = 90;
+    eng::RefPtr<MatchPlayer> p = create();
+    if (p) {
+        p->setBefore(before);
+    } else {
+        // No screen: nothing of the relief match may stay behind.
+        GameSceneState::cGameType = 0;
+        GameHallState::bJiuji = 0;
+        GameHallState::RoomType = before.roomType;
+        LoadResState::RoomType = before.roomType;
+        GameHallState::sceneLowPao = before.lowPao;
+        GameHallState::sceneHighPao = before.highPao;
+    }
+    return p;
+}
+
 bool MatchPlayer::init() {
     if (!Layer::init()) return false;
     using namespace eng;

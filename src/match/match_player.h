@@ -21,6 +21,7 @@ public:
     static constexpr float kSlotStop = 4.0f;   // and stops on the opponent after this
     static constexpr float kEnterDelay = 1.0f; // from the last slot's stop to the match
     static constexpr int kOpponents = 3;
+    static constexpr int kOverHallZ = 1100;    // where the hall adds it
 
     // What opens the match: the hall's link to the loading screen. A screen may give its
     // own (setOnEnter); without either, entering only clears the screen.
@@ -38,6 +39,11 @@ public:
 
     static eng::RefPtr<eng::Scene> createScene();
     static eng::RefPtr<MatchPlayer> create();
+    // The screen of a signed-up match of `tier` (1 to 4): the tier and its room number set.
+    static eng::RefPtr<MatchPlayer> createForTier(int tier);
+    // The screen of the relief match, its set-up made first (a match in room 90 with the
+    // relief mark and multipliers 2 to 3); its close undoes it.
+    static eng::RefPtr<MatchPlayer> createForRelief();
     bool init() override;
     void update(float dt) override;
 
