@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/counters.h"
 #include "server/rewards.h"
 
 namespace server {
@@ -15,6 +16,13 @@ std::string pay(Services& s, Account& a, const char* kind, int64_t coins, int64_
     if (!s.store.pay(a.id, kind, coins, diamonds, detailA, detailB)) return "storage error: " + s.store.lastError();
     a.coins += coins;
     a.diamonds += diamonds;
+    // Spending goes through here too (negative diamonds); only payments count as rewards.
+    if (coins > 0 || diamonds > 0) {
+        RewardCounts& r = s.counters.rewards[kind];
+        ++r.paid;
+        r.coins += std::max<int64_t>(coins, 0);
+        r.diamonds += std::max<int64_t>(diamonds, 0);
+    }
     return {};
 }
 

@@ -17,6 +17,8 @@ struct RoomKind {
 
 // Room code -> room; false for a code no room uses.
 bool roomFromCode(int code, RoomKind& out);
+// Room -> its room code: 1..12, 90..93, 89.
+int roomCode(const RoomKind& room);
 
 struct IndexRange {
     int low = 0;   // inclusive multiplier indices into Settings::multipliers
@@ -78,7 +80,10 @@ struct Settings {
     bool matchSignUpCheck = true;  // off: any account may open any match
     int64_t matchLength = 0;       // seconds a match keeps its account: one match per account in it
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
-    std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
+    std::vector<int> skillPrices;      // diamonds of freeze, speed-up, scope, laser, VIP (reported negated)
+    int skillFreeUses = 0;             // free skill uses (change 0) an account may report
+    int skillWindowSeconds = 0;        // free-shot window after an accepted skill
+    int skillShotsPerSecond = 0;       // the bound of free shots per window second
 
     // A new account's books; the client's upload never sets them.
     int64_t startCoins = 0;
@@ -125,6 +130,9 @@ struct Settings {
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
+
+    // The operator's metrics listener: its address (dotted IPv4).
+    std::string metricsBind;
 
     static Settings defaults();
 

@@ -5,16 +5,25 @@
 // client took are the bets the server accepted, and the credits it applied are the server's
 // catch ledger. Then the same with the server killed twice while bullets fly: the scene
 // shows the lost-connection picture, refuses shots while the server is away, the stakes of
-// the bullets in flight come back as refunds, and nothing is refused.
+// the bullets in flight come back as refunds, and nothing is refused. And one session with
+// the skills (free and bought), level-ups and a finished mission, where diamonds, experience
+// and level agree too.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "data/stored_keys.h"
+#include "engine/base/clock.h"
+#include "engine/resource/file_utils.h"
+#include "engine/store/key_value_store.h"
 #include "support/admin_line.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
@@ -29,6 +38,8 @@ constexpr int kFramesPerMinute = 3600;
 // station starts; the player never changes it here. (A larger bet would outrun the 3000
 // coins while credits are on their way.)
 constexpr int kBet = 1;
+constexpr int kLevel10 = 61100;  // the experience that starts level 10 (42420 more to level 11)
+constexpr int kMissionFish = 0;  // a small fish of room 1 that swims by all the time
 
 // The client's books, from its line on leaving the room.
 struct ClientBooks {
@@ -52,6 +63,8 @@ struct ServerBooks {
     int64_t coins = -1, wagered = -1, catches = -1, catchCoins = -1;
     int64_t refunds = -1, refundCoins = -1;
     int64_t ledgerCoins = -1;  // every ledger row's coins: the start row, operator grants, credits, refunds
+    int64_t diamonds = -1, experience = -1, level = -1;
+    int64_t skills = -1, missions = -1, levelUps = -1;  // ledger rows of these kinds
 };
 ServerBooks serverBooks(const std::filesystem::path& db, const std::string& account) {
     ServerBooks b;
@@ -71,6 +84,16 @@ ServerBooks serverBooks(const std::filesystem::path& db, const std::string& acco
         sqlite3_finalize(s);
     };
     one("SELECT coins, wagered FROM accounts WHERE name = ?1", b.coins, &b.wagered);
+    one("SELECT diamonds, experience FROM accounts WHERE name = ?1", b.diamonds, &b.experience);
+    one("SELECT level, 0 FROM accounts WHERE name = ?1", b.level, nullptr);
+    auto kindRows = [&](const char* kind, int64_t& n) {
+        const std::string sql = std::string("SELECT COUNT(*), 0 FROM ledger l JOIN accounts a ON a.id = l.account "
+                                            "WHERE a.name = ?1 AND l.kind = '") + kind + "'";
+        one(sql.c_str(), n, nullptr);
+    };
+    kindRows("skill", b.skills);
+    kindRows("mission", b.missions);
+    kindRows("level_up", b.levelUps);
     one("SELECT COUNT(*), COALESCE(SUM(l.coins), 0) FROM ledger l JOIN accounts a ON a.id = l.account "
         "WHERE a.name = ?1 AND l.kind = 'catch'",
         b.catches, &b.catchCoins);
@@ -116,7 +139,8 @@ protected:
         ASSERT_TRUE(server.start({}, kHeadlessSettings)) << server.error();
         player.aimAt(server.ports().http);
         // A first visit makes the account; the operator then gives it a balance below the
-        // room's cap and one multiplier, so that nothing changes the bet on the way.
+        // room's cap, one multiplier, and level 10 at its start: ten minutes at the first bet
+        // earn too little for a level-up, whose automatic unlock would change the bet.
         ASSERT_EQ(player.run("await-room\nwait 10\n" + std::string(kLeave), {"--room", "1"}), 0);
         const auto lines = player.outputLines("logged in to the hall as ");
         ASSERT_FALSE(lines.empty());
@@ -125,7 +149,7 @@ protected:
         account = m[1];
         AdminLine admin(server.ports().admin, server.adminToken());
         ASSERT_TRUE(admin.ok());
-        ASSERT_EQ(admin.command("coins " + account + " 3000").rfind("ok", 0), 0u);
+        ASSERT_EQ(admin.command("profile " + account + " " + std::to_string(kLevel10) + " 3000 100 10").rfind("ok", 0), 0u);
         ASSERT_EQ(admin.command("max-multiplier " + account + " 1").rfind("ok", 0), 0u);
     }
     void TearDown() override {
@@ -137,8 +161,9 @@ protected:
     }
 
     // `leastBets`: the game must have fired all along (it fires for fewer minutes when the
-    // server is away part of the time).
-    void expectBooksAgree(int leastBets = 1000) {
+    // server is away part of the time). `oneBet`: every bet was kBet (false: level-ups have
+    // unlocked and selected larger ones, and only the sums can be compared).
+    void expectBooksAgree(int leastBets = 1000, bool oneBet = true) {
         const ClientBooks c = clientBooks(player);
         ASSERT_GE(c.bets, 0) << "no books line";
         const int32_t coinsFile = player.saveFile(data::kGameMoney);
@@ -148,8 +173,10 @@ protected:
         EXPECT_EQ(coinsFile, s.coins) << "the client's coins against the server's";
         EXPECT_EQ(s.coins, s.ledgerCoins - s.wagered) << "coins = start row + ledger (refunds included) - wagered";
         EXPECT_EQ(c.betCoins, s.wagered) << "the bets' sum";
-        EXPECT_EQ(c.bets * kBet, c.betCoins) << "every bet was " << kBet;
-        EXPECT_EQ(c.bets, s.wagered / kBet) << "the bets' count";
+        if (oneBet) {
+            EXPECT_EQ(c.bets * kBet, c.betCoins) << "every bet was " << kBet;
+            EXPECT_EQ(c.bets, s.wagered / kBet) << "the bets' count";
+        }
         EXPECT_EQ(c.credits, s.catches) << "the credits' count against the catch ledger";
         EXPECT_EQ(c.creditCoins, s.catchCoins) << "the credits' sum against the catch ledger";
         // Not a vacuous game: the player fired and caught all along.
@@ -219,6 +246,103 @@ TEST_F(BooksTest, AServerKilledTwiceWithBulletsInFlightRefundsThemAndStillAgrees
     const ServerBooks s = serverBooks(server.dataDir() / "reefshot.db", account);
     EXPECT_GE(s.refunds, 1) << "the bullets in flight at the kills were refunded";
     EXPECT_GT(s.refundCoins, 0);
+}
+
+// The centre of every shown node drawn with `frame` in a scene dump, by frame name.
+std::map<std::string, std::pair<int, int>> centres(const std::filesystem::path& dump, std::initializer_list<const char*> frames) {
+    std::map<std::string, std::pair<int, int>> out;
+    std::ifstream in(dump);
+    if (!in) return out;
+    const nlohmann::json d = nlohmann::json::parse(in);
+    for (const nlohmann::json& n : d.value("nodes", nlohmann::json::array())) {
+        const std::string f = n.value("frame", "");
+        for (const char* want : frames) {
+            if (f != want || out.count(f)) continue;
+            const nlohmann::json& b = n["box"];
+            out[f] = {static_cast<int>(b["x"].get<float>() + b["width"].get<float>() / 2),
+                      static_cast<int>(b["y"].get<float>() + b["height"].get<float>() / 2)};
+        }
+    }
+    return out;
+}
+
+// One session with the skills, a level-up and a finished mission: the first uses of freeze,
+// speed-up, scope and laser (free), then each of them bought with diamonds, the skill
+// cannons firing on hold at the fish; the catches raise the level; the stored mission stands
+// one catch of a common small fish short of its end. At the end the client's coins,
+// diamonds, experience and level are what the server stored, and it refused nothing.
+TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+    // A new player again: level 1, diamonds for the skills. The level-ups unlock the next
+    // multipliers and select them, so the bets grow; five minutes keep the coins below the
+    // room's cap (whose dialog would stop the play).
+    ASSERT_EQ(admin.command("profile " + account + " 0 3000 300 1").rfind("ok", 0), 0u);
+
+    // Where the skill buttons stand.
+    const std::filesystem::path layout = player.file("layout.json");
+    ASSERT_EQ(player.run("await-room\nwait 40\ndump " + layout.string() + "\n" + kLeave, {"--room", "1"}), 0);
+    const auto at = centres(layout, {"dingping.png", "jiasu.png", "fanweiicon.png", "jiguangicon.png"});
+    ASSERT_EQ(at.size(), 4u) << "the skill buttons are in the dump";
+    // A level dialog swallows touches for its 2.6 s: each button is pressed twice, 3.3 s
+    // apart. A skill the first press started ignores the second (its button is off).
+    auto tap = [&](const char* frame) {
+        const auto [x, y] = at.at(frame);
+        const std::string once = "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return once + "wait 200\n" + once + "wait 20\n";
+    };
+
+    // Mission 1 at 19 of 20 catches of the commonest small fish, stamped today.
+    {
+        eng::FileUtils& files = eng::FileUtils::instance();
+        const std::string own = files.writableDirSetting();
+        closeStores();
+        ASSERT_TRUE(files.setWritableDir(player.writable().string()));
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        kv.setInt(data::kMissionKind, 1);
+        kv.setInt(data::kMissionNum, 19);
+        kv.setInt(data::kFishKind, kMissionFish);
+        // The day the headless run's clock shows.
+        kv.setInt(data::kPreTimeRenwu, static_cast<int>(eng::ManualClock().nowSeconds()));
+        kv.flush();
+        closeStores();
+        files.setWritableDir(own);
+    }
+    const int32_t diamondsBefore = player.saveFile(data::kGameZuanshi);
+
+    const std::string script = "await-room\nwait 40\n" + tap("dingping.png") + tap("jiasu.png") +
+                               tap("fanweiicon.png") + holdFire(1, 0) + tap("jiguangicon.png") + holdFire(1, 5) +
+                               // Bought: the freeze and the speed-up have long ended, the scope's
+                               // cooldown too; the laser's after the next minute.
+                               tap("dingping.png") + tap("jiasu.png") + tap("fanweiicon.png") + holdFire(1, 9) +
+                               tap("jiguangicon.png") + holdFire(1, 13) + tap("jiguangicon.png") + holdFire(1, 21) +
+                               kLeave;
+    ASSERT_EQ(player.run(script, {"--room", "1", "--seed", "11"}), 0);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+
+    const int32_t diamonds = player.saveFile(data::kGameZuanshi);
+    const int32_t experience = player.saveFile(data::kGameExp);
+    const int32_t level = player.saveFile(data::kGamePlayerlv);
+    expectBooksAgree(300, false);  // stops the server
+    const ServerBooks s = serverBooks(server.dataDir() / "reefshot.db", account);
+    EXPECT_EQ(diamonds, s.diamonds) << "the client's diamonds against the server's";
+    EXPECT_EQ(experience, s.experience);
+    EXPECT_EQ(level, s.level);
+
+    // It was the session it says: skills reported, a level gained, the mission paid.
+    EXPECT_EQ(player.outputLines("missions: mission 1 done").size(), 1u) << "the mission was finished";
+    EXPECT_EQ(s.missions, static_cast<int64_t>(player.outputLines("missions: mission ").size()))
+        << "each mission the client paid is one ledger row (the next may follow in the session)";
+    EXPECT_GE(level, 2);
+    EXPECT_GE(s.levelUps, 1);
+    // Four skills taken free and five bought, but a guide (the level-up to 2 starts the laser's)
+    // turns the next press of its button into a demonstration, which is free too.
+    const size_t bought = player.outputLines("skills: skill ").size() - player.outputLines(" used free").size() -
+                          player.outputLines(" demonstrated").size();
+    EXPECT_EQ(player.outputLines(" used free").size(), 4u);
+    EXPECT_GE(bought, 4u);
+    EXPECT_EQ(s.skills, static_cast<int64_t>(bought)) << "each skill bought is one ledger row (a free use has none)";
+    EXPECT_LT(diamonds, diamondsBefore) << "diamonds were spent";
 }
 
 }  // namespace

@@ -63,9 +63,11 @@ TEST_F(MatchPlayTest, AWholeMatchEndsWithTheRankReportedPaidAndTheBalancesAgreed
         PlayerProcess player(dir.path());
         player.aimAt(server.ports().http);
         const std::filesystem::path dump = std::filesystem::path(dir.path()) / "result.json";
-        // 4:59 is 17,940 frames; the fire is held for nearly all of it. The catches of the last
+        // The start-up, the matchmaking over the hall, the match room's loading screen. 4:59
+        // is 17,940 frames; the fire is held for nearly all of it. The catches of the last
         // shots are credited before the books are compared.
-        const std::string script = "await-room\nwait 30\ndown 512 450\nwait 17900\nup 512 450\n"
+        const std::string script = "await-screen logo\nawait-screen hall\nawait-screen loading\n"
+                                   "await-room\nwait 30\ndown 512 450\nwait 17900\nup 512 450\n"
                                    "await-match-end 30\nawait-credits 5\nwait 90\ndump " + dump.string() + "\n";
         ASSERT_EQ(player.run(script, {"--match", c.tier, "--seed", "3"}), 0);
         output = player.output();

@@ -3,9 +3,14 @@
 #include <charconv>
 
 #include "app/aquarium_scene.h"
+#include "data/stored_keys.h"
+#include "engine/store/key_value_store.h"
 #include "app/gallery_scene.h"
-#include "app/room_entry.h"
+#include "app/game_begin.h"
+#include "app/load_res.h"
+#include "app/logo_layer.h"
 #include "app/room_loading.h"
+#include "app/screen_flow.h"
 #include "app/station_scene.h"
 
 namespace {
@@ -46,20 +51,24 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
     eng::ScreenEntry room;
     room.name = "room";
     room.usage = "room ROOM";
-    room.summary = "hall room ROOM (1 to 12) played against the server: logs in by itself (also --room ROOM)";
+    room.summary = "hall room ROOM (1 to 12) played against the server: the start-up, then the room's loading (also --room ROOM)";
     room.minArgs = room.maxArgs = 1;
     room.ownState = true;
     room.check = aquarium.check;
     room.build = [](const eng::ScreenArgs& a) {
         int r = 0;
-        return hallRoom(a[0], r) ? createRoomEntryScene(r) : nullptr;
+        if (!hallRoom(a[0], r)) return eng::RefPtr<eng::Scene>();
+        return LogoLayer::createScene([r] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return roomScene(r);
+        });
     };
     registry.add(std::move(room));
 
     eng::ScreenEntry match;
     match.name = "match";
     match.usage = "match TIER";
-    match.summary = "a match of TIER (1 to 4, or relief) against the server through matchmaking: logs in by itself (also --match TIER)";
+    match.summary = "a match of TIER (1 to 4, or relief) against the server: the start-up, matchmaking over the hall, the match's loading (also --match TIER)";
     match.minArgs = match.maxArgs = 1;
     match.ownState = true;
     match.check = [](const eng::ScreenArgs& a) -> std::string {
@@ -68,14 +77,23 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
     };
     match.build = [](const eng::ScreenArgs& a) {
         int tier = 0;
-        return matchTier(a[0], tier) ? createMatchEntryScene(tier) : nullptr;
+        if (!matchTier(a[0], tier)) return eng::RefPtr<eng::Scene>();
+        return LogoLayer::createScene([tier] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return matchmakingOverHall(tier);
+        });
     };
     registry.add(std::move(match));
     eng::ScreenEntry hallLogin;
     hallLogin.name = "hall-login";
-    hallLogin.summary = "the hall played against the server: logs in by itself, rooms lead back to it (also --hall)";
+    hallLogin.summary = "the hall played against the server: the start-up, then the hall; rooms lead back to it (also --hall)";
     hallLogin.ownState = true;
-    hallLogin.build = [](const eng::ScreenArgs&) { return createHallEntryScene(); };
+    hallLogin.build = [](const eng::ScreenArgs&) {
+        return LogoLayer::createScene([] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return hallScene();
+        });
+    };
     registry.add(std::move(hallLogin));
     const auto roomCheck = aquarium.check;
     registry.add(std::move(aquarium));
@@ -92,6 +110,49 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
         return hallRoom(a[0], room) ? createStationScene(room) : nullptr;
     };
     registry.add(std::move(station));
+
+    eng::ScreenEntry logo;
+    logo.name = "logo";
+    logo.summary = "the start-up screen against the server of the settings; it leads to the title screen";
+    logo.ownState = true;
+    logo.build = [](const eng::ScreenArgs&) { return LogoLayer::createScene(); };
+    registry.add(std::move(logo));
+
+    eng::ScreenEntry title;
+    title.name = "title";
+    title.usage = "title [OPENINGS]";
+    title.summary = "the title screen; OPENINGS (0 to 99) is the count of earlier openings (3 and more ask for a rating)";
+    title.maxArgs = 1;
+    title.check = [](const eng::ScreenArgs& a) -> std::string {
+        int n = 0;
+        if (a.empty()) return "";
+        const char* end = a[0].data() + a[0].size();
+        auto [ptr, ec] = std::from_chars(a[0].data(), end, n);
+        return ec == std::errc() && ptr == end && n >= 0 && n <= 99 ? "" : "OPENINGS is a count from 0 to 99, not '" + a[0] + "'";
+    };
+    title.build = [](const eng::ScreenArgs& a) {
+        if (!a.empty()) {
+            eng::KeyValueStore::instance().setInt(data::kDenglucishu, std::stoi(a[0]));
+            eng::KeyValueStore::instance().flush();
+        }
+        loadStartupResources();  // what the start-up screen has loaded before it
+        return GameBegin::createScene();
+    };
+    registry.add(std::move(title));
+
+    eng::ScreenEntry loading;
+    loading.name = "loading";
+    loading.usage = "loading ROOM";
+    loading.summary = "the loading screen of hall room ROOM (1 to 12); without a game server it shows the reconnect picture";
+    loading.minArgs = loading.maxArgs = 1;
+    loading.check = roomCheck;
+    loading.build = [](const eng::ScreenArgs& a) {
+        int r = 0;
+        if (!hallRoom(a[0], r)) return eng::RefPtr<eng::Scene>();
+        loadStartupResources();
+        return roomScene(r);
+    };
+    registry.add(std::move(loading));
 
     eng::ScreenEntry gallery;
     gallery.name = "gallery";

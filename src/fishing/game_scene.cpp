@@ -72,6 +72,16 @@ bool GameScene::init(GameDataXu* paths) {
     m_station = CannonLayer::create();
     if (!m_station) return false;
     addChild(m_station, kStationZ);
+    // The day's missions count catches in ordinary rooms only.
+    if (cGameType == 0) {
+        Mission::Payments pay{[](int coins) { CannonLayer::GameCoinRefresh(coins, false, 4); },
+                              [](int diamonds) { CannonLayer::GameCoinZuanshi(diamonds); }};
+        m_mission = Mission::create(std::move(pay), GameHallState::RoomType);
+        if (m_mission) {
+            m_mission->setPosition(m_visible.width * 0.16f, m_visible.height * 0.9f);
+            addChild(m_mission, kPlateZ);
+        }
+    }
     addEffects();
     addPlate();
 

@@ -34,6 +34,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
 #include "fishing/scene_match.h"
+#include "hall/mission.h"
 #include "state/game_scene_state.h"
 
 namespace net {
@@ -123,6 +124,7 @@ public:
     CannonLayer* getStation() const { return m_station.get(); }
     // The match played in this scene, or null in an ordinary room.
     SceneMatch* getMatch() const { return m_match.get(); }
+    Mission* getMission() const { return m_mission.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -206,6 +208,7 @@ private:
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
+    eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     std::unique_ptr<SceneMatch> m_match;

@@ -220,13 +220,7 @@ void GameScene::onTouchEnded() {
 void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p, m_station->lastShotFired()); }
 
 void GameScene::cannonShootTo(eng::Vec2 p) {
-    const int before = data::readSaveFile(data::kGameMoney);
-    const bool fired = m_station->shootTo(p);
-    const int after = data::readSaveFile(data::kGameMoney);
-    if (after < before) {
-        ++books.bets;
-        books.betCoins += before - after;
-    }
+    const bool fired = m_station->shootTo(p);  // counts its bet in the books
     if (fired || m_brokeShown) return;
     if (eng::RefPtr<QiongShenLayer> broke = QiongShenLayer::createScene()) {
         broke->setPosition(0, 0);

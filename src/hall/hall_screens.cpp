@@ -15,6 +15,9 @@
 #include "hall/init_player.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
+#include "hall/lv_up.h"
+#include "hall/mission.h"
+#include "hall/mission_suc.h"
 #include "hall/qiong_shen_layer.h"
 #include "hall/tishi.h"
 #include "hall/vip_gongxi.h"
@@ -217,4 +220,15 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(std::move(profile));
     registry.add(plainEntry("broke", "the out-of-coins layer",
                             [] { return eng::RefPtr<eng::Node>(QiongShenLayer::createScene()); }));
+    registry.add(plainEntry("lvup", "the level-up dialog (level 12, 50 coins, 5 diamonds)",
+                            [] { return eng::RefPtr<eng::Node>(LvUp::create(2, 12, 50, 5)); }));
+    registry.add(plainEntry("newcannon", "the new-multiplier notice (level 6, multiplier 30)",
+                            [] { return eng::RefPtr<eng::Node>(LvUp::create(1, 6, 50, 30)); }));
+    registry.add(plainEntry("missionsuc", "the mission reward pop-up (30 diamonds)",
+                            [] { return eng::RefPtr<eng::Node>(MissionSuc::create(2, 30)); }));
+    registry.add(plainEntry("mission", "the day's mission panel, as the store holds it", [] {
+        eng::RefPtr<Mission> m = Mission::create({}, GameHallLayer::RoomType);
+        if (m) m->setPosition(512, 384);
+        return eng::RefPtr<eng::Node>(m.get());
+    }));
 }

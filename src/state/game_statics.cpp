@@ -99,6 +99,8 @@ unsigned char GameBeginState::canPlayMusic = 1;
 unsigned char GameBeginState::canPlaySound = 1;
 int GameBeginState::musicNum = 1;
 unsigned char GameBeginState::dengluCheng;
+unsigned char GameBeginState::sj_flag1;
+int GameBeginState::curScene;
 
 int CannonLayerState::cBeiShu[kTableSize];
 int CannonLayerState::_type;
@@ -129,6 +131,16 @@ int CannonLayerState::iFanWeiCoin[5];
 int CannonLayerState::iJiGuangCoin[5];
 int CannonLayerState::iLvMoney;
 int CannonLayerState::iLvZuan;
+eng::CharMapLabel* CannonLayerState::GameExpLabel;
+eng::Sprite* CannonLayerState::jingyanTiao;
+eng::Sprite* CannonLayerState::GameChenghao;
+eng::CharMapLabel* CannonLayerState::CountDingPing;
+eng::CharMapLabel* CannonLayerState::CountJiaSu;
+eng::CharMapLabel* CannonLayerState::CountFanWei;
+eng::CharMapLabel* CannonLayerState::CountJiGuang;
+eng::CharMapLabel* CannonLayerState::CountVipPao;
+bool CannonLayerState::bJiGuangyindao;
+bool CannonLayerState::bFanweiyindao;
 
 void resetGameStatics() {
     GameSceneState::houtaiTime = 0;
@@ -217,6 +229,8 @@ void resetGameStatics() {
     GameBeginState::canPlaySound = 1;
     GameBeginState::musicNum = 1;
     GameBeginState::dengluCheng = 0;
+    GameBeginState::sj_flag1 = 0;
+    GameBeginState::curScene = 0;
 
     using C = CannonLayerState;
     std::fill(std::begin(C::cBeiShu), std::end(C::cBeiShu), 0);
@@ -238,4 +252,8 @@ void resetGameStatics() {
     std::fill(std::begin(C::iFanWeiCoin), std::end(C::iFanWeiCoin), 0);
     std::fill(std::begin(C::iJiGuangCoin), std::end(C::iJiGuangCoin), 0);
     C::iLvMoney = C::iLvZuan = 0;
+    C::GameExpLabel = nullptr;
+    C::jingyanTiao = C::GameChenghao = nullptr;
+    C::CountDingPing = C::CountJiaSu = C::CountFanWei = C::CountJiGuang = C::CountVipPao = nullptr;
+    C::bJiGuangyindao = C::bFanweiyindao = false;
 }
