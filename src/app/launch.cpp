@@ -256,6 +256,11 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.openReliefMatch = [](eng::Node* hall) {
         if (eng::RefPtr<MatchPlayer> screen = MatchPlayer::createForRelief()) hall->addChild(screen, MatchPlayer::kOverHallZ);
     };
+    // The hall's sign-up, its checks and the network passed, likewise for the tier chosen.
+    links.openMatch = [](eng::Node* hall) {
+        if (eng::RefPtr<MatchPlayer> screen = MatchPlayer::createForTier(GameHallLayer::bs_moshi))
+            hall->addChild(screen, MatchPlayer::kOverHallZ);
+    };
     MatchPlayer::setEnterLink([] {
         const int tier = GameHallLayer::bJiuji ? kReliefMatch : GameHallLayer::bs_moshi;
         if (eng::RefPtr<eng::Scene> s = matchScene(tier)) eng::Conductor::instance().replaceScene(s);

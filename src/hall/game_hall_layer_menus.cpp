@@ -14,6 +14,7 @@
 #include "hall/gongxi.h"
 #include "hall/hall_links.h"
 #include "hall/init_player.h"
+#include "hall/match_sign_up.h"
 #include "hall/tishi.h"
 
 namespace {
@@ -88,13 +89,14 @@ void GameHallLayer::trophy() {
 void GameHallLayer::menuQianghongbao() { showComingSoon("hall_soon_hongbao", {140, visibleSize.height - 150}); }
 void GameHallLayer::menujiujisai() {
     // The relief match is for players short of coins, from level 5 on; it needs no sign-up.
-    if (data::readSaveFile(data::kGamePlayerlv) <= kReliefLevel - 1) {
-        hallButtonSound();
-        showNotice(2, data::fillNumber(tableText("gamehall_level_low"), kReliefLevel), kDialogZ);
+    const match_sign_up::Refusal why = match_sign_up::reliefCheck(data::readSaveFile(data::kGamePlayerlv),
+                                                                 data::readSaveFile(data::kGameMoney));
+    if (why != match_sign_up::Refusal::None || hallLinks().openReliefMatch) hallButtonSound();
+    if (why == match_sign_up::Refusal::Level) {
+        showNotice(2, data::fillNumber(tableText("gamehall_level_low"), match_sign_up::kReliefLevel), kDialogZ);
         return;
     }
-    if (data::readSaveFile(data::kGameMoney) > kReliefMostCoins) {
-        hallButtonSound();
+    if (why == match_sign_up::Refusal::TooRich) {
         showNotice(2, tableText("qiantaiduo"), kDialogZ);
         return;
     }
@@ -102,12 +104,11 @@ void GameHallLayer::menujiujisai() {
         showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250});
         return;
     }
-    hallButtonSound();
     is_bs_xianshi = false;
+    if (matchFace) matchFace->setVisible(false);
     hallOpenReliefMatch(this);
 }
 void GameHallLayer::menu_viptequan() { showComingSoon("hall_soon_vip", {visibleSize.width - 150, visibleSize.height - 150}); }
-void GameHallLayer::hall_bisai_func() { showComingSoon("hall_soon_bisai", {visibleSize.width - 160, visibleSize.height - 260}); }
 
 void GameHallLayer::hall_jiesuo_func() {
     if (eng::Node* d = getChildByTag(kWeakCannonTag)) d->removeFromParent();

@@ -100,11 +100,19 @@ void GameHallLayer::update(float dt) {
         fishTimer = 0;
         randomFish();
     }
-    if (isCheckBS) isCheckBS = 0;  // the match hall is not built yet
+    if (isCheckBS) {
+        isCheckBS = 0;
+        if (matchMode) BS_checkAll();
+    }
     if (scrolling) followCarousel();
+    if (is_bs_xianshi) {
+        // Back from the matchmaking screen: the match panel shows again.
+        is_bs_xianshi = false;
+        if (matchMode) matchFace->setVisible(true);
+    }
     if (checkRedPoing) {
         checkRedPoing = 0;
-        recomputeHints();
+        if (!matchMode) recomputeHints();  // the match face has no hint dots
     }
 }
 

@@ -259,7 +259,7 @@ TEST_F(GameHallLayerTest, MailClosesTheDropDownAndSwallowsTouches) {
 
 TEST_F(GameHallLayerTest, FeatureButtonsShowThatTheyAreComing) {
     ASSERT_TRUE(openHall());
-    for (void (GameHallLayer::*press)() : {&GameHallLayer::menuQianghongbao, &GameHallLayer::menu_viptequan, &GameHallLayer::hall_bisai_func,
+    for (void (GameHallLayer::*press)() : {&GameHallLayer::menuQianghongbao, &GameHallLayer::menu_viptequan,
                                            &GameHallLayer::hall_jiesuo_func, &GameHallLayer::hall_jineng_func}) {
         (hall->*press)();
         TiShi* hint = nullptr;

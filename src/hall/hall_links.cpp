@@ -28,3 +28,9 @@ bool hallOpenReliefMatch(eng::Node* hall) {
     hallLinks().openReliefMatch(hall);
     return true;
 }
+
+bool hallOpenMatch(eng::Node* hall) {
+    if (!hallLinks().openMatch) return false;
+    hallLinks().openMatch(hall);
+    return true;
+}

@@ -22,6 +22,9 @@ struct HallLinks {
     // the player may play it): the relief set-up, then the screen. Its entry leads into the
     // match; its close puts the hall back as it was.
     std::function<void(eng::Node* hall)> openReliefMatch;
+    // Opens the matchmaking screen of the tier signed up for (bs_moshi) over `hall`: the hall
+    // has checked the sign-up and the network and set the match's multiplier range.
+    std::function<void(eng::Node* hall)> openMatch;
 };
 
 // The process-wide links.
@@ -35,3 +38,4 @@ void hallStartCoinShower();
 bool hallEnterRoom(int hallRoom);
 // False when no relief match is linked (nothing happens then).
 bool hallOpenReliefMatch(eng::Node* hall);
+bool hallOpenMatch(eng::Node* hall);
