@@ -12,13 +12,15 @@
 namespace {
 
 constexpr float kRowY[Game_BS_XiangQ::kRows] = {158, 130, 102, 72};
-constexpr float kCoinX = 190, kDiamondX = 300;
+// Each figure starts clear of the coin or diamond icon before it on the panel.
+constexpr float kCoinX = 168, kDiamondX = 280;
 constexpr float kFigureScale = 0.4f;
 
 eng::RefPtr<eng::CharMapLabel> figure(const std::string& text, eng::Vec2 at) {
     eng::RefPtr<eng::CharMapLabel> l = eng::CharMapLabel::create(text, "img/hall_huangjinzi.png", 34, 41, '0');
     if (!l) return nullptr;
     l->setScale(kFigureScale);
+    l->setAnchorPoint({0, 0.5f});
     l->setPosition(at);
     return l;
 }

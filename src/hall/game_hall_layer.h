@@ -18,6 +18,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/char_map_label.h"
+#include "engine/ui/label.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
 #include "engine/ui/scroll_view.h"
@@ -194,6 +195,7 @@ private:
     // game_hall_layer_match.cpp
     void BS_qiehuan(bool toMatch);
     void BS_bianliang();
+    void showRuleLines(int tier);
     void showFaceItems(bool match);
     void latchButtons(float seconds);
     bool matchFaceTouch();
@@ -247,6 +249,7 @@ private:
     eng::RefPtr<eng::Node> matchFace;
     eng::RefPtr<eng::Node> tierRules;  // the rules panel and the player-count box fade together
     eng::RefPtr<eng::CharMapLabel> tierCount;
+    std::array<eng::RefPtr<eng::Label>, 3> ruleLines;  // who may sign up for the tier shown
     std::array<eng::RefPtr<eng::Node>, 4> tierCards;
     eng::RefPtr<eng::Sprite> leftCaption, rightCaption;
     eng::RefPtr<eng::Menu> backMenu;

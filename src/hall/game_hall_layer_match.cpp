@@ -127,6 +127,12 @@ void GameHallLayer::init_BS1() {
     RefPtr<Sprite> rules = frame("BS_room_guize_bg.png");
     rules->setPosition(ps.width - 275, ps.height - 150);
     tierRules->addChild(rules);
+    for (size_t i = 0; i < ruleLines.size(); ++i) {
+        ruleLines[i] = Label::createWithFont("", wordKind, 24);
+        ruleLines[i]->setColor({255, 236, 170});
+        ruleLines[i]->setPosition(rules->getContentSize().width / 2, 130 - 40 * static_cast<float>(i));
+        rules->addChild(ruleLines[i]);
+    }
     RefPtr<Sprite> countBox = frame("BS_renshu_bgk.png");
     countBox->setPosition(ps.width - 275, 165);
     tierRules->addChild(countBox);
@@ -160,7 +166,7 @@ void GameHallLayer::init_BS1() {
     addChild(rightCaption, kCaptionZ);
 
     RefPtr<SpriteButton> back = pictureButton("bs_anniu.png", [this](Ref*) { hall_bisaiT_func(); });
-    back->setPosition(w / 2, h / 2 + kPanelRise + ps.height / 2 + 8);
+    back->setPosition(w / 2 - 300, h / 2 + kPanelRise + ps.height / 2 + 8);
     backMenu = Menu::create({back});
     backMenu->setPosition(0, 0);
     backMenu->setVisible(false);
@@ -191,8 +197,13 @@ void GameHallLayer::showFaceItems(bool match) {
     const char* arrow = match ? "bs_jiantou.png" : "hall_jitou.png";
     leftArrow->setSpriteFrame(arrow);
     rightArrow->setSpriteFrame(arrow);
-    leftCaption->setVisible(match);
-    rightCaption->setVisible(match);
+    if (!match) {
+        leftCaption->setVisible(false);
+        rightCaption->setVisible(false);
+    } else if (shownTier != 0) {
+        leftCaption->setVisible(shownTier > 1);
+        rightCaption->setVisible(shownTier < 4);
+    }
     backMenu->setVisible(match);
     tierMenu->setVisible(match);
     bottomMenu->setVisible(!match);
@@ -339,7 +350,11 @@ void GameHallLayer::bs1_display(int tier) {
                 {Delay::create(kCardSeconds), CallBack::create([sounds] {
                      if (sounds) hallPlaySound("music/LeftAndRightGlueScreenPopUp.mp3");
                  }),
-                 MoveTo::create(kCardSeconds, {kCardX, kCardY}), CallBack::create([this] { tierMoving = false; })}));
+                 MoveTo::create(kCardSeconds, {kCardX, kCardY}), CallBack::create([this] {
+                     tierMoving = false;
+                     // A tier chosen while this card moved is shown now.
+                     if (shownTier != bs_moshi) bs1_display(bs_moshi);
+                 })}));
         } else if (card->isVisible()) {
             const bool playDown = sounds && firstOut;
             firstOut = false;
@@ -358,6 +373,7 @@ void GameHallLayer::bs1_display(int tier) {
     if (t > 1) leftCaption->setSpriteFrame(stringFormat("bs_room_word%d.png", t - 1));
     if (t < 4) rightCaption->setSpriteFrame(stringFormat("bs_room_word%d.png", t + 1));
     tierCount->setString(std::to_string(bs_RenShu[t - 1]));
+    showRuleLines(t);
     for (const RefPtr<Node>& part : tierRules->getChildren()) {
         part->stopAllActions();
         part->runAction(Sequence::create({FadeOut::create(0.2f), Delay::create(0.6f), FadeIn::create(0.2f)}));
@@ -371,6 +387,15 @@ void GameHallLayer::bs1_display(int tier) {
         }
         if (sounds) hallPlaySound("music/bs_room_xiangq1.mp3");
     }, 1.0f, "tierBounce");
+}
+
+void GameHallLayer::showRuleLines(int tier) {
+    const match_sign_up::TierRules r = match_sign_up::rulesOf(tier);
+    ruleLines[0]->setString(data::fillNumber(tableText("bs_guize_level"), r.level));
+    ruleLines[1]->setString(data::fillNumber(tableText("bs_guize_coins"), r.leastCoins));
+    ruleLines[2]->setString(tier == 4      ? tableText("bs_guize_vip")
+                            : r.mostCoins ? data::fillNumber(tableText("bs_guize_most"), r.mostCoins)
+                                          : std::string());
 }
 
 void GameHallLayer::hall_baoming_func() {
