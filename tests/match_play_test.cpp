@@ -97,5 +97,30 @@ TEST_F(MatchPlayTest, AWholeMatchEndsWithTheRankReportedPaidAndTheBalancesAgreed
     }
 }
 
+// The hall's match button, the sign-up of the tier the coins suggest, the network check
+// against the server, the matchmaking over the hall, the match room's loading and its login.
+TEST_F(MatchPlayTest, FromTheHallsMatchFaceThroughMatchmakingIntoTheMatch) {
+    eng::TempDir dir;
+    PlayerProcess player(dir.path());
+    player.aimAt(server.ports().http);
+    ASSERT_EQ(player.run("await-screen hall\nwait 30\n", {"--hall"}), 0);
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty());
+    // Fit for tier 1 only: level 10, 10,000 coins.
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_EQ(admin.command("profile " + account + " 0 10000 0 10").rfind("ok", 0), 0u);
+
+    const std::filesystem::path dump = std::filesystem::path(dir.path()) / "match.json";
+    // The match button (top right), then the sign-up button of the face.
+    const std::string script = "await-screen hall\nwait 60\ntap 964 508\nwait 150\ntap 795 237\n"
+                               "await-screen loading 30\nawait-room 30\nwait 30\ndump " + dump.string() + "\n";
+    ASSERT_EQ(player.run(script, {"--hall"}), 0);
+    output = player.output();
+    EXPECT_TRUE(server.waitForLines("login " + account + " room 90")) << "the tier 1 match room's login";
+    EXPECT_TRUE(player.outputLines("no matchmaking is linked").empty());
+    EXPECT_TRUE(player.outputLines("network cannot be reached").empty());
+    EXPECT_TRUE(has(framesIn(dump), "bs_jifenban1.png")) << "the match's score board";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -196,6 +196,7 @@ private:
     void BS_qiehuan(bool toMatch);
     void BS_bianliang();
     void showRuleLines(int tier);
+    void stepTier(int by);
     void showFaceItems(bool match);
     void latchButtons(float seconds);
     bool matchFaceTouch();

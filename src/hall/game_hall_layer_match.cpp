@@ -292,19 +292,18 @@ void GameHallLayer::chooseTier(int tier) {
 }
 
 void GameHallLayer::moveBSLeft() {
-    if (bs_moshi > 3 || tierMoving) return;
-    ++bs_moshi;
-    hallButtonSound();
-    bs1_display(bs_moshi);
-    scheduleOnce([this](float) {
-        tierMoving = false;
-        BS_gengzheng();
-    }, kTierStepSeconds, "tierStep");
+    if (bs_moshi > 3) return;
+    stepTier(1);
 }
 
 void GameHallLayer::moveBSRight() {
-    if (bs_moshi <= 1 || tierMoving) return;
-    --bs_moshi;
+    if (bs_moshi <= 1) return;
+    stepTier(-1);
+}
+
+void GameHallLayer::stepTier(int by) {
+    if (tierMoving) return;
+    bs_moshi += by;
     hallButtonSound();
     bs1_display(bs_moshi);
     scheduleOnce([this](float) {
