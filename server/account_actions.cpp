@@ -47,6 +47,10 @@ std::string unlockMultiplier(Services& s, Account& a, int diamondChange) {
     if (diamondChange > 0) return "multiplier unlock that adds " + std::to_string(diamondChange) + " diamonds";
     if (a.maxMultiplier >= kMultiplierCount) return "multiplier unlock with every multiplier unlocked";
     const int price = s.settings.unlockPrices[size_t(a.maxMultiplier)];
+    const int level = s.settings.unlockLevels[size_t(a.maxMultiplier)];
+    if (a.level < level)
+        return "multiplier unlock of entry " + std::to_string(a.maxMultiplier + 1) + " at level " +
+               std::to_string(a.level) + ", below its level " + std::to_string(level);
     if (-diamondChange != price)
         return "multiplier unlock of entry " + std::to_string(a.maxMultiplier + 1) + " paying " +
                std::to_string(-diamondChange) + " diamonds instead of " + std::to_string(price);

@@ -178,6 +178,7 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["skill.shots_per_second"] = number(s.skillShotsPerSecond, 0, 60);
     // Multiplier prices travel negated in a signed 16-bit field.
     h["unlock.prices"] = numbers(s.unlockPrices, 20, 0, 32767);
+    h["unlock.levels"] = numbers(s.unlockLevels, 20, 0, 1000);
     h["upgrade.prices"] = numbers(s.upgradePrices, 5, 1, 100'000'000);
     h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
     h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
@@ -317,6 +318,7 @@ Settings Settings::defaults() {
     s.startCoins = 200;
     s.startDiamonds = 0;
     s.unlockPrices = {0, 5, 5, 5, 5, 5, 5, 10, 20, 30, 40, 50, 60, 80, 100, 120, 150, 180, 220, 260};
+    s.unlockLevels = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40};
     s.upgradePrices = {100, 150, 200, 300, 400};
     s.roomPrices = {0, 20, 50, 80, 120, 160, 200, 260, 320, 400, 500, 600};
     // Ten million to one: an honest player is held with a chance below one in ten million

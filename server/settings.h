@@ -89,9 +89,10 @@ struct Settings {
     int64_t startCoins = 0;
     int64_t startDiamonds = 0;
     // Diamond prices of what the client buys: multiplier entries 1..20 (entry n is unlocked
-    // when n - 1 are), scope and laser grades 1..5 (one step may buy several grades), and the
+    // when n - 1 are, from the level of unlockLevels), scope and laser grades 1..5 (one step may buy several grades), and the
     // rooms 0..11.
     std::vector<int> unlockPrices;
+    std::vector<int> unlockLevels;  // player level each multiplier entry 1..20 needs
     std::vector<int> upgradePrices;
     std::vector<int> roomPrices;
     int startMultipliers = 0;     // multipliers a new account has unlocked

@@ -7,13 +7,15 @@
 // shows the lost-connection picture, refuses shots while the server is away, the stakes of
 // the bullets in flight come back as refunds, and nothing is refused. And one session with
 // the skills (free and bought), level-ups and a finished mission, where diamonds, experience
-// and level agree too.
+// and level agree too. Last, shots whose bullets and scope nets are in flight while the player
+// changes the multiplier: each report carries the bet of its own shot.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -184,6 +186,19 @@ protected:
         EXPECT_GT(c.credits, 50);
     }
 
+    // Writes the player's key-value store before a run, as an earlier session would have.
+    void editPlayerStore(const std::function<void(eng::KeyValueStore&)>& edit) {
+        eng::FileUtils& files = eng::FileUtils::instance();
+        const std::string own = files.writableDirSetting();
+        closeStores();
+        ASSERT_TRUE(files.setWritableDir(player.writable().string()));
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        edit(kv);
+        kv.flush();
+        closeStores();
+        files.setWritableDir(own);
+    }
+
     eng::TempDir playerDir;
     PlayerProcess player{playerDir.path()};
     std::string account;
@@ -293,21 +308,14 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
     };
 
     // Mission 1 at 19 of 20 catches of the commonest small fish, stamped today.
-    {
-        eng::FileUtils& files = eng::FileUtils::instance();
-        const std::string own = files.writableDirSetting();
-        closeStores();
-        ASSERT_TRUE(files.setWritableDir(player.writable().string()));
-        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    editPlayerStore([](eng::KeyValueStore& kv) {
         kv.setInt(data::kMissionKind, 1);
         kv.setInt(data::kMissionNum, 19);
         kv.setInt(data::kFishKind, kMissionFish);
         // The day the headless run's clock shows.
         kv.setInt(data::kPreTimeRenwu, static_cast<int>(eng::ManualClock().nowSeconds()));
-        kv.flush();
-        closeStores();
-        files.setWritableDir(own);
-    }
+    });
+    if (HasFatalFailure()) return;
     const int32_t diamondsBefore = player.saveFile(data::kGameZuanshi);
 
     const std::string script = "await-room\nwait 40\n" + tap("dingping.png") + tap("jiasu.png") +
@@ -343,6 +351,165 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
     EXPECT_GE(bought, 4u);
     EXPECT_EQ(s.skills, static_cast<int64_t>(bought)) << "each skill bought is one ledger row (a free use has none)";
     EXPECT_LT(diamonds, diamondsBefore) << "diamonds were spent";
+}
+
+// What the server stored of the multipliers the account's reports carried: the multiplier of
+// each catch and skill row of the ledger in order (0 for a skill), and the multiplier indices
+// of the catch evidence, which counts every payable report it judged, caught or not.
+struct ReportedMultipliers {
+    std::vector<std::pair<std::string, int>> ledger;  // kind, multiplier
+    std::map<int, double> evidence;                   // multiplier index -> the reports' expected catches
+};
+ReportedMultipliers reportedMultipliers(const std::filesystem::path& db, const std::string& account) {
+    ReportedMultipliers r;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return r;
+    }
+    auto rows = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& each) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, account.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) each(s);
+        sqlite3_finalize(s);
+    };
+    rows("SELECT l.kind, l.b FROM ledger l JOIN accounts a ON a.id = l.account "
+         "WHERE a.name = ?1 AND l.kind IN ('catch', 'skill') ORDER BY l.id",
+         [&](sqlite3_stmt* s) {
+             const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+             r.ledger.emplace_back(kind, kind == "catch" ? sqlite3_column_int(s, 1) : 0);
+         });
+    // The class test's rows: key = value class * 20 + multiplier index, b = expected catches.
+    rows("SELECT e.key, e.b FROM evidence e JOIN accounts a ON a.id = e.account "
+         "WHERE a.name = ?1 AND e.key >= 0 AND e.key < 1000",
+         [&](sqlite3_stmt* s) { r.evidence[sqlite3_column_int(s, 0) % 20] += sqlite3_column_double(s, 1); });
+    sqlite3_close(h);
+    return r;
+}
+
+// The bullets flying and the multiplier on the player's cannon, from a scene dump.
+struct Flight {
+    int bullets = 0;
+    std::string multiplier;
+    bool buttons = false;  // the plus and minus buttons are shown (no skill cannon is active)
+};
+Flight flight(const std::filesystem::path& dump) {
+    Flight f;
+    std::ifstream in(dump);
+    if (!in) return f;
+    const nlohmann::json d = nlohmann::json::parse(in);
+    const nlohmann::json& nodes = d["nodes"];
+    int plusMinus = 0;
+    for (const nlohmann::json& n : nodes) {
+        const std::string cls = n.value("class", "");
+        if (cls == "Bullet") ++f.bullets;
+        const std::string frame = n.value("frame", "");
+        plusMinus += frame == "paoonejia.png" || frame == "paoonejian.png";
+        const int parent = n.value("parent", -1);
+        if (cls == "CharMapLabel" && parent >= 0 && nodes[static_cast<size_t>(parent)].value("class", "") == "Cannon" &&
+            nodes[static_cast<size_t>(parent)]["box"]["y"].get<float>() < 100)
+            f.multiplier = n.value("text", "");
+    }
+    f.buttons = plusMinus == 2;
+    return f;
+}
+
+// The player changes the multiplier while shots fly: ordinary bullets, then the last nets of a
+// scope cannon bought with diamonds, which land after the skill has ended and the minus button
+// is back. Every bet is the highest unlocked multiplier's; the lower one is only selected while
+// something flies. Every report carries the bet of its own shot: nothing is refused (a report
+// at the lower multiplier would have no bet to back it), the server judged no report at the
+// lower multiplier, every catch it paid is at the shot's multiplier, and the books agree.
+TEST_F(BooksTest, ShotsInFlightWhileTheMultiplierChangesReportTheirOwnBet) {
+    constexpr int kShotBet = 5, kShotIndex = 2;  // the third multiplier, the highest unlocked
+    constexpr const char* kOtherBet = "2";      // the one below it, selected while shots fly
+    constexpr int kScopes = 4;
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+    ASSERT_EQ(admin.command("profile " + account + " " + std::to_string(kLevel10) + " 3000 300 10").rfind("ok", 0), 0u);
+    ASSERT_EQ(admin.command("max-multiplier " + account + " 3").rfind("ok", 0), 0u);
+    // The scope's free first use is spent: each press buys it.
+    editPlayerStore([](eng::KeyValueStore& kv) { kv.setBool(data::kFirstFanwei, true); });
+    if (HasFatalFailure()) return;
+
+    const std::filesystem::path layout = player.file("layout.json");
+    ASSERT_EQ(player.run("await-room\nwait 40\ndump " + layout.string() + "\n" + kLeave, {"--room", "1"}), 0);
+    const auto at = centres(layout, {"fanweiicon.png", "paoonejian.png", "paoonejia.png"});
+    ASSERT_EQ(at.size(), 3u) << "the scope button and the multiplier buttons are in the dump";
+    auto tap = [&](const char* frame) {
+        const auto [x, y] = at.at(frame);
+        return "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    const std::string minus = tap("paoonejian.png"), plus = tap("paoonejia.png");
+    auto dump = [&](const std::string& name) { return "dump " + player.file(name).string() + "\n"; };
+
+    // Ordinary shots: a stretch of hold-fire, then single shots, each with the multiplier
+    // lowered two frames after it left and raised again well after.
+    std::string script = "await-room\nwait 40\n" + dump("start.json") + "down 512 400\n" + sweep(2, 0) +
+                         "up 512 400\nwait 600\nawait-credits 10\n";
+    constexpr int kSingleShots = 16;
+    for (int i = 0; i < kSingleShots; ++i) {
+        // (Clear of the unlock hint on the left and the skill buttons on the right.)
+        script += "tap " + std::to_string(250 + (i * 97) % 620) + " " + std::to_string(300 + (i * 61) % 250) +
+                  "\nwait 2\n" + minus + dump("ordinary" + std::to_string(i) + ".json") + "wait 90\n" + plus +
+                  "wait 10\n";
+    }
+    script += "wait 600\nawait-credits 10\n";
+    // The scope cannon lasts 700 frames from the press (100 steps of 7 frames at grade 1), and
+    // its bullets take about 40 frames to points 600 to 670 units from the cannon: the last
+    // four shots leave in the skill's last 30 frames, and the minus button, back when the
+    // skill ends, is pressed before any of them lands. (The finger goes down on open water,
+    // clear of the unlock hint, the mission panel and the chest.)
+    for (int k = 0; k < kScopes; ++k) {
+        script += tap("fanweiicon.png") + "wait 672\ndown 760 640\nwait 8\nmove 100 540\nwait 8\nmove 700 680\n"
+                  "wait 8\nmove 160 560\nwait 1\nup 160 560\nwait 8\n" +
+                  minus + dump("scope" + std::to_string(k) + ".json") + "wait 150\n" + plus +
+                  // Past the cooldown (60 s from the press) before the next press; the credits in.
+                  "wait 3200\nawait-credits 10\n";
+    }
+    script += kLeave;
+    ASSERT_EQ(player.run(script, {"--room", "1", "--seed", "13"}), 0);
+
+    // The changes happened with shots in flight.
+    const Flight start = flight(player.file("start.json"));
+    EXPECT_EQ(start.multiplier, std::to_string(kShotBet)) << "the station starts on the highest unlocked multiplier";
+    // (A bullet that meets a fish in its first three frames has landed before the change.)
+    int flying = 0;
+    for (int i = 0; i < kSingleShots; ++i) {
+        const Flight f = flight(player.file("ordinary" + std::to_string(i) + ".json"));
+        EXPECT_EQ(f.multiplier, kOtherBet) << "single shot " << i + 1;
+        flying += f.bullets >= 1;
+    }
+    EXPECT_GE(flying, kSingleShots / 2) << "ordinary bullets fly while the lower multiplier is selected";
+    for (int k = 0; k < kScopes; ++k) {
+        SCOPED_TRACE("scope " + std::to_string(k + 1));
+        const Flight f = flight(player.file("scope" + std::to_string(k) + ".json"));
+        EXPECT_TRUE(f.buttons) << "the scope has ended when the minus button is pressed";
+        EXPECT_EQ(f.multiplier, kOtherBet);
+        EXPECT_GE(f.bullets, 3) << "the scope's last bullets are still flying";
+    }
+    EXPECT_EQ(player.outputLines("skills: skill 2 bought for ").size(), static_cast<size_t>(kScopes));
+
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+    const ClientBooks c = clientBooks(player);
+    EXPECT_EQ(c.bets * kShotBet, c.betCoins) << "every bet was " << kShotBet;
+    expectBooksAgree(300, false);  // stops the server
+    const ReportedMultipliers r = reportedMultipliers(server.dataDir() / "reefshot.db", account);
+    ASSERT_EQ(r.evidence.count(kShotIndex), 1u) << "the server judged reports at the shots' multiplier";
+    for (const auto& [index, expected] : r.evidence)
+        EXPECT_EQ(index, kShotIndex) << "reports judged at multiplier index " << index << " (" << expected
+                                     << " catches expected of them)";
+    int scopeCatches = 0, skills = 0;
+    for (const auto& [kind, multiplier] : r.ledger) {
+        if (kind == "skill") ++skills;
+        else if (skills > 0) ++scopeCatches;
+        if (kind == "catch") {
+            EXPECT_EQ(multiplier, kShotBet) << "a catch paid at another multiplier";
+        }
+    }
+    EXPECT_EQ(skills, kScopes);
+    RecordProperty("catches_paid_to_scope_nets", scopeCatches);
 }
 
 }  // namespace

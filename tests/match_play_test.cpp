@@ -111,8 +111,10 @@ TEST_F(MatchPlayTest, FromTheHallsMatchFaceThroughMatchmakingIntoTheMatch) {
     ASSERT_EQ(admin.command("profile " + account + " 0 10000 0 10").rfind("ok", 0), 0u);
 
     const std::filesystem::path dump = std::filesystem::path(dir.path()) / "match.json";
-    // The match button (top right), then the sign-up button of the face.
-    const std::string script = "await-screen hall\nwait 60\ntap 964 508\nwait 150\ntap 795 237\n"
+    // The login window's close button, the match button (top right), then the sign-up
+    // button of the face.
+    const std::string script = "await-screen hall\nwait 60\ntap 934 615\nwait 10\ntap 964 508\nwait 150\n"
+                               "tap 795 237\n"
                                "await-screen loading 30\nawait-room 30\nwait 30\ndump " + dump.string() + "\n";
     ASSERT_EQ(player.run(script, {"--hall"}), 0);
     output = player.output();

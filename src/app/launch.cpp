@@ -236,6 +236,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    links.stationDiamonds = [](int delta) { CannonLayer::GameCoinZuanshi(delta); };
     // The hall hands a room over to its loading; leaving the room comes back to the hall.
     links.enterRoom = [](int hallRoom) {
         if (eng::RefPtr<eng::Scene> s = roomScene(hallRoom)) eng::Conductor::instance().replaceScene(s);

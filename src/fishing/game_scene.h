@@ -33,6 +33,7 @@
 #include "fishing/fishing_net.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
+#include "fishing/online_clock.h"
 #include "fishing/scene_match.h"
 #include "hall/mission.h"
 #include "state/game_scene_state.h"
@@ -58,6 +59,7 @@ public:
     static constexpr int kBrokeZ = 1010;
     static constexpr int kVipGiftTag = 6565;
     static constexpr int kVipGiftZ = 200;
+    static constexpr int kNoAnswerZ = 1111;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;
@@ -89,10 +91,15 @@ public:
 
     // The frame loop, once per frame from OpenTouch on.
     void updateScence(float dt);
+    // The one-second ticker, from OpenTouch on: one line per clock that runs on it. While
+    // the station is paused only the match clock ticks.
+    void updateBossTime(float dt);
+    // The online reward box's button (ordinary rooms).
+    void AddMoney();
+    // The VIP daily gift's button (shown to VIP players).
+    void menu_viptequan();
     // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
     void updateTouchLayer(float dt);
-    // The one-second ticker: the match clock.
-    void updateBossTime(float dt);
     // The collision pass, once per frame (the last step of the loop).
     void checkOutCollision();
 
@@ -124,6 +131,9 @@ public:
     CannonLayer* getStation() const { return m_station.get(); }
     // The match played in this scene, or null in an ordinary room.
     SceneMatch* getMatch() const { return m_match.get(); }
+    // The online-time reward clock; null in a match.
+    OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
+    eng::MenuItem* getVipButton() const { return m_vipButton.get(); }
     Mission* getMission() const { return m_mission.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
@@ -198,6 +208,7 @@ private:
     void connectionRestored() override;
     void creditApplied(int32_t coins) override;
     void vipGiftApplied(int32_t coins, int32_t diamonds) override;
+    void rewardApplied(int32_t coins, int32_t diamonds) override;
     void adjustApplied(int32_t coins, int32_t diamonds) override;
 
     static LeaveHandler s_leave;
@@ -208,6 +219,7 @@ private:
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
+    eng::RefPtr<OnlineClock> m_onlineClock;
     eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
@@ -218,6 +230,7 @@ private:
     // the settings fan
     eng::RefPtr<eng::Menu> m_menu;
     eng::RefPtr<eng::MenuItem> m_settings;
+    eng::RefPtr<eng::MenuItem> m_vipButton;  // null for a player who is not VIP
     std::vector<eng::RefPtr<eng::MenuItem>> m_fan;
     bool m_fanOpen = false;
 

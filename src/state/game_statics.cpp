@@ -78,6 +78,8 @@ unsigned char GameHallState::checkRedPoing = 1;
 unsigned char GameHallState::isCheckBS;
 int GameHallState::hall_hb_times;
 unsigned char GameHallState::hall_hb_kaiguan = 1;
+bool GameHallState::vipGiftOut = false;
+double GameHallState::vipGiftSentAt = 0;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -208,6 +210,8 @@ void resetGameStatics() {
     GameHallState::isCheckBS = 0;
     GameHallState::hall_hb_times = 0;
     GameHallState::hall_hb_kaiguan = 1;
+    GameHallState::vipGiftOut = false;
+    GameHallState::vipGiftSentAt = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
