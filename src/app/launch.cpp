@@ -251,6 +251,10 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
+    hooks.gameKeepAlive = [] {
+        net::TcpClientSocket& socket = net::gameSocket();
+        if (socket.IsConnect()) net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
+    };
     hooks.firstScene = [screen, screenArgs] {
         return screen.empty() ? createStartupScreen() : openScreen(screen, screenArgs);
     };
