@@ -19,6 +19,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "reefshot: %s\n%s", error.c_str(), launchUsage());
         return 2;
     }
+    if (options->help) {
+        std::printf("%s%s", launchUsage(), launchHelp());
+        return 0;
+    }
+    if (options->version) {
+        std::printf("reefshot %s\n", gameVersion());
+        return 0;
+    }
     if (options->listScreens) {
         std::printf("Screens (reefshot --screen NAME [ARG...]):\n%s", gameScreens().listing().c_str());
         return 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/logo_layer.h"
+#include "app/resource_location.h"
 #include "app/room_entry.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
@@ -28,8 +29,8 @@
 #include "app/game_begin.h"
 #include "data/settings_keys.h"
 
-#ifndef REEFSHOT_DEFAULT_RESOURCES
-#define REEFSHOT_DEFAULT_RESOURCES "data/resources"
+#ifndef REEFSHOT_VERSION
+#define REEFSHOT_VERSION "0"
 #endif
 
 namespace {
@@ -87,8 +88,27 @@ const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE]\n"
            "                [--hall | --room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
-           "                 --station ROOM | --gallery]\n";
+           "                 --station ROOM | --gallery]\n"
+           "       reefshot --help | --version\n";
 }
+
+const char* launchHelp() {
+    return "Options:\n"
+           "  --help              this text\n"
+           "  --version           the game's version\n"
+           "  --writable DIR      where the saves and downloads live (default ~/.local/share/reefshot)\n"
+           "  --settings FILE     the settings file (default settings.plist in the writable folder)\n"
+           "  --resources DIR     the game's resources (default: found beside the program or in its\n"
+           "                      install prefix)\n"
+           "  --seed N            the random seed\n"
+           "  --headless          run without a window, from a script (with --script FILE)\n"
+           "  --hall, --room ROOM, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
+           "  --station ROOM, --gallery\n"
+           "                      developer entries: open one screen directly\n"
+           "In the window: the mouse is the finger, Esc goes back, F11 toggles full screen.\n";
+}
+
+const char* gameVersion() { return REEFSHOT_VERSION; }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
                                                 std::string& error) {
@@ -105,7 +125,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return true;
         };
         std::string seed;
-        if (a == "--headless") o.headless = true;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
         else if (a == "--hall") {
             ++screens;
             o.screen = "hall-login";  // the browser's entry that logs in, then opens the hall
@@ -149,6 +171,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
+    if (o.help || o.version) return o;  // nothing else is looked at
     if (o.headless && o.scriptPath.empty()) {
         error = "--headless needs --script FILE";
         return std::nullopt;
@@ -183,8 +206,9 @@ eng::CommandTable entryCommands(const LaunchOptions& options) {
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setAppName(GameApp::kDataFolderName);
-    files.setResourcesDir(options.resourcesDir.empty() ? REEFSHOT_DEFAULT_RESOURCES
-                                                       : options.resourcesDir);
+    const std::string resources = locateResources(options.resourcesDir, runningExecutable(), error);
+    if (resources.empty()) return false;
+    files.setResourcesDir(resources);
     if (!files.setWritableDir(options.writableDir)) {
         error = "cannot create the writable directory " + options.writableDir;
         return false;
