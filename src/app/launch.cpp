@@ -1,10 +1,14 @@
 #include "app/launch.h"
 
+#include <stdlib.h>
+
 #include <charconv>
+#include <filesystem>
 #include <memory>
 
 #include "app/logo_layer.h"
 #include "app/resource_location.h"
+#include "app/session_recording.h"
 #include "app/room_entry.h"
 #include "app/screen_browser.h"
 #include "app/station_scene.h"
@@ -13,6 +17,7 @@
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/base/log.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/session_tape.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
 #include "engine/scene/conductor.h"
@@ -86,9 +91,10 @@ void restoreGameLink() {
 
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
-           "                [--resources DIR] [--settings FILE]\n"
+           "                [--resources DIR] [--settings FILE] [--record FILE]\n"
            "                [--hall | --room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n"
+           "       reefshot --headless --replay FILE --script FILE [--writable EMPTY-DIR]\n"
            "       reefshot --help | --version\n";
 }
 
@@ -102,6 +108,9 @@ const char* launchHelp() {
            "                      install prefix)\n"
            "  --seed N            the random seed\n"
            "  --headless          run without a window, from a script (with --script FILE)\n"
+           "  --record FILE       write the session to FILE (a headless run), for a bug report\n"
+           "  --replay FILE       play a recorded session back without any server (headless; the\n"
+           "                      script gives the frames, screenshots and dumps, the file the input)\n"
            "  --hall, --room ROOM, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
            "  --station ROOM, --gallery\n"
            "                      developer entries: open one screen directly\n"
@@ -159,6 +168,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
         else if (a == "--resources") { if (!value(o.resourcesDir)) return std::nullopt; }
         else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
+        else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
+        else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
         else if (a == "--seed") {
             if (!value(seed)) return std::nullopt;
             if (!parseNumber(seed, o.seed)) {
@@ -178,6 +189,18 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     }
     if (!o.headless && !o.scriptPath.empty()) {
         error = "--script is for headless runs (add --headless)";
+        return std::nullopt;
+    }
+    if (!o.recordPath.empty() && !o.replayPath.empty()) {
+        error = "--record and --replay exclude each other";
+        return std::nullopt;
+    }
+    if ((!o.recordPath.empty() || !o.replayPath.empty()) && !o.headless) {
+        error = std::string(o.recordPath.empty() ? "--replay" : "--record") + " is for headless runs (add --headless)";
+        return std::nullopt;
+    }
+    if (!o.replayPath.empty() && o.seedGiven) {
+        error = "a replay takes its seed from the recording (leave out --seed)";
         return std::nullopt;
     }
     if (screens > 1) {
@@ -203,17 +226,48 @@ eng::CommandTable entryCommands(const LaunchOptions& options) {
     return options.screen == "station" ? stationCommands() : eng::CommandTable{};
 }
 
+bool finishSessionTape(std::string& error) { return eng::SessionTape::instance().finish(error); }
+
+namespace {
+
+// A replay starts from the recorded files, in an empty folder: the given one, or a new one
+// (never the player's own data).
+bool prepareReplay(const LaunchOptions& options, std::string& writableDir, std::string& error) {
+    eng::SessionTape& tape = eng::SessionTape::instance();
+    if (!tape.loadReplay(options.replayPath, error)) return false;
+    writableDir = options.writableDir;
+    if (writableDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a folder for the replay";
+            return false;
+        }
+        writableDir = pattern;
+        eng::log("replay: the recorded files are in %s", writableDir.c_str());
+    }
+    return tape.restoreFiles(writableDir, error);
+}
+
+}  // namespace
+
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setAppName(GameApp::kDataFolderName);
     const std::string resources = locateResources(options.resourcesDir, runningExecutable(), error);
     if (resources.empty()) return false;
     files.setResourcesDir(resources);
-    if (!files.setWritableDir(options.writableDir)) {
-        error = "cannot create the writable directory " + options.writableDir;
+    eng::SessionTape::setGameVersion(gameVersion());
+    std::string writableDir = options.writableDir;
+    if (!options.replayPath.empty() && !prepareReplay(options, writableDir, error)) return false;
+    if (!files.setWritableDir(writableDir)) {
+        error = "cannot create the writable directory " + writableDir;
         return false;
     }
     const std::string writable = files.writableDir();
+    if (!options.recordPath.empty() &&
+        !eng::SessionTape::instance().startRecording(options.recordPath, options.seed, 1.0f / 60, writable,
+                                                     tapedStartingFile, error))
+        return false;
 
     eng::Settings& settings = eng::Settings::instance();
     const std::string settingsPath =

@@ -27,6 +27,8 @@ struct LaunchOptions {
     std::string writableDir;   // empty: the default of FileUtils
     std::string resourcesDir;  // empty: found at run time (app/resource_location.h)
     std::string settingsPath;  // empty: "settings.plist" in the writable directory
+    std::string recordPath;    // --record FILE: the session goes on a tape written there
+    std::string replayPath;    // --replay FILE: a headless run plays that tape back
 };
 
 // Parses argv. On a bad command line returns nothing and puts the reason in `error`.
@@ -39,6 +41,10 @@ const char* launchUsage();
 const char* launchHelp();
 // The game's version, as --version prints it.
 const char* gameVersion();
+
+// Ends a recording (writes its file) or a replay (reports whether it kept to the tape);
+// false with the reason in `error`.
+bool finishSessionTape(std::string& error);
 
 // The script lines the chosen developer entry adds to a headless run (none for the game).
 eng::CommandTable entryCommands(const LaunchOptions& options);
