@@ -244,11 +244,17 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         for (int i = 0; i < 60; ++i) conductor->mainLoop(kFrame);  // the loop opens at 0.5 s
         events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
 
+        // The bench's own records are touched whole before the run, so that the resident
+        // memory read minute by minute is the game's and not these arrays filling up.
+        auto prepared = [&](auto& v) {
+            v.assign(kFrames, 0);
+            v.clear();
+        };
         std::vector<double> micros;
-        micros.reserve(kFrames);
+        prepared(micros);
         std::vector<int> fish, bullets;
-        fish.reserve(kFrames);
-        bullets.reserve(kFrames);
+        prepared(fish);
+        prepared(bullets);
         // The headless sound backend keeps every request for tests to read: forgotten once a
         // second here, so that only the game's own memory is measured.
         auto sound = std::make_shared<eng::RecordingAudio>();
@@ -257,11 +263,12 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         constexpr int kSyncFrames = 30;
         int syncs = 0;
         std::vector<double> walls;
-        walls.reserve(kFrames);
+        prepared(walls);
         int nodesAfterMinute = 0;
         int nodesAfterTen = -1;
         size_t texturesAfterTen = 0;
         std::vector<long> rssByMinute;
+        std::vector<int> nodesByMinute;  // live nodes at each minute's end: they follow the fish on screen
         for (int i = 0; i < kFrames; ++i) {
             if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
             const auto w0 = std::chrono::steady_clock::now();
@@ -287,7 +294,10 @@ void BM_FishingSceneFrame(benchmark::State& state) {
                 nodesAfterTen = eng::Node::liveNodeCount();
                 texturesAfterTen = eng::TextureCache::instance().size();
             }
-            if (i % 3600 == 3599) rssByMinute.push_back(residentKiB());
+            if (i % 3600 == 3599) {
+                rssByMinute.push_back(residentKiB());
+                nodesByMinute.push_back(eng::Node::liveNodeCount());
+            }
             // The server answers in real time; a headless frame takes far less.
             if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
@@ -344,6 +354,10 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         if (nodesAfterTen >= 0) {
             state.counters["nodes_10min"] = nodesAfterTen;
             state.counters["textures_10min"] = static_cast<double>(texturesAfterTen);
+            // Growth shows as a higher ceiling later, not as one sample above another.
+            state.counters["nodes_max_first_10min"] =
+                *std::max_element(nodesByMinute.begin(), nodesByMinute.begin() + 10);
+            state.counters["nodes_max_after_10min"] = *std::max_element(nodesByMinute.begin() + 10, nodesByMinute.end());
         }
     }
 }
