@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/hall_login.h"
-#include "app/room_entry.h"
+#include "app/screen_flow.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
 #include "engine/base/log.h"
@@ -75,7 +75,7 @@ void BM_HallCarouselDrag(benchmark::State& state) {
         prepare(resources);
         HallLogin::storeLoginReply(sampleReply());
         eng::Conductor& d = eng::Conductor::instance();
-        eng::RefPtr<eng::Scene> hall = createHallScene();
+        eng::RefPtr<eng::Scene> hall = hallScene();
         if (!hall) {
             state.SkipWithError("the hall could not be built");
             return;
@@ -125,7 +125,7 @@ void BM_HallFirstFrameAfterLoginReply(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         HallLogin::storeLoginReply(sampleReply());
-        eng::RefPtr<eng::Scene> hall = createHallScene();
+        eng::RefPtr<eng::Scene> hall = hallScene();
         eng::Conductor& d = eng::Conductor::instance();
         d.replaceScene(hall);
         d.mainLoop(kFrame);

@@ -44,6 +44,9 @@ TEST_P(RestartTest, TheLinksComeBackWithTheStoredAccountAndTheBalanceKept) {
     ASSERT_EQ(credits, 3);
 
     const ServerPorts ports = server.ports();
+    // The server writes its log from a thread of its own: lines still queued when it is
+    // killed are lost, so the first logins' lines are seen before the stop.
+    ASSERT_TRUE(server.waitForLines(" login ", 2));
     const int status = server.stop(GetParam());
     if (GetParam() == SIGTERM) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -48,15 +48,18 @@ TEST_F(AquariumSceneTest, OnlyHallRooms) {
 }
 
 TEST_F(AquariumSceneTest, RoomPackageIsUnpackedAndTheSpawnersRun) {
-    // A package beside the resources, as the build lays them out, with a table and a
-    // background but no sheet (a missing member is skipped).
+    // A package beside the resources, as the build lays them out: a table, a background
+    // and the room's one sheet pair.
     std::filesystem::create_directories(dirs.resources.file("res"));
     eng::FileUtils::instance().setResourcesDir(dirs.resources.file("res/"));
     const std::vector<uint8_t> bytes = eng::plistBytes(eng::Value::dict({{"fish_0_num", "2"}, {"fish_frame_delay", "0.1"}}));
     const std::string table(bytes.begin(), bytes.end());
     std::filesystem::create_directories(dirs.resources.file("packages"));
     ASSERT_TRUE(test_support::writeArchive(dirs.resources.file("packages/scene5.zip"),
-                                            {{"scene5fishinfo.plist", table}, {"scene5BG.jpg", eng::encodePicture(8, 8)}}));
+                                            {{"scene5fishinfo.plist", table},
+                                             {"scene5BG.jpg", eng::encodePicture(8, 8)},
+                                             {"scene5fishlist1.plist", table},
+                                             {"scene5fishlist1.png", eng::encodePicture(8, 8)}}));
     eng::RefPtr<eng::Scene> scene = createAquariumScene(5);
     ASSERT_TRUE(scene);
     EXPECT_EQ(GameHallLayer::RoomType, 4);

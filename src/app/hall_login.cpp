@@ -7,41 +7,45 @@
 #include "hall/hall_replies.h"
 #include "net/stored_account.h"
 
-HallLogin::HallLogin(net::TcpClientSocket& hall)
-    : m_hall(hall), m_taker(hall, {net::hall::kAccount, net::hall::kProfileStored, net::hall::kLoginReply}) {}
+HallLogin::HallLogin(net::TcpClientSocket& hall, double answerTimeoutS)
+    : m_hall(hall),
+      m_taker(hall, {net::hall::kAccount, net::hall::kProfileStored, net::hall::kLoginReply}),
+      m_timeout(answerTimeoutS) {}
 
-HallLogin::State HallLogin::start(const std::string& address, uint16_t port) {
+HallLogin::State HallLogin::start(const std::string& address, uint16_t port, Account account) {
+    m_hall.CloseSocket();
     if (m_hall.ConnectServer(address.c_str(), port) != 1) {
         eng::log("hall: cannot connect to %s:%u", address.c_str(), unsigned{port});
         return m_state = State::Lost;
     }
     m_state = State::Waiting;
-    m_account = net::storedAccount();
+    m_created = false;
+    m_account = account == Account::Stored ? net::storedAccount() : net::Account{};
     if (m_account.name.empty() || m_account.password.empty()) {
-        askForAccount();
+        eng::log("hall: asking for a new account%s", account == Account::New ? " (the player asked for one)" : "");
+        net::sendMessage(m_hall, net::hall::kNewAccount, net::hall::buildNewAccount());
     } else {
         net::hall::sendLogin(m_hall, m_account);
-        m_unansweredPolls = 0;
     }
+    sent();
     return m_state;
 }
 
-void HallLogin::askForAccount() {
-    m_unansweredPolls = -1;
-    net::sendMessage(m_hall, net::hall::kNewAccount, net::hall::buildNewAccount());
-}
+void HallLogin::sent() { m_sentAt = std::chrono::steady_clock::now(); }
 
 HallLogin::State HallLogin::poll() {
     if (m_state != State::Waiting) return m_state;
     const std::optional<net::Frame> f = m_taker.poll();
-    if (!m_hall.IsConnect()) {
-        eng::log("hall: the connection was lost before the login reply");
-        return m_state = State::Lost;
-    }
     if (!f) {
-        if (m_unansweredPolls >= 0 && ++m_unansweredPolls == kStoredLoginPolls) {
-            eng::log("hall: no answer yet to the login of the stored account %s (a server that does not "
-                     "know it stays silent)", m_account.name.c_str());
+        if (!m_hall.IsConnect()) {
+            eng::log("hall: the connection was lost before the login reply");
+            return m_state = State::Lost;
+        }
+        if (std::chrono::steady_clock::now() - m_sentAt >= m_timeout) {
+            eng::log("hall: no answer within %.0f s%s", m_timeout.count(),
+                     m_account.name.empty() ? "" : (" to the login of " + m_account.name).c_str());
+            m_hall.CloseSocket();
+            return m_state = State::NoAnswer;
         }
         return m_state;
     }
@@ -60,27 +64,37 @@ void HallLogin::onAccount(const net::Frame& f) {
         eng::log("hall: message 81 of %u bytes is no account; dropped", unsigned{f.length});
         return;
     }
-    if (!net::storeAccount(account)) eng::log("hall: the new account could not be stored");
+    if (!net::storeAccount(account)) {
+        // Going on would play an account the next launch cannot log in to.
+        eng::log("hall: the new account %s could not be kept on this device", account.name.c_str());
+        m_hall.CloseSocket();
+        m_state = State::AccountRefused;
+        return;
+    }
     m_account = account;
     m_created = true;
     net::hall::ProfileUpload profile = localProfile();
     profile.account = account.name;
     net::sendMessage(m_hall, net::hall::kProfileUpload, net::hall::buildProfileUpload(profile));
+    sent();
 }
 
 void HallLogin::onProfileStored() {
+    if (m_account.name.empty()) {
+        eng::log("hall: message 94 before any account; dropped");
+        return;
+    }
     net::hall::sendLogin(m_hall, m_account);
-    m_unansweredPolls = -1;
+    sent();
 }
 
 void HallLogin::onLoginReply(const net::Frame& f) {
     net::hall::LoginReply reply;
     if (!net::hall::readLoginReply(f.payload, f.length, reply)) {
-        eng::log("hall: message 83 of %u bytes is no login reply; dropped", unsigned{f.length});
+        eng::log("hall: message 83 of %u bytes is shorter than a login reply; dropped", unsigned{f.length});
         return;
     }
     storeLoginReply(reply);
-    m_unansweredPolls = -1;
     m_state = State::Done;
 }
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/load_res.h"
 #include "app/logo_layer.h"
 #include "app/resource_location.h"
 #include "app/session_recording.h"
-#include "app/room_entry.h"
 #include "app/screen_browser.h"
+#include "app/screen_flow.h"
 #include "app/station_scene.h"
-#include "app/startup_screen.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/base/log.h"
@@ -25,11 +25,14 @@
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
+#include "hall/lv_up.h"
+#include "fishing/station_services.h"
 #include "host/desktop_host.h"
 #include "host/host_bridge.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/net_settings.h"
+#include "net/server_addresses.h"
 #include "net/stored_account.h"
 #include "app/game_begin.h"
 #include "data/settings_keys.h"
@@ -40,16 +43,12 @@
 
 namespace {
 
+constexpr int kLevelDialogZ = 1000;  // the level dialog over the play, the station's tips and buttons
+
 bool parseNumber(const std::string& text, uint32_t& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
-}
-
-std::optional<uint16_t> parsePort(const std::string& text) {
-    uint32_t port = 0;
-    if (!parseNumber(text, port) || port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
 }
 
 net::NetSettings netSettingsFrom(const eng::Settings& s) {
@@ -62,6 +61,7 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
     n.httpRequestTimeoutS = s.get(k::kRequestTimeoutSeconds);
     n.downloadLowSpeedBytesPerS = s.get(k::kDownloadLowSpeedBytesPerSecond);
     n.downloadLowSpeedTimeS = s.get(k::kDownloadLowSpeedSeconds);
+    n.hallAnswerTimeoutS = s.get(k::kHallAnswerSeconds);
     return n;
 }
 
@@ -75,13 +75,13 @@ public:
 };
 
 void restoreHallLink() {
-    auto port = parsePort(LogoLayer::gHPortStr);
+    auto port = net::portFromText(LogoLayer::gHPortStr);
     if (LogoLayer::gHIpStr.empty() || !port) return;  // no address learnt yet
     net::restoreHallLink(net::hallSocket(), LogoLayer::gHIpStr, *port);
 }
 
 void restoreGameLink() {
-    auto port = parsePort(LogoLayer::gGPortStr);
+    auto port = net::portFromText(LogoLayer::gGPortStr);
     if (LogoLayer::gGIpStr.empty() || !port) return;
     net::restoreGameLink(net::gameSocket(), LogoLayer::gGIpStr, *port,
                          net::game::roomCode(GameHallLayer::RoomType, GameHallLayer::bJiuji != 0));
@@ -287,7 +287,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
 
     host::HostBridge& bridge = host::HostBridge::instance();
     bridge.setTargets({&GameBegin::dengluCheng, &GameBegin::canPlayMusic, &GameBegin::canPlaySound,
-                       &GameHallLayer::hall_bShengyinShow, nullptr});
+                       &GameHallLayer::hall_bShengyinShow, &LoadRes::hasWifi});
     auto desktop = std::make_shared<host::DesktopHost>(bridge, settings, writable);
     bridge.setActivity(desktop);
 
@@ -297,13 +297,13 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    links.stationDiamonds = [](int delta) { CannonLayer::GameCoinZuanshi(delta); };
     // The hall hands a room over to its loading; leaving the room comes back to the hall.
     links.enterRoom = [](int hallRoom) {
-        if (eng::RefPtr<eng::Scene> s = createRoomEntryScene(hallRoom, RoomEntryLayer::Goal::RoomFromHall))
-            eng::Conductor::instance().replaceScene(s);
+        if (eng::RefPtr<eng::Scene> s = roomScene(hallRoom)) eng::Conductor::instance().replaceScene(s);
     };
     GameScene::setLeaveHandler([] {
-        eng::RefPtr<eng::Scene> hall = createHallScene();
+        eng::RefPtr<eng::Scene> hall = hallScene();
         if (hall) {
             eng::Conductor::instance().replaceScene(hall);
         } else {
@@ -311,6 +311,15 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
             eng::Conductor::instance().end();
         }
     });
+    station_services::Services station;
+    station.showLevelDialog = [](eng::Node* parent, int mode, int level, int coins, int third) {
+        if (!parent) return;
+        // Over the scene the station stands in, so that the nets and catch numbers of the
+        // play go under it, not over it.
+        eng::Node* host = parent->getParent() ? parent->getParent() : parent;
+        if (auto dialog = LvUp::create(mode, level, coins, third)) host->addChild(dialog, kLevelDialogZ);
+    };
+    station_services::install(std::move(station));
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;
@@ -334,7 +343,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
         if (socket.IsConnect()) net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
     };
     hooks.firstScene = [screen, screenArgs] {
-        return screen.empty() ? createStartupScreen() : openScreen(screen, screenArgs);
+        return screen.empty() ? LogoLayer::createScene() : openScreen(screen, screenArgs);
     };
     return true;
 }

@@ -1,5 +1,4 @@
-// LoadRes: the room sprite sheets and the animations (and, until the loading screen has a
-// file of its own, the definitions of its process-wide values).
+// LoadRes: the room sprite sheets and the animations the loading screen puts into the caches.
 #include "app/load_res.h"
 
 #include <cstdio>
@@ -82,18 +81,22 @@ int LoadRes::roomSheetCount(int room) {
     return kSheetCounts[room];
 }
 
-void LoadRes::addResource(int N) {
+std::vector<std::string> LoadRes::roomSheets(int N) {
     eng::FileUtils& fu = eng::FileUtils::instance();
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    std::vector<std::string> sheets;
     if (N >= 4 && N <= 12) {
-        for (int k = 1; k <= roomSheetCount(N); ++k) {
-            frames.addSheet(fu.writablePath(eng::stringFormat("scene%dfishlist%d.plist", N, k)));
-        }
+        for (int k = 1; k <= roomSheetCount(N); ++k)
+            sheets.push_back(fu.writablePath(eng::stringFormat("scene%dfishlist%d.plist", N, k)));
     } else if (N >= 91 && N <= 94) {
-        frames.addSheet(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N == 94 ? 4 : N - 89)));
+        sheets.push_back(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N == 94 ? 4 : N - 89)));
     } else if (N <= 3) {
-        frames.addSheet(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N + 1)));
+        sheets.push_back(fu.resourcePath(eng::stringFormat("BSscene/BSscene%dfishlist1.plist", N + 1)));
     }
+    return sheets;
+}
+
+void LoadRes::addResource(int N) {
+    for (const std::string& sheet : roomSheets(N)) eng::SpriteFrameCache::instance().addSheet(sheet);
 }
 
 void LoadRes::loadAnimate() {
@@ -116,5 +119,19 @@ void LoadRes::loadAnimate() {
 }
 
 void LoadRes::loadFirstAnimations() { buildGroup(kFirstGroup); }
+
+void LoadRes::removeAnimations() {
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    for (const FixedAnimation& a : kFirstGroup) cache.remove(a.name);
+    for (const FixedAnimation& a : kSecondGroup) cache.remove(a.name);
+    for (int i = 0; i < kFishKinds; ++i) {
+        cache.remove(eng::stringFormat("fish_animation_%d_%d", RoomType, i));
+        cache.remove(eng::stringFormat("dfish_animation_%d", i));
+    }
+}
+
+void LoadRes::removeResource(int N) {
+    for (const std::string& sheet : roomSheets(N)) eng::SpriteFrameCache::instance().removeSheet(sheet);
+}
 
 void LoadRes::loadSecondAnimations() { buildGroup(kSecondGroup); }

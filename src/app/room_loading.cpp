@@ -1,6 +1,8 @@
 #include "app/room_loading.h"
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/load_res.h"
@@ -29,11 +31,17 @@ namespace {
 constexpr int kFirstRoom = 1;
 constexpr int kLastRoom = 12;
 
-// The shared sheets of the start-up screen and the loading screen.
-constexpr const char* kSheets[] = {
-    "common/commons0.plist", "common/commons1.plist", "common/commons2.plist", "common/noyasuo.plist",
-    "boss/bossfishlist1.plist", "boss/bossfishlist2.plist", "scene/bullet_comp.plist",
-    "scene/gameScene1.plist", "scene/gameScene2.plist", "scene/gameScene3.plist",
+// The shared sheets of the start-up screen.
+constexpr const char* kStartupSheets[] = {
+    "common/commons0.plist", "common/commons1.plist", "common/noyasuo.plist",
+    "boss/bossfishlist1.plist", "boss/bossfishlist2.plist",
+};
+
+// The interface sounds of the start-up screen.
+constexpr const char* kStartupEffects[] = {
+    "music/button1.mp3", "music/button2.mp3", "music/button3.mp3", "music/button4.mp3",
+    "music/LeftAndRightGlueScreenPopDown.mp3", "music/LeftAndRightGlueScreenPopUp.mp3",
+    "music/bs_room_xiangq1.mp3", "music/bs_room_xiangq.mp3", "music/bs_fapai.mp3",
 };
 
 // What the hall draws from: the common sheets and its own (loaded by the title screen). The
@@ -44,18 +52,107 @@ constexpr const char* kHallSheets[] = {"common/commons0.plist",    "common/commo
                                        "gameHall/gameHall1.plist", "gameHall/gameHall2.plist",
                                        "gameHall/gameHall3.plist"};
 
-// The effects the loading screen puts into the audio engine before the scene opens.
-constexpr const char* kSceneEffects[] = {
-    "music/die11.mp3", "music/die22.mp3", "music/die33.mp3", "music/die44.mp3", "music/die555.mp3",
-    "music/die600.mp3", "music/die03.mp3", "music/die04.mp3", "music/die05.mp3", "music/threekillone.mp3",
-    "music/threekilltwo.mp3", "music/die06.mp3", "music/die07.mp3", "music/die08.mp3",
-    "music/qiehuanbeishu.mp3", "music/shootok1.mp3", "music/shootok21.mp3", "music/shootok22.mp3",
-    "music/shootok23.mp3", "music/shootpia.mp3", "music/boom.mp3", "music/shootok3.mp3",
-    "music/Bigdie01.mp3", "music/coin1.mp3", "music/kqcoin4.mp3", "music/kqcoin3.mp3", "music/lvup.mp3",
-    "music/net.mp3", "music/deadgirl.mp3", "music/changecannon.mp3",
+// One staged step of the loading screen: its bar value, its sheet, its effects.
+struct LoadStep {
+    int bar;
+    const char* sheet;
+    std::vector<const char*> effects;
 };
 
-// The boss-fish set of the run and its animations, as the title screen makes them.
+const LoadStep& loadStep(int step) {
+    static const LoadStep kSteps[kLastLoadStep + 1] = {
+        {10, "scene/bullet_comp.plist", {}},
+        {11, "scene/gameScene1.plist", {}},
+        {20, nullptr, {}},
+        {30, "scene/gameScene2.plist", {}},
+        {40, nullptr, {}},
+        {50, "common/commons1.plist", {}},
+        {60, "common/commons2.plist", {}},
+        {70, nullptr, {"music/die11.mp3", "music/die22.mp3", "music/die33.mp3", "music/die44.mp3",
+                       "music/die555.mp3", "music/die600.mp3", "music/die03.mp3", "music/die04.mp3",
+                       "music/die05.mp3", "music/threekillone.mp3", "music/threekilltwo.mp3"}},
+        {75, nullptr, {"music/die06.mp3", "music/die07.mp3", "music/die08.mp3", "music/matchoverkq0.mp3",
+                       "music/matchoverkq1.mp3", "music/matchoverkq2.mp3", "music/matchoverkq3.mp3",
+                       "music/matchoverkq4.mp3"}},
+        {80, nullptr, {"music/qiehuanbeishu.mp3", "music/shootok1.mp3", "music/shootok21.mp3",
+                       "music/shootok22.mp3", "music/shootok23.mp3", "music/shootpia.mp3", "music/boom.mp3",
+                       "music/shootok3.mp3"}},
+        {82, "scene/gameScene3.plist",
+         {"music/Bigdie01.mp3", "music/coin1.mp3", "music/kqcoin4.mp3", "music/kqcoin3.mp3"}},
+        {85, "common/commons0.plist",
+         {"music/lvup.mp3", "music/net.mp3", "music/deadgirl.mp3", "music/changecannon.mp3"}},
+        {88, nullptr, {}},
+        {90, nullptr, {}},
+        {95, nullptr, {}},
+    };
+    return kSteps[step];
+}
+
+std::vector<std::string> numberedFrames(const char* format, int first, int last) {
+    std::vector<std::string> frames;
+    for (int i = first; i <= last; ++i) frames.push_back(eng::stringFormat(format, i));
+    return frames;
+}
+
+void addIfMissing(const std::string& name, const std::vector<std::string>& frames, float delay) {
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    if (!cache.has(name)) cache.add(name, eng::Animation::create(frames, delay));
+}
+
+// The package in the writable directory, else the one the build lays beside the resources.
+bool unpackLocalPackage(int room, std::string& error) {
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    if (fu.isFileExist(fu.writablePath(eng::stringFormat("scene%dfishinfo.plist", room)))) return true;
+    const std::string name = net::roomPackageFileName(room);
+    std::string zipPath = fu.writablePath(name);
+    if (!fu.isFileExist(zipPath)) zipPath = fu.resourcesDir() + "../packages/" + name;
+    return unpackRoomPackage(room, zipPath, error);
+}
+
+// The fixed member names of the package of `room`.
+std::vector<std::string> packageMembers(int room) {
+    std::vector<std::string> members = {eng::stringFormat("scene%dBG.jpg", room),
+                                        eng::stringFormat("scene%dfishinfo.plist", room)};
+    for (int k = 1; k <= LoadRes::roomSheetCount(room); ++k) {
+        members.push_back(eng::stringFormat("scene%dfishlist%d.plist", room, k));
+        members.push_back(eng::stringFormat("scene%dfishlist%d.png", room, k));
+    }
+    return members;
+}
+
+}  // namespace
+
+void loadStartupResources() {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : kStartupSheets) frames.addSheet(sheet);
+    addIfMissing("hand", numberedFrames("hand%d.png", 1, 2), 1.0f);
+    addIfMissing("hall_set", numberedFrames("hall_menu_shezhi_%d.png", 1, 3), 0.03f);
+    eng::AnimationCache& cache = eng::AnimationCache::instance();
+    const std::vector<std::string> side = numberedFrames("hall_fish_ce_1_%d.png", 1, 10);
+    cache.add("hall_fish_ce_animate_1", eng::Animation::create(side, 0.1f));
+    cache.add("hall_dfish_animate_7", eng::Animation::create(side, 0.005f));
+    const std::vector<std::string> above = numberedFrames("hall_fish_shang_1 (%d).png", 1, 61);
+    cache.add("hall_fish_shang_animate_1", eng::Animation::create(above, 0.02f));
+    cache.add("hall_dfish_animate_8", eng::Animation::create(above, 0.005f));
+    for (const char* effect : kStartupEffects) eng::Audio::instance().preloadEffect(effect);
+}
+
+bool installPathArchive() {
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    const std::string target = fu.writablePath(GameDataXu::kArchiveName);
+    if (fu.isFileExist(target)) return true;
+    auto bytes = fu.readBytes(fu.resourcePath(GameDataXu::kArchiveName));
+    if (!bytes) {
+        eng::log("start-up: the resources hold no %s; no fish will swim", GameDataXu::kArchiveName);
+        return false;
+    }
+    if (!fu.writeFileAtomic(target, *bytes)) {
+        eng::log("start-up: cannot write %s; no fish will swim", target.c_str());
+        return false;
+    }
+    return true;
+}
+
 void buildBossAnimations() {
     const float r = eng::Random::instance().uniform01();
     BossFish::set = r < 1.0f / 3 ? 0 : (r < 2.0f / 3 ? 1 : 2);
@@ -73,79 +170,95 @@ void buildBossAnimations() {
     }
 }
 
-// The path archive in the writable directory, copied from the resources once.
-void installPathArchive() {
-    eng::FileUtils& fu = eng::FileUtils::instance();
-    const std::string target = fu.writablePath(GameDataXu::kArchiveName);
-    if (fu.isFileExist(target)) return;
-    auto bytes = fu.readBytes(fu.resourcePath(GameDataXu::kArchiveName));
-    if (!bytes || !fu.writeFileAtomic(target, *bytes)) {
-        eng::log("room: cannot install %s; no fish will swim", GameDataXu::kArchiveName);
+int loadStepBar(int step) { return step >= 0 && step <= kLastLoadStep ? loadStep(step).bar : -1; }
+
+void runLoadStep(int step, int N) {
+    if (step < 0 || step > kLastLoadStep) return;
+    const LoadStep& s = loadStep(step);
+    if (s.sheet) eng::SpriteFrameCache::instance().addSheet(s.sheet);
+    for (const char* effect : s.effects) eng::Audio::instance().preloadEffect(effect);
+    switch (step) {
+        case 11: LoadRes::loadFirstAnimations(); break;
+        case 12:
+            StaticData::sharedStaticData();  // the room's fish table, read by what follows
+            LoadRes::addResource(N);
+            break;
+        case 13: LoadRes::loadAnimate(); break;
+        case 14: LoadRes::loadSecondAnimations(); break;
+        default: break;
     }
 }
 
-void unpackLocalPackage(int room) {
-    eng::FileUtils& fu = eng::FileUtils::instance();
-    if (fu.isFileExist(fu.writablePath(eng::stringFormat("scene%dfishinfo.plist", room)))) return;
-    const std::string name = net::roomPackageFileName(room);
-    std::string zipPath = fu.writablePath(name);
-    if (!fu.isFileExist(zipPath)) zipPath = fu.resourcesDir() + "../packages/" + name;
-    if (!unpackRoomPackage(room, zipPath)) eng::log("room: no package %s for room %d", name.c_str(), room);
+bool roomPackageMissing(int N) {
+    return net::roomPackagePath(N).has_value() && !eng::KeyValueStore::instance().getBool(data::roomHasKey(N));
 }
 
-bool downloadPackage(int room, std::string& error) {
-    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-    const std::string key = data::roomHasKey(room);
-    if (kv.getBool(key)) return true;
+PackageInstall installRoomPackage(int N, RoomPackageSource source, std::string& error) {
+    if (!net::roomPackagePath(N)) return PackageInstall::Ready;
+    if (source == RoomPackageSource::Local)
+        return unpackLocalPackage(N, error) ? PackageInstall::Ready : PackageInstall::Damaged;
+    if (!roomPackageMissing(N)) return PackageInstall::Ready;
     eng::FileUtils& fu = eng::FileUtils::instance();
-    if (!net::downloadRoomPackage(net::currentSettings(), room, fu.writableDir()) ||
-        !unpackRoomPackage(room, fu.writablePath(net::roomPackageFileName(room)))) {
-        error = eng::stringFormat("the package of room %d could not be downloaded", room);
+    if (!net::downloadRoomPackage(net::currentSettings(), N, fu.writableDir())) {
+        error = eng::stringFormat("the package of room %d could not be downloaded", N);
+        eng::log("room: %s", error.c_str());
+        return PackageInstall::DownloadFailed;
+    }
+    if (!unpackRoomPackage(N, fu.writablePath(net::roomPackageFileName(N)), error)) return PackageInstall::Damaged;
+    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    kv.setBool(data::roomHasKey(N), true);
+    kv.flush();
+    return PackageInstall::Ready;
+}
+
+bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error) {
+    const std::string name = net::roomPackageFileName(room);
+    std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
+    if (!zip) {
+        error = eng::stringFormat("the package %s is not a readable zip archive", name.c_str());
+        eng::log("room: %s (%s)", error.c_str(), zipPath.c_str());
         return false;
     }
-    kv.setBool(key, true);
-    kv.flush();
+    // Everything is read and checked before the first member is written, so a damaged
+    // package leaves an earlier installation as it was.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> contents;
+    for (const std::string& m : packageMembers(room)) {
+        std::optional<std::vector<uint8_t>> bytes = zip->read(m);
+        if (!bytes || bytes->empty()) {
+            error = eng::stringFormat("the package %s lacks %s or holds it damaged or empty", name.c_str(), m.c_str());
+            eng::log("room: %s", error.c_str());
+            return false;
+        }
+        contents.emplace_back(m, std::move(*bytes));
+    }
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    for (const auto& [member, bytes] : contents) {
+        if (!fu.writeFileAtomic(fu.writablePath(member), bytes)) {
+            error = eng::stringFormat("%s of the package %s could not be written", member.c_str(), name.c_str());
+            eng::log("room: %s", error.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
-void loadPaths() {
+void loadFishPaths() {
     GameDataXu* paths = GameDataXu::sharedStaticData();
     paths->loadAllMaps();
     paths->resetAllMapData();
     if (GameScene::cGameType == 0) paths->initMapForSingle();
 }
 
-}  // namespace
-
-bool unpackRoomPackage(int room, const std::string& zipPath) {
-    std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
-    if (!zip) return false;
-    eng::FileUtils& fu = eng::FileUtils::instance();
-    std::vector<std::string> members = {eng::stringFormat("scene%dBG.jpg", room),
-                                        eng::stringFormat("scene%dfishinfo.plist", room)};
-    for (int k = 1; k <= LoadRes::roomSheetCount(room); ++k) {
-        members.push_back(eng::stringFormat("scene%dfishlist%d.plist", room, k));
-        members.push_back(eng::stringFormat("scene%dfishlist%d.png", room, k));
-    }
-    for (const std::string& m : members) {
-        auto bytes = zip->read(m);
-        if (!bytes || bytes->empty()) continue;
-        if (!fu.writeFileAtomic(fu.writablePath(m), *bytes)) eng::log("room: cannot write %s", m.c_str());
-    }
-    return true;
-}
-
 void loadHallResources() {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : kHallSheets) frames.addSheet(sheet);
     hall_animations::build();
+    buildMarqueeAnimation();
 }
 
-bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
-    if (hallRoom < kFirstRoom || hallRoom > kLastRoom) {
-        error = eng::stringFormat("room %d is not a hall room (%d to %d)", hallRoom, kFirstRoom, kLastRoom);
-        return false;
-    }
+void buildMarqueeAnimation() { addIfMissing("hb_paomadeng", numberedFrames("HB_paodeng%d.png", 1, 2), 0.1f); }
+
+void setHallRoom(int hallRoom) {
     const int roomType = hallRoom - 1;
     GameHallLayer::RoomType = roomType;
     LoadRes::RoomType = roomType;
@@ -154,24 +267,25 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
     GameData* table = GameData::sharedGameData();
     GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("boss_low_odd_%d", hallRoom));
     GameHallLayer::sceneHighPao = table->intFromKey(eng::stringFormat("boss_high_%d", hallRoom));
+}
 
-    if (hallRoom >= net::kFirstPackageRoom) {
-        if (source == RoomPackageSource::Download) {
-            if (!downloadPackage(hallRoom, error)) return false;
-        } else {
-            unpackLocalPackage(hallRoom);
-        }
+bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
+    if (hallRoom < kFirstRoom || hallRoom > kLastRoom) {
+        error = eng::stringFormat("room %d is not a hall room (%d to %d)", hallRoom, kFirstRoom, kLastRoom);
+        return false;
     }
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    for (const char* sheet : kSheets) frames.addSheet(sheet);
+    setHallRoom(hallRoom);
+    if (installRoomPackage(hallRoom, source, error) != PackageInstall::Ready) {
+        // The aquarium shows what it can without the package's fish; a download that
+        // failed is the caller's to report.
+        if (source == RoomPackageSource::Download) return false;
+        eng::log("room: room %d plays without its package: %s", hallRoom, error.c_str());
+        error.clear();
+    }
+    loadStartupResources();
     buildBossAnimations();
-    StaticData::sharedStaticData();
-    LoadRes::addResource(hallRoom);
-    LoadRes::loadFirstAnimations();
-    LoadRes::loadAnimate();
-    LoadRes::loadSecondAnimations();
-    for (const char* effect : kSceneEffects) eng::Audio::instance().preloadEffect(effect);
+    for (int step = 0; step <= kLastLoadStep; ++step) runLoadStep(step, hallRoom);
     installPathArchive();
-    loadPaths();
+    loadFishPaths();
     return true;
 }

@@ -3,8 +3,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
+#include "app/game_begin.h"
+#include "app/load_res.h"
+#include "app/logo_layer.h"
+#include "hall/game_hall_layer.h"
+#include "hall/init_player.h"
 #include "engine/base/log.h"
 #include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
@@ -32,16 +38,29 @@ std::string checkSeconds(const std::vector<std::string>& args, size_t index) {
     return v && *v > 0 ? "" : "SECONDS must be a number above 0";
 }
 
-// Runs frames until `done` or the real-time bound; true when done.
+// real-pace on: the await lines step their frames at 60 a second of real time, as a window
+// does, so that real times measured across them are a player's.
+bool realPace = false;
+
+// Runs frames until `done` or the real-time bound; true when done. `what` names the wait in
+// the log line that says how long it took.
 template <class Done>
-bool runUntil(eng::HeadlessRunner& r, double seconds, Done done) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
+bool runUntil(eng::HeadlessRunner& r, double seconds, Done done, const std::string& what = "") {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(seconds);
+    for (int64_t frame = 1; !done(); ++frame) {
         if (r.finished() || Clock::now() > deadline) return false;
         r.stepFrames(1);
-        // Leave the servers a moment: a frame here takes microseconds.
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (realPace) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(frame) / 60));
+        } else {
+            // Leave the servers a moment: a frame here takes microseconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
+    if (!what.empty())
+        eng::log("await: %s after %.3f s of real time", what.c_str(),
+                 std::chrono::duration<double>(Clock::now() - start).count());
     return true;
 }
 
@@ -54,7 +73,7 @@ eng::ScriptCommand awaitRoom() {
         if (runUntil(r, secondsArg(line, 0, 30), [] {
                 GameScene* g = runningGameScene();
                 return g && g->isLoopRunning();
-            }))
+            }, "the fishing scene plays"))
             return true;
         error = "the fishing scene did not open";
         return false;
@@ -103,6 +122,64 @@ eng::ScriptCommand awaitFile() {
         // The game's own frame count, as its log lines give it.
         eng::log("await-file: %s at frame %llu", path.c_str(),
                  static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));
+        return true;
+    };
+    return c;
+}
+
+// The screens a script can wait for, by the name await-screen takes.
+template <class Screen>
+bool runs() {
+    eng::Scene* scene = eng::Conductor::instance().getRunningScene();
+    if (!scene) return false;
+    for (const auto& child : scene->getChildren())
+        if (dynamic_cast<Screen*>(child.get())) return true;
+    return false;
+}
+
+const std::map<std::string, bool (*)(), std::less<>>& screenTests() {
+    static const std::map<std::string, bool (*)(), std::less<>> tests = {
+        {"logo", &runs<LogoLayer>},
+        {"title", &runs<GameBegin>},
+        {"profile", &runs<InitPlayer>},
+        {"hall", &runs<GameHallLayer>},
+        {"loading", &runs<LoadRes>},
+        {"room", &runs<GameScene>},
+    };
+    return tests;
+}
+
+eng::ScriptCommand awaitScreen() {
+    eng::ScriptCommand c;
+    c.minArgs = 1;
+    c.maxArgs = 2;
+    c.usage = "await-screen NAME [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        if (!screenTests().count(a[0])) {
+            std::string names;
+            for (const auto& [name, test] : screenTests()) names += (names.empty() ? "" : ", ") + name;
+            return "NAME is one of " + names;
+        }
+        return checkSeconds(a, 1);
+    };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string& error) {
+        bool (*test)() = screenTests().find(line.args[0])->second;
+        if (runUntil(r, secondsArg(line, 1, 30), test, "the screen " + line.args[0] + " runs")) return true;
+        error = "the screen " + line.args[0] + " did not open";
+        return false;
+    };
+    return c;
+}
+
+eng::ScriptCommand realPaceCommand() {
+    eng::ScriptCommand c;
+    c.minArgs = c.maxArgs = 1;
+    c.usage = "real-pace on|off";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        return a[0] == "on" || a[0] == "off" ? "" : "real-pace takes on or off";
+    };
+    c.run = [](eng::HeadlessRunner&, const eng::ScriptLine& line, std::string&) {
+        realPace = line.args[0] == "on";
         return true;
     };
     return c;
@@ -166,6 +243,8 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-room", awaitRoom());
     options.commands.emplace("await-credits", awaitCredits());
     options.commands.emplace("await-file", awaitFile());
+    options.commands.emplace("await-screen", awaitScreen());
+    options.commands.emplace("real-pace", realPaceCommand());
     options.commands.emplace("run-real", runReal());
     options.commands.emplace("show-catch", showCatch());
 }

@@ -11,6 +11,11 @@
 //   await-file PATH [SECONDS]  write PATH.waiting, then wait without running frames until
 //                            PATH exists (another process says go); fails after SECONDS
 //                            (default 60)
+//   await-screen NAME [SECONDS]  run frames until the screen NAME runs (logo, title,
+//                            profile, hall, loading, room); fails after SECONDS of real time (default 30)
+//   real-pace on|off         the await lines step their frames at 60 a second of real time
+//                            (as a window would) rather than as fast as the servers allow;
+//                            each await line logs the real time it took
 //   run-real SECONDS         run frames at the real pace of 1/60 s each for SECONDS, so that a
 //                            real server can answer whatever screen runs
 //   show-catch KIND [X Y]    a fish of KIND (0..46) standing at (X, Y) (the middle of the

@@ -46,6 +46,8 @@ inline constexpr StringSetting kMoreGamesUrl{"moreGamesUrl", "http://127.0.0.1:8
 // Network time-outs: every request blocks the frame loop, so each one is bounded.
 inline constexpr IntSetting kConnectTimeoutSeconds{"connectTimeoutSeconds", 5, 1, 3600};
 inline constexpr IntSetting kRequestTimeoutSeconds{"requestTimeoutSeconds", 30, 1, 86400};
+// The start-up asks the player what to do when the hall server has not answered for this long.
+inline constexpr IntSetting kHallAnswerSeconds{"hallAnswerSeconds", 10, 1, 3600};
 // A download is given up when it stays below this speed for this long.
 inline constexpr IntSetting kDownloadLowSpeedBytesPerSecond{"downloadLowSpeedBytesPerSecond",
                                                             1024, 1, 1 << 30};

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/game_data.h"
@@ -91,6 +93,17 @@ protected:
     }
     // Steps the frames of `s` seconds (rounded to whole frames).
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60))); }
+    // Frames until `done`, asked before each frame and not again once it said yes, with a
+    // moment between frames for a loopback peer to answer. False after `maxFrames`.
+    template <class Done>
+    bool framesUntil(Done done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    }
 
     eng::EventDispatcher& events() { return eng::Conductor::instance().events(); }
     void tap(eng::Vec2 p) {
@@ -134,6 +147,17 @@ protected:
         for (const auto& c : node->getChildren()) {
             if (auto* item = dynamic_cast<eng::MenuItem*>(c.get())) return item;
             if (eng::MenuItem* inner = firstButton(c.get())) return inner;
+        }
+        return nullptr;
+    }
+    // The button under `node` whose picture is the frame `frame` (null when none).
+    static eng::MenuItem* buttonShowing(const eng::Node* node, const std::string& frame) {
+        for (const auto& c : node->getChildren()) {
+            if (auto* b = dynamic_cast<eng::SpriteButton*>(c.get())) {
+                auto* pic = dynamic_cast<const eng::Sprite*>(b->getNormalImage());
+                if (pic && pic->getSpriteFrameName() == frame) return b;
+            }
+            if (eng::MenuItem* inner = buttonShowing(c.get(), frame)) return inner;
         }
         return nullptr;
     }

@@ -25,6 +25,9 @@ struct NetSettings {
     long downloadLowSpeedTimeS = 20;
     // Whole-transfer limit of a download; 0 means none (the low-speed rule still applies).
     long downloadTimeoutS = 0;
+    // How long the start-up waits for the hall server's next answer before it asks the
+    // player what to do (a server that refuses a login answers with silence).
+    double hallAnswerTimeoutS = 10;
 };
 
 // The settings in force for the process-wide connections and the screens' requests.

@@ -1,5 +1,7 @@
 #include "net/server_addresses.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 
 #include "engine/base/log.h"
@@ -57,6 +59,28 @@ void ServerAddressParser::closePort(uint16_t& port) {
 
 void parseServerAddresses(std::string_view text, ServerAddresses& target) {
     ServerAddressParser(target).feed(text);
+}
+
+std::optional<uint16_t> portFromText(std::string_view text) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value == 0 || value > 0xFFFF) return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+std::string unusableAddresses(const ServerAddresses& a) {
+    auto ipv4 = [](const std::string& text) {
+        in_addr out{};
+        return ::inet_pton(AF_INET, text.c_str(), &out) == 1;
+    };
+    if (a.hallIp.empty()) return "the answer names no hall server";
+    if (!ipv4(a.hallIp)) return "the hall server's address \"" + a.hallIp + "\" is no IPv4 address";
+    if (a.hallPort == 0) return "the answer gives the hall server no port";
+    if (a.gameIp.empty()) return "the answer names no game server";
+    if (!ipv4(a.gameIp)) return "the game server's address \"" + a.gameIp + "\" is no IPv4 address";
+    if (a.gamePort == 0) return "the answer gives the game server no port";
+    return "";
 }
 
 bool requestServerAddresses(const NetSettings& settings, ServerAddresses& target) {

@@ -4,6 +4,7 @@
 // "G" (for example "1.2.3.4,8001H5.6.7.8,8100G").
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,14 @@ private:
 
 // The whole answer at once.
 void parseServerAddresses(std::string_view text, ServerAddresses& target);
+
+// A port from 1 to 65535 written in decimal (as the start-up keeps the ports it learnt);
+// nothing for any other text.
+std::optional<uint16_t> portFromText(std::string_view text);
+
+// What keeps the answer from being used to connect, for the player and the log: "" when
+// both servers have a dotted IPv4 address and a port from 1 to 65535.
+std::string unusableAddresses(const ServerAddresses& a);
 
 // GET of the address path on the configured host (redirects followed). True when the
 // transfer completed, whatever the answer held: the start-up screen then posts

@@ -61,5 +61,41 @@ TEST(ServerAddressesTest, MalformedAnswersChangeOnlyTheFieldsTheyClose) {
     eng::setLogToStderr(true);
 }
 
+TEST(ServerAddressesTest, OnlyAnAnswerNamingBothServersIsUsable) {
+    eng::setLogToStderr(false);
+    struct Case {
+        const char* name;
+        std::string_view text;
+        const char* problem;  // "" when usable
+    };
+    const Case cases[] = {
+        {"the example", kExample, ""},
+        {"empty", "", "names no hall server"},
+        {"no H or G", "1.2.3.4,8001,5.6.7.8,8100,", "no IPv4 address"},
+        {"no G", "1.2.3.4,8001H5.6.7.8,8100", "gives the game server no port"},
+        {"a port above 65535", "1.2.3.4,65536H5.6.7.8,8100G", "gives the hall server no port"},
+        {"letters in a port", "1.2.3.4,80a1H5.6.7.8,8100G", "gives the hall server no port"},
+        {"letters in an address", "hall.example,8001H5.6.7.8,8100G", "no IPv4 address"},
+        {"port 0", "1.2.3.4,8001H5.6.7.8,0G", "gives the game server no port"},
+    };
+    for (const Case& c : cases) {
+        ServerAddresses a;
+        parseServerAddresses(c.text, a);
+        const std::string problem = unusableAddresses(a);
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "") << c.name;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        }
+    }
+    eng::setLogToStderr(true);
+}
+
+TEST(ServerAddressesTest, PortsAreDecimalFromOneTo65535) {
+    EXPECT_EQ(portFromText("8001"), 8001);
+    EXPECT_EQ(portFromText("65535"), 65535);
+    for (const char* bad : {"", "0", "65536", "80a1", " 80", "-1", "99999999999"}) EXPECT_FALSE(portFromText(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace net

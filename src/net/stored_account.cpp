@@ -28,12 +28,14 @@ Account storedAccount() {
 }
 
 bool storeAccount(const Account& account) {
+    // The name goes in only with its password: a name whose password was refused would
+    // pair with the earlier account's password, an account nobody can log in to.
+    if (!eng::CredentialStore::instance().set(kAccountPasswordKey, account.password)) return false;
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-    const bool secretStored = eng::CredentialStore::instance().set(kAccountPasswordKey, account.password);
     const bool nameStored = kv.setString(kAccountNameKey, account.name);
     if (kv.contains(kAccountPasswordKey)) kv.remove(kAccountPasswordKey);
     kv.flush();
-    return secretStored && nameStored;
+    return nameStored;
 }
 
 bool restoreHallLink(TcpClientSocket& socket, const std::string& address, uint16_t port) {

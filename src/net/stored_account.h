@@ -20,7 +20,8 @@ inline constexpr const char* kAccountPasswordKey = data::kUserPassWard;
 // time it is read (it stays where it was if the credential store cannot take it).
 Account storedAccount();
 
-// Stores a new account (hall message 81). False when either store refused it.
+// Stores a new account (hall message 81). False when either store refused it; when the
+// credential store refuses the password the stored account stays the earlier one, whole.
 bool storeAccount(const Account& account);
 
 // The foreground repairs with the stored account (see link_restore.h).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/resource/resource_test_support.h"
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
@@ -45,6 +48,16 @@ TEST_F(StoredAccountTest, APasswordLeftInTheClearIsMovedOnFirstRead) {
     kv().close();
     secrets().close();
     EXPECT_EQ(storedAccount().password, "clear-pw");  // survives a restart
+}
+
+TEST_F(StoredAccountTest, ARefusedPasswordLeavesTheEarlierAccountWhole) {
+    ASSERT_TRUE(storeAccount({"guest1", "pw-1"}));
+    // A file where the credential folder should be: every write of a secret fails.
+    secrets().close();
+    std::filesystem::remove_all(dirs.writable.file(eng::CredentialStore::kFolder));
+    std::ofstream(dirs.writable.file(eng::CredentialStore::kFolder)) << "in the way";
+    EXPECT_FALSE(storeAccount({"guest2", "pw-2"}));
+    EXPECT_EQ(kv().getString("UserName"), "guest1");
 }
 
 TEST_F(StoredAccountTest, NoAccountReadsAsEmptyTexts) {

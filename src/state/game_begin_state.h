@@ -13,6 +13,8 @@ public:
 
     // --- title screen state ---
     static unsigned char dengluCheng;  // 1 starts the hall loading steps (start button or host)
+    static unsigned char sj_flag1;     // 1 asks the title screen's next update to claim the rating reward
+    static int curScene;               // the kind of screen showing: 1 title, 2 hall, 4 fishing scene
     // The cannon families' thresholds over the multiplier index: below 1, 2, 5, 9, 14, 20.
     static constexpr int WangW[6] = {1, 2, 5, 9, 14, 20};
 };
