@@ -34,12 +34,13 @@ protected:
     }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 5000\n"; }
 
-    // The session: the hall, room 1 unlocked and entered, a volley held on the middle of
+    // The session: the hall (its login reward window closed), room 1 unlocked and entered, a volley held on the middle of
     // the water, then the books settled. `out` is where its pictures and dumps go.
     static std::string session(const fs::path& out) {
         const std::string at = out.string() + "/";
         return "run-real 1.5\n"
                "dump " + at + "hall.json\nscreenshot " + at + "hall.png\n"
+               "tap 934 615\nwait 10\n"  // the login reward window's close button
                "tap 512 422\nwait 30\n"  // the centred card: room 1 is locked
                "tap 512 288\nwait 30\n"  // OK of the unlock confirmation (free)
                "tap 512 422\n"           // enter
