@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 class BadInputTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -59,7 +54,7 @@ TEST_F(BadInputTest, EverySettingOfTheWrongTypeFallsBackToItsDefaultByName) {
         }
     }
     EXPECT_EQ(player.outputLines("many").size(), 0u);
-    EXPECT_EQ(bytesOf(player.writable() / "settings.plist"), plist);
+    EXPECT_EQ(fileBytes(player.writable() / "settings.plist"), plist);
 }
 
 TEST_F(BadInputTest, AWritableDirectoryTheGameCannotMakeStopsItWithTheReason) {
@@ -73,7 +68,7 @@ TEST_F(BadInputTest, AWritableDirectoryTheGameCannotMakeStopsItWithTheReason) {
     EXPECT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_FALSE(player.outputLines("cannot create the writable directory").empty());
-    EXPECT_EQ(bytesOf(blocked), "a file where the folder would be\n");
+    EXPECT_EQ(fileBytes(blocked), "a file where the folder would be\n");
 }
 
 TEST_F(BadInputTest, AReplayFileThatIsNotWhatItClaimsIsRefusedBeforeAnythingRuns) {
@@ -121,7 +116,7 @@ TEST_F(BadInputTest, AReplayNeverStartsInAWritableDirectoryThatHoldsFiles) {
                                     .c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_FALSE(player.outputLines("is not empty").empty());
-    EXPECT_EQ(bytesOf(player.writable() / "gameMoney.txt"), "precious");
+    EXPECT_EQ(fileBytes(player.writable() / "gameMoney.txt"), "precious");
 }
 
 }  // namespace

@@ -5,37 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
-#include "support/admin_line.h"
-#include "support/game_client.h"
-#include "support/player_process.h"
+#include "support/player_session.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-class ReplayTest : public EndToEndTest {
+class ReplayTest : public PlayerSessionTest {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure()) return;
-        player.aimAt(server.ports().http);
-    }
     void TearDown() override {
-        if (HasFailure()) std::cout << "recording run said:\n" << player.output() << "replay said:\n" << replayer.output();
-        EndToEndTest::TearDown();
+        if (HasFailure()) std::cout << "replay said:\n" << replayer.output();
+        PlayerSessionTest::TearDown();
     }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 5000\n"; }
 
-    // The session: the hall (its login reward window closed), room 1 unlocked and entered, a volley held on the middle of
-    // the water, then the books settled. `out` is where its pictures and dumps go.
+    // The session: the hall (its login reward window closed), room 1 unlocked and entered,
+    // a volley held on the middle of the water, then the books settled. `out` is where its
+    // pictures and dumps go.
     static std::string session(const fs::path& out) {
         const std::string at = out.string() + "/";
         return "run-real 1.5\n"
@@ -53,8 +41,7 @@ protected:
                "dump " + at + "after.json\nscreenshot " + at + "after.png\n";
     }
 
-    eng::TempDir playerDir, replayDir;
-    PlayerProcess player{playerDir.path()};
+    eng::TempDir replayDir;
     PlayerProcess replayer{replayDir.path()};
 };
 
@@ -63,8 +50,7 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     ASSERT_EQ(player.run("run-real 1\n", {"--hall"}), 0) << player.output();
     const std::string account = player.loggedInAccount();
     ASSERT_FALSE(account.empty());
-    AdminLine admin(server.ports().admin, server.adminToken());
-    ASSERT_EQ(admin.command("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
+    ASSERT_EQ(admin("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
 
     const fs::path recorded = player.file("recorded"), replayed = replayer.file("replayed");
     fs::create_directories(recorded);
@@ -76,30 +62,27 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     ASSERT_TRUE(fs::is_regular_file(tape));
 
     // The account's password never goes on the tape: a stand-in does.
-    const std::string taped = bytesOf(tape);
-    const std::string password = bytesOf(player.writable() / "private/credentials.plist");
+    const std::string taped = fileBytes(tape);
+    const std::string password = fileBytes(player.writable() / "private/credentials.plist");
     EXPECT_EQ(taped.find("replay-stand-in"), std::string::npos) << "the file's text is hexadecimal";
     ASSERT_FALSE(password.empty());
 
     // The volley caught fish, and the server credited them.
-    const std::string books = admin.command("show " + account);
-    std::smatch credited;
-    ASSERT_TRUE(std::regex_search(books, credited, std::regex("credited=(\\d+)"))) << books;
-    EXPECT_GT(std::stoll(credited[1]), 0) << books;
+    EXPECT_GT(serverField(account, "credited"), 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 
     // Without any server.
     server.stop();
     ASSERT_EQ(replayer.run(session(replayed), {"--hall", "--replay", tape.string()}), 0);
     for (const char* name : {"hall.json", "hall.png", "room.json", "room.png", "after.json", "after.png"}) {
-        const std::string a = bytesOf(recorded / name), b = bytesOf(replayed / name);
+        const std::string a = fileBytes(recorded / name), b = fileBytes(replayed / name);
         ASSERT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between the session and its replay";
     }
-    EXPECT_NE(bytesOf(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
+    EXPECT_NE(fileBytes(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
     EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins) << "the same coins after the replay";
     EXPECT_NE(coins, 5000) << "shots were paid for";
-    const std::string secrets = bytesOf(replayer.writable() / "private/credentials.plist");
+    const std::string secrets = fileBytes(replayer.writable() / "private/credentials.plist");
     EXPECT_NE(secrets.find("replay-stand-in"), std::string::npos) << "a replay starts from a stand-in secret";
 }
 
