@@ -104,7 +104,8 @@ bool SessionTape::startRecording(const std::string& path, uint32_t seed, float f
     const fs::path root(writableDir);
     if (fs::is_directory(root, ec)) {
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
+            // Only the directory's own files: a link may point anywhere on the machine.
+            if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
             const std::string rel = fs::relative(it->path(), root, ec).generic_string();
             std::ifstream in(it->path(), std::ios::binary);
             if (!in) {

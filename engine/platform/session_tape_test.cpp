@@ -28,9 +28,13 @@ protected:
         fs::create_directories(fs::path(dirs.writable.path()) / "private");
         std::ofstream(fs::path(dirs.writable.path()) / "save one.txt") << "coins";
         std::ofstream(fs::path(dirs.writable.path()) / "private/secret") << "hunter2";
+        // A link out of the directory is not followed onto the tape.
+        const fs::path outside = fs::path(beside("elsewhere.txt"));
+        std::ofstream(outside) << "not the game's";
+        fs::create_symlink(outside, fs::path(dirs.writable.path()) / "link.txt");
         SessionTape& tape = SessionTape::instance();
         std::string error;
-        const std::string out = (fs::path(dirs.writable.path()).parent_path() / "t.replay").string();
+        const std::string out = beside("t.replay");
         EXPECT_TRUE(tape.startRecording(out, 77, 1.0f / 60, dirs.writable.path(), keepSecretOut, error)) << error;
         tape.setFrame(3);
         tape.record("read:hall", 5, std::string("\0\x01 two\n", 7));
@@ -40,6 +44,10 @@ protected:
         const std::string text = tape.serialize();
         tape.reset();
         return text;
+    }
+    // A path next to the writable directory, outside it.
+    std::string beside(const std::string& name) const {
+        return (fs::weakly_canonical(fs::path(dirs.writable.path()) / "..") / name).string();
     }
     static std::optional<std::string> keepSecretOut(const std::string& path, const std::string& bytes) {
         if (path == "private/secret") return std::string("stand-in");
@@ -52,6 +60,7 @@ protected:
 TEST_F(SessionTapeTest, ARecordingReadsBackWithItsFilesSeedAndEventsPerCall) {
     const std::string text = recording();
     EXPECT_EQ(text.find("hunter2"), std::string::npos);
+    EXPECT_EQ(text.find("6e6f7420746865"), std::string::npos) << "the linked file's bytes";
     SessionTape& tape = SessionTape::instance();
     std::string error;
     ASSERT_TRUE(tape.parse(text, "t.replay", error)) << error;
@@ -157,7 +166,7 @@ TEST_F(SessionTapeTest, ReplayFilesGoOnlyIntoAnEmptyWritableDirectory) {
     ASSERT_TRUE(tape.parse(text, "t.replay", error)) << error;
     EXPECT_FALSE(tape.restoreFiles(dirs.writable.path(), error)) << "it holds the recording's own files";
     EXPECT_NE(error.find("not empty"), std::string::npos) << error;
-    const fs::path fresh = fs::path(dirs.writable.path()).parent_path() / "fresh";
+    const fs::path fresh = fs::path(beside("fresh"));
     ASSERT_TRUE(tape.restoreFiles(fresh.string(), error)) << error;
     std::ifstream secret(fresh / "private/secret");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(secret)), {}), "stand-in");
@@ -167,7 +176,7 @@ TEST_F(SessionTapeTest, ReplayFilesGoOnlyIntoAnEmptyWritableDirectory) {
 TEST_F(SessionTapeTest, TheClockReplaysItsReadingsAndReportsLeavingTheRecording) {
     SessionTape& tape = SessionTape::instance();
     std::string error;
-    const std::string out = (fs::path(dirs.writable.path()).parent_path() / "c.replay").string();
+    const std::string out = beside("c.replay");
     ASSERT_TRUE(tape.startRecording(out, 1, 1.0f / 60, (fs::path(dirs.writable.path()) / "none").string(), nullptr, error));
     auto live = std::make_shared<ManualClock>(1234.5);
     {
