@@ -45,16 +45,15 @@ protected:
         tape.reset();
         return text;
     }
-    // A path next to the writable directory, outside it.
-    std::string beside(const std::string& name) const {
-        return (fs::weakly_canonical(fs::path(dirs.writable.path()) / "..") / name).string();
-    }
+    // A path of the test's own, outside the writable directory.
+    std::string beside(const std::string& name) const { return (fs::path(outside.path()) / name).string(); }
     static std::optional<std::string> keepSecretOut(const std::string& path, const std::string& bytes) {
         if (path == "private/secret") return std::string("stand-in");
         return bytes;
     }
 
     ScopedFileDirs dirs;
+    TempDir outside;
 };
 
 TEST_F(SessionTapeTest, ARecordingReadsBackWithItsFilesSeedAndEventsPerCall) {
