@@ -530,7 +530,9 @@ void GameSession::matchRank(PayloadReader& r) {
     }
     Reward reward;
     if (m_s.settings.matchReward(match.room, paid, reward) && (reward.coins || reward.diamonds)) {
-        if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, paid, rank); !why.empty()) refuse(why);
+        if (auto why = pay(m_s, *a, "match", reward.coins, reward.diamonds, paid, rank); !why.empty()) return refuse(why);
+        // The game shows the reward that was paid (it may be a lower rank's) and adds it.
+        pushAddBalance(reward.coins, reward.diamonds);
     }
 }
 

@@ -242,6 +242,11 @@ TEST_F(GameSessionTest, MatchRankPaysTheTierRewardOncePerMatch) {
     EXPECT_EQ(reload(a).coins, 200000);
     EXPECT_EQ(reload(a).diamonds, 100 + 1500);
     EXPECT_EQ(reload(a).lastRank, 1);
+    // The paid reward goes to the game, which shows and adds it.
+    const auto pushed = peer.take(game::AddBalance);
+    PayloadReader paidReward(pushed);
+    EXPECT_EQ(paidReward.s32(), 200000);
+    EXPECT_EQ(paidReward.s32(), 1500);
     send(game::MatchRank, rank1);
     EXPECT_EQ(reload(a).coins, 200000);
 

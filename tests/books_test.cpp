@@ -343,12 +343,16 @@ TEST_F(BooksTest, SkillsALevelUpAndAMissionInOneSessionAgree) {
         << "each mission the client paid is one ledger row (the next may follow in the session)";
     EXPECT_GE(level, 2);
     EXPECT_GE(s.levelUps, 1);
-    // Four skills taken free and five bought, but a guide (the level-up to 2 starts the laser's)
-    // turns the next press of its button into a demonstration, which is free too.
-    const size_t bought = player.outputLines("skills: skill ").size() - player.outputLines(" used free").size() -
-                          player.outputLines(" demonstrated").size();
+    // Four skills taken free and five bought, but a guide (a level-up starts one) turns the
+    // next press of its button into a demonstration, which is free too. When the level-ups
+    // come depends on when the server's credits arrive, so one or two presses may go to a
+    // guide: every press is either bought or demonstrated.
+    const size_t demonstrated = player.outputLines(" demonstrated").size();
+    const size_t bought =
+        player.outputLines("skills: skill ").size() - player.outputLines(" used free").size() - demonstrated;
     EXPECT_EQ(player.outputLines(" used free").size(), 4u);
-    EXPECT_GE(bought, 4u);
+    EXPECT_GE(bought, 3u);
+    EXPECT_GE(bought + demonstrated, 5u);
     EXPECT_EQ(s.skills, static_cast<int64_t>(bought)) << "each skill bought is one ledger row (a free use has none)";
     EXPECT_LT(diamonds, diamondsBefore) << "diamonds were spent";
 }

@@ -43,17 +43,6 @@ protected:
             << "<key>requestTimeoutSeconds</key><integer>5</integer></dict></plist>\n";
     }
 
-    // A field of the server's record of `account` ("coins", "wagered", ...).
-    int64_t serverField(const std::string& account, const std::string& field) {
-        AdminLine admin(server.ports().admin, server.adminToken());
-        const std::string shown = admin.command("show " + account);
-        std::smatch m;
-        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) {
-            ADD_FAILURE() << "no " << field << " in: " << shown;
-            return -1;
-        }
-        return std::stoll(m[1]);
-    }
     void writeSave(const char* name, int32_t value) {
         std::ofstream(player.writable() / name, std::ios::binary | std::ios::trunc) << data::encodeSaveValue(value);
     }

@@ -122,6 +122,13 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
             ASSERT_GT(coins + diamonds, 0) << "the table shows a reward";
 
             net::sendMessage(game, net::game::kMatchRank, net::game::buildMatchRank(rank));
+            // The game is sent what was paid, for its result screen.
+            const std::optional<Message> paid = awaitMessage(scene);
+            net::CoinsAndDiamonds amounts;
+            ASSERT_TRUE(paid && paid->type == net::game::kAdjust &&
+                        net::readCoinsAndDiamonds(paid->data(), paid->size(), amounts));
+            EXPECT_EQ(amounts.coins, coins);
+            EXPECT_EQ(amounts.diamonds, diamonds);
             // The next login both reads the books and begins the next match.
             net::game::LoginReply after;
             ASSERT_TRUE(gameLogin(game, scene, code, l.account, after));

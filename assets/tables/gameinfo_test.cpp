@@ -234,6 +234,7 @@ TEST_F(GameInfoPlistTest, FormatTextsMatchWhatTheReaderFillsIn) {
         {"mission_1", "d"},           {"mission_2", "d"},               {"mission_3", "d"},
         {"init_feifa", "s"},          {"hall_hb_xq", "d"},              {"gonewsence", "d"},
         {"jiesuokuang_ttf1", "d"},    {"jiesuokuang_ttf2", "d"},
+        {"bs_guize_level", "d"},      {"bs_guize_coins", "d"},          {"bs_guize_most", "d"},
     };
     const std::set<std::string> mayOmitTheValue{"gonewsence"};
     const std::regex conversion("%(.?)");

@@ -72,6 +72,16 @@ bool hallRoom(const std::string& word, int& room) {
 
 }  // namespace
 
+bool matchTier(const std::string& word, int& tier) {
+    if (word == "relief") {
+        tier = kReliefMatch;
+        return true;
+    }
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, tier);
+    return ec == std::errc() && ptr == end && tier >= 1 && tier <= 4;
+}
+
 void registerAppScreens(eng::ScreenRegistry& registry) {
     eng::ScreenEntry aquarium;
     aquarium.name = "aquarium";
@@ -104,6 +114,25 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
     };
     registry.add(std::move(room));
 
+    eng::ScreenEntry match;
+    match.name = "match";
+    match.usage = "match TIER";
+    match.summary = "a match of TIER (1 to 4, or relief) against the server: the start-up, matchmaking over the hall, the match's loading (also --match TIER)";
+    match.minArgs = match.maxArgs = 1;
+    match.ownState = true;
+    match.check = [](const eng::ScreenArgs& a) -> std::string {
+        int tier = 0;
+        return matchTier(a[0], tier) ? "" : "TIER is a match tier from 1 to 4 or relief, not '" + a[0] + "'";
+    };
+    match.build = [](const eng::ScreenArgs& a) {
+        int tier = 0;
+        if (!matchTier(a[0], tier)) return eng::RefPtr<eng::Scene>();
+        return LogoLayer::createScene([tier] {
+            buildBossAnimations();  // the title screen's part, which this way skips
+            return matchmakingOverHall(tier);
+        });
+    };
+    registry.add(std::move(match));
     eng::ScreenEntry hallLogin;
     hallLogin.name = "hall-login";
     hallLogin.summary = "the hall played against the server: the start-up, then the hall; rooms lead back to it (also --hall)";

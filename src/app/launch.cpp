@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/app_screens.h"
 #include "app/load_res.h"
 #include "app/logo_layer.h"
 #include "app/resource_location.h"
 #include "app/session_recording.h"
 #include "app/screen_browser.h"
+#include "app/room_loading.h"
 #include "app/screen_flow.h"
 #include "app/station_scene.h"
 #include "engine/audio/recording_audio.h"
@@ -23,6 +25,8 @@
 #include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
+#include "match/match_game.h"
+#include "match/match_player.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
 #include "hall/lv_up.h"
@@ -92,7 +96,8 @@ void restoreGameLink() {
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
            "                [--resources DIR] [--settings FILE] [--record FILE]\n"
-           "                [--hall | --room ROOM | --screen NAME [ARG...] | --screen list | --aquarium ROOM |\n"
+           "                [--hall | --room ROOM | --match TIER | --screen NAME [ARG...] | --screen list |\n"
+           "                 --aquarium ROOM |\n"
            "                 --station ROOM | --gallery]\n"
            "       reefshot --headless --replay FILE --script FILE [--writable EMPTY-DIR]\n"
            "       reefshot --help | --version\n";
@@ -111,7 +116,7 @@ const char* launchHelp() {
            "  --record FILE       write the session to FILE (a headless run), for a bug report\n"
            "  --replay FILE       play a recorded session back without any server (headless; the\n"
            "                      script gives the frames, screenshots and dumps, the file the input)\n"
-           "  --hall, --room ROOM, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
+           "  --hall, --room ROOM, --match TIER, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
            "  --station ROOM, --gallery\n"
            "                      developer entries: open one screen directly\n"
            "In the window: the mouse is the finger, Esc goes back, F11 toggles full screen.\n";
@@ -154,6 +159,17 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             ++screens;
             o.screen = a.substr(2);  // the browser's entry of the same name
             o.screenArgs = {room};
+        } else if (a == "--match") {
+            std::string tier;
+            int n = 0;
+            if (!value(tier)) return std::nullopt;
+            if (!matchTier(tier, n)) {
+                error = "--match takes a match tier from 1 to 4 or relief, not '" + tier + "'";
+                return std::nullopt;
+            }
+            ++screens;
+            o.screen = "match";
+            o.screenArgs = {tier};
         } else if (a == "--screen") {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = "--screen needs a value: a screen name, or list";
@@ -204,7 +220,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (screens > 1) {
-        error = "one screen at a time: --hall, --room, --screen, --aquarium, --station and --gallery exclude each other";
+        error = "one screen at a time: --hall, --room, --match, --screen, --aquarium, --station and --gallery exclude "
+                "each other";
         return std::nullopt;
     }
     if (o.screen == "list" && o.screenArgs.empty()) {
@@ -310,6 +327,22 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
             eng::log("room: the hall could not be built; ending");
             eng::Conductor::instance().end();
         }
+    });
+    // A scene built for a match plays it through the match module.
+    SceneMatch::setMaker(MatchGame::make);
+    // The hall's relief button opens the matchmaking screen over the hall; the screen's entry
+    // opens the loading screen of the match room, as a room card opens its room's.
+    links.openReliefMatch = [](eng::Node* hall) {
+        if (eng::RefPtr<MatchPlayer> screen = MatchPlayer::createForRelief()) hall->addChild(screen, MatchPlayer::kOverHallZ);
+    };
+    // The hall's sign-up, its checks and the network passed, likewise for the tier chosen.
+    links.openMatch = [](eng::Node* hall) {
+        if (eng::RefPtr<MatchPlayer> screen = MatchPlayer::createForTier(GameHallLayer::bs_moshi))
+            hall->addChild(screen, MatchPlayer::kOverHallZ);
+    };
+    MatchPlayer::setEnterLink([] {
+        const int tier = GameHallLayer::bJiuji ? kReliefMatch : GameHallLayer::bs_moshi;
+        if (eng::RefPtr<eng::Scene> s = matchScene(tier)) eng::Conductor::instance().replaceScene(s);
     });
     station_services::Services station;
     station.showLevelDialog = [](eng::Node* parent, int mode, int level, int coins, int third) {

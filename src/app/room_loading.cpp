@@ -249,6 +249,19 @@ void loadFishPaths() {
     if (GameScene::cGameType == 0) paths->initMapForSingle();
 }
 
+namespace {
+
+// The loading screen's work for room number N in one go, its package in place.
+void loadRoomAtOnce(int N) {
+    loadStartupResources();
+    buildBossAnimations();
+    for (int step = 0; step <= kLastLoadStep; ++step) runLoadStep(step, N);
+    installPathArchive();
+    loadFishPaths();
+}
+
+}  // namespace
+
 void loadHallResources() {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : kHallSheets) frames.addSheet(sheet);
@@ -262,7 +275,9 @@ void setHallRoom(int hallRoom) {
     const int roomType = hallRoom - 1;
     GameHallLayer::RoomType = roomType;
     LoadRes::RoomType = roomType;
+    // An ordinary room: nothing of a match (or of the relief match's room cap) comes along.
     GameScene::cGameType = 0;
+    GameHallLayer::bJiuji = 0;
     // The multipliers the room allows, as the hall sets them when a room is entered.
     GameData* table = GameData::sharedGameData();
     GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("boss_low_odd_%d", hallRoom));
@@ -282,10 +297,36 @@ bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error) {
         eng::log("room: room %d plays without its package: %s", hallRoom, error.c_str());
         error.clear();
     }
-    loadStartupResources();
-    buildBossAnimations();
-    for (int step = 0; step <= kLastLoadStep; ++step) runLoadStep(step, hallRoom);
-    installPathArchive();
-    loadFishPaths();
+    loadRoomAtOnce(hallRoom);
+    return true;
+}
+
+void setMatchRoom(int tier) {
+    const bool relief = tier == kReliefMatch;
+    // Tier 1 and the relief match share the first match room.
+    const int roomType = relief ? 90 : tier + 89;
+    GameHallLayer::RoomType = roomType;
+    LoadRes::RoomType = roomType;
+    GameHallLayer::bJiuji = relief ? 1 : 0;
+    GameScene::cGameType = 1;
+    if (relief) {
+        // The relief match has a multiplier range of its own.
+        GameHallLayer::sceneLowPao = 2;
+        GameHallLayer::sceneHighPao = 3;
+        return;
+    }
+    GameHallLayer::bs_moshi = tier;
+    GameData* table = GameData::sharedGameData();
+    GameHallLayer::sceneLowPao = table->intFromKey(eng::stringFormat("bs_room_%d_zdbeilv", tier));
+    GameHallLayer::sceneHighPao = table->intFromKey(eng::stringFormat("bs_room_%d_zgbeilv", tier));
+}
+
+bool loadMatchRoom(int tier, std::string& error) {
+    if (!isMatchTier(tier)) {
+        error = eng::stringFormat("%d is not a match tier (1 to 4)", tier);
+        return false;
+    }
+    setMatchRoom(tier);
+    loadRoomAtOnce(GameHallLayer::RoomType + 1);
     return true;
 }

@@ -77,6 +77,19 @@ void loadFishPaths();
 // 12 or a package that could not be installed. Missing pictures are logged by the caches.
 bool loadHallRoom(int hallRoom, RoomPackageSource source, std::string& error);
 
+// The tier of the relief match in the match entries; tiers 1 to 4 are the signed-up ones.
+inline constexpr int kReliefMatch = 0;
+inline constexpr bool isMatchTier(int tier) { return tier >= kReliefMatch && tier <= 4; }
+
+// Sets the statics of entering the match of `tier` (isMatchTier): tier 1 to 4 is match room
+// 89 + tier with the tier's multiplier range ("bs_room_%d_zdbeilv" and "bs_room_%d_zgbeilv");
+// kReliefMatch is room 90 with bJiuji set and multipliers 2 to 3. Sets cGameType 1.
+void setMatchRoom(int tier);
+
+// Loads the room of a match in one go, as the loading screen would after setMatchRoom.
+// False, with the reason in `error`, for a tier that is no match tier.
+bool loadMatchRoom(int tier, std::string& error);
+
 // Sets the statics of entering hall room `hallRoom` (1 to 12): the room numbers, an
 // ordinary room, its multiplier range.
 void setHallRoom(int hallRoom);

@@ -9,6 +9,7 @@
 #include "engine/resource/sprite_frame_cache.h"
 #include "engine/store/key_value_store.h"
 #include "hall/hall_screens.h"
+#include "match/match_screens.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ eng::ScreenRegistry& gameScreens() {
         eng::ScreenRegistry r;
         registerAppScreens(r);
         registerHallScreens(r);
+        registerMatchScreens(r);
         return r;
     }();
     return registry;

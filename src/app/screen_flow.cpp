@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "hall/game_hall_layer.h"
 #include "hall/init_player.h"
+#include "match/match_player.h"
 
 eng::RefPtr<eng::Scene> hallScene() {
     // Cached ones are kept: after the title screen this loads nothing; coming back from a
@@ -27,5 +28,31 @@ eng::RefPtr<eng::Scene> roomScene(int hallRoom) {
         return nullptr;
     }
     setHallRoom(hallRoom);
+    return LoadRes::createScene();
+}
+
+eng::RefPtr<eng::Scene> matchmakingOverHall(int tier) {
+    if (!isMatchTier(tier)) {
+        eng::log("match: %d is not a match tier (1 to 4)", tier);
+        return nullptr;
+    }
+    eng::RefPtr<eng::Scene> hall = hallScene();
+    if (!hall) return nullptr;
+    eng::RefPtr<MatchPlayer> matchmaking =
+        tier == kReliefMatch ? MatchPlayer::createForRelief() : MatchPlayer::createForTier(tier);
+    if (!matchmaking) {
+        eng::log("match: the matchmaking screen could not be built");
+        return nullptr;
+    }
+    hall->addChild(matchmaking, MatchPlayer::kOverHallZ);
+    return hall;
+}
+
+eng::RefPtr<eng::Scene> matchScene(int tier) {
+    if (!isMatchTier(tier)) {
+        eng::log("match: %d is not a match tier (1 to 4)", tier);
+        return nullptr;
+    }
+    setMatchRoom(tier);
     return LoadRes::createScene();
 }

@@ -10,3 +10,9 @@ eng::RefPtr<eng::Scene> hallScene();
 eng::RefPtr<eng::Scene> profileScene();
 // The loading screen of hall room `hallRoom` (1 to 12), which opens the fishing scene.
 eng::RefPtr<eng::Scene> roomScene(int hallRoom);
+// The hall with the matchmaking screen of `tier` (1 to 4, or kReliefMatch) over it, as the
+// hall's sign-up or relief button opens it; its entry goes on to matchScene.
+eng::RefPtr<eng::Scene> matchmakingOverHall(int tier);
+// The loading screen of the match of `tier` (1 to 4, or kReliefMatch), which opens the
+// fishing scene playing the match.
+eng::RefPtr<eng::Scene> matchScene(int tier);

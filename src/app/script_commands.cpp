@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
+#include "match/match_game.h"
 #include "net/connections.h"
 
 namespace {
@@ -94,6 +95,61 @@ eng::ScriptCommand awaitCredits() {
         });
         if (!settled)
             eng::log("await-credits: %d credits still pending after the time given", GameSceneState::books.pendingCredits);
+        return true;
+    };
+    return c;
+}
+
+eng::ScriptCommand awaitMatchEnd() {
+    eng::ScriptCommand c;
+    c.maxArgs = 1;
+    c.usage = "await-match-end [SECONDS]";
+    c.check = [](const std::vector<std::string>& a) { return checkSeconds(a, 0); };
+    c.run = [](eng::HeadlessRunner& r, const eng::ScriptLine& line, std::string& error) {
+        auto match = [] {
+            GameScene* g = runningGameScene();
+            return g ? dynamic_cast<MatchGame*>(g->getMatch()) : nullptr;
+        };
+        if (!match()) {
+            error = "no match is being played";
+            return false;
+        }
+        // A rank the table rewards with nothing is not paid: nothing to wait for once it is sent.
+        const bool paid = runUntil(r, secondsArg(line, 0, 60), [&] {
+            MatchGame* m = match();
+            if (!m || m->getEnds() == 0 || net::gameSocket().PendingSendBytes() > 0) return false;
+            const MatchReward shown = m->getShownReward();
+            return m->isRewardConfirmed() || (shown.coins == 0 && shown.diamonds == 0);
+        });
+        if (!paid) {
+            MatchGame* m = match();
+            if (!m || m->getEnds() == 0) {
+                error = "the match did not end in time";
+                return false;
+            }
+            eng::log("await-match-end: no reward paid for rank %d in the time given", m->getFinalRank());
+        }
+        return true;
+    };
+    return c;
+}
+
+eng::ScriptCommand matchOver() {
+    eng::ScriptCommand c;
+    c.minArgs = c.maxArgs = 1;
+    c.usage = "match-over RANK";
+    c.check = [](const std::vector<std::string>& a) -> std::string {
+        const auto rank = eng::parseCount(a[0]);
+        return rank && *rank >= 1 ? "" : "RANK is a rank from 1 on";
+    };
+    c.run = [](eng::HeadlessRunner&, const eng::ScriptLine& line, std::string& error) {
+        GameScene* g = runningGameScene();
+        auto* m = g ? dynamic_cast<MatchGame*>(g->getMatch()) : nullptr;
+        if (!m || m->getEnds() > 0) {
+            error = "no match is being played";
+            return false;
+        }
+        m->endNow(static_cast<int>(*eng::parseCount(line.args[0])));
         return true;
     };
     return c;
@@ -243,6 +299,8 @@ void addGameScriptCommands(eng::HeadlessOptions& options) {
     options.commands.emplace("await-room", awaitRoom());
     options.commands.emplace("await-credits", awaitCredits());
     options.commands.emplace("await-file", awaitFile());
+    options.commands.emplace("await-match-end", awaitMatchEnd());
+    options.commands.emplace("match-over", matchOver());
     options.commands.emplace("await-screen", awaitScreen());
     options.commands.emplace("real-pace", realPaceCommand());
     options.commands.emplace("run-real", runReal());

@@ -115,8 +115,11 @@ bool CatchOdds::catches(int threshold, int32_t water, int divisor) {
     return th < t;
 }
 
-float CatchOdds::robotPercent(int tier, int kind) {
-    if (tier < 1 || tier > 4 || kind < 0 || kind >= kRobotKinds) return 0;
+float CatchOdds::robotPercent(int, int kind) {
+    // The four tiers' rows hold the same values: every tier reads the one row, also the 5
+    // a continued relief match carries and the 0 before any tier was chosen (robots that
+    // never catch would lose every coin).
+    if (kind < 0 || kind >= kRobotKinds) return 0;
     return kRobotPercent[static_cast<size_t>(kind)];
 }
 

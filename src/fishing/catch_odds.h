@@ -61,8 +61,8 @@ public:
     // The decision alone, in the double-precision steps both sides use.
     static bool catches(int threshold, int32_t water, int divisor);
 
-    // Robot seats: the percentage for a kind at match tier 1..4 (0 for kinds 20 and above
-    // or outside the table), and one draw against it.
+    // Robot seats: the percentage for a kind at a match tier (0 for kinds 20 and above or
+    // outside the table; every tier reads the same row), and one draw against it.
     static float robotPercent(int tier, int kind);
     static bool robotCatches(int tier, int kind);
 

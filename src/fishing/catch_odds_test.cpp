@@ -173,7 +173,8 @@ TEST_F(CatchOddsTest, RobotsUseThePercentOfTheirKind) {
     EXPECT_FLOAT_EQ(CatchOdds::robotPercent(1, 0), 48.44f);
     EXPECT_FLOAT_EQ(CatchOdds::robotPercent(4, 19), 3.229f);
     EXPECT_FLOAT_EQ(CatchOdds::robotPercent(2, 16), 10.764f);
-    EXPECT_EQ(CatchOdds::robotPercent(0, 3), 0) << "no tier 0";
+    EXPECT_FLOAT_EQ(CatchOdds::robotPercent(5, 3), 48.44f) << "a continued relief match (tier 5) reads a valid row";
+    EXPECT_FLOAT_EQ(CatchOdds::robotPercent(0, 3), 48.44f) << "before any tier was chosen";
     EXPECT_EQ(CatchOdds::robotPercent(1, 22), 0);
 
     int caught19 = 0, caught22 = 0;

@@ -152,6 +152,9 @@ public:
     std::array<eng::RefPtr<eng::Node>, 9> effectNodes;
     std::vector<eng::RefPtr<eng::Node>> coins;
 
+    // Where the body is in scene coordinates (what a robot aims at).
+    eng::Vec2 bodyScenePosition() const;
+
 protected:
     Fish() = default;
     using eng::Node::init;  // the plain init stays reachable, not hidden
@@ -164,7 +167,6 @@ private:
     void buildCollisionShape();
     void startWalk();
     bool walkActive() const;
-    eng::Vec2 bodyScenePosition() const;
     // The body's position in the fish's own space, which is its layer's (the fish node
     // stays at the origin).
     eng::Vec2 bodyPosition() const { return m_body ? m_body->getPosition() : eng::Vec2(); }

@@ -85,7 +85,8 @@ void Fish::onCaught(char seat, char multiplierIndex) {
         reward = (m_welfareMark != -1 ? fishValue(m_welfareMark) : v) * m;
     }
     if (m_kind != CatchOdds::kVoucherKind && seat >= 0 && seat < 4) CannonLayer::GameCoinRefresh(reward, false, seat);
-    // (The player's match score is the match flow's.)
+    // Every coin the player wins in a match is match score (the board shows it).
+    if (seat == 4 && inMatch() && reward > 0) GameSceneState::bs_jfb_num[3] += reward;
 
     bossFlag = m_kind == kBigBossKind || (m_kind == kSmallBossKind && inMatch()) || m_kind == CatchOdds::kNoPayKind;
     playDeath();

@@ -149,6 +149,7 @@ void GameFrames::adjust(const net::Frame& f) {
     if (!net::readCoinsAndDiamonds(f.payload, f.length, r)) return refuse(f, kShort);
     m_sink.addCoins(r.coins, false);
     m_sink.addDiamonds(r.diamonds);
+    m_sink.adjustApplied(r.coins, r.diamonds);
 }
 
 void GameFrames::setCoins(const net::Frame& f) {

@@ -45,6 +45,8 @@ public:
     virtual void vipGiftApplied(int32_t coins, int32_t diamonds) = 0;
     // Message 17 was applied: the online-time reward's answer.
     virtual void rewardApplied(int32_t coins, int32_t diamonds) = 0;
+    // Message 22 was applied (a match reward is paid this way).
+    virtual void adjustApplied(int32_t coins, int32_t diamonds) {}
 };
 
 class GameFrames {

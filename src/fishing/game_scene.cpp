@@ -108,6 +108,7 @@ bool GameScene::init(GameDataXu* paths) {
     if (!m_fishLayer) return false;
     addChild(m_fishLayer, kFishLayerZ);
     m_spawning = FishSpawning::create(m_fishLayer.get(), paths);
+    if (cGameType == 1 && SceneMatch::maker()) m_match = SceneMatch::maker()(*this);
 
     // 7. The connection: the scene's taker from now on, and the scene's keep-alive.
     net::TcpClientSocket& socket = net::gameSocket();
@@ -264,7 +265,10 @@ void GameScene::OpenTouch() {
 }
 
 void GameScene::updateBossTime(float) {
-    if (m_closing || m_station->isShootingPaused()) return;
+    if (m_closing) return;
+    // The match clock runs on while the station is paused: the match lasts its 4:59.
+    if (m_match) m_match->everySecond();
+    if (m_station->isShootingPaused()) return;
     if (m_onlineClock) m_onlineClock->tick();
 }
 
@@ -294,6 +298,10 @@ void GameScene::creditApplied(int32_t) {
     const int coins = data::readSaveFile(data::kGameMoney);
     if (dialogOpen()) return;
     if ((m_room == 0 && coins > 10000) || (GameHallState::bJiuji && coins > 3000)) showDialog("baoji", 1111, false);
+}
+
+void GameScene::adjustApplied(int32_t coins, int32_t diamonds) {
+    if (m_match) m_match->rewardPaid(coins, diamonds);
 }
 
 void GameScene::rewardApplied(int32_t coins, int32_t diamonds) {

@@ -15,6 +15,7 @@
 // Its process-wide values are in its holder, GameSceneState. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
 #include "fishing/online_clock.h"
+#include "fishing/scene_match.h"
 #include "hall/mission.h"
 #include "state/game_scene_state.h"
 
@@ -90,7 +92,7 @@ public:
     // The frame loop, once per frame from OpenTouch on.
     void updateScence(float dt);
     // The one-second ticker, from OpenTouch on: one line per clock that runs on it. While
-    // the station is paused a tick does nothing.
+    // the station is paused only the match clock ticks.
     void updateBossTime(float dt);
     // The online reward box's button (ordinary rooms).
     void AddMoney();
@@ -127,6 +129,8 @@ public:
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
     CannonLayer* getStation() const { return m_station.get(); }
+    // The match played in this scene, or null in an ordinary room.
+    SceneMatch* getMatch() const { return m_match.get(); }
     // The online-time reward clock; null in a match.
     OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
     eng::MenuItem* getVipButton() const { return m_vipButton.get(); }
@@ -173,7 +177,7 @@ private:
     void runThrottles();
     void keepAlive();
     void reconnect();
-    void everySecondFrame();
+    void everySecondFrame(float dt);
     void driftStacks();
     void showConnectionLost(bool lost);
 
@@ -205,6 +209,7 @@ private:
     void creditApplied(int32_t coins) override;
     void vipGiftApplied(int32_t coins, int32_t diamonds) override;
     void rewardApplied(int32_t coins, int32_t diamonds) override;
+    void adjustApplied(int32_t coins, int32_t diamonds) override;
 
     static LeaveHandler s_leave;
 
@@ -218,6 +223,7 @@ private:
     eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
+    std::unique_ptr<SceneMatch> m_match;
     eng::RefPtr<eng::KeyListener> m_keys;
     eng::RefPtr<eng::TouchListener> m_touches;
 

@@ -66,6 +66,7 @@ void GameScene::queding() {
     // Credits the server sent before the player left are the player's: apply them first.
     m_frames->poll();
     logBooks();
+    if (m_match) m_match->leaving();
     m_leaveOpen = false;
     m_closing = true;
     m_loopRunning = false;
@@ -76,7 +77,9 @@ void GameScene::queding() {
     net::gameSocket().CloseSocket();
     data::syncSaveFiles();
     GameHallState::binGame = 0;
+    // Nothing of a match reaches the next room.
     cGameType = 0;
+    GameHallState::bJiuji = 0;
     if (s_leave) {
         s_leave();
     } else {

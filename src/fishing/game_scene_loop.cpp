@@ -37,6 +37,8 @@ void GameScene::updateScence(float dt) {
     // 6-8. Requests from other screens.
     consumeRequests();
     if (m_closing) return;
+    if (m_match) m_match->frame(dt);
+    if (m_closing) return;
     // 9-10. Hold-fire and the sound throttles.
     holdFire();
     runThrottles();
@@ -53,7 +55,7 @@ void GameScene::updateScence(float dt) {
     reconnect();
     // 14. Every second frame.
     m_halfRate = !m_halfRate;
-    if (m_halfRate) everySecondFrame();
+    if (m_halfRate) everySecondFrame(dt);
     if (m_closing) return;
     // 15. The collision pass.
     checkOutCollision();
@@ -76,6 +78,7 @@ void GameScene::checkBroke() {
 void GameScene::consumeRequests() {
     if (isduankai && cGameType == 1) {
         isduankai = 0;
+        if (m_match) m_match->abandon();
         showDialog("bisai_over", 10000, false);
     }
     if (isBiSaiVis) {
@@ -152,7 +155,7 @@ void GameScene::showConnectionLost(bool lost) {
     m_lostPicture->setVisible(lost);
 }
 
-void GameScene::everySecondFrame() {
+void GameScene::everySecondFrame(float dt) {
     m_canFire = true;
     if (GoNewSence == 1 || GoNewSence == 2) {
         // Play stops under the dialog; its OK leaves the room.
@@ -178,11 +181,12 @@ void GameScene::everySecondFrame() {
             boom->resetSystem();
         }
     }
-    updateTouchLayer(0);
+    updateTouchLayer(dt);
 }
 
-void GameScene::updateTouchLayer(float) {
-    // (Robot steering is the match's.) The repeater is ready again after three calls.
+void GameScene::updateTouchLayer(float dt) {
+    if (m_match) m_match->steer(dt);
+    // The repeater is ready again after three calls.
     if (m_holdReady) {
         m_unreadyCalls = 0;
         return;

@@ -15,6 +15,7 @@ void MatchOdds::load(int tier) {
             S::is_success_load = false;
             return;
         case net::OddsRequest::Incomplete:
+        case net::OddsRequest::Refused:
             return;
         case net::OddsRequest::Loaded:
             break;

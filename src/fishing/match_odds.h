@@ -6,7 +6,9 @@
 class MatchOdds {
 public:
     // GameScene::load_gailv: fetches the file of tier 0..3. A failed request clears
-    // is_success_load; a file of fewer than 69 numbers leaves everything as it was.
+    // is_success_load; a file of fewer than 69 numbers, or one whose values are no
+    // percentages or that has more kinds than the table, leaves everything as it was (the
+    // last good file's values, or none).
     static void load(int tier);
     // GameScene::suiji_jiafen: one roll against jia_gailv percent, stored in is_jiafen.
     static bool roll();

@@ -108,6 +108,7 @@ bool GameHallLayer::init() {
     initArrows();
     initDibu();
     initSettings();
+    init_BS1();
     startFace();
     for (float x : {0.15f, 0.85f}) {
         if (auto p = bubbles({x * visibleSize.width, 0.1f * visibleSize.height})) background->addChild(p, 2);
@@ -283,6 +284,8 @@ void GameHallLayer::initDibu() {
         items[i] = b.get();
     }
     bar->addChild(menu);
+    bottomBar = bar;
+    bottomMenu = menu;
 
     auto dot = [&](MenuItem* on) {
         RefPtr<Sprite> ring = frame("hall_ssxx_bg.png");
@@ -329,11 +332,15 @@ void GameHallLayer::initArrows() {
 }
 
 void GameHallLayer::startFace() {
-    // The match hall is not built yet: the hall always opens on the rooms.
-    if (eng::KeyValueStore::instance().getInt(data::kBisaimoshi) == 1)
-        eng::log("hall: the match face is not built yet; showing the rooms");
-    matchMode = false;
+    // "bisaimoshi" makes the hall open on the match face, as it was left.
     GameBeginServices::stopMusic();
+    if (eng::KeyValueStore::instance().getInt(data::kBisaimoshi) == 1) {
+        showMatchFaceNow(bs_moshi);
+        isCheckBS = 1;  // the tier the player's coins suggest
+        GameBeginServices::playMusic("music/bgmusic.mp3", eng::Random::instance().uniform01() < 0.5f ? 4 : 7);
+        return;
+    }
+    matchMode = false;
     GameBeginServices::playMusic("music/bgmusic.mp3", 1);
 }
 
@@ -341,8 +348,12 @@ void GameHallLayer::init_1(float) {
     using namespace eng;
     challengeBadge->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.5f, 0.6f), ScaleTo::create(0.5f, 0.75f), Delay::create(0.5f)})));
-    hall_gengzheng();
-    checkRedPoing = 1;
+    if (matchMode) {
+        showFaceItems(true);
+    } else {
+        hall_gengzheng();
+        checkRedPoing = 1;
+    }
 
     RefPtr<TouchListener> touches = TouchListener::create();
     touches->setSwallowTouches(true);

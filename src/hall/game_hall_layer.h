@@ -7,7 +7,8 @@
 //
 // Files: game_hall_layer.cpp (building, decorations), game_hall_layer_menus.cpp (buttons,
 // drop-down, dialogs), game_hall_layer_net.cpp (connection, replies, balances),
-// game_hall_layer_carousel.cpp (the room carousel, entering and unlocking a room).
+// game_hall_layer_carousel.cpp (the room carousel, entering and unlocking a room),
+// game_hall_layer_match.cpp (the match face: the four tiers, their rewards, the sign-up).
 
 #include <array>
 #include <optional>
@@ -43,6 +44,11 @@ public:
     static constexpr int kUnlockTag = 1101;       // the multiplier unlock window
     static constexpr int kWindowZ = 200;          // help, mail
     static constexpr int kDialogZ = 1000;
+    static constexpr int kSignUpNoticeTag = 999;  // the match face's refusals
+    static constexpr int kSignUpWaitTag = 998;    // "baoming_ing" while the network is tried
+    static constexpr int kSignUpWaitZ = 1010;
+    static constexpr int kPingTries = 5;          // failed connectivity checks before the notice
+    static constexpr float kFaceSeconds = 0.7f;   // a change of face
     static constexpr int kLeaveZ = 2000;
     static constexpr int kReconnectFrames = 10;   // a reconnection every tenth frame while down
     static constexpr float kFishSeconds = 3;      // between two decorative fish
@@ -105,6 +111,26 @@ public:
     bool onTouchBegan(const eng::Touch& t);
     void onTouchMoved(const eng::Touch& t);
     void onTouchEnded(const eng::Touch& t);
+
+    // --- the match face (game_hall_layer_match.cpp) ---
+    void init_BS1();
+    void hall_bisaiT_func();   // back to the rooms
+    void moveBSLeft();         // the next tier
+    void moveBSRight();        // the previous tier
+    void chooseTier(int tier); // a bottom-bar slot of the match face
+    void BS_checkAll();        // the tier the face opens on
+    void BS_gengzheng();
+    void bs1_display(int tier);
+    void hall_baoming_func();  // sign up for the tier shown
+    void hall_baoming_func1(); // the connectivity check, then the matchmaking screen
+    void hall_bs_xiangqing_func();
+    bool isMatchMode() const { return matchMode; }
+    bool isTierMoving() const { return tierMoving; }
+    int getPingTries() const { return pingTries; }
+    eng::Node* getMatchFace() const { return matchFace.get(); }
+    eng::CharMapLabel* getTierCount() const { return tierCount.get(); }
+    // Shows the match face at once, without its change (the screen browser's tier views).
+    void showMatchFaceNow(int tier);
 
     // --- what tests and the screen browser look at ---
     int getSelectedRoom() const { return selectedRoom; }
@@ -178,6 +204,14 @@ private:
     void scaleCardsTo(int room, float seconds);
     void stepBy(float dx, int nextRoom);
     void updateArrows();
+    // game_hall_layer_match.cpp
+    void BS_qiehuan(bool toMatch);
+    void BS_bianliang();
+    void showRuleLines(int tier);
+    void stepTier(int by);
+    void showFaceItems(bool match);
+    void latchButtons(float seconds);
+    bool matchFaceTouch();
 
     eng::Size visibleSize;
     // per hall
@@ -224,4 +258,20 @@ private:
     int leftMargin = 0;
     bool unlockPending = false;  // a confirmed unlock is being applied: a second tap does nothing
     eng::Vec2 touchStart, touchEnd;
+
+    // the bottom bar of the rooms, and the match face
+    eng::RefPtr<eng::Sprite> bottomBar;
+    eng::RefPtr<eng::Menu> bottomMenu;
+    eng::RefPtr<eng::Menu> tierMenu;
+    std::array<eng::RefPtr<eng::SpriteButton>, 4> tierSlots;
+    eng::RefPtr<eng::Node> matchFace;
+    eng::RefPtr<eng::Node> tierRules;  // the rules panel and the player-count box fade together
+    eng::RefPtr<eng::CharMapLabel> tierCount;
+    std::array<eng::RefPtr<eng::Label>, 3> ruleLines;  // who may sign up for the tier shown
+    std::array<eng::RefPtr<eng::Node>, 4> tierCards;
+    eng::RefPtr<eng::Sprite> leftCaption, rightCaption;
+    eng::RefPtr<eng::Menu> backMenu;
+    int shownTier = 0;  // the tier whose card is in place (0: none yet)
+    bool tierMoving = false;
+    int pingTries = 0;
 };

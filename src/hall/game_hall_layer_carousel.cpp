@@ -207,6 +207,7 @@ bool GameHallLayer::onTouchBegan(const eng::Touch& t) {
 }
 
 void GameHallLayer::onTouchMoved(const eng::Touch& t) {
+    if (matchMode) return;
     if (std::fabs(t.getLocation().y - 0.6f * visibleSize.height) <= kViewHeight / 2) scrolling = true;
 }
 
@@ -214,7 +215,12 @@ void GameHallLayer::onTouchEnded(const eng::Touch& t) {
     touchEnd = t.getLocation();
     swipeLeft = !(touchEnd.x > touchStart.x);
     touching = false;
-    if (leaving || std::fabs(touchEnd.x - touchStart.x) >= kTapDistance) return;
+    if (leaving) return;
+    if (matchMode) {
+        matchFaceTouch();
+        return;
+    }
+    if (std::fabs(touchEnd.x - touchStart.x) >= kTapDistance) return;
     const eng::Vec2 centre(0.5f * visibleSize.width, 0.55f * visibleSize.height);
     const eng::Rect middle = around(centre, kCardWidth * kCentreScale, kCardHeight * kCentreScale);
     const eng::Size as = leftArrow->getContentSize();

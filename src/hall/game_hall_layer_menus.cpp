@@ -4,6 +4,7 @@
 #include "data/game_begin_sound.h"
 #include "data/game_data.h"
 #include "data/save_file.h"
+#include "data/table_value.h"
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/resource/animation_cache.h"
@@ -15,6 +16,7 @@
 #include "hall/hall_links.h"
 #include "hall/hong_bao.h"
 #include "hall/init_player.h"
+#include "hall/match_sign_up.h"
 #include "hall/tishi.h"
 #include "hall/unlock_layer.h"
 #include "hall/vip_gift.h"
@@ -102,12 +104,31 @@ void GameHallLayer::menuQianghongbao() {
     schedule([this](float dt) { updateHB(dt); }, 1.0f, "updateHB");
     if (eng::RefPtr<eng::Node> w = HongBao::createScene()) addChild(w, HongBao::kZ, kRedPacketTag);
 }
-void GameHallLayer::menujiujisai() { showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250}); }
+void GameHallLayer::menujiujisai() {
+    // The relief match is for players short of coins, from level 5 on; it needs no sign-up.
+    const match_sign_up::Refusal why = match_sign_up::reliefCheck(data::readSaveFile(data::kGamePlayerlv),
+                                                                 data::readSaveFile(data::kGameMoney));
+    if (why != match_sign_up::Refusal::None || hallLinks().openReliefMatch) hallButtonSound();
+    if (why == match_sign_up::Refusal::Level) {
+        showNotice(2, data::fillNumber(tableText("gamehall_level_low"), match_sign_up::kReliefLevel), kDialogZ);
+        return;
+    }
+    if (why == match_sign_up::Refusal::TooRich) {
+        showNotice(2, tableText("qiantaiduo"), kDialogZ);
+        return;
+    }
+    if (!hallLinks().openReliefMatch) {
+        showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250});
+        return;
+    }
+    is_bs_xianshi = false;
+    if (matchFace) matchFace->setVisible(false);
+    hallOpenReliefMatch(this);
+}
 void GameHallLayer::menu_viptequan() {
     hallButtonSound();
     vip_gift::tap(*GetHallSocket(), bNetOver, this);
 }
-void GameHallLayer::hall_bisai_func() { showComingSoon("hall_soon_bisai", {visibleSize.width - 160, visibleSize.height - 260}); }
 
 void GameHallLayer::hall_jiesuo_func() {
     if (eng::Node* d = getChildByTag(kWeakCannonTag)) d->removeFromParent();

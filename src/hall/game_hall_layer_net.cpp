@@ -104,12 +104,20 @@ void GameHallLayer::update(float dt) {
         fishTimer = 0;
         randomFish();
     }
-    if (isCheckBS) isCheckBS = 0;  // the match hall is not built yet
+    if (isCheckBS) {
+        isCheckBS = 0;
+        if (matchMode) BS_checkAll();
+    }
     if (scrolling) followCarousel();
+    if (is_bs_xianshi) {
+        // Back from the matchmaking screen: the match panel shows again.
+        is_bs_xianshi = false;
+        if (matchMode) matchFace->setVisible(true);
+    }
     if (vip_gift::timedOut()) showNotice(2, GameData::sharedGameData()->stringFromKey("server_no_answer"), kDialogZ);
     if (checkRedPoing) {
         checkRedPoing = 0;
-        recomputeHints();
+        if (!matchMode) recomputeHints();  // the match face has no hint dots
     }
 }
 

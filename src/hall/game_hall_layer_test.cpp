@@ -262,15 +262,37 @@ TEST_F(GameHallLayerTest, MailClosesTheDropDownAndSwallowsTouches) {
     for (const auto& c : hall->getChildren()) EXPECT_FALSE(dynamic_cast<GameEmail*>(c.get()));
 }
 
-TEST_F(GameHallLayerTest, FeatureButtonsShowThatTheyAreComing) {
-    ASSERT_TRUE(openHall());
-    for (void (GameHallLayer::*press)() : {&GameHallLayer::menujiujisai, &GameHallLayer::hall_bisai_func}) {
-        (hall->*press)();
-        TiShi* hint = nullptr;
-        for (const auto& c : hall->getChildren())
-            if (auto* t = dynamic_cast<TiShi*>(c.get())) hint = t;
-        ASSERT_TRUE(hint);
-        EXPECT_EQ(hint->getTitleLabel()->getString(), "Coming soon!");
+// The relief match's own checks, each one short and exactly met; it needs no sign-up.
+TEST_F(GameHallLayerTest, TheReliefButtonChecksLevelAndCoinsThenOpensTheReliefMatch) {
+    int opened = 0;
+    hallLinks().openReliefMatch = [&](eng::Node* over) {
+        EXPECT_EQ(over, hall);
+        ++opened;
+    };
+    const struct {
+        int level, coins;
+        const char* notice;  // "" when the relief match opens
+    } cases[] = {
+        {4, 3000, "Level 5 needed"},
+        {5, 3001, "Too rich"},
+        {5, 3000, ""},
+        {30, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.coins << " coins");
+        opened = 0;
+        setPlayer(c.level, c.coins, 520, 9);
+        ASSERT_TRUE(openHall());
+        GameHallLayer::is_bs_xianshi = true;
+        hall->menujiujisai();
+        std::string shown;
+        for (const auto& child : hall->getChildren())
+            if (auto* g = dynamic_cast<Gongxi*>(child.get()); g && g->getLineLabel()) shown = g->getLineLabel()->getString();
+        EXPECT_EQ(shown, c.notice);
+        EXPECT_EQ(opened, *c.notice ? 0 : 1);
+        EXPECT_EQ(GameHallLayer::is_bs_xianshi, *c.notice != 0) << "the match panel hides for the match";
+        hall->removeFromParent();
+        frames(1);
     }
 }
 

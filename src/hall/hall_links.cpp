@@ -26,3 +26,15 @@ bool hallEnterRoom(int hallRoom) {
     hallLinks().enterRoom(hallRoom);
     return true;
 }
+
+bool hallOpenReliefMatch(eng::Node* hall) {
+    if (!hallLinks().openReliefMatch) return false;
+    hallLinks().openReliefMatch(hall);
+    return true;
+}
+
+bool hallOpenMatch(eng::Node* hall) {
+    if (!hallLinks().openMatch) return false;
+    hallLinks().openMatch(hall);
+    return true;
+}

@@ -311,6 +311,35 @@ ScreenEntry hallWindowEntry(const char* name, const char* summary, void (*open)(
     return e;
 }
 
+ScreenEntry matchHallEntry() {
+    ScreenEntry e;
+    e.name = "match-hall";
+    e.usage = "match-hall [TIER [DETAILS]]";
+    e.summary = "the hall's match face without a server, tier TIER (1 to 4) shown; DETAILS 1 opens the "
+                "tier's reward table over it";
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        if (std::string bad = checkNumbers(a, 0, 1, "TIER and DETAILS"); !bad.empty()) return bad;
+        if (!a.empty() && (*wholeNumber(a[0]) < 1 || *wholeNumber(a[0]) > 4)) return "TIER is a match tier from 1 to 4";
+        if (a.size() > 1 && *wholeNumber(a[1]) != 0 && *wholeNumber(a[1]) != 1) return "DETAILS is 0 or 1";
+        return "";
+    };
+    e.build = [](const ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        eng::RefPtr<eng::Scene> scene = GameHallLayer::createScene();
+        if (!scene) return scene;
+        GameHallLayer* hall = hallOf(scene.get());
+        const int tier = a.empty() ? 1 : *wholeNumber(a[0]);
+        const bool details = a.size() > 1 && *wholeNumber(a[1]) == 1;
+        // After the hall's first frames, whose tier check would pick the tier of the coins.
+        hall->scheduleOnce([hall, tier, details](float) {
+            hall->showMatchFaceNow(tier);
+            if (details) hall->hall_bs_xiangqing_func();
+        }, 0.2f, "showMatchFace");
+        return scene;
+    };
+    return e;
+}
+
 }  // namespace
 
 void registerHallScreens(eng::ScreenRegistry& registry) {
@@ -330,6 +359,7 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",
                             [] { return eng::RefPtr<eng::Node>(FishBaiKe::createScene()); }));
     registry.add(hallEntry());
+    registry.add(matchHallEntry());
     registry.add(hallWindowEntry("hall-settings", "the hall with its settings drop-down open",
                                  [](GameHallLayer* h) { h->openSettingsNow(); }));
     registry.add(hallWindowEntry("mail", "the hall's mail window over the hall", [](GameHallLayer* h) {

@@ -41,6 +41,25 @@ protected:
             t["boss_low_level_" + std::to_string(n)] = std::to_string(level[i]);
             t["boss_diamond_num_" + std::to_string(n)] = std::to_string(price[i]);
         }
+        // The match tiers: level, least and most coins, multipliers, and tier 2's rewards.
+        const int tierLevel[] = {6, 12, 18, 24}, tierCoins[] = {1000, 20000, 100000, 300000};
+        for (int k = 1; k <= 4; ++k) {
+            const std::string n = std::to_string(k);
+            t["bs_room_" + n + "_dengji"] = std::to_string(tierLevel[k - 1]);
+            t["bs_room_" + n + "_jinbi"] = std::to_string(tierCoins[k - 1]);
+            t["bs_room_" + n + "_zdbeilv"] = std::to_string(2 * k);
+            t["bs_room_" + n + "_zgbeilv"] = std::to_string(2 * k + 6);
+        }
+        t["bs_room_1_jinbi1"] = "50000";
+        t["bs_room_2_jinbi1"] = "500000";
+        for (int i = 4; i <= 7; ++i) {
+            t["bs_room_2_jiangli_jb_" + std::to_string(i)] = std::to_string(1000 * i);
+            t["bs_room_2_jiangli_zs_" + std::to_string(i)] = std::to_string(10 * i);
+        }
+        t["gamehall_yubi_low"] = "Need %d coins";
+        t["bushi_vip"] = "VIP only";
+        t["baoming_ing"] = "Signing up";
+        t["check_order_13"] = "No network";
         writeTable(eng::Value(std::move(t)));
         for (const char* name : {"hall_room_BG.png", "hall_jitou.png"}) addFrame(name, {318, 454});
         addFrame("hall_jitou.png", {70, 90});

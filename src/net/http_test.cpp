@@ -247,6 +247,57 @@ TEST_F(HttpTest, TheOddsFileOfATier) {
     EXPECT_EQ(kept.shijian, 99);
 }
 
+// A bad file changes nothing the match plays with, and says why in the log.
+TEST_F(HttpTest, ABadOddsFileKeepsTheOddsItHadWithALogLine) {
+    const std::string good = oddsText(69);
+    auto replaced = [&](int index, const std::string& number) {
+        std::string text;
+        size_t at = 0;
+        for (int i = 0; i < 69; ++i) {
+            const size_t end = good.find('%', at);
+            text += (i == index ? number : good.substr(at, end - at)) + "%";
+            at = end + 1;
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        OddsRequest result;
+        const char* says;
+    } cases[] = {
+        {"empty", "", OddsRequest::Incomplete, "fewer than 69"},
+        {"truncated", good.substr(0, good.size() / 2), OddsRequest::Incomplete, "fewer than 69"},
+        {"a kind above 100 %", replaced(4, "100.5"), OddsRequest::Refused, "kind 4 of the first list"},
+        {"a kind below 0 %", replaced(40, "-3"), OddsRequest::Refused, "kind 7 of the second list"},
+        {"the bonus roll above 100 %", replaced(67, "250"), OddsRequest::Refused, "the bonus roll is 250"},
+        {"a kind that is not a number", replaced(2, "nan"), OddsRequest::Refused, "kind 2 of the first list"},
+        {"more kinds than the table", good + "1.5%2.5%", OddsRequest::Refused, "2 numbers beyond the 69"},
+    };
+    std::string body;
+    server.Get("/selk2/GooglePay/gailv3_5.1.php", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/plain");
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        body = c.body;
+        OddsFile kept;
+        kept.jiaGailv = 20;
+        kept.shijian = 150;
+        eng::LogCapture log;
+        EXPECT_EQ(requestOddsFile(settings, 3, kept), c.result);
+        EXPECT_FLOAT_EQ(kept.jiaGailv, 20);
+        EXPECT_EQ(kept.shijian, 150);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.says), std::string::npos) << log.lines()[0];
+    }
+    // The limits themselves are percentages.
+    body = replaced(1, "100");
+    OddsFile edges;
+    EXPECT_EQ(requestOddsFile(settings, 3, edges), OddsRequest::Loaded);
+    EXPECT_FLOAT_EQ(edges.jian[1], 100.0f);
+}
+
 TEST_F(HttpTest, TheConnectivityCheckPostsAndAcceptsAnyReply) {
     std::string body;
     server.Post("/check", [&](const httplib::Request& req, httplib::Response& res) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/string_format.h"
 #include "net/http_client.h"
 
 namespace net {
@@ -33,7 +34,10 @@ int readInt(const char* begin, const char* end) {
 
 void OddsFileParser::feed(std::string_view bytes) {
     for (char c : bytes) {
-        if (m_complete) return;
+        if (m_complete) {
+            if (c == '%') ++m_extra;
+            continue;
+        }
         if (c == '%') {
             closeNumber();
         } else if (m_length < 9) {
@@ -69,6 +73,19 @@ bool parseOddsFile(std::string_view text, OddsFile& out) {
     return true;
 }
 
+std::string oddsFileProblem(const OddsFile& file, int extraNumbers) {
+    if (extraNumbers > 0)
+        return eng::stringFormat("%d numbers beyond the %d of the table", extraNumbers, kOddsNumbers);
+    auto bad = [](float v) { return !(v >= 0.0f && v <= 100.0f); };  // NaN is bad too
+    for (int k = 0; k < kOddsKinds; ++k) {
+        if (bad(file.jian[size_t(k)])) return eng::stringFormat("kind %d of the first list is %g %%", k, file.jian[size_t(k)]);
+        if (bad(file.jia[size_t(k)])) return eng::stringFormat("kind %d of the second list is %g %%", k, file.jia[size_t(k)]);
+    }
+    if (bad(file.jianGailv)) return eng::stringFormat("the first scalar is %g %%", file.jianGailv);
+    if (bad(file.jiaGailv)) return eng::stringFormat("the bonus roll is %g %%", file.jiaGailv);
+    return {};
+}
+
 OddsRequest requestOddsFile(const NetSettings& settings, int tier, OddsFile& out) {
     if (tier < 0 || tier > 3) return OddsRequest::Failed;
     const std::string path = "/selk2/GooglePay/gailv" + std::to_string(tier) + "_5.1.php";
@@ -87,6 +104,10 @@ OddsRequest requestOddsFile(const NetSettings& settings, int tier, OddsFile& out
     if (!parser.complete()) {
         eng::log("net: odds file of tier %d holds fewer than %d numbers", tier, kOddsNumbers);
         return OddsRequest::Incomplete;
+    }
+    if (const std::string why = oddsFileProblem(parser.result(), parser.extraNumbers()); !why.empty()) {
+        eng::log("net: odds file of tier %d refused: %s; the match keeps the odds it had", tier, why.c_str());
+        return OddsRequest::Refused;
     }
     out = parser.result();
     return OddsRequest::Loaded;

@@ -34,6 +34,8 @@ public:
     // True once number 68 has been read; result() then holds the whole file.
     bool complete() const { return m_complete; }
     const OddsFile& result() const { return m_file; }
+    // Numbers closed after the file was complete (a file of more kinds than the table).
+    int extraNumbers() const { return m_extra; }
 
 private:
     void closeNumber();
@@ -43,14 +45,22 @@ private:
     char m_number[10] = {};
     int m_length = 0;
     bool m_complete = false;
+    int m_extra = 0;
 };
 
 // The whole file at once; true (and `out` replaced) only when it held all 69 numbers.
 bool parseOddsFile(std::string_view text, OddsFile& out);
 
+// What makes a complete file unusable, empty when nothing does: a per-kind value or a
+// scalar that is no percentage (below 0, above 100, not a number), or numbers beyond the
+// 69th (`extraNumbers`: the file has more kinds than the table, so every value after the
+// first list would be read from the wrong place).
+std::string oddsFileProblem(const OddsFile& file, int extraNumbers);
+
 enum class OddsRequest {
     Loaded,      // `out` holds the new file
     Incomplete,  // the transfer completed with fewer than 69 numbers; `out` unchanged
+    Refused,     // complete but unusable (oddsFileProblem); `out` unchanged
     Failed,      // no handle, a transfer error or an HTTP error status; `out` unchanged
 };
 

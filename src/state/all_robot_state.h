@@ -6,4 +6,6 @@ class AllRobotState {
 public:
     // Set by a big catch during a match: the match clock plays the ranking animation.
     static bool shanshan;
+    // The player's rank at the field's latest count (0 before the first).
+    static int myrank;
 };

@@ -16,6 +16,17 @@ public:
     static unsigned char bJiuji;              // 1 while the room is the bankruptcy-relief match
     static unsigned char bNetOver;            // the hall connection is considered lost
     static int bs_moshi;                      // the match tier chosen (1 to 4), for the robots' odds
+    // The match: the players shown per tier, the player's bottom seat (0 or 1) and the
+    // three opponents the matchmaking screen drew.
+    struct Opponent {
+        int seat = 0;
+        int avatar = 1;  // picture "tou%d.png"
+        int name = 1;    // text "robotNName%d"
+    };
+    static int bs_RenShu[4];
+    static signed char player_pos;
+    static Opponent robot1, robot2, robot3;
+    static bool is_bs_xianshi;  // the hall shows its match panel again
     // The font of the game's labels ("minijianling.ttf"); empty means the default font.
     static std::string wordKind;
     // 1 while the leave-the-game dialog is open; every Gongxi clears it when it is closed

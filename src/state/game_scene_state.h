@@ -62,6 +62,12 @@ public:
     static bool bRobotPos[4];
     // The player's bottom seat in a match (0 left, 1 right); 8 outside matches.
     static signed char cSelfPos;
+    // The robots of a match: class 1..3 (3 the richest and most skilled) and VIP mark.
+    static signed char cRobotIQ[4];
+    static bool bRobotVip[4];
+    // The match board's scores; entry 3 is the player's match score (the coins its
+    // catches won in the match).
+    static int64_t bs_jfb_num[4];
     // Toggled by every new bullet, so that successive bullets flash in opposite phases.
     static bool bBulletShan;
 

@@ -33,6 +33,10 @@ TEST_F(HeadlessRunTest, ABadCommandLineIsRefusedWithTheUsage) {
         {"--headless --script x --aquarium 13", "--aquarium"},
         {"--headless --script x --station 0", "--station"},
         {"--headless --script x --aquarium 1 --station 2", "one screen at a time"},
+        {"--headless --script x --match 5", "--match takes a match tier from 1 to 4 or relief"},
+        {"--headless --script x --match Relief", "--match takes"},
+        {"--headless --script x --match 2 --room 1", "one screen at a time"},
+        {"--headless --script x --screen match 0", "TIER is a match tier"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

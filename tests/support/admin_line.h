@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
+#include <regex>
 #include <string>
 
 namespace e2e {
@@ -51,6 +53,14 @@ public:
             if (c == '\n') return answer;
             answer += c;
         }
+    }
+
+    // A number of the server's record of `account` ("coins", "last_rank", ...), from `show`.
+    std::optional<int64_t> accountField(const std::string& account, const std::string& field) {
+        const std::string shown = command("show " + account);
+        std::smatch m;
+        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) return std::nullopt;
+        return std::stoll(m[1]);
     }
 
 private:

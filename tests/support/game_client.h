@@ -22,6 +22,7 @@
 #include "net/server_addresses.h"
 #include "net/stored_account.h"
 #include "net/tcp_client_socket.h"
+#include "support/admin_line.h"
 #include "support/player_catch.h"
 #include "support/polling.h"
 #include "support/server_process.h"
@@ -186,6 +187,14 @@ protected:
 
     // Lines in which the server refused something the game sent.
     std::vector<std::string> refusals() const { return server.linesWith(" refused: "); }
+
+    // A number of the server's record of `account` ("coins", "wagered", "last_rank", ...).
+    int64_t serverField(const std::string& account, const std::string& field) {
+        AdminLine admin(server.ports().admin, server.adminToken());
+        const std::optional<int64_t> value = admin.accountField(account, field);
+        if (!value) ADD_FAILURE() << "no " << field << " for " << account;
+        return value.value_or(-1);
+    }
 
     eng::ScopedFileDirs dirs;  // the game's writable directory (stores, downloads)
     eng::TempDir serverDir;

@@ -65,6 +65,7 @@ public:
         std::ofstream(writable() / "settings.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
             << "<key>serverPort</key><integer>" << httpPort << "</integer>"
+            << "<key>connectivityCheckUrl</key><string>http://127.0.0.1:" << httpPort << "/</string>"
             << "<key>connectTimeoutSeconds</key><integer>2</integer>"
             << "<key>requestTimeoutSeconds</key><integer>5</integer></dict></plist>\n";
     }

@@ -1,0 +1,260 @@
+#include "match/all_robot.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "data/game_data.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/string_format.h"
+
+namespace {
+
+constexpr std::array<int, 22> kMultiple = {2, 2, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10, 20, 30, 45, 40};
+constexpr std::array<double, 22> kChance = {0.4844, 0.4844, 0.4844, 0.4844, 0.322, 0.322, 0.242, 0.242,
+                                            0.193,  0.193,  0.161,  0.161,  0.138, 0.138, 0.121, 0.121,
+                                            0.107,  0.096,  0.048,  0.032,  0.027, 0.024};
+constexpr int kBurstTicks = 4;
+
+// Bets raised again and again would outgrow an int: they stop at its largest value.
+int toInt(float x) { return x >= 2147483520.0f ? INT_MAX : static_cast<int>(x); }
+
+std::string configuredName(int n) { return GameData::sharedGameData()->stringFromKey(eng::stringFormat("robotNName%d", n)); }
+
+}  // namespace
+
+void AllRobot::Uniform::seed(uint64_t s) {
+    for (uint64_t& word : m_s) {
+        s += 0x9E3779B97F4A7C15ull;
+        uint64_t z = s;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        word = z ^ (z >> 31);
+    }
+}
+
+uint64_t AllRobot::Uniform::next() {
+    const auto rotl = [](uint64_t x, int k) { return (x << k) | (x >> (64 - k)); };
+    const uint64_t result = rotl(m_s[1] * 5, 7) * 9;
+    const uint64_t t = m_s[1] << 17;
+    m_s[2] ^= m_s[0];
+    m_s[3] ^= m_s[1];
+    m_s[1] ^= m_s[2];
+    m_s[0] ^= m_s[3];
+    m_s[2] ^= t;
+    m_s[3] = rotl(m_s[3], 45);
+    return result;
+}
+
+void AllRobot::initplayer(int count, int type, const std::string& playerName) {
+    entries.clear();
+    tickCount = 0;
+    myrank = 0;
+    shanshan = false;
+    fieldType = std::clamp(type, 0, kReliefProfile);
+    eng::Random& process = eng::Random::instance();
+    m_u.seed((uint64_t{process.next31()} << 31) ^ process.next31());
+    Uniform& u = m_u;
+    stageTicks = {int(u() * 50 + 50),  int(u() * 50 + 100), int(u() * 50 + 150),
+                  int(u() * 30 + 200), int(u() * 30 + 230), int(u() * 30 + 260)};
+    const NameSource& names = m_names ? m_names : NameSource(configuredName);
+    const int robots = std::max(count, 0);
+    entries.reserve(static_cast<size_t>(robots) + 1);
+    for (int k = 0; k <= robots; ++k) {
+        MyStruct e = drawEntrant();
+        e.name = names(int(u() * kNames));
+        entries.push_back(std::move(e));
+    }
+    MyStruct& player = entries.back();
+    player.isPlayer = true;
+    player.score = 0;
+    player.name = playerName;
+}
+
+MyStruct AllRobot::drawEntrant() {
+    Uniform& u = m_u;
+    const auto pick = [&](int a, int b) { return u.below(50) ? a : b; };
+    const auto bet = [](double index) { return kBets[static_cast<size_t>(index)]; };
+    // Braced lists evaluate left to right, so the draws come in the order written.
+    struct Draw {
+        int group, shots, bet;
+    } d{};
+    switch (fieldType) {
+        case 0:
+            if (u.below(10)) d = Draw{0, int(u() * 3 + 3), pick(60, 50)};
+            else if (u.below(20)) d = Draw{1, int(u() * 3 + 3), pick(50, 40)};
+            else if (u.below(60)) d = Draw{2, pick(2, 3), pick(25, 10)};
+            else d = Draw{3, int(u() * 3 - 0.000001 + 1), bet(u() * 4)};
+            break;
+        case 1:
+            if (u.below(10)) d = Draw{0, int(u() * 4 - 0.000001 + 2), pick(370, 330)};
+            else if (u.below(20)) d = Draw{1, int(u() * 3 - 0.000001 + 3), pick(300, 200)};
+            else if (u.below(60)) {
+                const int shots = int(u() * 6 + 1);
+                const int r = int(u() * 100);
+                d = Draw{2, shots, r <= 29 ? 150 : r <= 59 ? 100 : 50};
+            } else d = Draw{3, int(u() * 3 - 0.000001 + 1), pick(50, 100)};
+            break;
+        case 2:
+            if (u.below(10)) d = Draw{0, int(u() * 4 - 0.000001 + 2), pick(6000, 5000)};
+            else if (u.below(20)) d = Draw{1, int(u() * 3 - 0.000001 + 3), bet(u() * 4 + 12)};
+            else d = Draw{2, int(u() * 6 + 1), bet(u() * 7 + 9)};
+            break;
+        case 3:
+            if (u.below(5)) d = Draw{0, int(u() * 4 - 0.000001 + 2), pick(7000, 6000)};
+            else if (u.below(15)) d = Draw{1, int(u() * 3 - 0.000001 + 3), pick(5000, 4000)};
+            else d = Draw{2, int(u() * 6 + 1), bet(u() * 4 + 12)};
+            break;
+        default: d = Draw{2, int(u() * 5 + 1), 5}; break;
+    }
+    MyStruct e;
+    e.group = static_cast<int8_t>(d.group);
+    e.shots = d.shots;
+    e.bet = d.bet;
+    return e;
+}
+
+bool AllRobot::isBurstTick() const {
+    for (int s : stageTicks)
+        if (tickCount > s && tickCount <= s + kBurstTicks) return true;
+    return false;
+}
+
+int AllRobot::win(bool burst) {
+    Uniform& u = m_u;
+    if (burst) {
+        const double r = u() * 12;
+        if (r < 5) return u.below(0.969) ? 100 : 0;
+        if (r < 10) return u.below(0.646) ? 150 : 0;
+        if (r < 11) return u.below(0.1) ? int(u() * 699 + 300) : 0;
+        return u.below(0.08) ? int(u() * 699 + 300) : 0;
+    }
+    const int i = std::clamp(int(u() * 22 - 0.00001), 0, 21);
+    return u() < kChance[static_cast<size_t>(i)] ? kMultiple[static_cast<size_t>(i)] : 0;
+}
+
+void AllRobot::sortandshoot(int64_t playerScore) {
+    ++tickCount;
+    const bool burst = isBurstTick();
+    for (MyStruct& e : entries) {
+        if (e.isPlayer) {
+            e.score = playerScore;
+            continue;
+        }
+        for (int s = 0; s < e.shots; ++s) e.score += int64_t{win(burst)} * e.bet;
+    }
+    sortStable();
+}
+
+void AllRobot::sortStable() {
+    // Highest score first; tied entrants keep their previous order. From one tick to the
+    // next most of the order stands, and an insertion sort moves few entries. The first tick
+    // of a field, a burst or a steering reorders much of it, which would cost the insertion
+    // sort the square of the field's size: then the scores are sorted as small keys (score,
+    // previous place) and the entries moved once into their places. Both give the same order.
+    const size_t n = entries.size();
+    size_t descents = 0;
+    for (size_t i = 1; i < n; ++i) descents += entries[i] > entries[i - 1];
+    if (descents <= n / 64) {
+        for (size_t i = 1; i < n; ++i) {
+            if (!(entries[i] > entries[i - 1])) continue;
+            MyStruct e = std::move(entries[i]);
+            size_t j = i;
+            for (; j > 0 && e > entries[j - 1]; --j) entries[j] = std::move(entries[j - 1]);
+            entries[j] = std::move(e);
+        }
+        return;
+    }
+    // One 64-bit key per entrant when the scores fit beside the places (always in a real
+    // match): the highest score first, then the earlier place.
+    unsigned placeBits = 1;
+    while ((size_t{1} << placeBits) < n) ++placeBits;
+    const int64_t scoreLimit = int64_t{1} << (63 - placeBits);
+    bool packable = true;
+    for (const MyStruct& e : entries) packable = packable && e.score >= 0 && e.score < scoreLimit;
+    std::vector<uint32_t>& order = m_sortOrder;
+    order.resize(n);
+    if (packable) {
+        std::vector<uint64_t>& packed = m_sortPacked;
+        packed.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            packed[i] = (uint64_t(scoreLimit - 1 - entries[i].score) << placeBits) | i;
+        std::sort(packed.begin(), packed.end());
+        const uint64_t mask = (uint64_t{1} << placeBits) - 1;
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(packed[i] & mask);
+    } else {
+        std::vector<SortKey>& keys = m_sortKeys;
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i) keys[i] = {entries[i].score, static_cast<uint32_t>(i)};
+        std::sort(keys.begin(), keys.end(),
+                  [](const SortKey& a, const SortKey& b) { return a.score != b.score ? a.score > b.score : a.place < b.place; });
+        for (size_t i = 0; i < n; ++i) order[i] = keys[i].place;
+    }
+    std::vector<MyStruct>& sorted = m_sortSpare;
+    sorted.resize(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[order[i]]);
+    entries.swap(sorted);
+}
+
+int AllRobot::getmyrank() {
+    myrank = size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].isPlayer) {
+            myrank = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    return myrank;
+}
+
+int AllRobot::boundedTarget(int targetRank) const {
+    const int bounded = std::clamp(targetRank, 1, std::max(size(), 1));
+    if (bounded != targetRank)
+        eng::logOnce("match-target-rank", "match: target rank %d outside the field of %d; steering to rank %d", targetRank,
+                     size(), bounded);
+    return bounded;
+}
+
+void AllRobot::setRobotWin(int targetRank, int mode) {
+    if (entries.empty() || mode < 1 || mode > 3) return;
+    const int T = boundedTarget(targetRank);
+    const int m = getmyrank();
+    const int i = m - 1;
+    const int last = size() - 1;
+    const double S = static_cast<double>(entries[static_cast<size_t>(i)].score);
+    Uniform& u = m_u;
+    // Every non-player entrant at list positions from..to, both kept inside the list.
+    const auto each = [&](int from, int to, auto&& change) {
+        for (int k = std::max(from, 0); k <= std::min(to, last); ++k) {
+            MyStruct& e = entries[static_cast<size_t>(k)];
+            if (!e.isPlayer) change(e);
+        }
+    };
+    const auto part = [&](float scale, float base) { return static_cast<float>(u()) * scale + base; };
+    if (mode == 1) {
+        if (i < T) {
+            const int d = int(u() * 50);
+            if (i + d > last) return;
+            each(i - d, T, [&](MyStruct& e) {
+                if (static_cast<double>(e.score) <= 1.2 * S)
+                    e.bet = toInt(static_cast<float>(e.bet) + static_cast<float>(e.bet) * part(0.8f, 0.2f));
+            });
+        } else {
+            each(T - 1, m - 2, [&](MyStruct& e) {
+                e.bet = toInt(static_cast<float>(e.bet) - static_cast<float>(e.bet) * part(0.8f, 0.2f));
+            });
+        }
+    } else if (mode == 2) {
+        if (i >= T) return;
+        const int d = int(u() * 50);
+        if (i + d > last) return;
+        each(i - d, T, [&](MyStruct& e) {
+            e.score = static_cast<int64_t>(static_cast<float>(e.score) + static_cast<float>(e.score) * part(0.3f, 0.2f));
+        });
+    } else {
+        if (i >= T - 1 || T > 199) return;
+        each(i, T - 1, [&](MyStruct& e) {
+            e.score = static_cast<int64_t>(static_cast<float>(e.score) - static_cast<float>(e.score) * part(0.3f, 0.6f));
+        });
+    }
+}
