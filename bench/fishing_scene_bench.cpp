@@ -5,7 +5,8 @@
 //   server's messages, spawning, the station and its bullets, collision, rewards, actions),
 //   rendering excluded, in processor time of the thread. Goals: median at most 150 us,
 //   worst frame at most 2 ms, no growth (live nodes and resident memory at the end against
-//   the first minute).
+//   the first minute). FISHING_BENCH_MINUTES=60 is the hour of play: live nodes, cached
+//   textures and resident memory after ten minutes against the end.
 // - BM_CollisionPass: the collision pass alone (the station's step, then the searches of
 //   two bullets a seat against every fish, and the nets) with the player's 51 bullets in
 //   flight and at least 120 fish. Goal: at most 60 us.
@@ -37,6 +38,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/resource/file_utils.h"
 #include "engine/resource/resource_test_support.h"
+#include "engine/resource/texture_cache.h"
 #include "engine/scene/conductor.h"
 #include "engine/scene/node.h"
 #include "fishing/catch_odds.h"
@@ -120,11 +122,17 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         for (int i = 0; i < 60; ++i) conductor->mainLoop(kFrame);  // the loop opens at 0.5 s
         events.dispatchTouch(eng::TouchPhase::Began, 1, sweep(0));
 
+        // The bench's own records are touched whole before the run, so that the resident
+        // memory read minute by minute is the game's and not these arrays filling up.
+        auto prepared = [&](auto& v) {
+            v.assign(kFrames, 0);
+            v.clear();
+        };
         std::vector<double> micros;
-        micros.reserve(kFrames);
+        prepared(micros);
         std::vector<int> fish, bullets;
-        fish.reserve(kFrames);
-        bullets.reserve(kFrames);
+        prepared(fish);
+        prepared(bullets);
         // The headless sound backend keeps every request for tests to read: forgotten once a
         // second here, so that only the game's own memory is measured.
         auto sound = std::make_shared<eng::RecordingAudio>();
@@ -133,9 +141,12 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         constexpr int kSyncFrames = 30;
         int syncs = 0;
         std::vector<double> walls;
-        walls.reserve(kFrames);
+        prepared(walls);
         int nodesAfterMinute = 0;
+        int nodesAfterTen = -1;
+        size_t texturesAfterTen = 0;
         std::vector<long> rssByMinute;
+        std::vector<int> nodesByMinute;  // live nodes at each minute's end: they follow the fish on screen
         for (int i = 0; i < kFrames; ++i) {
             if (i % 30 == 0) events.dispatchTouch(eng::TouchPhase::Moved, 1, sweep(i));
             const auto w0 = std::chrono::steady_clock::now();
@@ -157,11 +168,19 @@ void BM_FishingSceneFrame(benchmark::State& state) {
             bullets.push_back(run.game->getStation()->getWeapon()->getBulletCount(4));
             if (i % 60 == 0) sound->clearRequests();
             if (i == 3600) nodesAfterMinute = eng::Node::liveNodeCount();
-            if (i % 3600 == 3599) rssByMinute.push_back(residentKiB());
+            if (i == 10 * 3600) {
+                nodesAfterTen = eng::Node::liveNodeCount();
+                texturesAfterTen = eng::TextureCache::instance().size();
+            }
+            if (i % 3600 == 3599) {
+                rssByMinute.push_back(residentKiB());
+                nodesByMinute.push_back(eng::Node::liveNodeCount());
+            }
             // The server answers in real time; a headless frame takes far less.
             if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         const int nodesAtEnd = eng::Node::liveNodeCount();
+        const size_t texturesAtEnd = eng::TextureCache::instance().size();
         events.dispatchTouch(eng::TouchPhase::Ended, 1, sweep(kFrames));
         const SessionBooks books = GameScene::books;
         net::gameSocket().CloseSocket();
@@ -206,7 +225,18 @@ void BM_FishingSceneFrame(benchmark::State& state) {
         state.counters["nodes_at_end"] = nodesAtEnd;
         state.counters["rss_kib_1min"] = static_cast<double>(rssByMinute.front());
         state.counters["rss_kib_5min"] = static_cast<double>(rssByMinute[4]);
-        state.counters["rss_kib_10min"] = static_cast<double>(rssByMinute.back());
+        state.counters["rss_kib_10min"] = static_cast<double>(rssByMinute[std::min<size_t>(9, rssByMinute.size() - 1)]);
+        state.counters["rss_kib_end"] = static_cast<double>(rssByMinute.back());
+        state.counters["textures_at_end"] = static_cast<double>(texturesAtEnd);
+        // An hour's run (FISHING_BENCH_MINUTES=60): what lives after ten minutes against the end.
+        if (nodesAfterTen >= 0) {
+            state.counters["nodes_10min"] = nodesAfterTen;
+            state.counters["textures_10min"] = static_cast<double>(texturesAfterTen);
+            // Growth shows as a higher ceiling later, not as one sample above another.
+            state.counters["nodes_max_first_10min"] =
+                *std::max_element(nodesByMinute.begin(), nodesByMinute.begin() + 10);
+            state.counters["nodes_max_after_10min"] = *std::max_element(nodesByMinute.begin() + 10, nodesByMinute.end());
+        }
     }
 }
 BENCHMARK(BM_FishingSceneFrame)->Unit(benchmark::kSecond)->Iterations(1);

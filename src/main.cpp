@@ -8,6 +8,7 @@
 #include "app/script_commands.h"
 #include "app/screen_browser.h"
 #include "engine/platform/headless_runner.h"
+#include "engine/platform/session_tape.h"
 #include "engine/platform/window_host.h"
 #include "engine/platform/window_screenshot.h"
 
@@ -18,6 +19,14 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "reefshot: %s\n%s", error.c_str(), launchUsage());
         return 2;
+    }
+    if (options->help) {
+        std::printf("%s%s", launchUsage(), launchHelp());
+        return 0;
+    }
+    if (options->version) {
+        std::printf("reefshot %s\n", gameVersion());
+        return 0;
     }
     if (options->listScreens) {
         std::printf("Screens (reefshot --screen NAME [ARG...]):\n%s", gameScreens().listing().c_str());
@@ -33,11 +42,16 @@ int main(int argc, char** argv) {
     if (options->headless) {
         eng::HeadlessOptions run;
         run.scriptPath = options->scriptPath;
-        run.seed = options->seed;
+        run.seed = options->replayPath.empty() ? options->seed : eng::SessionTape::instance().seed();
         eng::addWindowParts(run);  // screenshot FILE and the text feed
         addGameScriptCommands(run);
         run.commands.merge(entryCommands(*options));
-        return eng::runHeadless(run, app);
+        int status = eng::runHeadless(run, app);
+        if (!finishSessionTape(error)) {
+            std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+            if (status == 0) status = 1;
+        }
+        return status;
     }
     eng::WindowOptions window;
     window.title = GameApp::kViewTitle;

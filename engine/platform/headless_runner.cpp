@@ -9,6 +9,8 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/key_code.h"
 #include "engine/platform/scene_dump.h"
+#include "engine/platform/session_tape.h"
+#include "engine/platform/tape_clock.h"
 #include "engine/scene/application.h"
 #include "engine/scene/conductor.h"
 
@@ -93,11 +95,10 @@ void HeadlessRunner::registerBuiltins() {
     key.check = [](const std::vector<std::string>& a) -> std::string {
         return keyCodeFromName(a[0]) ? "" : "unknown key \"" + a[0] + "\"";
     };
-    key.run = [](HeadlessRunner&, const ScriptLine& line, std::string&) {
+    key.run = [](HeadlessRunner& r, const ScriptLine& line, std::string&) {
         KeyCode code = *keyCodeFromName(line.args[0]);
-        EventDispatcher& events = Conductor::instance().events();
-        events.dispatchKey(code, true);
-        events.dispatchKey(code, false);
+        r.key(code, true);
+        r.key(code, false);
         return true;
     };
     registerCommand("key", std::move(key));
@@ -105,15 +106,14 @@ void HeadlessRunner::registerBuiltins() {
     ScriptCommand text;
     text.minArgs = text.maxArgs = 1;
     text.usage = "text \"...\"";
-    text.run = [this](HeadlessRunner&, const ScriptLine& line, std::string&) {
-        if (!m_textSink || !m_textSink(line.args[0]))
-            log("headless: line %d: no text input takes the text; dropped", line.number);
+    text.run = [](HeadlessRunner& r, const ScriptLine& line, std::string&) {
+        if (!r.text(line.args[0])) log("headless: line %d: no text input takes the text; dropped", line.number);
         return true;
     };
     registerCommand("text", std::move(text));
 
-    registerCommand("background", noArgs([](HeadlessRunner& r) { r.app().onBackground(); }));
-    registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.app().onForeground(); }));
+    registerCommand("background", noArgs([](HeadlessRunner& r) { r.presence(false); }));
+    registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.presence(true); }));
     registerCommand("quit", noArgs([](HeadlessRunner& r) { r.requestQuit(); }));
 
     ScriptCommand logLine;
@@ -132,16 +132,85 @@ bool HeadlessRunner::finished() const { return m_quit || Conductor::instance().i
 
 void HeadlessRunner::stepFrames(int64_t n) {
     Conductor* conductor = &Conductor::instance();
+    SessionTape& tape = SessionTape::instance();
     for (int64_t i = 0; i < n && !finished(); ++i) {
+        playRecordedInput();
+        if (finished()) break;
+        tape.setFrame(m_framesRun);
         if (m_clock) m_clock->advance(m_frameSeconds);
         conductor->mainLoop(m_frameSeconds);
         ++m_framesRun;
+        tape.setFrame(m_framesRun);
         if (m_afterFrame) m_afterFrame(*this);
     }
 }
 
+// Input goes on the tape as it is given; a replay gives the recorded input instead, by the
+// start of the frame after the one it was given at, and the script's own input lines give
+// nothing of their own.
+namespace {
+constexpr std::string_view kInput = "input";
+
+std::string hexFloat(float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+bool HeadlessRunner::tapeInput(const std::string& what) {
+    SessionTape& tape = SessionTape::instance();
+    if (tape.replaying()) {
+        // Where the script gives input the recording's input of this frame comes, so that
+        // a replay from the recording's own script keeps its order with dumps and pictures.
+        playRecordedInput();
+        return false;
+    }
+    tape.record(kInput, m_inputs++, what);
+    return true;
+}
+
 void HeadlessRunner::touch(TouchPhase phase, Vec2 location) {
+    if (!tapeInput("touch " + std::to_string(static_cast<int>(phase)) + " " + hexFloat(location.x) + " " +
+                   hexFloat(location.y)))
+        return;
     Conductor::instance().events().dispatchTouch(phase, 0, location);
+}
+
+void HeadlessRunner::key(KeyCode code, bool down) {
+    if (!tapeInput("key " + std::to_string(static_cast<int>(code)) + (down ? " 1" : " 0"))) return;
+    Conductor::instance().events().dispatchKey(code, down);
+}
+
+bool HeadlessRunner::text(const std::string& text) {
+    if (!tapeInput("text " + text)) return true;
+    return m_textSink && m_textSink(text);
+}
+
+void HeadlessRunner::presence(bool here) {
+    if (!tapeInput(here ? "foreground" : "background")) return;
+    here ? m_app.onForeground() : m_app.onBackground();
+}
+
+void HeadlessRunner::playRecordedInput() {
+    SessionTape& tape = SessionTape::instance();
+    if (!tape.replaying()) return;
+    while (std::optional<TapeEvent> e = tape.takeDue(kInput, m_framesRun)) {
+        const std::string& d = e->data;
+        int a = 0, b = 0;
+        float x = 0, y = 0;
+        if (std::sscanf(d.c_str(), "touch %d %a %a", &a, &x, &y) == 3) {
+            Conductor::instance().events().dispatchTouch(static_cast<TouchPhase>(a), 0, {x, y});
+        } else if (std::sscanf(d.c_str(), "key %d %d", &a, &b) == 2) {
+            Conductor::instance().events().dispatchKey(static_cast<KeyCode>(a), b != 0);
+        } else if (d.rfind("text ", 0) == 0) {
+            if (m_textSink) m_textSink(d.substr(5));
+        } else if (d == "background" || d == "foreground") {
+            d == "foreground" ? m_app.onForeground() : m_app.onBackground();
+        } else {
+            tape.diverge("an input the game does not know: " + d);
+        }
+    }
 }
 
 int HeadlessRunner::fail(int status, std::string message) {
@@ -158,7 +227,11 @@ int HeadlessRunner::runScript(std::string_view script, const std::string& name) 
     if (!parsed.ok()) return fail(kHeadlessBadScript, name + " " + parsed.error->describe());
 
     m_clock = std::make_shared<ManualClock>();
-    ClockSwap swap(m_clock);
+    m_inputs = 0;
+    SessionTape& tape = SessionTape::instance();
+    tape.setFrame(0);
+    ClockSwap swap(tape.mode() == SessionTape::Mode::Off ? std::shared_ptr<Clock>(m_clock)
+                                                         : std::make_shared<TapeClock>(m_clock));
     Random::instance().seed(m_seed);
     Conductor::instance().setFrameSize(m_frameSize.width, m_frameSize.height);
 
@@ -176,6 +249,7 @@ int HeadlessRunner::runScript(std::string_view script, const std::string& name) 
             }
         }
     }
+    if (status == kHeadlessOk && !tape.divergence().empty()) status = fail(kHeadlessFailed, tape.divergence());
     m_clock = nullptr;
     return status;
 }

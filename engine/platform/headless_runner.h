@@ -21,6 +21,9 @@
 //   dump FILE         write the running scene as JSON (scene_dump.h)
 //   quit              end the run
 // Other modules add commands with registerCommand (e.g. screenshot FILE).
+//
+// With the session tape on (session_tape.h) the run's clock readings and input go on the
+// tape; replaying, they come from it and the script's input lines give nothing.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,7 @@
 #include <string_view>
 
 #include "engine/base/types.h"
+#include "engine/event/key_code.h"
 #include "engine/event/touch.h"
 #include "engine/platform/headless_script.h"
 
@@ -72,6 +76,11 @@ public:
     // --- for command handlers, during a run ---
     void stepFrames(int64_t n);
     void touch(TouchPhase phase, Vec2 location);
+    void key(KeyCode code, bool down);
+    // False when nothing takes the text.
+    bool text(const std::string& text);
+    // The app goes to the background (false) or comes back (true).
+    void presence(bool here);
     void requestQuit() { m_quit = true; }
     bool finished() const;
     uint64_t framesRun() const { return m_framesRun; }
@@ -82,6 +91,8 @@ public:
 
 private:
     void registerBuiltins();
+    bool tapeInput(const std::string& what);
+    void playRecordedInput();
     int fail(int status, std::string message);
 
     Application& m_app;
@@ -93,6 +104,7 @@ private:
     std::function<void(HeadlessRunner&)> m_afterFrame;
     std::shared_ptr<ManualClock> m_clock;
     uint64_t m_framesRun = 0;
+    uint64_t m_inputs = 0;  // input given this run, the tape's count
     bool m_quit = false;
     std::string m_lastError;
 };

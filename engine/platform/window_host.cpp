@@ -37,27 +37,59 @@ private:
     bool m_ok;
 };
 
-// Background and foreground, each told once per change.
+// Where the window stands for the game, each change told once: on screen with the focus,
+// on screen without it (stopped and silent), or minimised (the background).
 class Presence {
 public:
     explicit Presence(Application& app) : m_app(app) {}
-    void away() {
-        if (m_away) return;
-        m_away = true;
+    // A window event that moves the game between the three; others are ignored.
+    void hear(Uint8 windowEvent) {
+        switch (windowEvent) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: unfocus(); break;
+            case SDL_WINDOWEVENT_MINIMIZED: away(); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED: back(); break;
+            default: break;
+        }
+    }
+    static bool moves(Uint8 windowEvent) {
+        return windowEvent == SDL_WINDOWEVENT_FOCUS_LOST || windowEvent == SDL_WINDOWEVENT_MINIMIZED ||
+               windowEvent == SDL_WINDOWEVENT_RESTORED || windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED;
+    }
+    bool isStopped() const { return m_state != State::Here; }
+    bool isUnfocused() const { return m_state == State::Unfocused; }
+
+private:
+    enum class State { Here, Unfocused, Away };
+    void unfocus() {
+        if (m_state != State::Here) return;
+        m_state = State::Unfocused;
         Conductor::instance().events().cancelAllTouches();
+        m_app.onFocusLost();
+    }
+    void away() {
+        if (m_state == State::Away) return;
+        if (m_state == State::Here) Conductor::instance().events().cancelAllTouches();
+        m_state = State::Away;
         m_app.onBackground();
     }
     void back() {
-        if (!m_away) return;
-        m_away = false;
-        m_app.onForeground();
+        const State was = m_state;
+        m_state = State::Here;
+        if (was == State::Away) m_app.onForeground();
+        if (was == State::Unfocused) m_app.onFocusGained();
     }
-    bool isAway() const { return m_away; }
 
-private:
     Application& m_app;
-    bool m_away = false;
+    State m_state = State::Here;
 };
+
+// F11: the whole screen, or back to the window it was.
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("window: full screen cannot be %s (%s)", full ? "left" : "entered", SDL_GetError());
+}
 
 // Window events that arrive while the game waits on a request. The window answers the
 // desktop meanwhile (SDL does inside the event pump) and draws again when asked; the game
@@ -65,7 +97,7 @@ private:
 // click on a window that could not react must not act later.
 struct HeldBack {
     bool quit = false;
-    std::optional<bool> away;   // the last background (true) or foreground (false) change
+    std::optional<Uint8> presence;  // the last focus, minimise or restore event
     bool fingerLifted = false;  // the left button went up: the touch it held is over
     bool redraw = false;        // the window's picture was lost or resized
 
@@ -76,12 +108,12 @@ struct HeldBack {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: quit = true; break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_FOCUS_LOST: away = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_FOCUS_GAINED: presence = e.window.event; break;
             case SDL_WINDOWEVENT_RESTORED:
-                away = false;
+                presence = e.window.event;
                 redraw = true;
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: away = false; break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;
             default: break;
@@ -149,7 +181,7 @@ int runWindow(const WindowOptions& options, Application& app) {
     // What happened during a wait, told to the game once it runs again.
     auto release = [&] {
         if (held.quit) conductor->end();
-        if (held.away) *held.away ? presence.away() : presence.back();
+        if (held.presence) presence.hear(*held.presence);
         if (held.fingerLifted) input.cancelFinger();
         held = HeldBack();
     };
@@ -168,26 +200,25 @@ int runWindow(const WindowOptions& options, Application& app) {
         release();
         if (conductor->isEndRequested()) break;
         SDL_Event e;
-        // In the background nothing moves: wait for events instead of spinning.
-        const bool got = presence.isAway() ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
+        // Stopped, nothing moves: wait for events instead of spinning.
+        const bool got = presence.isStopped() ? SDL_WaitEventTimeout(&e, 100) == 1 : SDL_PollEvent(&e) == 1;
         if (got) {
             do {
                 if (e.type == SDL_QUIT) conductor->end();
                 if (e.type == SDL_WINDOWEVENT) {
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_CLOSE: conductor->end(); break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_FOCUS_LOST: presence.away(); break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: presence.back(); break;
-                        default: break;
-                    }
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) conductor->end();
+                    if (Presence::moves(e.window.event)) presence.hear(e.window.event);
+                }
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
+                    toggleFullScreen(window);
+                    continue;
                 }
                 input.handle(e, ViewMapping(conductor->getVisibleSize(), renderer->pixelWidth(), renderer->pixelHeight()));
             } while (SDL_PollEvent(&e) == 1);
         }
         if (conductor->isEndRequested()) break;
-        if (presence.isAway()) {
+        if (presence.isStopped()) {
+            if (presence.isUnfocused()) app.whileUnfocused();
             last = due = SDL_GetPerformanceCounter();
             continue;
         }

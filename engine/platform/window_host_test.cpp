@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
 #include "engine/platform/blocking_wait.h"
@@ -32,7 +35,11 @@ public:
     }
     void onBackground() override { log.push_back("background"); }
     void onForeground() override { log.push_back("foreground"); }
+    void onFocusLost() override { log.push_back("focus lost"); }
+    void onFocusGained() override { log.push_back("focus gained"); }
+    void whileUnfocused() override { ++unfocusedCalls; }
     RefPtr<ColorLayer> band;
+    int unfocusedCalls = 0;
     std::vector<std::string> log;
 };
 
@@ -89,20 +96,56 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRun) {
     EXPECT_TRUE(Conductor::instance().isEndRequested());
 }
 
-TEST_F(WindowHostTest, LosingTheWindowIsTheBackgroundOnce) {
-    WindowOptions o;
-    o.maxFrames = 10;
-    o.fixedStep = 1.0f / 60;
-    o.afterFrame = [&](Renderer&, uint64_t frame) {
-        if (frame == 2) {
-            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        }
+TEST_F(WindowHostTest, FocusAndMinimiseAreToldOncePerChange) {
+    struct Case {
+        const char* name;
+        std::vector<Uint8> events;
+        std::vector<std::string> log;
     };
+    const std::vector<Case> cases = {
+        {"minimised and back",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"focus lost", "background", "foreground"}},
+        {"unfocused and back",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {"focus lost", "focus gained"}},
+        {"minimised without losing the focus first", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         {"background", "foreground"}},
+    };
+    for (const Case& c : cases) {
+        Conductor::instance().reset();
+        ProbeApp probe;
+        WindowOptions o;
+        o.maxFrames = 10;
+        o.fixedStep = 1.0f / 60;
+        o.afterFrame = [&](Renderer&, uint64_t frame) {
+            if (frame == 2)
+                for (Uint8 e : c.events) pushWindowEvent(e);
+        };
+        EXPECT_EQ(runWindow(o, probe), kWindowOk) << c.name;
+        EXPECT_EQ(probe.log, c.log) << c.name;
+        probe.band = nullptr;
+    }
+}
+
+TEST_F(WindowHostTest, AnUnfocusedWindowStopsTheLoopButKeepsTheGameAwake) {
+    WindowOptions o;
+    o.maxFrames = 5;
+    o.fixedStep = 1.0f / 60;
+    uint64_t last = 0;
+    o.afterFrame = [&](Renderer&, uint64_t frame) {
+        last = frame;
+        if (frame == 2) pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    };
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
     EXPECT_EQ(runWindow(o, app), kWindowOk);
-    EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+    later.join();
+    EXPECT_EQ(last, 5u);
+    EXPECT_GE(app.unfocusedCalls, 2) << "the host wakes the game while it waits unfocused";
+    EXPECT_EQ(app.log, (std::vector<std::string>{"focus lost", "focus gained"}));
 }
 
 // A node that counts the frames that step it and the times it is drawn; on the frame
@@ -223,7 +266,8 @@ TEST_F(WindowWaitTest, WhatOutlivesAWaitReachesTheGameAfterIt) {
     };
     const std::vector<Case> cases = {
         {"closed", {SDL_WINDOWEVENT_CLOSE}, {}, true},
-        {"left", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE}, {"background"}, true},
+        {"left", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE}, {"focus lost"}, true},
+        {"minimised", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}, {"background"}, true},
         {"left and back", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {}, false},
     };
     for (const Case& c : cases) {

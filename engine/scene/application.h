@@ -21,6 +21,14 @@ public:
     virtual bool onStart() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
+    // The window lost the keyboard focus but stays on screen: the game stops and falls
+    // silent without counting as gone to the background. Minimised meanwhile, the host goes
+    // on with onBackground; given the focus back, onFocusGained.
+    virtual void onFocusLost() {}
+    virtual void onFocusGained() {}
+    // Called a few times a second while the game waits unfocused: what must not stop then
+    // (the connection's keep-alive) runs here.
+    virtual void whileUnfocused() {}
 };
 
 }  // namespace eng

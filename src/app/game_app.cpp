@@ -72,3 +72,28 @@ void GameApp::onForeground() {
         m_hooks.restoreHallLink();
     }
 }
+
+// Unfocused the game is only stopped: no time away is counted for the match and the links
+// stay as they are, so coming back needs no restore.
+void GameApp::onFocusLost() {
+    data::syncSaveFiles();
+    eng::Conductor::instance().pauseLoop();
+    eng::Audio& audio = eng::Audio::instance();
+    audio.pauseBackgroundMusic();
+    audio.stopAllEffects();
+    m_lastKeepAlive = eng::Clock::instance().monotonicSeconds();
+}
+
+void GameApp::onFocusGained() {
+    eng::Conductor::instance().resumeLoop();
+    // Outside the fishing scene the music stays paused, as after the background.
+    if (GameHallLayer::binGame) eng::Audio::instance().resumeBackgroundMusic();
+}
+
+void GameApp::whileUnfocused() {
+    if (!GameHallLayer::binGame || !m_hooks.gameKeepAlive) return;
+    const double now = eng::Clock::instance().monotonicSeconds();
+    if (now - m_lastKeepAlive < kUnfocusedKeepAliveSeconds) return;
+    m_lastKeepAlive = now;
+    m_hooks.gameKeepAlive();
+}

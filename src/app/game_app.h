@@ -18,6 +18,7 @@ public:
         std::function<void()> pauseAnalytics;
         std::function<void()> restoreHallLink;  // back in the foreground outside the fishing scene
         std::function<void()> restoreGameLink;  // back in the foreground in the fishing scene
+        std::function<void()> gameKeepAlive;    // one keep-alive on the room's connection
         std::function<eng::RefPtr<eng::Scene>()> firstScene;
     };
 
@@ -33,13 +34,20 @@ public:
     static constexpr int kMatchAwayLimitSeconds = 600;
     // How often the save files written meanwhile are flushed to disk.
     static constexpr float kSaveSyncSeconds = 0.5f;
+    // The room's keep-alive while the window is unfocused: as often as the scene sends it
+    // (600 frames), well inside the server's 180 s of silence.
+    static constexpr double kUnfocusedKeepAliveSeconds = 10.0;
 
     eng::SurfaceAttributes surfaceAttributes() const override;
     bool onStart() override;
     void onBackground() override;
     void onForeground() override;
+    void onFocusLost() override;
+    void onFocusGained() override;
+    void whileUnfocused() override;
 
 private:
     Hooks m_hooks;
     eng::RefPtr<eng::Ref> m_syncTimer;  // the scheduler's key for the save-file sync
+    double m_lastKeepAlive = 0;          // monotonic seconds of the last unfocused keep-alive
 };

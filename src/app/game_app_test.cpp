@@ -157,4 +157,55 @@ TEST_F(GameAppTest, ReturningToTheFishingSceneResumesMusicAndRepairsTheGameLink)
     EXPECT_EQ(hallRestores, 0);
 }
 
+// Unfocused the game stops and falls silent, but nothing counts as away: no match time, no
+// analytics pause, no link repair; the room's keep-alive goes on at its own pace.
+TEST_F(GameAppTest, LosingTheFocusStopsAndMutesWithoutTheBackgroundRule) {
+    int keepAlives = 0;
+    GameApp::Hooks hooks;
+    hooks.restoreHallLink = [this] { ++hallRestores; };
+    hooks.restoreGameLink = [this] { ++gameRestores; };
+    hooks.pauseAnalytics = [this] { ++analyticsPauses; };
+    hooks.gameKeepAlive = [&keepAlives] { ++keepAlives; };
+    hooks.firstScene = [] { return eng::Scene::create(); };
+    GameApp app(std::move(hooks));
+    ASSERT_TRUE(app.onStart());
+    GameHallLayer::binGame = 1;
+    GameScene::cGameType = 1;
+    const int32_t before = GameScene::houtaiTime;
+    audio->playBackgroundMusic("music/bgmusic1.mp3", true);
+    audio->clearRequests();
+
+    app.onFocusLost();
+    EXPECT_TRUE(eng::Conductor::instance().isLoopPaused());
+    EXPECT_TRUE(audio->musicPaused());
+    ASSERT_EQ(audio->requests().size(), 2u);
+    EXPECT_EQ(audio->requests()[1].kind, eng::AudioRequest::Kind::StopAllEffects);
+    // An hour unfocused: a keep-alive every ten seconds, never more often.
+    for (int step = 0; step < 3600 * 4; ++step) {
+        clock->advance(0.25);
+        app.whileUnfocused();
+    }
+    EXPECT_EQ(keepAlives, 360);
+    app.onFocusGained();
+    EXPECT_FALSE(eng::Conductor::instance().isLoopPaused());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(GameScene::houtaiTime, before);
+    EXPECT_EQ(GameScene::isduankai, 0) << "an hour unfocused is not a broken match";
+    EXPECT_EQ(analyticsPauses, 0);
+    EXPECT_EQ(hallRestores + gameRestores, 0);
+}
+
+TEST_F(GameAppTest, OutsideTheFishingSceneAnUnfocusedGameSendsNoKeepAlive) {
+    int keepAlives = 0;
+    GameApp::Hooks hooks;
+    hooks.gameKeepAlive = [&keepAlives] { ++keepAlives; };
+    hooks.firstScene = [] { return eng::Scene::create(); };
+    GameApp app(std::move(hooks));
+    ASSERT_TRUE(app.onStart());
+    app.onFocusLost();
+    clock->advance(60);
+    app.whileUnfocused();
+    EXPECT_EQ(keepAlives, 0);
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 #include "app/launch.h"
 
+#include <stdlib.h>
+
 #include <charconv>
+#include <filesystem>
 #include <memory>
 
 #include "app/app_screens.h"
 #include "app/load_res.h"
 #include "app/logo_layer.h"
+#include "app/resource_location.h"
+#include "app/session_recording.h"
 #include "app/screen_browser.h"
 #include "app/room_loading.h"
 #include "app/screen_flow.h"
@@ -14,6 +19,7 @@
 #include "engine/audio/sdl_mixer_audio.h"
 #include "engine/base/log.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/session_tape.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
 #include "engine/scene/conductor.h"
@@ -35,8 +41,8 @@
 #include "app/game_begin.h"
 #include "data/settings_keys.h"
 
-#ifndef REEFSHOT_DEFAULT_RESOURCES
-#define REEFSHOT_DEFAULT_RESOURCES "data/resources"
+#ifndef REEFSHOT_VERSION
+#define REEFSHOT_VERSION "0"
 #endif
 
 namespace {
@@ -89,11 +95,34 @@ void restoreGameLink() {
 
 const char* launchUsage() {
     return "usage: reefshot [--headless --script FILE] [--seed N] [--writable DIR]\n"
-           "                [--resources DIR] [--settings FILE]\n"
+           "                [--resources DIR] [--settings FILE] [--record FILE]\n"
            "                [--hall | --room ROOM | --match TIER | --screen NAME [ARG...] | --screen list |\n"
            "                 --aquarium ROOM |\n"
-           "                 --station ROOM | --gallery]\n";
+           "                 --station ROOM | --gallery]\n"
+           "       reefshot --headless --replay FILE --script FILE [--writable EMPTY-DIR]\n"
+           "       reefshot --help | --version\n";
 }
+
+const char* launchHelp() {
+    return "Options:\n"
+           "  --help              this text\n"
+           "  --version           the game's version\n"
+           "  --writable DIR      where the saves and downloads live (default ~/.local/share/reefshot)\n"
+           "  --settings FILE     the settings file (default settings.plist in the writable folder)\n"
+           "  --resources DIR     the game's resources (default: found beside the program or in its\n"
+           "                      install prefix)\n"
+           "  --seed N            the random seed\n"
+           "  --headless          run without a window, from a script (with --script FILE)\n"
+           "  --record FILE       write the session to FILE (a headless run), for a bug report\n"
+           "  --replay FILE       play a recorded session back without any server (headless; the\n"
+           "                      script gives the frames, screenshots and dumps, the file the input)\n"
+           "  --hall, --room ROOM, --match TIER, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
+           "  --station ROOM, --gallery\n"
+           "                      developer entries: open one screen directly\n"
+           "In the window: the mouse is the finger, Esc goes back, F11 toggles full screen.\n";
+}
+
+const char* gameVersion() { return REEFSHOT_VERSION; }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args,
                                                 std::string& error) {
@@ -110,7 +139,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return true;
         };
         std::string seed;
-        if (a == "--headless") o.headless = true;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
         else if (a == "--hall") {
             ++screens;
             o.screen = "hall-login";  // the browser's entry that logs in, then opens the hall
@@ -153,6 +184,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         else if (a == "--writable") { if (!value(o.writableDir)) return std::nullopt; }
         else if (a == "--resources") { if (!value(o.resourcesDir)) return std::nullopt; }
         else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
+        else if (a == "--record") { if (!value(o.recordPath)) return std::nullopt; }
+        else if (a == "--replay") { if (!value(o.replayPath)) return std::nullopt; }
         else if (a == "--seed") {
             if (!value(seed)) return std::nullopt;
             if (!parseNumber(seed, o.seed)) {
@@ -165,12 +198,25 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
+    if (o.help || o.version) return o;  // nothing else is looked at
     if (o.headless && o.scriptPath.empty()) {
         error = "--headless needs --script FILE";
         return std::nullopt;
     }
     if (!o.headless && !o.scriptPath.empty()) {
         error = "--script is for headless runs (add --headless)";
+        return std::nullopt;
+    }
+    if (!o.recordPath.empty() && !o.replayPath.empty()) {
+        error = "--record and --replay exclude each other";
+        return std::nullopt;
+    }
+    if ((!o.recordPath.empty() || !o.replayPath.empty()) && !o.headless) {
+        error = std::string(o.recordPath.empty() ? "--replay" : "--record") + " is for headless runs (add --headless)";
+        return std::nullopt;
+    }
+    if (!o.replayPath.empty() && o.seedGiven) {
+        error = "a replay takes its seed from the recording (leave out --seed)";
         return std::nullopt;
     }
     if (screens > 1) {
@@ -197,16 +243,48 @@ eng::CommandTable entryCommands(const LaunchOptions& options) {
     return options.screen == "station" ? stationCommands() : eng::CommandTable{};
 }
 
+bool finishSessionTape(std::string& error) { return eng::SessionTape::instance().finish(error); }
+
+namespace {
+
+// A replay starts from the recorded files, in an empty folder: the given one, or a new one
+// (never the player's own data).
+bool prepareReplay(const LaunchOptions& options, std::string& writableDir, std::string& error) {
+    eng::SessionTape& tape = eng::SessionTape::instance();
+    if (!tape.loadReplay(options.replayPath, error)) return false;
+    writableDir = options.writableDir;
+    if (writableDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a folder for the replay";
+            return false;
+        }
+        writableDir = pattern;
+        eng::log("replay: the recorded files are in %s", writableDir.c_str());
+    }
+    return tape.restoreFiles(writableDir, error);
+}
+
+}  // namespace
+
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setAppName(GameApp::kDataFolderName);
-    files.setResourcesDir(options.resourcesDir.empty() ? REEFSHOT_DEFAULT_RESOURCES
-                                                       : options.resourcesDir);
-    if (!files.setWritableDir(options.writableDir)) {
-        error = "cannot create the writable directory " + options.writableDir;
+    const std::string resources = locateResources(options.resourcesDir, runningExecutable(), error);
+    if (resources.empty()) return false;
+    files.setResourcesDir(resources);
+    eng::SessionTape::setGameVersion(gameVersion());
+    std::string writableDir = options.writableDir;
+    if (!options.replayPath.empty() && !prepareReplay(options, writableDir, error)) return false;
+    if (!files.setWritableDir(writableDir)) {
+        error = "cannot create the writable directory " + writableDir;
         return false;
     }
     const std::string writable = files.writableDir();
+    if (!options.recordPath.empty() &&
+        !eng::SessionTape::instance().startRecording(options.recordPath, options.seed, 1.0f / 60, writable,
+                                                     tapedStartingFile, error))
+        return false;
 
     eng::Settings& settings = eng::Settings::instance();
     const std::string settingsPath =
@@ -293,6 +371,10 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     hooks.pauseAnalytics = [] { eng::Analytics::instance().onPause(); };
     hooks.restoreHallLink = restoreHallLink;
     hooks.restoreGameLink = restoreGameLink;
+    hooks.gameKeepAlive = [] {
+        net::TcpClientSocket& socket = net::gameSocket();
+        if (socket.IsConnect()) net::sendMessage(socket, net::game::kKeepAlive, net::game::buildKeepAlive());
+    };
     hooks.firstScene = [screen, screenArgs] {
         return screen.empty() ? LogoLayer::createScene() : openScreen(screen, screenArgs);
     };

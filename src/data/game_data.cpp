@@ -3,6 +3,7 @@
 #include "data/table_value.h"
 #include "engine/base/log.h"
 #include "engine/resource/file_utils.h"
+#include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 
 namespace {
@@ -57,10 +58,8 @@ void GameData::purge() { slot() = nullptr; }
 
 std::string GameData::stringFromKey(const std::string& key) const {
     // Every player-visible text is a key of this table: a missing one shows as nothing, so
-    // its name goes to the log (once) for someone to find.
-    if (!m_dict.contains(key))
-        eng::logOnce("gameinfo-key:" + key, "configuration table: no key \"%s\"; its text reads as empty",
-                     key.c_str());
+    // its name goes to the missing-name record (logged once there) for someone to find.
+    if (!m_dict.contains(key)) eng::MissingNames::report("text", key);
     return data::tableString(m_dict[key]);
 }
 

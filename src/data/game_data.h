@@ -21,7 +21,7 @@ public:
     // The single table; created and loaded on the first call. Never null.
     static GameData* sharedGameData();
 
-    // A key that is not in the table reads as empty text and is logged once by name.
+    // A key that is not in the table reads as empty text and goes to the missing-name record.
     std::string stringFromKey(const std::string& key) const;
     int intFromKey(const std::string& key) const;
     std::string getGameDataPath() const { return m_path; }

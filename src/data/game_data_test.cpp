@@ -4,6 +4,7 @@
 
 #include "data/static_data.h"
 #include "data/table_value.h"
+#include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/resource_test_support.h"
 #include "state/game_hall_state.h"
@@ -109,17 +110,18 @@ TEST_F(TablesTest, GameDataReadsTheWritableTable) {
     EXPECT_EQ(gd->stringFromKey("absent"), "");
 }
 
-TEST_F(TablesTest, AMissingTextIsLoggedOnceByName) {
+TEST_F(TablesTest, AMissingTextIsRecordedAndLoggedOnceByName) {
     writeTable(dirs.writable.file("gameinfo.plist"), Value::dict({{"wait_word", "Wait"}, {"blank", ""}}));
-    eng::resetLogOnce();
+    eng::MissingNames::clear();
     eng::LogCapture log;
     GameData* gd = GameData::sharedGameData();
     EXPECT_EQ(gd->stringFromKey("help_callUs"), "");
     EXPECT_EQ(gd->stringFromKey("help_callUs"), "");
     EXPECT_EQ(gd->stringFromKey("wait_word"), "Wait");
     EXPECT_EQ(gd->stringFromKey("blank"), "");  // present, only empty: nothing to report
-    EXPECT_EQ(log.count("\"help_callUs\""), 1u);
-    EXPECT_EQ(log.count("configuration table: no key"), 1u);
+    EXPECT_EQ(eng::MissingNames::list(), (std::vector<eng::MissingName>{{"text", "help_callUs"}}));
+    EXPECT_EQ(log.count("missing text: help_callUs"), 1u);
+    eng::MissingNames::clear();
 }
 
 TEST_F(TablesTest, GameDataWithoutAnyFileIsEmpty) {

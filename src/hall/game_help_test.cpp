@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resource/missing_names.h"
+
 #include "engine/ui/char_map_label.h"
 #include "engine/ui/label.h"
 #include "hall/dialog_test_support.h"
@@ -83,12 +85,15 @@ TEST_F(GameHelpTest, TheCloseButtonClicksAndPopsItOut) {
     EXPECT_FALSE(inScene(help));
 }
 
-TEST_F(GameHelpTest, MissingTextsLeaveEmptyLinesAndAreNamedInTheLog) {
+TEST_F(GameHelpTest, MissingTextsLeaveEmptyLinesAndAreRecordedByName) {
     writeTable(eng::Value::dict());
+    eng::MissingNames::clear();
     eng::LogCapture log;
     eng::RefPtr<GameHelp> help = GameHelp::createScene();
     ASSERT_NE(help, nullptr);
-    for (const char* key : {"\"help_callUs\"", "\"help_callUs1\"", "\"help_callUs2\""}) EXPECT_EQ(log.count(key), 1u);
+    for (const char* key : {"help_callUs", "help_callUs1", "help_callUs2"})
+        EXPECT_TRUE(eng::MissingNames::contains("text", key)) << key;
+    EXPECT_EQ(log.count("missing text: help_callUs"), 3u) << "each of the three named once";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resource/missing_names.h"
+
 #include "hall/dialog_test_support.h"
 
 namespace {
@@ -42,11 +44,13 @@ TEST_F(WaitingTest, ItShowsTheWaitWordTurnsItsRingAndHoldsEveryTouch) {
 
 TEST_F(WaitingTest, AMissingWaitWordReadsAsEmptyAndIsNamedInTheLogOnce) {
     writeTable(eng::Value::dict({{"begin_login", "Entering"}}));
+    eng::MissingNames::clear();
     eng::LogCapture log;
     eng::RefPtr<Waiting> first = Waiting::create(), second = Waiting::create();
     EXPECT_EQ(first->getLabel()->getString(), "");
     EXPECT_EQ(second->getLabel()->getString(), "");
-    EXPECT_EQ(log.count("\"wait_word\""), 1u);
+    EXPECT_TRUE(eng::MissingNames::contains("text", "wait_word"));
+    EXPECT_EQ(log.count("missing text: wait_word"), 1u);
 }
 
 }  // namespace

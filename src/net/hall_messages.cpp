@@ -5,7 +5,7 @@
 namespace net::hall {
 namespace {
 
-constexpr size_t kNameWidth = 30;
+constexpr size_t kNameWidth = kAccountPasswordOffset;
 constexpr size_t kPasswordWidth = 60;
 
 }  // namespace

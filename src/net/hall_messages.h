@@ -64,6 +64,9 @@ Payload<4> buildRoomUnlock(int32_t diamondsSpent);
 // The wire carries the negated price: the diamond change.
 Payload<2> buildMultiplierUnlock(int32_t diamondPrice);
 
+// Message 81: the new account; the password runs to the end of the payload, from this
+// offset on (the name's field comes first).
+inline constexpr size_t kAccountPasswordOffset = 30;
 // Message 81: the new account; the password runs to the end of the payload.
 bool readAccount(const uint8_t* payload, size_t length, Account& out);
 // Message 94 carries nothing the game uses; this only checks its size.

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "engine/platform/blocking_wait.h"
+#include "engine/platform/session_tape.h"
+#include "net/wire_tape.h"
 
 namespace net {
 namespace {
@@ -70,7 +72,35 @@ CURLcode performPaced(CURL* h, std::string* error) {
 
 }  // namespace
 
+// The request itself, through libcurl; performHttp adds the session tape.
+static bool performLive(const HttpRequest& request, const BodySink& sink, std::string* error);
+
 bool performHttp(const HttpRequest& request, const BodySink& sink, std::string* error) {
+    if (!httpTaped()) return performLive(request, sink, error);
+    if (eng::SessionTape::instance().replaying()) {
+        std::optional<TapedAnswer> answer = replayHttp(request.url);
+        if (!answer) {
+            if (error) *error = "not in the replay";
+            return false;
+        }
+        // The recorded answer, delivered as one piece.
+        const bool taken = answer->body.empty() || sink(answer->body.data(), answer->body.size());
+        if (!answer->ok && error) *error = answer->error;
+        return answer->ok && taken;
+    }
+    TapedAnswer answer;
+    const BodySink keep = [&](const char* data, size_t size) {
+        if (!sink(data, size)) return false;
+        answer.body.append(data, size);
+        return true;
+    };
+    answer.ok = performLive(request, keep, &answer.error);
+    if (error) *error = answer.error;
+    recordHttp(request.url, answer);
+    return answer.ok;
+}
+
+bool performLive(const HttpRequest& request, const BodySink& sink, std::string* error) {
     initCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {

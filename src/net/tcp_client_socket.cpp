@@ -54,12 +54,24 @@ ConnectWait finishConnect(int fd, std::chrono::milliseconds timeout) {
 }  // namespace
 
 TcpClientSocket::TcpClientSocket(int capacity, std::string name)
-    : m_name(std::move(name)), m_recv(capacity > 0 ? static_cast<size_t>(capacity) : 1) {}
+    : m_name(std::move(name)), m_recv(capacity > 0 ? static_cast<size_t>(capacity) : 1), m_tape(m_name) {}
 
 TcpClientSocket::~TcpClientSocket() { CloseSocket(); }
 
 int TcpClientSocket::ConnectServer(const char* address, unsigned short port) {
     CloseSocket();
+    if (m_tape.replaying()) {
+        // The recorded result stands for the network's; a held connection touches nothing.
+        if (address == nullptr || m_tape.replayConnect() == 0) return 0;
+        m_fd = kReplayConnection;
+        return 1;
+    }
+    const int result = connectTo(address, port);
+    m_tape.recordConnect(result);
+    return result;
+}
+
+int TcpClientSocket::connectTo(const char* address, unsigned short port) {
     if (address == nullptr) return 0;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -107,11 +119,11 @@ void TcpClientSocket::CloseSocket() {
     m_recv.clear();
     m_pending.clear();
     m_pendingSent = 0;
-    if (m_fd >= 0) {
+    if (m_fd >= 0 && m_fd != kReplayConnection) {
         ::shutdown(m_fd, SHUT_RDWR);
         ::close(m_fd);
-        m_fd = -1;
     }
+    m_fd = -1;
 }
 
 bool TcpClientSocket::checkHead() {
@@ -140,7 +152,7 @@ int TcpClientSocket::RecvPack(const uint8_t*& buffer, int& length) {
     length = static_cast<int>(m_recv.size());
     if (m_fd < 0) return 0;
     if (room > 0) {
-        const ssize_t n = ::recv(m_fd, dst, room, 0);
+        const ssize_t n = readSome(dst, room);
         if (n == 0 || (n < 0 && !wouldBlock(errno) && errno != EINTR)) {
             CloseSocket();
             length = 0;
@@ -157,6 +169,29 @@ int TcpClientSocket::RecvPack(const uint8_t*& buffer, int& length) {
     return 1;
 }
 
+ssize_t TcpClientSocket::readSome(uint8_t* dst, size_t room) {
+    if (m_tape.replaying()) {
+        const ssize_t n = m_tape.replayRecv(dst, room);
+        if (n < 0) errno = EAGAIN;
+        return n;
+    }
+    const ssize_t n = ::recv(m_fd, dst, room, 0);
+    if (n >= 0 || (!wouldBlock(errno) && errno != EINTR)) {
+        const int err = errno;
+        m_tape.recordRecv(dst, n);
+        errno = err;
+    } else {
+        m_tape.countRead();
+    }
+    return n;
+}
+
+ssize_t TcpClientSocket::sendSome(const uint8_t* bytes, size_t n) {
+    // A replay has no peer: what the game sends is taken whole.
+    if (m_tape.replaying()) return static_cast<ssize_t>(n);
+    return ::send(m_fd, bytes, n, MSG_NOSIGNAL);
+}
+
 void TcpClientSocket::CleanRecvBuffer(int n) {
     if (n < 1) return;
     m_recv.consume(static_cast<size_t>(n));
@@ -165,8 +200,7 @@ void TcpClientSocket::CleanRecvBuffer(int n) {
 int TcpClientSocket::FlushPendingSend() {
     if (m_fd < 0) return 0;
     while (m_pendingSent < m_pending.size()) {
-        const ssize_t n = ::send(m_fd, m_pending.data() + m_pendingSent,
-                                 m_pending.size() - m_pendingSent, MSG_NOSIGNAL);
+        const ssize_t n = sendSome(m_pending.data() + m_pendingSent, m_pending.size() - m_pendingSent);
         if (n > 0) {
             m_pendingSent += static_cast<size_t>(n);
             continue;
@@ -188,7 +222,7 @@ int TcpClientSocket::SendPack(const void* bytes, int size) {
     size_t left = static_cast<size_t>(size);
     // Bytes may go straight out only when nothing older is still waiting.
     while (left > 0 && PendingSendBytes() == 0) {
-        const ssize_t n = ::send(m_fd, p, left, MSG_NOSIGNAL);
+        const ssize_t n = sendSome(p, left);
         if (n > 0) {
             p += n;
             left -= static_cast<size_t>(n);

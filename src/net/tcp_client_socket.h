@@ -21,6 +21,7 @@
 
 #include "net/frame.h"
 #include "net/recv_buffer.h"
+#include "net/wire_tape.h"
 
 namespace net {
 
@@ -80,7 +81,14 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
+    // Stands for the descriptor of a connection held in a replay, where there is none.
+    static constexpr int kReplayConnection = 1 << 30;
+
     bool checkHead();
+    int connectTo(const char* address, unsigned short port);
+    // The seam with the network (and the session tape): one recv, one send.
+    ssize_t readSome(uint8_t* dst, size_t room);
+    ssize_t sendSome(const uint8_t* bytes, size_t n);
 
     std::string m_name;
     RecvBuffer m_recv;
@@ -90,6 +98,7 @@ private:
     size_t m_pendingSent = 0;
     std::vector<uint8_t> m_frame;    // scratch for SendMsgToSocket, reused
     std::array<uint16_t, 256> m_takers{};
+    WireTape m_tape;
 };
 
 }  // namespace net

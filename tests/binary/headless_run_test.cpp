@@ -47,6 +47,25 @@ TEST_F(HeadlessRunTest, ABadCommandLineIsRefusedWithTheUsage) {
     }
 }
 
+TEST_F(HeadlessRunTest, HelpAndVersionPrintAndStopWhateverElseIsGiven) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--help", "F11 toggles full screen"},
+        {"-h --headless", "--resources DIR"},
+        {"--version", "reefshot "},
+        {"--room 3 --version", "reefshot "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "w")) << "nothing is set up for them";
+}
+
 TEST_F(HeadlessRunTest, TheAquariumRunsAndTheSameSeedGivesTheSamePictures) {
     auto shoot = [&](const std::string& tag, int seed) {
         const fs::path shot = dir / (tag + ".png");

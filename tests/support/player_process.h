@@ -36,6 +36,12 @@ inline std::string playerBinary() {
 #endif
 }
 
+// A file whole, as bytes (empty when it cannot be read).
+inline std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 class PlayerProcess {
 public:
     // `dir` holds the writable directory ("w"), the script and the output.

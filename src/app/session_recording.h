@@ -1,0 +1,13 @@
+#pragma once
+// The game's side of recording and replaying a session (engine/platform/session_tape.h):
+// which starting files go on the tape, and what stands in for the account's secret.
+
+#include <optional>
+#include <string>
+
+// The starting file `path` (relative to the writable directory) as it goes on the tape:
+// the credential file with every value replaced by a stand-in, the rest as they are.
+std::optional<std::string> tapedStartingFile(const std::string& path, const std::string& bytes);
+
+// What stands for a secret in a recording.
+inline constexpr const char* kSecretStandIn = "replay-stand-in";

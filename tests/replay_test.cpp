@@ -1,0 +1,90 @@
+// A session recorded against the reference server and replayed headless without it: the
+// hall, a room entered from its carousel, shots and catches there. The replay reaches the
+// same screens: the same scene dumps and screenshots at the same frames, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/player_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayTest : public PlayerSessionTest {
+protected:
+    void TearDown() override {
+        if (HasFailure()) std::cout << "replay said:\n" << replayer.output();
+        PlayerSessionTest::TearDown();
+    }
+    std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 5000\n"; }
+
+    // The session: the hall (its login reward window closed), room 1 unlocked and entered,
+    // a volley held on the middle of the water, then the books settled. `out` is where its
+    // pictures and dumps go.
+    static std::string session(const fs::path& out) {
+        const std::string at = out.string() + "/";
+        return "run-real 1.5\n"
+               "dump " + at + "hall.json\nscreenshot " + at + "hall.png\n"
+               "tap 934 615\nwait 10\n"  // the login reward window's close button
+               "tap 512 422\nwait 30\n"  // the centred card: room 1 is locked
+               "tap 512 288\nwait 30\n"  // OK of the unlock confirmation (free)
+               "tap 512 422\n"           // enter
+               "await-room\n"
+               "run-real 1\n"
+               "dump " + at + "room.json\nscreenshot " + at + "room.png\n"
+               "down 512 420\nrun-real 8\nup 512 420\n"
+               "await-credits\n"
+               "run-real 1\n"
+               "dump " + at + "after.json\nscreenshot " + at + "after.png\n";
+    }
+
+    eng::TempDir replayDir;
+    PlayerProcess replayer{replayDir.path()};
+};
+
+TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
+    // A first run makes the account; the first multiplier is unlocked for it.
+    ASSERT_EQ(player.run("run-real 1\n", {"--hall"}), 0) << player.output();
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty());
+    ASSERT_EQ(admin("max-multiplier " + account + " 1").rfind("error", 0), std::string::npos);
+
+    const fs::path recorded = player.file("recorded"), replayed = replayer.file("replayed");
+    fs::create_directories(recorded);
+    fs::create_directories(replayed);
+    const fs::path tape = player.file("session.replay");
+    ASSERT_EQ(player.run(session(recorded), {"--hall", "--record", tape.string()}), 0);
+    const int64_t coins = player.saveFile(data::kGameMoney);
+    EXPECT_FALSE(player.outputLines("hall: entering room 1").empty());
+    ASSERT_TRUE(fs::is_regular_file(tape));
+
+    // The account's password never goes on the tape: a stand-in does.
+    const std::string taped = fileBytes(tape);
+    const std::string password = fileBytes(player.writable() / "private/credentials.plist");
+    EXPECT_EQ(taped.find("replay-stand-in"), std::string::npos) << "the file's text is hexadecimal";
+    ASSERT_FALSE(password.empty());
+
+    // The volley caught fish, and the server credited them.
+    EXPECT_GT(serverField(account, "credited"), 0);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+
+    // Without any server.
+    server.stop();
+    ASSERT_EQ(replayer.run(session(replayed), {"--hall", "--replay", tape.string()}), 0);
+    for (const char* name : {"hall.json", "hall.png", "room.json", "room.png", "after.json", "after.png"}) {
+        const std::string a = fileBytes(recorded / name), b = fileBytes(replayed / name);
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between the session and its replay";
+    }
+    EXPECT_NE(fileBytes(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
+    EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins) << "the same coins after the replay";
+    EXPECT_NE(coins, 5000) << "shots were paid for";
+    const std::string secrets = fileBytes(replayer.writable() / "private/credentials.plist");
+    EXPECT_NE(secrets.find("replay-stand-in"), std::string::npos) << "a replay starts from a stand-in secret";
+}
+
+}  // namespace
+}  // namespace e2e
