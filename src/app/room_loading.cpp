@@ -7,6 +7,7 @@
 
 #include "app/load_res.h"
 #include "data/game_data.h"
+#include "data/table_value.h"
 #include "data/static_data.h"
 #include "data/stored_keys.h"
 #include "engine/audio/audio.h"
@@ -159,8 +160,10 @@ void buildBossAnimations() {
     eng::AnimationCache& cache = eng::AnimationCache::instance();
     GameData* table = GameData::sharedGameData();
     for (int k = 22; k <= 45; ++k) {
-        const int n = table->intFromKey(eng::stringFormat("hall_boss_%d_num", k - 21));
-        if (n <= 0) continue;
+        const std::string key = eng::stringFormat("hall_boss_%d_num", k - 21);
+        const int n = data::boundedCount(table->intFromKey(key), data::kMaxAnimationFrames, key,
+                                         table->getGameDataPath());
+        if (n == 0) continue;
         std::vector<std::string> frames;
         for (int i = 1; i <= n; ++i) frames.push_back(eng::stringFormat("fish_%d_0 (%d).png", k, i));
         const std::string swim = eng::stringFormat("fish_animationkq_%d_%d", BossFish::set, k);
