@@ -51,6 +51,8 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
     n.httpRequestTimeoutS = s.get(k::kRequestTimeoutSeconds);
     n.downloadLowSpeedBytesPerS = s.get(k::kDownloadLowSpeedBytesPerSecond);
     n.downloadLowSpeedTimeS = s.get(k::kDownloadLowSpeedSeconds);
+    n.downloadTimeoutS = s.get(k::kDownloadTimeoutSeconds);
+    n.downloadMaxBytes = static_cast<long long>(s.get(k::kDownloadMaxMegabytes)) << 20;
     n.hallAnswerTimeoutS = s.get(k::kHallAnswerSeconds);
     return n;
 }

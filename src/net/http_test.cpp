@@ -216,6 +216,32 @@ TEST_F(HttpTest, AStalledDownloadIsCutOff) {
     EXPECT_TRUE(files().empty());
 }
 
+// A package that moves fast enough for the low-speed rule but never ends, and one far past
+// the size cap: both are given up in bounded time and leave nothing behind.
+TEST_F(HttpTest, ADownloadPastItsTimeOrSizeIsGivenUp) {
+    server.Get("/selk2/MMpay/scene4.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size_t{4} << 30, "application/zip", [](size_t, size_t, httplib::DataSink& sink) {
+            static const std::string chunk(4096, 'z');
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // about 200 KiB/s
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    const struct {
+        const char* what;
+        long timeoutS;
+        long long maxBytes;
+    } cases[] = {{"endless", 1, 0}, {"too large", 30, 64 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.downloadTimeoutS = c.timeoutS;
+        settings.downloadMaxBytes = c.maxBytes;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_FALSE(downloadRoomPackage(settings, 4, dir.string()));
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+        EXPECT_TRUE(files().empty());
+    }
+}
+
 TEST_F(HttpTest, WhileTheServerThinksTheRequestKeepsCallingTheWaitHook) {
     // The server answers once the client's hook has run often during its silence, or after
     // 3 s: a request that slept through the silence (libcurl alone wakes about once a second)
