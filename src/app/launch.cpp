@@ -14,6 +14,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
+#include "engine/store/credential_store.h"
 #include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
@@ -188,6 +189,12 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
         return false;
     }
     const std::string writable = files.writableDir();
+    // Writes cut short by a kill leave their temporaries; nothing else would remove them.
+    for (const std::string& dir : {writable, writable + eng::CredentialStore::kFolder}) {
+        if (const int n = eng::FileUtils::removeStaleTemporaries(dir)) {
+            eng::log("start-up: removed %d temporary file(s) left by interrupted writes in %s", n, dir.c_str());
+        }
+    }
 
     eng::Settings& settings = eng::Settings::instance();
     const std::string settingsPath =
