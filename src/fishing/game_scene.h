@@ -33,6 +33,7 @@
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
 #include "state/game_scene_state.h"
+#include "net/retry_pace.h"
 
 namespace net {
 class TcpClientSocket;
@@ -244,5 +245,5 @@ private:
     bool m_halfRate = false;
     bool m_wasLost = false;
     int m_keepAliveCount = 0;
-    int m_reconnectCount = 0;
+    net::RetryPace m_reconnectPace{kReconnectFrames};
 };
