@@ -32,6 +32,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -47,12 +48,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: server_load [--server PATH] [--clients N] [--seconds S] [--rate R] [--threads T] [--tmp DIR]\n"
+    "                   [--scrape S] [--attach HALL_PORT,GAME_PORT]\n"
     "\n"
     "Starts reefshot-server (PATH, default ../server/reefshot-server beside this program) on a\n"
     "fresh data directory under DIR (default /tmp), logs in N game clients (default 2000) that\n"
     "each fire R shots a second (default 6) with their catch reports for S seconds (default 30),\n"
     "driven by T threads (default 2), then checks the books and prints the report-to-credit\n"
     "latency, the server's CPU use and its write-ahead log size.\n"
+    "\n"
+    "--scrape S fetches the server's /metrics every S seconds during the run and reports how\n"
+    "long each fetch took (goal: at most 5 ms). --attach drives a server that is already\n"
+    "running on 127.0.0.1 at those ports instead, whose new accounts must start with\n"
+    "1,000,000,000 coins, every room and multiplier unlocked (no admin port is used), and\n"
+    "whose idle time-out must outlast the run; its CPU, its log and its totals (which other\n"
+    "clients may share) are not checked, each client's balance is.\n"
     "\n"
     "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
     "99th percentile at most 2 ms and worst at most 50 ms, server CPU at most one core and flat\n"
@@ -64,6 +73,7 @@ constexpr double kWorstGoalMs = 50.0;
 constexpr double kCpuGoalCores = 1.0;
 constexpr double kCpuDrift = 0.15;
 constexpr int64_t kWalGoalBytes = 64 << 20;
+constexpr double kScrapeGoalMs = 5.0;
 
 struct Args {
     std::string server;
@@ -73,6 +83,9 @@ struct Args {
     int threads = 2;
     int room = 6;              // room code 6: multipliers 30..90 with the default settings
     std::string tmp = "/tmp";  // where the server's data directory is made
+    int scrapeEvery = 0;       // seconds between two fetches of /metrics; 0 none
+    int attachHall = 0;        // a running server's ports; 0 starts one
+    int attachGame = 0;
 };
 
 using loopback::appendFrame;
@@ -325,20 +338,26 @@ struct Sample {
     int64_t wal;
 };
 
-std::string adminCommand(int port, const std::string& token, const std::string& command) {
-    const int fd = connectFrom(port);
-    if (fd < 0) return "";
-    const std::string text = "auth " + token + "\n" + command + "\n";
-    sendAll(fd, text);
+// What the peer sends until `enough` says so, it closes, or it is silent for 5 s.
+std::string receive(int fd, const std::function<bool(const std::string&)>& enough) {
     std::string got;
-    char b[4096];
-    while (std::count(got.begin(), got.end(), '\n') < 2) {
+    char b[65536];
+    while (!enough(got)) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 5000) <= 0) break;
         const ssize_t n = recv(fd, b, sizeof b, 0);
         if (n <= 0) break;
         got.append(b, size_t(n));
     }
+    return got;
+}
+
+std::string adminCommand(int port, const std::string& token, const std::string& command) {
+    const int fd = connectFrom(port);
+    if (fd < 0) return "";
+    const std::string text = "auth " + token + "\n" + command + "\n";
+    sendAll(fd, text);
+    const std::string got = receive(fd, [](const std::string& s) { return std::count(s.begin(), s.end(), '\n') >= 2; });
     close(fd);
     const auto first = got.find('\n');
     return first == std::string::npos ? "" : got.substr(first + 1, got.find('\n', first + 1) - first - 1);
@@ -347,6 +366,21 @@ std::string adminCommand(int port, const std::string& token, const std::string& 
 int64_t field(const std::string& line, const std::string& key) {
     const auto at = line.find(" " + key + "=");
     return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + key.size() + 2);
+}
+
+// One fetch of /metrics with the token: its time in milliseconds, or -1 when it did not
+// answer 200.
+double scrape(int port, const std::string& token) {
+    const auto t0 = Clock::now();
+    const int fd = connectFrom(port);
+    if (fd < 0) return -1;
+    const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                                "\r\nConnection: close\r\n\r\n";
+    // Each connection serves one request: the answer ends when the server closes.
+    const std::string got = sendAll(fd, request) ? receive(fd, [](const std::string&) { return false; }) : "";
+    close(fd);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return got.rfind("HTTP/1.1 200", 0) == 0 && got.find("reefshot_bets_total") != std::string::npos ? ms : -1;
 }
 
 bool isTrouble(const std::string& line) {
@@ -392,7 +426,14 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
         else if (f == "--rate") a.rate = std::atoi(v.c_str());
         else if (f == "--threads") a.threads = std::max(1, std::atoi(v.c_str()));
         else if (f == "--tmp") a.tmp = v;
-        else {
+        else if (f == "--scrape") a.scrapeEvery = std::max(0, std::atoi(v.c_str()));
+        else if (f == "--attach") {
+            if (std::sscanf(v.c_str(), "%d,%d", &a.attachHall, &a.attachGame) != 2 || a.attachHall <= 0 ||
+                a.attachGame <= 0) {
+                std::fprintf(stderr, "--attach needs HALL_PORT,GAME_PORT\n\n%s", kUsage);
+                return false;
+            }
+        } else {
             std::fprintf(stderr, "unknown flag %s\n\n%s", f.c_str(), kUsage);
             return false;
         }
@@ -431,13 +472,19 @@ int main(int argc, char** argv) {
     // Cheap password hashes keep the set-up of 2,000 accounts short; the measured phase
     // does no hashing at all. New accounts start with kStartCoins: the profile upload does
     // not set balances.
-    if (!server.start({}, std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
-                              std::to_string(kStartCoins) + "\n")) {
+    const bool attached = a.attachHall > 0;
+    support::ServerPorts ports;
+    if (attached) {
+        ports.hall = uint16_t(a.attachHall);
+        ports.game = uint16_t(a.attachGame);
+    } else if (!server.start({}, std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
+                                     std::to_string(kStartCoins) + "\n")) {
         std::fprintf(stderr, "server %s did not start: %s\n", a.server.c_str(), server.error().c_str());
         std::filesystem::remove_all(tmpl);
         return 2;
+    } else {
+        ports = server.ports();
     }
-    const support::ServerPorts ports = server.ports();
 
     // Set-up: accounts through the hall, then one game login per client.
     const std::string token = server.adminToken();
@@ -453,11 +500,14 @@ int main(int argc, char** argv) {
                     c.from = 2 + int(i % kAddresses);
                     int64_t coins = 0;
                     // The room and its multipliers are the account's before it plays, as the
-                    // hall's unlocks make them.
-                    if (!makeAccount(ports.hall, c) ||
-                        adminCommand(ports.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) != 0 ||
-                        adminCommand(ports.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
-                                .rfind("ok", 0) != 0 ||
+                    // hall's unlocks make them (an attached server starts accounts so).
+                    const auto unlocked = [&] {
+                        return attached ||
+                               (adminCommand(ports.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) == 0 &&
+                                adminCommand(ports.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
+                                        .rfind("ok", 0) == 0);
+                    };
+                    if (!makeAccount(ports.hall, c) || !unlocked() ||
                         (c.fd = connectFrom(ports.game, c.from)) < 0 ||
                         !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
                         ++failures;
@@ -470,7 +520,7 @@ int main(int argc, char** argv) {
     }
     if (failures > 0) {
         std::fprintf(stderr, "%d clients failed to log in\n", failures.load());
-        server.stop(SIGKILL);
+        if (!attached) server.stop(SIGKILL);
         std::filesystem::remove_all(tmpl);
         return 1;
     }
@@ -485,7 +535,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> running{true};
     std::thread sampler([&] {
         const auto wal = data / "reefshot.db-wal";
-        for (auto at = start; running; at += std::chrono::seconds(1)) {
+        for (auto at = start; running && !attached; at += std::chrono::seconds(1)) {
             samples.push_back({std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds(server.pid()),
                                fileSize(wal)});
             std::this_thread::sleep_until(at + std::chrono::seconds(1));
@@ -495,9 +545,19 @@ int main(int argc, char** argv) {
     std::atomic<int64_t> walPeak{0};
     std::thread walWatch([&] {
         const auto wal = data / "reefshot.db-wal";
-        while (running) {
+        while (running && !attached) {
             walPeak = std::max(walPeak.load(), fileSize(wal));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    // The operator's scrapes, as Prometheus would make them, while the clients play.
+    std::vector<double> scrapes;
+    std::thread scraper([&] {
+        if (a.scrapeEvery <= 0 || attached) return;
+        const std::string token = server.metricsToken();
+        for (auto at = start + std::chrono::milliseconds(500); at < end; at += std::chrono::seconds(a.scrapeEvery)) {
+            std::this_thread::sleep_until(at);
+            scrapes.push_back(scrape(ports.metrics, token));
         }
     });
     std::vector<Totals> totals(size_t(a.threads));
@@ -514,6 +574,7 @@ int main(int argc, char** argv) {
     running = false;
     sampler.join();
     walWatch.join();
+    scraper.join();
     const double runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     Totals all;
@@ -541,19 +602,20 @@ int main(int argc, char** argv) {
             coins != kStartCoins - c.bets + c.credits)
             ++booksWrong;
     }
-    const std::string stats = adminCommand(ports.admin, server.adminToken(), "stats");
+    // A server that others use too has totals of theirs in it.
+    const std::string stats = attached ? "not checked: attached" : adminCommand(ports.admin, server.adminToken(), "stats");
     // Every bet went out with its report: nothing is left to refund, at those logins or later.
-    const bool totalsAgree = field(stats, "wagered") == bets && field(stats, "credited") == credits &&
-                             field(stats, "refunded") == 0 && field(stats, "stake") == 0;
+    const bool totalsAgree = attached || (field(stats, "wagered") == bets && field(stats, "credited") == credits &&
+                                          field(stats, "refunded") == 0 && field(stats, "stake") == 0);
     // Only what the server said before the clients go away counts.
     std::vector<std::string> troubles;
-    {
+    if (!attached) {
         const auto lines = server.lines();
         for (size_t i = setupLines; i < lines.size(); ++i)
             if (isTrouble(lines[i])) troubles.push_back(lines[i]);
     }
     for (auto& c : clients) close(c.fd);
-    server.stop(SIGTERM);
+    if (!attached) server.stop(SIGTERM);
     std::filesystem::remove_all(tmpl);
 
     std::vector<float> ms;
@@ -579,6 +641,16 @@ int main(int argc, char** argv) {
                 (long long)all.unexpected, (long long)all.errors);
     std::printf("books                %lld balances differ; server totals %s (%s)\n", (long long)booksWrong,
                 totalsAgree ? "agree" : "DIFFER", stats.c_str());
+    int failedScrapes = 0;
+    std::vector<float> scrapeMs;
+    for (double s : scrapes) {
+        if (s < 0) ++failedScrapes;
+        else scrapeMs.push_back(float(s));
+    }
+    const double worstScrape = scrapeMs.empty() ? 0.0 : *std::max_element(scrapeMs.begin(), scrapeMs.end());
+    if (!scrapes.empty())
+        std::printf("metrics scrapes      %zu, p50 %.3f ms, max %.3f ms, %d failed\n", scrapes.size(),
+                    percentile(scrapeMs, 0.5), worstScrape, failedScrapes);
     std::printf("server log troubles  %zu\n", troubles.size());
     for (std::size_t i = 0; i < std::min<std::size_t>(troubles.size(), 5); ++i) std::printf("  %s\n", troubles[i].c_str());
 
@@ -598,10 +670,11 @@ int main(int argc, char** argv) {
                     coresBetween(samples, from, to), double(wal) / (1 << 20));
     }
 
-    const bool flat = lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
+    const bool flat = attached || lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
+    const bool scrapesOk = failedScrapes == 0 && worstScrape <= kScrapeGoalMs;
     const bool ok = lost == 0 && all.unexpected == 0 && all.errors == 0 && booksWrong == 0 && totalsAgree &&
                     troubles.empty() && p99 <= kP99GoalMs && worst <= kWorstGoalMs && cores <= kCpuGoalCores &&
-                    flat && walMax <= kWalGoalBytes;
+                    flat && walMax <= kWalGoalBytes && scrapesOk;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/counters.h"
 #include "server/rewards.h"
 
 namespace server {
@@ -15,6 +16,13 @@ std::string pay(Services& s, Account& a, const char* kind, int64_t coins, int64_
     if (!s.store.pay(a.id, kind, coins, diamonds, detailA, detailB)) return "storage error: " + s.store.lastError();
     a.coins += coins;
     a.diamonds += diamonds;
+    // Spending goes through here too (negative diamonds); only payments count as rewards.
+    if (coins > 0 || diamonds > 0) {
+        RewardCounts& r = s.counters.rewards[kind];
+        ++r.paid;
+        r.coins += std::max<int64_t>(coins, 0);
+        r.diamonds += std::max<int64_t>(diamonds, 0);
+    }
     return {};
 }
 
@@ -39,6 +47,10 @@ std::string unlockMultiplier(Services& s, Account& a, int diamondChange) {
     if (diamondChange > 0) return "multiplier unlock that adds " + std::to_string(diamondChange) + " diamonds";
     if (a.maxMultiplier >= kMultiplierCount) return "multiplier unlock with every multiplier unlocked";
     const int price = s.settings.unlockPrices[size_t(a.maxMultiplier)];
+    const int level = s.settings.unlockLevels[size_t(a.maxMultiplier)];
+    if (a.level < level)
+        return "multiplier unlock of entry " + std::to_string(a.maxMultiplier + 1) + " at level " +
+               std::to_string(a.level) + ", below its level " + std::to_string(level);
     if (-diamondChange != price)
         return "multiplier unlock of entry " + std::to_string(a.maxMultiplier + 1) + " paying " +
                std::to_string(-diamondChange) + " diamonds instead of " + std::to_string(price);

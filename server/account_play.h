@@ -47,6 +47,10 @@ struct AccountPlay {
     int64_t bossClock = 0;   // the last boss catch paid, or the account's creation
     int unlockedMultipliers = 0;  // the stored count, refreshed at each login and when a bet needs more
     MatchRecord match;
+    // The free-shot window of the latest accepted skill: until `freeUntil` (server seconds)
+    // up to `freeShots` catch reports without an unused bet are backed by a free shot.
+    int64_t freeUntil = 0;
+    int freeShots = 0;
 };
 
 class Store;

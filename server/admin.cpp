@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/account_play.h"
+#include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/game_session.h"
 #include "server/log.h"
@@ -173,6 +174,7 @@ std::string Admin::execute(const std::string& line, bool& authed) {
             for (const EvidenceRow& row : CatchEvidence().reset())
                 if (!m_s.store.saveEvidence(a->id, row)) return "error: " + m_s.store.lastError();
         }
+        ++m_s.counters.releases;
         return "ok released";
     }
     if (cmd == "vip") {

@@ -302,6 +302,19 @@ TEST_F(AttackTest, AStalledLogReaderDoesNotHoldUpThePlayers) {
     EXPECT_FALSE(newAccount(good, 3000).empty()) << "served while nobody reads the log";
     server.pauseReading(false);
     EXPECT_TRUE(server.waitForLines(" log lines dropped", 1, 10s));
+
+    // The operator sees the count in the metrics (the snapshot comes once a second).
+    httplib::Client metrics("127.0.0.1", server.ports().metrics);
+    const httplib::Headers auth{{"Authorization", "Bearer " + server.metricsToken()}};
+    double dropped = 0;
+    for (int i = 0; i < 30 && dropped < 1; ++i) {
+        if (i) std::this_thread::sleep_for(100ms);
+        if (const auto r = metrics.Get("/metrics", auth)) {
+            const auto at = r->body.find("\nreefshot_log_lines_dropped_total ");
+            if (at != std::string::npos) dropped = std::atof(r->body.c_str() + at + 34);
+        }
+    }
+    EXPECT_GE(dropped, 1);
 }
 
 // Requests beyond the password queue are never left unanswered: their connections are

@@ -55,6 +55,8 @@ public:
     std::vector<EvidenceRow> reset();
     // The mean of the two tests' odds, natural log.
     double logOdds() const;
+    // Whether the spread test's odds are above the class test's (what a hold is told by).
+    bool spreadLeads() const { return m_logSpreadOdds > m_logOdds; }
 
     // Row keys, for tests and the store.
     static constexpr int kSummaryKey = -1;        // a = log odds of the class test

@@ -13,13 +13,16 @@
 #include <set>
 
 #include "server/catch_rule.h"
-#include "server/protocol.h"
-#include "server/test_client.h"
+#include "server/player_test_support.h"
 
 namespace server {
 namespace {
 
+using testing_support::betPayload;
+using testing_support::Credentials;
+using testing_support::gameLogin;
 using testing_support::kFastPasswordSettings;
+using testing_support::reportPayload;
 using testing_support::ServerProcess;
 using testing_support::TestClient;
 
@@ -103,10 +106,6 @@ const Strategy kBossPicker = [](int t, std::mt19937&) {
     return caught(t, kWater, kBossHigh) ? Move{kHighest, kBossHigh, kHighest} : Move{kLowest, kBossLow, kLowest};
 };
 
-struct Credentials {
-    std::string name, password;
-};
-
 struct Books {
     int64_t wagered = 0, credited = 0, refunded = 0;
     bool held = false;
@@ -138,13 +137,7 @@ protected:
     }
 
     std::string admin(const std::string& command) {
-        std::string token;
-        std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-        TestClient line(adminPort());
-        line.sendLine("auth " + token);
-        if (line.readLine() != "ok") return "no auth";
-        line.sendLine(command);
-        return line.readLine();
+        return testing_support::adminCommand(adminPort(), server.adminToken(), command);
     }
     static int64_t field(const std::string& shown, const std::string& key) {
         const auto at = shown.find(" " + key + "=");
@@ -157,38 +150,13 @@ protected:
     }
 
     // A new account with the profile the client uploads, funded by the operator.
-    Credentials account(const std::string& player = "Nemo", int64_t coins = 100'000'000) {
-        TestClient hall(hallPort());
-        hall.send(hall::NewAccount, {1});
-        const auto made = hall.expect(hall::AccountMade);
-        PayloadReader r(made);
-        Credentials c{r.text(30), r.text(60)};
-        PayloadWriter p(72);
-        p.text(c.name, 20).text(player, 30).u8(1).u8(1).s32(0).s32(0).s32(0).u8(0).u8(0).u8(0).u8(0);
-        hall.send(hall::Profile, p.bytes());
-        hall.expect(hall::ProfileStored);
+    Credentials account(int64_t coins = 100'000'000) {
+        const Credentials c = testing_support::newAccount(hallPort());
         EXPECT_EQ(admin("give " + c.name + " " + std::to_string(coins) + " 1000"), "ok stored (not online)");
         // What the player has bought: every multiplier, and the room the cases play in.
         EXPECT_EQ(admin("max-multiplier " + c.name + " 20"), "ok stored (not online)");
         EXPECT_EQ(admin("unlock-room " + c.name + " " + std::to_string(kRoomCode - 1)), "ok stored");
         return c;
-    }
-
-    static std::vector<uint8_t> gameLogin(const Credentials& c, int room) {
-        PayloadWriter w(91);
-        w.u8(static_cast<uint8_t>(room)).text(c.name, 30).text(c.password, 60);
-        return w.bytes();
-    }
-    static std::vector<uint8_t> report(int cursor, int entry, int value, int multiplier, int water) {
-        PayloadWriter w(12);
-        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
-        w.s16(static_cast<int16_t>(multiplier)).s32(water);
-        return w.bytes();
-    }
-    static std::vector<uint8_t> bet(int amount) {
-        PayloadWriter w(2);
-        w.u16(static_cast<uint16_t>(amount));
-        return w.bytes();
     }
 
     // The game connection of one player and the table it plays.
@@ -228,8 +196,8 @@ protected:
     }
     // One move for the entry at `cursor`.
     static void play(Seat& s, int cursor, const Move& m) {
-        if (m.bet) s.game.send(game::Bet, bet(m.bet));
-        s.game.send(game::CatchReport, report(cursor, s.table[size_t(cursor)], m.value, m.multiplier, s.water));
+        if (m.bet) s.game.send(game::Bet, betPayload(m.bet));
+        s.game.send(game::CatchReport, reportPayload(cursor, s.table[size_t(cursor)], m.value, m.multiplier, s.water));
     }
 
     struct Run {
@@ -431,7 +399,7 @@ TEST_F(CheatingClientTest, PurchasesForNothingAreRefused) {
 // Rank 1 of the top tier reported with nothing won: the field could not have put the
 // player there, and the reward of the rank it could is paid (here none).
 TEST_F(CheatingClientTest, RankOneWithoutPlayingIsNotPaidAsRankOne) {
-    const Credentials c = account("Nemo", 0);
+    const Credentials c = account(0);
     // The top tier's sign-up: VIP, level 24, 300,000 coins.
     ASSERT_EQ(admin("vip " + c.name + " 1"), "ok stored");
     ASSERT_EQ(admin("profile " + c.name + " 0 300000 1000 24"), "ok stored (not online)");
@@ -466,7 +434,7 @@ TEST_F(CheatingClientTest, ALoginAgainDoesNotSkipEntries) {
 // bounded by it: logging in until the target was good raised tier 2 from 105 % to 146 %.
 // Now the target is fixed when the match opens, whatever match room a later login names.
 TEST_F(CheatingClientTest, LoggingInAgainKeepsTheMatchTarget) {
-    const Credentials c = account("Nemo", 0);
+    const Credentials c = account(0);
     ASSERT_EQ(admin("profile " + c.name + " 0 100000 1000 18"), "ok stored (not online)");  // tiers 2 and 3
     Seat s(gamePort());
     std::set<int> targets;
@@ -502,7 +470,7 @@ TEST_F(CheatingClientTest, LoginsTheHallWouldNotAllowAreRefused) {
         {"a room never unlocked", 11, {}, "room 11 is not unlocked"},
     };
     for (const Case& k : cases) {
-        const Credentials c = account("Nemo", 0);
+        const Credentials c = account(0);
         for (std::string command : k.setup) {
             command.replace(command.find("NAME"), 4, c.name);
             ASSERT_EQ(admin(command).rfind("ok", 0), 0u) << k.name;
@@ -524,11 +492,11 @@ TEST_F(CheatingClientTest, BetsAboveTheUnlockedMultipliersAreRefused) {
     ASSERT_EQ(admin("max-multiplier " + c.name + " 13"), "ok stored (not online)");  // below room 11's bets
     Seat s(gamePort());
     ASSERT_TRUE(enter(s, c));
-    for (int i = 0; i < 40; ++i) s.game.send(game::Bet, bet(kHighest));
+    for (int i = 0; i < 40; ++i) s.game.send(game::Bet, betPayload(kHighest));
     ASSERT_TRUE(enter(s, c));  // answered after the bets: still connected
     EXPECT_EQ(books(c).wagered, 0);
     ASSERT_EQ(admin("max-multiplier " + c.name + " 20"), "ok sent");
-    s.game.send(game::Bet, bet(kHighest));
+    s.game.send(game::Bet, betPayload(kHighest));
     ASSERT_TRUE(enter(s, c));
     EXPECT_EQ(books(c).wagered, kHighest);
 }

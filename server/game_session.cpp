@@ -7,6 +7,7 @@
 #include "server/account_actions.h"
 #include "server/account_play.h"
 #include "server/catch_rule.h"
+#include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/log.h"
 #include "server/match_field.h"
@@ -94,8 +95,10 @@ void GameSession::login(PayloadReader& r) {
         if (const auto fresh = me->m_s.store.find(id)) {
             if (ok)
                 me->startPlay(*fresh, room);
-            else
+            else {
+                me->m_s.counters.refused(LoginRefusal::WrongPassword);
                 me->refuse("wrong password for account " + fresh->name);
+            }
         }
         if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
@@ -110,11 +113,16 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     // a killed process knew of are known to nobody): their bets go back now, in the batch
     // the login reply waits for.
     int64_t refunded = 0;
-    if (!m_s.store.refundStake(a.id, refunded)) {
+    int refundRoom = 0;
+    if (!m_s.store.refundStake(a.id, refunded, refundRoom)) {
         m_s.log.line("%s error: cannot refund the stake of %s: %s", m_peer.label().c_str(), a.name.c_str(),
                      m_s.store.lastError().c_str());
         return refuse("login of " + a.name + " without its refund");
     }
+    // Counted where the bets were counted, which need not be the room of this login.
+    RoomKind betRoom;
+    if (refunded && roomFromCode(refundRoom, betRoom))
+        m_s.counters.rooms[std::size_t(roomSlot(betRoom))].add({.refunds = 1, .refundCoins = refunded});
     // One match per account per match length, whatever the room: a login inside it (after
     // a reconnection, a visit to an ordinary room or to another match room) continues it
     // with the target fixed when it opened.
@@ -128,6 +136,7 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
     entering.coins += refunded;
     const bool signUp = opensMatch && !firstMatch && m_s.settings.matchSignUpCheck;
     if (auto why = roomEntryRefusal(m_s.settings, entering, room, signUp); !why.empty()) {
+        m_s.counters.refused(room.type == RoomKind::Ordinary ? LoginRefusal::RoomLocked : LoginRefusal::SignUp);
         // The game shows a closed connection as its lost-connection picture and tries again.
         return m_peer.close("login of " + a.name + " refused: " + why);
     }
@@ -165,8 +174,8 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
         match.targetRank = drawTargetRank();
     }
     m_s.log.line("%s login %s room %d%s", m_peer.label().c_str(), a.name.c_str(),
-                 room.type == RoomKind::Ordinary ? room.index + 1 : room.type == RoomKind::Match ? room.index + 89 : 89,
-                 a.held ? " (held)" : "");
+                 roomCode(room), a.held ? " (held)" : "");
+    ++m_s.counters.gameLogins;
     if (refunded)
         m_s.log.line("%s refund %s: %lld coins of bets without a report", m_peer.label().c_str(), a.name.c_str(),
                      static_cast<long long>(refunded));
@@ -208,27 +217,37 @@ void GameSession::coinMilestone() {
 
 void GameSession::bet(PayloadReader& r) {
     const int amount = r.u16();
-    if (!playing("bet")) return;
-    if (!m_s.settings.multiplierAllowed(m_room, amount))
+    Counters& counts = m_s.counters;
+    if (!playing("bet")) return counts.refused(BetRefusal::NoLogin);
+    if (!m_s.settings.multiplierAllowed(m_room, amount)) {
+        counts.refused(BetRefusal::Multiplier);
         return refuse("bet of " + std::to_string(amount) + " is not a multiplier of this room");
+    }
     if (m_room.type == RoomKind::Ordinary && multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers) {
         // The count may have grown since the login (an unlock in the hall or by the operator).
         const auto a = m_s.store.find(m_account);
         if (a) m_play->unlockedMultipliers = a->maxMultiplier;
-        if (multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers)
+        if (multiplierIndex(m_s.settings, amount) >= m_play->unlockedMultipliers) {
             // An unlock the game made while disconnected stands only on the phone: not a
             // reason to close.
+            counts.refused(BetRefusal::Locked);
             return refuse("bet of " + std::to_string(amount) + " above the " +
                               std::to_string(m_play->unlockedMultipliers) + " multipliers " + m_accountName +
                               " has unlocked",
                           false);
+        }
     }
-    if (!m_play->dealer.shotRoom(amount))
+    if (!m_play->dealer.shotRoom(amount)) {
+        counts.refused(BetRefusal::InFlight);
         return refuse("bet of " + std::to_string(amount) + " beyond " + std::to_string(Dealer::kMaxShotsPerMultiplier) +
                       " bets without a report at that multiplier");
-    switch (m_s.store.takeBet(m_account, amount)) {
-    case Store::Bet::Taken: break;
+    }
+    switch (m_s.store.takeBet(m_account, amount, roomCode(m_room))) {
+    case Store::Bet::Taken:
+        counts.rooms[std::size_t(roomSlot(m_room))].add({.bets = 1, .betCoins = amount});
+        break;
     case Store::Bet::Short:
+        counts.refused(BetRefusal::Coins);
         return refuse("bet of " + std::to_string(amount) + " above the stored coins of " + m_accountName);
     case Store::Bet::Failed:
         m_s.log.line("%s error: cannot take a bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
@@ -245,23 +264,42 @@ void GameSession::catchReport(PayloadReader& r) {
     report.value = r.s16();
     report.multiplier = r.s16();
     report.water = r.s32();
-    if (!playing("catch report")) return;
+    const auto received = std::chrono::steady_clock::now();
+    Counters& counts = m_s.counters;
+    if (!playing("catch report")) return counts.refused(Refusal::NoLogin);
     // Value 0: a fish that pays nothing (it may or may not move the client's cursor).
     const bool payable = isPayableValue(report.value);
-    if (!payable && report.value != 0)
+    if (!payable && report.value != 0) {
+        counts.refused(Refusal::Value);
         return refuse("catch report of value " + std::to_string(report.value) + ", which no fish has; nothing credited");
-    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier))
+    }
+    if (!m_s.settings.multiplierAllowed(m_room, report.multiplier)) {
+        counts.refused(Refusal::Multiplier);
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " that this room does not use; nothing credited");
+    }
+    // A skill cannon's report: backed by a free shot of the open window, never debited, and
+    // no stake of the account (which only bets build up) is used by it.
+    const bool freeShot = m_play->freeShots > 0 && m_s.now() <= m_play->freeUntil &&
+                          m_play->dealer.unusedShots(report.multiplier) == 0;
+    if (freeShot) {
+        --m_play->freeShots;
+        m_play->dealer.recordShot(report.multiplier);
+    }
     const Judgement j = m_play->dealer.judge(report, payable);
-    if (!j.matched)
+    if (!j.matched) {
+        counts.refused(Refusal::Table);
         return refuse("catch report (cursor " + std::to_string(report.cursor) + ", entry " +
                       std::to_string(report.entry) + ", water " + std::to_string(report.water) +
                       ") does not match the dealt table; nothing credited");
-    if (!j.backed)
+    }
+    if (!j.backed) {
+        counts.refused(Refusal::Bet);
         return refuse("catch report at multiplier " + std::to_string(report.multiplier) +
                       " without an unused bet; nothing credited");
-    if (!m_s.store.useStake(m_account, report.multiplier))
+    }
+    ++counts.reportsAccepted;
+    if (!freeShot && !m_s.store.useStake(m_account, report.multiplier))
         m_s.log.line("%s error: cannot store a used bet: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
     if (!payable) return;
     if (j.replayed) {
@@ -279,11 +317,11 @@ void GameSession::catchReport(PayloadReader& r) {
         // catch does not count towards closing the connection.
         const int64_t since = m_s.now() - m_play->bossClock;
         if (since < m_s.settings.bossMinSeconds) {
-            if (j.caught)
-                refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
-                       "nothing credited",
-                       false);
-            return;
+            if (!j.caught) return;
+            m_s.counters.refused(Refusal::Boss);
+            return refuse("boss catch " + std::to_string(since) + " s after the last boss or the account's start; "
+                          "nothing credited",
+                          false);
         }
     }
 
@@ -296,10 +334,10 @@ void GameSession::catchReport(PayloadReader& r) {
     if (hit || ++m_play->reportsUnsaved >= kEvidenceBatch) saveEvidence(hit || ++m_play->batchesSinceCounts >= kCountBatches);
     if (hit) return hold(outcome.logOdds);
     if (!j.caught) return;
-    credit(report);
+    credit(report, received);
 }
 
-void GameSession::credit(const CatchReport& report) {
+void GameSession::credit(const CatchReport& report, std::chrono::steady_clock::time_point received) {
     const int64_t now = m_s.now();
     if (isBossValue(report.value) && m_s.settings.bossMinSeconds > 0) {
         auto a = m_s.store.find(m_account);
@@ -308,12 +346,21 @@ void GameSession::credit(const CatchReport& report) {
         if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
         m_play->bossClock = now;
     }
-    if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary)) {
+    const int64_t coins = int64_t(report.value) * report.multiplier;
+    if (!m_s.store.creditCatch(m_account, report.value, report.multiplier, m_room.type == RoomKind::Ordinary,
+                               roomCode(m_room))) {
         m_s.log.line("%s error: cannot credit a catch: %s", m_peer.label().c_str(), m_s.store.lastError().c_str());
         return;
     }
+    m_s.counters.rooms[std::size_t(roomSlot(m_room))].add({.credits = 1, .creditCoins = coins});
+    // The credit leaves with the commit that stores it: that is when the player has it.
+    m_s.store.afterCommit([&counters = m_s.counters, received](bool ok) {
+        if (ok)
+            counters.reportToCredit.observe(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - received).count());
+    });
     if (m_play->match.open && m_room.type != RoomKind::Ordinary)
-        m_play->match.credits.emplace_back(now - m_play->match.start, int64_t(report.value) * report.multiplier);
+        m_play->match.credits.emplace_back(now - m_play->match.start, coins);
     coinMilestone();
     PayloadWriter w(4);
     w.s16(static_cast<int16_t>(report.value)).s16(static_cast<int16_t>(report.multiplier));
@@ -322,6 +369,7 @@ void GameSession::credit(const CatchReport& report) {
 
 void GameSession::hold(double logOdds) {
     m_play->held = true;
+    m_s.counters.held(m_play->evidence.spreadLeads() ? HoldTest::Spread : HoldTest::Class);
     auto a = m_s.store.find(m_account);
     if (!a) return;
     char why[160];
@@ -373,10 +421,25 @@ void GameSession::skill(PayloadReader& r) {
     const int16_t change = r.s16();
     auto a = loggedIn("skill");
     if (!a) return;
-    const auto& prices = m_s.settings.skillPrices;
-    if (std::find(prices.begin(), prices.end(), -int(change)) == prices.end())
-        return refuse("skill costing " + std::to_string(-int(change)) + " diamonds is not a skill price");
-    if (auto why = spendDiamonds(m_s, *a, -int64_t(change), "skill"); !why.empty()) refuse(why);
+    if (change == 0) {
+        // A free first use: the game has one per skill but VIP, and one demonstration each
+        // for the scope and the laser cannon.
+        if (a->freeSkillUses >= m_s.settings.skillFreeUses)
+            return refuse("free skill use beyond the " + std::to_string(m_s.settings.skillFreeUses) + " an account has");
+        ++a->freeSkillUses;
+        if (!m_s.store.save(*a)) return refuse("storage error: " + m_s.store.lastError());
+    } else {
+        const auto& prices = m_s.settings.skillPrices;
+        if (std::find(prices.begin(), prices.end(), -int(change)) == prices.end())
+            return refuse("skill costing " + std::to_string(-int(change)) + " diamonds is not a skill price");
+        if (auto why = spendDiamonds(m_s, *a, -int64_t(change), "skill"); !why.empty()) return refuse(why);
+    }
+    // A skill cannon's shots cost the player nothing and are not bets: their catch reports
+    // are backed by free shots of this window, bounded by the cannon's fire rate.
+    if (m_play) {
+        m_play->freeUntil = m_s.now() + m_s.settings.skillWindowSeconds;
+        m_play->freeShots = m_s.settings.skillWindowSeconds * m_s.settings.skillShotsPerSecond;
+    }
 }
 
 void GameSession::mission(PayloadReader& r) {

@@ -3,6 +3,7 @@
 // against the dealer and credited, table requests, the profile reports of the scene, the
 // rewards of the scene and of matches, and the messages an operator sends.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -48,7 +49,7 @@ private:
     void firstMatch();
     void matchRank(PayloadReader& r);
     void coinMilestone();
-    void credit(const CatchReport& report);
+    void credit(const CatchReport& report, std::chrono::steady_clock::time_point received);
     void hold(double logOdds);
     void saveEvidence(bool counts = true);
     int paidRank(int reported);

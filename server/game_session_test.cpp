@@ -311,6 +311,40 @@ TEST_F(GameSessionTest, ProfileReportsFollowTheClientsRules) {
     EXPECT_TRUE(peer.sent.empty());
 }
 
+// A skill cannon's shots are no bets: an accepted skill (bought or free) backs their catch
+// reports from its window, debits nothing for them, and free uses are counted per account.
+TEST_F(GameSessionTest, AnAcceptedSkillBacksItsFreeShotsAndFreeUsesAreCounted) {
+    const Account a = makeAccount("alice", "pw", 1000);
+    login(a);
+    attempt(20, 10);  // a report without a bet before any skill: refused
+    EXPECT_TRUE(peer.sent.empty());
+    cursor = 0;
+
+    send(game::Skill, {0x00, 0x00});  // a free first use
+    EXPECT_EQ(reload(a).freeSkillUses, 1);
+    bet(5);  // an ordinary bullet in flight at another multiplier
+    attempt(20, 10);
+    peer.take(game::Credit);
+    EXPECT_EQ(reload(a).coins, 1000 - 5 + 200) << "the free shot's catch is paid and nothing is debited for it";
+    EXPECT_EQ(reload(a).wagered, 5);
+    EXPECT_EQ(reload(a).stake, 5) << "a free shot uses no stake: the bullet in flight keeps its refund";
+
+    // A bought use keeps working as before; its window backs reports too.
+    admin("balance alice 1200 100");
+    peer.sent.clear();  // the balance push
+    send(game::Skill, {0xFF, 0xCE});
+    EXPECT_EQ(reload(a).diamonds, 50);
+    attempt(20, 10);
+    peer.take(game::Credit);
+
+    // Six free uses in all; the seventh is refused and stores nothing.
+    for (int i = 0; i < 5; ++i) send(game::Skill, {0x00, 0x00});
+    EXPECT_EQ(reload(a).freeSkillUses, 6);
+    send(game::Skill, {0x00, 0x00});
+    EXPECT_EQ(reload(a).freeSkillUses, 6);
+    EXPECT_TRUE(peer.sent.empty());
+}
+
 // Every bet counts as stake until a report uses it, paying or not; at the next login the
 // stake goes back in one refund with a ledger row, sent behind the login reply.
 TEST_F(GameSessionTest, TheStakeFollowsBetsAndReportsAndIsRefundedAtTheNextLogin) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/account_actions.h"
+#include "server/counters.h"
 #include "server/log.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
@@ -168,8 +169,10 @@ void HallSession::login(PayloadReader& r) {
         if (const auto fresh = me->m_s.store.find(id)) {
             if (ok)
                 me->startSession(*fresh);
-            else
+            else {
+                me->m_s.counters.refused(LoginRefusal::WrongPassword);
                 me->refuse("wrong password for account " + fresh->name);
+            }
         }
         if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
@@ -184,6 +187,7 @@ void HallSession::startSession(const Account& a) {
     m_created = 0;
     m_peer.loggedIn();
     m_s.log.line("%s login %s", m_peer.label().c_str(), a.name.c_str());
+    ++m_s.counters.hallLogins;
     sendLoginReply(a);
 }
 

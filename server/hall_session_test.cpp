@@ -209,6 +209,7 @@ TEST_F(HallSessionTest, LoginLadderDayComesFromTheServer) {
 TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
     Account a = makeAccount("alice", "pw", 0);
     a.diamonds = 300;
+    a.level = 2;
     a.maxMultiplier = 0;
     a.rooms = 0;
     ASSERT_TRUE(store->save(a));
@@ -249,6 +250,34 @@ TEST_F(HallSessionTest, SpendingIsCheckedAgainstThePriceTable) {
     }
     EXPECT_EQ(diamonds, 25);
     EXPECT_EQ(reload(a).rooms, 1 << 1) << "the room its price named";
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+TEST_F(HallSessionTest, UnlockNeedsTheLevelOfTheEntry) {
+    struct Case {
+        const char* name;
+        int level;
+        int multipliers;  // after the request
+        int64_t diamonds;
+    };
+    // Entry 9 is next: level 10, 20 diamonds.
+    const Case cases[] = {
+        {"two levels short", 8, 8, 100},
+        {"one level short", 9, 8, 100},
+        {"at the level", 10, 9, 80},
+    };
+    for (const Case& c : cases) {
+        Account a = makeAccount(std::string("diver") + std::to_string(c.level), "pw", 0);
+        a.diamonds = 100;
+        a.level = c.level;
+        a.maxMultiplier = 8;
+        ASSERT_TRUE(store->save(a));
+        login(a, "pw");
+        send(hall::SpendUnlock, {0xFF, 0xEC});  // -20
+        const Account after = reload(a);
+        EXPECT_EQ(after.maxMultiplier, c.multipliers) << c.name;
+        EXPECT_EQ(after.diamonds, c.diamonds) << c.name;
+    }
     EXPECT_TRUE(peer.sent.empty());
 }
 

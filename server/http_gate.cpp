@@ -187,7 +187,10 @@ void HttpGate::admit(int fd) {
 }
 
 void HttpGate::finished(uint64_t id) {
-    asio::post(m_io, [this, id] { m_admission.forget(id); });
+    asio::post(m_io, [this, id] {
+        m_admission.forget(id);
+        --m_open;
+    });
 }
 
 void HttpGate::let(int fd) {
@@ -218,12 +221,13 @@ void HttpGate::let(int fd) {
     }
     auto w = std::make_shared<Waiting>(*this, id, std::move(socket), peer, int(remote.port()));
     m_waiting.emplace(id, w);
+    ++m_open;
     w->start();
 }
 
 void HttpGate::drop(uint64_t id) {
     m_admission.forget(id);
-    m_waiting.erase(id);
+    if (m_waiting.erase(id)) --m_open;
 }
 
 }  // namespace server

@@ -11,6 +11,7 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     void admit(int fd);
     // The taker has closed the connection of `id`; from any thread.
     void finished(uint64_t id);
+    // Connections let in and not yet finished: waiting for their request or being answered.
+    std::size_t open() const { return m_open.load(); }
 
 private:
     class Waiting;
@@ -70,6 +73,7 @@ private:
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::shared_ptr<Waiting>> m_waiting;
     std::thread m_thread;
+    std::atomic<std::size_t> m_open{0};
 };
 
 }  // namespace server

@@ -50,6 +50,8 @@ public:
     bool bind(const std::string& address, int port, int& bound, std::string& error);
     void start();
     void stop();
+    // Open connections, from any thread.
+    std::size_t openConnections() const { return m_gate.open(); }
 
 private:
     class Listener;

@@ -65,6 +65,7 @@ void Log::add(std::string text, bool kept) {
         std::lock_guard lock(m_mutex);
         if (!kept && m_bytes + text.size() > m_bound) {
             ++m_dropped;
+            ++m_droppedTotal;
             return;
         }
         if (m_dropped > 0) {
@@ -76,6 +77,11 @@ void Log::add(std::string text, bool kept) {
         m_queue.push_back({std::move(text), !kept});
     }
     m_changed.notify_all();
+}
+
+std::size_t Log::droppedLines() const {
+    std::lock_guard lock(m_mutex);
+    return m_droppedTotal;
 }
 
 void Log::flush() {

@@ -34,6 +34,8 @@ public:
     void raw(std::string_view text);
     // Waits until every line queued so far is written.
     void flush();
+    // Ordinary lines dropped for a slow reader since the log began.
+    std::size_t droppedLines() const;
 
 private:
     void add(std::string text, bool kept);
@@ -41,7 +43,7 @@ private:
 
     std::FILE* m_out;
     std::size_t m_bound;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     struct Entry {
         std::string text;  // a whole line, newline included
@@ -50,6 +52,7 @@ private:
     std::deque<Entry> m_queue;
     std::size_t m_bytes = 0;          // of the ordinary lines in m_queue
     std::size_t m_dropped = 0;        // since the last line that got in
+    std::size_t m_droppedTotal = 0;
     bool m_writing = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -47,6 +47,7 @@ TEST_F(StalledReader, TheCallerNeverWaitsAndOnlyOrdinaryLinesAreDropped) {
     std::atomic<bool> done{false};
     std::string text;
     std::thread reader;
+    std::size_t counted = 0;
     {
         Log log(out, 64 * 1024);
         log.raw("listening hall 127.0.0.1:7001");
@@ -64,6 +65,7 @@ TEST_F(StalledReader, TheCallerNeverWaitsAndOnlyOrdinaryLinesAreDropped) {
         reader = std::thread([&] { text = readAll(); });
         caller.join();
         log.line("game 127.0.0.2:1 closed: peer closed");
+        counted = log.droppedLines();
     }  // the log writes what is waiting
     std::fclose(out);
     reader.join();
@@ -77,6 +79,7 @@ TEST_F(StalledReader, TheCallerNeverWaitsAndOnlyOrdinaryLinesAreDropped) {
     for (auto at = text.find(" log lines dropped"); at != std::string::npos; at = text.find(" log lines dropped", at + 1))
         dropped += std::stoul(text.substr(text.rfind(' ', at - 1) + 1));
     EXPECT_EQ(count(text, " connected\n") + count(text, " closed: peer closed\n") + dropped, 20001u);
+    EXPECT_EQ(counted, dropped) << "the count the metrics show";
 }
 
 // With a reader that keeps up nothing is dropped.

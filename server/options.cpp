@@ -19,7 +19,8 @@ bool port(const std::string& s, int& out) {
 
 std::string usage() {
     return "usage: reefshot-server [--data DIR] [--bind ADDR] [--hall-port N] [--game-port N] [--http-port N]\n"
-           "                       [--admin-port N] [--advertise HOST] [--packages DIR] [--settings FILE]\n"
+           "                       [--admin-port N] [--metrics-port N] [--advertise HOST] [--packages DIR]\n"
+           "                       [--settings FILE]\n"
            "       reefshot-server admin [--data DIR] [--admin-port N] COMMAND [ARGS...]\n"
            "Ports 0 pick free ones. See server/README.md.\n";
 }
@@ -59,6 +60,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         else if (flag == "--game-port") ok = port(value, out.gamePort);
         else if (flag == "--http-port") ok = port(value, out.httpPort);
         else if (flag == "--admin-port") ok = port(value, out.adminPort), adminPortGiven = true;
+        else if (flag == "--metrics-port") ok = port(value, out.metricsPort);
         else if (flag == "--advertise") out.advertise = value;
         else if (flag == "--packages") out.packages = value;
         else if (flag == "--settings") out.settings = value;

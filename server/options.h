@@ -13,6 +13,7 @@ struct Options {
     int gamePort = 7002;
     int httpPort = 8080;
     int adminPort = 7003;
+    int metricsPort = 7004;  // the operator's metrics and dashboard
     std::string advertise;  // empty: the bind address
     std::string packages;   // empty: DATA/packages
     std::string settings;   // empty: built-in defaults

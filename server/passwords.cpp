@@ -189,4 +189,9 @@ bool Passwords::verify(const Requester& who, int64_t accountId, const std::strin
         why);
 }
 
+std::size_t Passwords::queued() {
+    std::lock_guard lock(m_mutex);
+    return m_queued;
+}
+
 }  // namespace server

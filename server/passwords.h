@@ -72,6 +72,9 @@ public:
     // it (a password typed into a name field stays secret).
     std::string tag(std::string_view text) const;
 
+    // Hashes waiting for a thread, all addresses together.
+    std::size_t queued();
+
 private:
     using Digest = std::array<unsigned char, 32>;
     struct Job {

@@ -5,21 +5,19 @@
 #include <thread>
 
 #include "server/catch_rule.h"
-#include "server/protocol.h"
-#include "server/test_client.h"
+#include "server/player_test_support.h"
 
 namespace server {
 namespace {
 
+using testing_support::betPayload;
+using testing_support::Credentials;
+using testing_support::gameLogin;
 using testing_support::kEverythingUnlocked;
 using testing_support::kFastPasswordSettings;
+using testing_support::reportPayload;
 using testing_support::ServerProcess;
 using testing_support::TestClient;
-
-struct Credentials {
-    std::string name;
-    std::string password;
-};
 
 struct Play {
     std::vector<int> table;
@@ -58,21 +56,10 @@ protected:
         w.text(c.name, 30).text(c.password, 60);
         return w.bytes();
     }
-    static std::vector<uint8_t> login1(int room, const Credentials& c) {
-        PayloadWriter w(91);
-        w.u8(static_cast<uint8_t>(room)).text(c.name, 30).text(c.password, 60);
-        return w.bytes();
-    }
 
     // One operator command on the admin port; its answer.
     std::string admin(const std::string& command) {
-        std::string token;
-        std::getline(std::ifstream(dir / "data" / "admin.token"), token);
-        TestClient line(adminPort());
-        line.sendLine("auth " + token);
-        if (line.readLine() != "ok") return "no auth";
-        line.sendLine(command);
-        return line.readLine();
+        return testing_support::adminCommand(adminPort(), server.adminToken(), command);
     }
 
     // The start-up exchange of the client (new account, profile upload, login), with the
@@ -95,7 +82,7 @@ protected:
     }
 
     Play enter(TestClient& game, const Credentials& c, int room = 1) {
-        game.send(game::Login, login1(room, c));
+        game.send(game::Login, gameLogin(c, room));
         const auto reply = game.expect(game::LoginReply);
         Play p;
         PayloadReader r(reply);
@@ -116,17 +103,6 @@ protected:
         return p;
     }
 
-    static std::vector<uint8_t> bet(int amount) {
-        PayloadWriter w(2);
-        w.u16(static_cast<uint16_t>(amount));
-        return w.bytes();
-    }
-    static std::vector<uint8_t> report(int cursor, int entry, int value, int multiplier, int water) {
-        PayloadWriter w(12);
-        w.s16(static_cast<int16_t>(cursor)).u16(static_cast<uint16_t>(entry)).s16(static_cast<int16_t>(value));
-        w.s16(static_cast<int16_t>(multiplier)).s32(water);
-        return w.bytes();
-    }
 
     // Fires `shots` shots at fish of value 2 with multiplier 10, as the client does, and
     // returns the coins credited.
@@ -134,8 +110,8 @@ protected:
         int64_t credited = 0;
         int expected = 0;
         for (int i = 0; i < shots; ++i) {
-            game.send(game::Bet, bet(10));
-            game.send(game::CatchReport, report(cursor, p.table[cursor], 2, 10, p.water));
+            game.send(game::Bet, betPayload(10));
+            game.send(game::CatchReport, reportPayload(cursor, p.table[cursor], 2, 10, p.water));
             if (caught(p.table[cursor], p.water, 2)) ++expected;
             ++cursor;
         }
@@ -182,8 +158,8 @@ TEST_F(ProtocolTest, CatchesAreCreditedOnlyForWhatTheServerDealt) {
     ASSERT_EQ(p.coins, 100000);
 
     // Forged: an entry the server did not deal, as if the fish were caught with it.
-    game.send(game::Bet, bet(10));
-    game.send(game::CatchReport, report(0, 0, 2, 10, p.water));
+    game.send(game::Bet, betPayload(10));
+    game.send(game::CatchReport, reportPayload(0, 0, 2, 10, p.water));
     if (p.table[0] != 0) {
         EXPECT_FALSE(game.receive(300));
         EXPECT_TRUE(logged("does not match the dealt table; nothing credited"));
@@ -234,8 +210,8 @@ TEST_F(ProtocolTest, AKillUnderLoadLosesNoCreditAlreadySent) {
     std::atomic<bool> stop{false};
     std::thread shooter([&] {
         for (int i = 0; i < 590 && !stop; ++i) {
-            game.send(game::Bet, bet(10));
-            game.send(game::CatchReport, report(i, p.table[i], 2, 10, p.water));
+            game.send(game::Bet, betPayload(10));
+            game.send(game::CatchReport, reportPayload(i, p.table[i], 2, 10, p.water));
             ++sent;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
@@ -344,7 +320,7 @@ TEST_F(ProtocolTest, TheStakeOutlivesAKillAndComesBackAtTheNextLogin) {
     {
         TestClient game(gamePort());
         enter(game, c);
-        for (int i = 0; i < 5; ++i) game.send(game::Bet, bet(10));  // bullets still flying
+        for (int i = 0; i < 5; ++i) game.send(game::Bet, betPayload(10));  // bullets still flying
         game.send(game::OnlineReward, {1});  // its reply leaves once the bets are on disk
         game.expect(game::OnlineRewardPaid);
     }
@@ -377,8 +353,8 @@ TEST_F(ProtocolTest, FramesBehindALoginOnAFreshProcessAreJudgedAfterIt) {
 
     TestClient game(gamePort());
     std::vector<uint8_t> bytes;
-    appendFrame(bytes, game::Login, login1(1, c));
-    appendFrame(bytes, game::Bet, bet(10));
+    appendFrame(bytes, game::Login, gameLogin(c, 1));
+    appendFrame(bytes, game::Bet, betPayload(10));
     appendFrame(bytes, game::OnlineReward, std::vector<uint8_t>{1});
     game.sendRaw(bytes);
     game.expect(game::LoginReply);

@@ -3,11 +3,13 @@
 #include <asio/post.hpp>
 #include <sodium.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "server/admin.h"
 #include "server/connection.h"
@@ -16,6 +18,7 @@
 #include "server/hall_session.h"
 #include "server/http_server.h"
 #include "server/log.h"
+#include "server/metrics_server.h"
 #include "server/odds_files.h"
 #include "server/passwords.h"
 #include "server/protocol.h"
@@ -27,8 +30,17 @@ namespace server {
 namespace {
 
 constexpr int64_t kKeepDealerSeconds = 3600;
+// Held accounts the dashboard lists by name (the count covers them all).
+constexpr std::size_t kListedHolds = 200;
+// How long the page's release waits for the event loop.
+constexpr auto kReleaseWait = std::chrono::seconds(5);
 // Descriptors kept beyond the counted ones: the admin line, a checkpoint, the odd file.
 constexpr std::size_t kSpareDescriptors = 32;
+
+int64_t fileBytes(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
 
 std::size_t openDescriptors() {
     std::error_code ec;
@@ -78,6 +90,7 @@ Server::Server(Options options, Settings settings, Log& log)
                    std::size_t(m_settings.loggedInPerAddress)}) {}
 
 Server::~Server() {
+    if (m_metrics) m_metrics->stop();
     if (m_http) m_http->stop();
     m_connections.clear();
     m_passwords.reset();  // joins the hashing threads before the event loop goes
@@ -102,8 +115,10 @@ bool Server::start(std::string& error) {
     if (!m_store) return false;
     m_store->setScheduler([this](std::function<void()> commit) { asio::post(m_io, std::move(commit)); });
 
-    std::string token;
-    if (!loadOrCreateToken((fs::path(m_options.data) / "admin.token").string(), token, error)) return false;
+    std::string token, metricsToken;
+    if (!loadOrCreateToken((fs::path(m_options.data) / "admin.token").string(), token, error) ||
+        !loadOrCreateToken((fs::path(m_options.data) / "metrics.token").string(), metricsToken, error))
+        return false;
     const std::string oddsDir = (fs::path(m_options.data) / "odds").string();
     if (!ensureOddsFiles(oddsDir, m_settings, error)) return false;
 
@@ -113,7 +128,7 @@ bool Server::start(std::string& error) {
         Passwords::Limits{std::size_t(m_settings.passwordQueue), std::size_t(m_settings.passwordPerAddress)});
     m_games = std::make_unique<GameRegistry>(
         [draw = std::make_shared<RandomDraw>(10000)] { return static_cast<int>((*draw)()); });
-    m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games,
+    m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games, m_counters,
                                   [] { return static_cast<int64_t>(std::time(nullptr)); },
                                   [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});
     m_adminCommands = std::make_unique<Admin>(*m_services, token, [this] { return status(); });
@@ -136,6 +151,18 @@ bool Server::start(std::string& error) {
     int httpPort = 0;
     if (!m_http->bind(m_options.bind, m_options.httpPort, httpPort, error)) return false;
 
+    MetricsConfig metrics;
+    metrics.metricsToken = metricsToken;
+    metrics.adminToken = token;
+    metrics.release = [this](const std::string& name) { return releaseFromPage(name); };
+    m_metrics = std::make_unique<MetricsServer>(std::move(metrics), m_board, m_log);
+    int metricsPort = 0;
+    if (!m_metrics->bind(m_settings.metricsBind, m_options.metricsPort, metricsPort, error)) return false;
+    if (metricsPort == httpPort && m_settings.metricsBind == m_options.bind) {
+        error = "the metrics port must not be the players' HTTP port";
+        return false;
+    }
+
     std::ofstream portFile((fs::path(m_options.data) / "admin.port").string(), std::ios::trunc);
     if (!(portFile << adminPort << "\n")) {
         error = "cannot write " + (fs::path(m_options.data) / "admin.port").string();
@@ -146,8 +173,11 @@ bool Server::start(std::string& error) {
     m_log.raw("listening hall " + m_options.bind + ":" + std::to_string(hallPort));
     m_log.raw("listening game " + m_options.bind + ":" + std::to_string(gamePort));
     m_log.raw("listening http " + m_options.bind + ":" + std::to_string(httpPort));
+    m_log.raw("listening metrics " + m_settings.metricsBind + ":" + std::to_string(metricsPort));
     m_log.raw("listening admin 127.0.0.1:" + std::to_string(adminPort));
+    publish();
     m_http->start();
+    m_metrics->start();
     m_baseDescriptors = openDescriptors();
 
     accept(m_hall, Protocol::Hall);
@@ -186,7 +216,9 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
                         const auto it = m_connections.find(reinterpret_cast<Connection*>(victim));
                         if (it == m_connections.end()) continue;
                         const auto keep = it->second;
-                        keep->close(keep->address() == c->address()
+                        const bool sameAddress = keep->address() == c->address();
+                        m_counters.evicted(sameAddress ? Eviction::AddressCap : Eviction::Descriptors);
+                        keep->close(sameAddress
                                         ? "quiet longest of " + std::to_string(m_settings.loggedInPerAddress) +
                                               " logged-in connections from " + c->address() + ", to make room"
                                         : "quiet longest of the logged-in connections, to keep descriptors for "
@@ -215,9 +247,11 @@ void Server::accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol) {
             // The quietest of those that have not logged in makes room, so that idle
             // connections cannot keep out the ones that come to play.
             const auto victim = m_connections.find(reinterpret_cast<Connection*>(*evict));
-            if (victim != m_connections.end())
+            if (victim != m_connections.end()) {
+                m_counters.evicted(Eviction::Unauthenticated);
                 victim->second->close("quiet longest of " + std::to_string(m_settings.unauthenticatedConnections) +
                                       " connections without a login, to make room");
+            }
         }
         m_connections.emplace(c.get(), c);
         if (protocol == Protocol::Hall)
@@ -249,11 +283,52 @@ void Server::sweep() {
         if (now - c->lastActivity() > idle) stale.push_back(c);
     for (const auto& c : stale) c->close("idle for more than " + std::to_string(m_settings.idleTimeout) + " s");
     m_games->forget(m_services->now(), kKeepDealerSeconds);
+    publish();
 
     m_sweepTimer.expires_after(std::chrono::seconds(1));
     m_sweepTimer.async_wait([this](asio::error_code ec) {
         if (!ec && !m_stopping) sweep();
     });
+}
+
+void Server::publish() {
+    auto s = std::make_shared<MetricsSnapshot>();
+    s->at = m_services->now();
+    s->counters = m_counters;
+    for (int slot = 0; slot < kRoomSlots; ++slot) s->water[std::size_t(slot)] = m_settings.waterFor(slotRoom(slot));
+    for (const auto& [raw, c] : m_connections) (c->label().rfind("hall", 0) == 0 ? s->hallConnections : s->gameConnections)++;
+    s->unauthenticatedConnections = int64_t(m_admission.unproven());
+    s->httpConnections = m_http ? int64_t(m_http->openConnections()) : 0;
+    s->passwordQueue = int64_t(m_passwords->queued());
+    const std::string db = (std::filesystem::path(m_options.data) / "reefshot.db").string();
+    s->databaseBytes = fileBytes(db);
+    s->walBytes = fileBytes(db + "-wal");
+    // Only what is committed: the minutes of an open batch join at its commit.
+    s->minutes = m_store->recentMinutes(s->at / 60 - 60);
+    // Told once when it starts failing, not every second while it does.
+    const bool listed = m_store->heldAccounts(kListedHolds, s->held, s->heldCount);
+    if (!listed && !m_listingFailed)
+        m_log.line("storage error: cannot list held accounts: %s", m_store->lastError().c_str());
+    m_listingFailed = !listed;
+    s->storageErrors = m_store->errorCount();
+    s->logLinesDropped = int64_t(m_log.droppedLines());
+    m_board.publish(std::move(s));
+}
+
+std::string Server::releaseFromPage(const std::string& name) {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    auto future = answer->get_future();
+    asio::post(m_io, [this, answer, name] {
+        bool authed = true;  // the listener has checked the admin token
+        answer->set_value(m_adminCommands->execute("release " + name, authed));
+        publish();
+    });
+    if (future.wait_for(kReleaseWait) != std::future_status::ready) return "error: the server did not answer in time";
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return "error: the server is shutting down";  // the loop ended before it got there
+    }
 }
 
 // Descriptors the logged-in connections may hold: the process's limit less those open once
@@ -295,6 +370,7 @@ void Server::stop() {
     for (const auto& w : m_adminConnections)
         if (auto c = w.lock()) c->close("server shutting down");
     m_store->commitNow();
+    if (m_metrics) m_metrics->stop();
     if (m_http) m_http->stop();
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "server/admission.h"
+#include "server/counters.h"
+#include "server/metrics_snapshot.h"
 #include "server/frame_decoder.h"
 #include "server/options.h"
 #include "server/settings.h"
@@ -25,6 +27,7 @@ class Connection;
 class GameRegistry;
 class HttpServer;
 class Log;
+class MetricsServer;
 class Passwords;
 class Store;
 struct Services;
@@ -46,6 +49,10 @@ private:
     void accept(asio::ip::tcp::acceptor& acceptor, Protocol protocol);
     void acceptAdmin();
     void sweep();
+    // Takes the operator's figures and hands them to the metrics listener.
+    void publish();
+    // Releases a held account for the dashboard: runs the admin command on the event loop.
+    std::string releaseFromPage(const std::string& name);
     std::string status() const;
     std::size_t loggedInRoom() const;
 
@@ -62,16 +69,21 @@ private:
     asio::ip::tcp::acceptor m_game;
     asio::ip::tcp::acceptor m_admin;
 
+    // Declared before the store: the store's last commit may still count a credit.
+    Counters m_counters;
+    MetricsBoard m_board;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<Passwords> m_passwords;
     std::unique_ptr<GameRegistry> m_games;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<Admin> m_adminCommands;
     std::unique_ptr<HttpServer> m_http;
+    std::unique_ptr<MetricsServer> m_metrics;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> m_connections;
     Admission m_admission;  // hall and game connections
     std::vector<std::weak_ptr<AdminConnection>> m_adminConnections;
     bool m_stopping = false;
+    bool m_listingFailed = false;
     std::size_t m_baseDescriptors = 64;  // open once listening: store, listeners, loop
 };
 

@@ -8,6 +8,7 @@
 namespace server {
 
 class GameRegistry;
+struct Counters;
 class Log;
 class Passwords;
 class Store;
@@ -19,6 +20,7 @@ struct Services {
     Passwords& passwords;
     Log& log;
     GameRegistry& games;
+    Counters& counters;  // event-loop thread only
     std::function<int64_t()> now;             // seconds since the epoch
     std::function<uint32_t(uint32_t)> below;  // a uniform random number in [0, n)
 };

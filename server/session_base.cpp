@@ -1,5 +1,6 @@
 #include "server/session_base.h"
 
+#include "server/counters.h"
 #include "server/log.h"
 #include "server/settings.h"
 
@@ -13,6 +14,7 @@ void SessionBase::refuse(const std::string& why, bool counted) {
 
 void SessionBase::passwordWorkRefused(const std::string& why, bool live) {
     if (m_closed) return;
+    m_s.counters.refused(LoginRefusal::PasswordQueue);
     if (live) return refuse(why, false);
     m_peer.close(why);
 }

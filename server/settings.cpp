@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "server/options.h"
+
 namespace server {
 namespace {
 
@@ -170,9 +172,13 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["match.length"] = number(s.matchLength, 0, 100000);
     h["relief.max_coins"] = number(s.reliefSignUp.maxCoins, 0, 2'000'000'000);
     for (int m = 1; m <= 3; ++m) h["mission." + std::to_string(m)] = reward(s.missions[m - 1], 32767);
-    h["skill.prices"] = numbers(s.skillPrices, 0, 1, 32767);
+    h["skill.prices"] = numbers(s.skillPrices, 5, 1, 32767);
+    h["skill.free_uses"] = number(s.skillFreeUses, 0, 100);
+    h["skill.window_seconds"] = number(s.skillWindowSeconds, 0, 3600);
+    h["skill.shots_per_second"] = number(s.skillShotsPerSecond, 0, 60);
     // Multiplier prices travel negated in a signed 16-bit field.
     h["unlock.prices"] = numbers(s.unlockPrices, 20, 0, 32767);
+    h["unlock.levels"] = numbers(s.unlockLevels, 20, 0, 1000);
     h["upgrade.prices"] = numbers(s.upgradePrices, 5, 1, 100'000'000);
     h["room.prices"] = numbers(s.roomPrices, 12, 0, 100'000'000);
     h["start.coins"] = number(s.startCoins, 0, 2'000'000'000);
@@ -210,6 +216,12 @@ std::map<std::string, Handler> handlers(Settings& s) {
     h["http.connections"] = number(s.httpConnections, 1, 1'000'000);
     h["http.threads"] = number(s.httpThreads, 1, 256);
     h["http.request_timeout"] = number(s.httpRequestTimeout, 1, 3600);
+    h["metrics.bind"] = [&s](std::string_view v) -> std::string {
+        const std::string address(trim(v));
+        if (!isDottedIpv4(address)) return "expected a dotted IPv4 address";
+        s.metricsBind = address;
+        return {};
+    };
     return h;
 }
 
@@ -225,6 +237,15 @@ std::string crossCheck(const Settings& s) {
 }
 
 }  // namespace
+
+int roomCode(const RoomKind& room) {
+    switch (room.type) {
+    case RoomKind::Ordinary: return room.index + 1;
+    case RoomKind::Match: return room.index + 89;
+    case RoomKind::Relief: return 89;
+    }
+    return 0;
+}
 
 bool roomFromCode(int code, RoomKind& out) {
     if (code >= 1 && code <= 12) {
@@ -286,11 +307,18 @@ Settings Settings::defaults() {
     s.reliefDiamonds = {0, 0, 0, 0, 0, 0, 0};
     s.matchMinSeconds = 290;
     s.missions = {Reward{0, 30}, Reward{500, 0}, Reward{800, 0}};
-    s.skillPrices = {50, 100};
+    s.skillPrices = {50, 50, 50, 50, 50};
+    // Four first uses (freeze, speed-up, scope, laser) and the two guides' demonstrations.
+    s.skillFreeUses = 6;
+    // The longest cannon skill (the top-grade scope, 20 s of configured time, 21.7 s played)
+    // with room for a slow frame loop; the station fires at most 7.5 shots a second on hold.
+    s.skillWindowSeconds = 30;
+    s.skillShotsPerSecond = 8;
     // The first-start profile of the game's save files.
     s.startCoins = 200;
     s.startDiamonds = 0;
     s.unlockPrices = {0, 5, 5, 5, 5, 5, 5, 10, 20, 30, 40, 50, 60, 80, 100, 120, 150, 180, 220, 260};
+    s.unlockLevels = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40};
     s.upgradePrices = {100, 150, 200, 300, 400};
     s.roomPrices = {0, 20, 50, 80, 120, 160, 200, 260, 320, 400, 500, 600};
     // Ten million to one: an honest player is held with a chance below one in ten million
@@ -319,6 +347,7 @@ Settings Settings::defaults() {
     s.httpConnections = 256;
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;
+    s.metricsBind = "127.0.0.1";
     return s;
 }
 

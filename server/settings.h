@@ -17,6 +17,8 @@ struct RoomKind {
 
 // Room code -> room; false for a code no room uses.
 bool roomFromCode(int code, RoomKind& out);
+// Room -> its room code: 1..12, 90..93, 89.
+int roomCode(const RoomKind& room);
 
 struct IndexRange {
     int low = 0;   // inclusive multiplier indices into Settings::multipliers
@@ -78,15 +80,19 @@ struct Settings {
     bool matchSignUpCheck = true;  // off: any account may open any match
     int64_t matchLength = 0;       // seconds a match keeps its account: one match per account in it
     std::array<Reward, 3> missions{};  // the payout a finished mission 1..3 reports
-    std::vector<int> skillPrices;      // diamonds a skill may cost (reported negated)
+    std::vector<int> skillPrices;      // diamonds of freeze, speed-up, scope, laser, VIP (reported negated)
+    int skillFreeUses = 0;             // free skill uses (change 0) an account may report
+    int skillWindowSeconds = 0;        // free-shot window after an accepted skill
+    int skillShotsPerSecond = 0;       // the bound of free shots per window second
 
     // A new account's books; the client's upload never sets them.
     int64_t startCoins = 0;
     int64_t startDiamonds = 0;
     // Diamond prices of what the client buys: multiplier entries 1..20 (entry n is unlocked
-    // when n - 1 are), scope and laser grades 1..5 (one step may buy several grades), and the
+    // when n - 1 are, from the level of unlockLevels), scope and laser grades 1..5 (one step may buy several grades), and the
     // rooms 0..11.
     std::vector<int> unlockPrices;
+    std::vector<int> unlockLevels;  // player level each multiplier entry 1..20 needs
     std::vector<int> upgradePrices;
     std::vector<int> roomPrices;
     int startMultipliers = 0;     // multipliers a new account has unlocked
@@ -125,6 +131,9 @@ struct Settings {
     int httpConnections = 0;             // open HTTP connections, in total
     int httpThreads = 0;                 // threads that send room packages
     int httpRequestTimeout = 0;          // seconds for a whole request to arrive
+
+    // The operator's metrics listener: its address (dotted IPv4).
+    std::string metricsBind;
 
     static Settings defaults();
 

@@ -10,9 +10,11 @@ TEST(Settings, FileOverridesDefaults) {
     std::string error;
     ASSERT_TRUE(s.parse("# comment\n\nwater.room.3 = 4200\nrange.relief = 0-1\nred_packet.max = 50\n"
                         "red_packet.min = 10\nmultipliers = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n"
-                        "sync = full\n",
+                        "sync = full\nmetrics.bind = 0.0.0.0\n",
                         error))
         << error;
+    EXPECT_EQ(s.metricsBind, "0.0.0.0");
+    EXPECT_EQ(Settings::defaults().metricsBind, "127.0.0.1");
     EXPECT_EQ(s.roomWater[3], 4200);
     EXPECT_EQ(s.reliefRange.low, 0);
     EXPECT_EQ(s.reliefRange.high, 1);
@@ -26,10 +28,12 @@ TEST(Settings, BadLinesAreAllReportedAndChangeNothing) {
     Settings s = Settings::defaults();
     std::string error;
     EXPECT_FALSE(s.parse("water.room.0 = 5\nwater.room.1 = lots\nno.such.key = 1\nmultipliers = 1,2\n"
-                         "range.room.0 = 5-2\njust text\nred_packet.min = 900\nred_packet.max = 800\n",
+                         "range.room.0 = 5-2\njust text\nred_packet.min = 900\nred_packet.max = 800\n"
+                         "metrics.bind = localhost\n",
                          error));
     for (const char* part : {"line 2: water.room.1", "line 3: unknown key", "line 4: multipliers", "line 5: range.room.0",
-                             "line 6: expected KEY = VALUE", "red_packet.min is above red_packet.max"})
+                             "line 6: expected KEY = VALUE", "red_packet.min is above red_packet.max",
+                             "line 9: metrics.bind: expected a dotted IPv4 address"})
         EXPECT_NE(error.find(part), std::string::npos) << part << " in\n" << error;
     EXPECT_EQ(s.roomWater[0], Settings::defaults().roomWater[0]);  // the good line is not applied either
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace server {
 namespace {
@@ -51,9 +52,11 @@ CREATE TABLE IF NOT EXISTS accounts(
   held INTEGER NOT NULL DEFAULT 0,
   held_reason BLOB NOT NULL DEFAULT '',
   boss_paid_at INTEGER NOT NULL DEFAULT 0,
+  free_skill_uses INTEGER NOT NULL DEFAULT 0,
   stake INTEGER NOT NULL DEFAULT 0,
   refunded INTEGER NOT NULL DEFAULT 0,
-  rooms INTEGER NOT NULL DEFAULT 0
+  rooms INTEGER NOT NULL DEFAULT 0,
+  stake_room INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ledger(
   id INTEGER PRIMARY KEY,
@@ -63,9 +66,11 @@ CREATE TABLE IF NOT EXISTS ledger(
   coins INTEGER NOT NULL,
   diamonds INTEGER NOT NULL,
   a INTEGER NOT NULL DEFAULT 0,
-  b INTEGER NOT NULL DEFAULT 0
+  b INTEGER NOT NULL DEFAULT 0,
+  room INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account, kind);
+CREATE INDEX IF NOT EXISTS accounts_held ON accounts(held) WHERE held = 1;
 CREATE TABLE IF NOT EXISTS evidence(
   account INTEGER NOT NULL REFERENCES accounts(id),
   key INTEGER NOT NULL,
@@ -73,24 +78,58 @@ CREATE TABLE IF NOT EXISTS evidence(
   b REAL NOT NULL,
   PRIMARY KEY(account, key)
 ) WITHOUT ROWID;
-PRAGMA user_version = 3;
+CREATE TABLE IF NOT EXISTS room_minutes(
+  room INTEGER NOT NULL,
+  minute INTEGER NOT NULL,
+  bets INTEGER NOT NULL DEFAULT 0,
+  bet_coins INTEGER NOT NULL DEFAULT 0,
+  credits INTEGER NOT NULL DEFAULT 0,
+  credit_coins INTEGER NOT NULL DEFAULT 0,
+  credit_squares REAL NOT NULL DEFAULT 0,
+  refunds INTEGER NOT NULL DEFAULT 0,
+  refund_coins INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(room, minute)
+) WITHOUT ROWID;
+PRAGMA user_version = 4;
 )sql";
 
 constexpr const char* kColumns =
     "id, name, password_hash, created, profile_set, player_name, avatar, level, experience, coins, diamonds, "
     "scope_grade, laser_grade, max_multiplier, vip, last_red_packet, login_claim_day, login_step, "
     "rating_claimed, vip_day, online_day, online_claims, mission_day, missions, first_match_claimed, "
-    "last_rank, wagered, credited, held, held_reason, boss_paid_at, stake, refunded, rooms";
+    "last_rank, wagered, credited, held, held_reason, boss_paid_at, free_skill_uses, "
+    "stake, refunded, rooms, stake_room";
 
-// Columns added after the first release: a database made before them gets them at open.
-constexpr const char* kLaterColumns[][2] = {
-    {"held", "INTEGER NOT NULL DEFAULT 0"},
-    {"held_reason", "BLOB NOT NULL DEFAULT ''"},
-    {"boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
-    {"stake", "INTEGER NOT NULL DEFAULT 0"},
-    {"refunded", "INTEGER NOT NULL DEFAULT 0"},
-    {"rooms", "INTEGER NOT NULL DEFAULT 0"},
+// Columns added after the first release: a database of any earlier version gets those it
+// lacks at open, whichever of them it has; tables it lacks the schema makes whole. A ledger
+// row of an older version has no room (0), nor has the stake it left.
+constexpr const char* kLaterColumns[][3] = {
+    {"accounts", "held", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "held_reason", "BLOB NOT NULL DEFAULT ''"},
+    {"accounts", "boss_paid_at", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "free_skill_uses", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "stake", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "refunded", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "rooms", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "stake_room", "INTEGER NOT NULL DEFAULT 0"},
+    {"ledger", "room", "INTEGER NOT NULL DEFAULT 0"},
+    {"room_minutes", "refunds", "INTEGER NOT NULL DEFAULT 0"},
+    {"room_minutes", "refund_coins", "INTEGER NOT NULL DEFAULT 0"},
 };
+
+// The minutes the store keeps in memory: the last hour and the one running.
+constexpr int64_t kKeptMinutes = 61;
+
+int64_t minuteNow() {
+    return static_cast<int64_t>(std::time(nullptr)) / 60;
+}
+
+// Adds a minute's counts to its row in a map, which may be new.
+void addInto(RoomMinute& row, const RoomMinute& m) {
+    row.room = m.room;
+    row.minute = m.minute;
+    row.add(m);
+}
 
 std::string text(sqlite3_stmt* s, int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
@@ -131,9 +170,11 @@ Account readAccount(sqlite3_stmt* s) {
     a.held = sqlite3_column_int(s, c++) != 0;
     a.heldReason = text(s, c++);
     a.bossPaidAt = sqlite3_column_int64(s, c++);
+    a.freeSkillUses = sqlite3_column_int(s, c++);
     a.stake = sqlite3_column_int64(s, c++);
     a.refunded = sqlite3_column_int64(s, c++);
     a.rooms = sqlite3_column_int(s, c++);
+    a.stakeRoom = sqlite3_column_int(s, c++);
     return a;
 }
 
@@ -187,7 +228,12 @@ std::unique_ptr<Store> Store::open(const std::string& path, bool syncFull, std::
         error = "cannot prepare database " + path + ": " + store->m_error;
         return nullptr;
     }
-    store->m_checkpointer = std::make_unique<WalCheckpointer>(path, kCheckpoints, std::move(warn));
+    // Checkpoint failures are counted as well as told.
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(
+        path, kCheckpoints, [errors = store->m_checkpointErrors, warn = std::move(warn)](const std::string& what) {
+            ++*errors;
+            if (warn) warn(what);
+        });
     if (!store->m_checkpointer->ok()) {
         error = "cannot open database " + path + " for checkpoints: " + store->m_checkpointer->error();
         return nullptr;
@@ -233,7 +279,7 @@ bool Store::init(bool syncFull) {
     if (!exec("PRAGMA page_size = 1024;") || !exec("PRAGMA journal_mode = WAL;") ||
         !exec("PRAGMA journal_size_limit = 67108864;") ||
         !exec(syncFull ? "PRAGMA synchronous = FULL;" : "PRAGMA synchronous = NORMAL;") ||
-        !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema))
+        !exec("PRAGMA foreign_keys = ON;") || !addMissingColumns() || !exec(kSchema) || !loadRecentMinutes())
         return false;
     // Told the size of the log after each commit; checkpoints are the checkpointer's
     // (this replaces the automatic ones, which would run inside a commit).
@@ -253,14 +299,16 @@ bool Store::init(bool syncFull) {
         "coins = ?7, diamonds = ?8, scope_grade = ?9, laser_grade = ?10, max_multiplier = ?11, vip = ?12, "
         "last_red_packet = ?13, login_claim_day = ?14, login_step = ?15, rating_claimed = ?16, vip_day = ?17, "
         "online_day = ?18, online_claims = ?19, mission_day = ?20, missions = ?21, first_match_claimed = ?22, "
-        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27 WHERE id = ?1");
+        "last_rank = ?23, held = ?24, held_reason = ?25, boss_paid_at = ?26, rooms = ?27, "
+        "free_skill_uses = ?28 WHERE id = ?1");
     m_pay = prepare("UPDATE accounts SET coins = coins + ?2, diamonds = diamonds + ?3 WHERE id = ?1");
-    m_ledger = prepare("INSERT INTO ledger(account, at, kind, coins, diamonds, a, b) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    m_ledger = prepare(
+        "INSERT INTO ledger(account, at, kind, coins, diamonds, a, b, room) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     m_credit = prepare(
         "UPDATE accounts SET coins = coins + ?2, credited = credited + ?2, "
         "experience = experience + CASE WHEN ?3 AND level <= 49 THEN ?2 ELSE 0 END WHERE id = ?1");
-    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2, stake = stake + ?2 "
-                    "WHERE id = ?1 AND coins >= ?2");
+    m_bet = prepare("UPDATE accounts SET coins = coins - ?2, wagered = wagered + ?2, stake = stake + ?2, "
+                    "stake_room = ?3 WHERE id = ?1 AND coins >= ?2");
     // Never below 0: a report is backed only by a bet this process recorded after the last refund.
     m_useStake = prepare("UPDATE accounts SET stake = MAX(stake - ?2, 0) WHERE id = ?1");
     m_refund = prepare("UPDATE accounts SET coins = coins + stake, refunded = refunded + stake, stake = 0 "
@@ -273,26 +321,94 @@ bool Store::init(bool syncFull) {
     m_loadEvidence = prepare("SELECT key, a, b FROM evidence WHERE account = ?1");
     m_saveEvidence = prepare("INSERT INTO evidence(account, key, a, b) VALUES(?1, ?2, ?3, ?4) "
                              "ON CONFLICT(account, key) DO UPDATE SET a = excluded.a, b = excluded.b");
+    m_saveMinute = prepare(
+        "INSERT INTO room_minutes(room, minute, bets, bet_coins, credits, credit_coins, credit_squares, refunds, "
+        "refund_coins) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+        "ON CONFLICT(room, minute) DO UPDATE SET bets = bets + excluded.bets, bet_coins = bet_coins + excluded.bet_coins, "
+        "credits = credits + excluded.credits, credit_coins = credit_coins + excluded.credit_coins, "
+        "credit_squares = credit_squares + excluded.credit_squares, refunds = refunds + excluded.refunds, "
+        "refund_coins = refund_coins + excluded.refund_coins");
+    m_held = prepare("SELECT name, held_reason FROM accounts WHERE held = 1 ORDER BY name LIMIT ?1");
+    m_heldCount = prepare("SELECT COUNT(*) FROM accounts WHERE held = 1");
     for (auto* s : {m_insertAccount, m_selectById, m_selectByName, m_update, m_pay, m_ledger, m_credit, m_bet,
-                    m_useStake, m_refund, m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence})
+                    m_useStake, m_refund, m_milestone, m_totals, m_ledgerSum, m_loadEvidence, m_saveEvidence,
+                    m_saveMinute, m_held, m_heldCount})
         if (!s) return false;
     return true;
 }
 
 bool Store::addMissingColumns() {
-    // A new database has no table yet: the schema makes it whole.
-    sqlite3_stmt* info = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA table_info(accounts)", -1, &info, nullptr) != SQLITE_OK) {
+    for (const char* table : {"accounts", "ledger", "room_minutes"}) {
+        // A new database has no table yet: the schema makes it whole.
+        sqlite3_stmt* info = nullptr;
+        const std::string pragma = std::string("PRAGMA table_info(") + table + ")";
+        if (sqlite3_prepare_v2(m_db, pragma.c_str(), -1, &info, nullptr) != SQLITE_OK) {
+            m_error = sqlite3_errmsg(m_db);
+            return false;
+        }
+        std::vector<std::string> have;
+        while (sqlite3_step(info) == SQLITE_ROW) have.push_back(text(info, 1));
+        sqlite3_finalize(info);
+        if (have.empty()) continue;
+        for (const auto& [owner, name, type] : kLaterColumns) {
+            if (std::string_view(owner) != table || std::find(have.begin(), have.end(), name) != have.end()) continue;
+            if (!exec(("ALTER TABLE " + std::string(table) + " ADD COLUMN " + name + " " + type + ";").c_str()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Store::loadRecentMinutes() {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT room, minute, bets, bet_coins, credits, credit_coins, credit_squares, refunds, "
+                           "refund_coins FROM room_minutes WHERE minute >= ?1",
+                           -1, &s, nullptr) != SQLITE_OK) {
         m_error = sqlite3_errmsg(m_db);
         return false;
     }
-    std::vector<std::string> have;
-    while (sqlite3_step(info) == SQLITE_ROW) have.push_back(text(info, 1));
-    sqlite3_finalize(info);
-    if (have.empty()) return true;
-    for (const auto& [name, type] : kLaterColumns) {
-        if (std::find(have.begin(), have.end(), name) != have.end()) continue;
-        if (!exec(("ALTER TABLE accounts ADD COLUMN " + std::string(name) + " " + type + ";").c_str())) return false;
+    sqlite3_bind_int64(s, 1, minuteNow() - kKeptMinutes);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        RoomMinute m;
+        m.room = sqlite3_column_int(s, 0);
+        m.minute = sqlite3_column_int64(s, 1);
+        m.counts.bets = sqlite3_column_int64(s, 2);
+        m.counts.betCoins = sqlite3_column_int64(s, 3);
+        m.counts.credits = sqlite3_column_int64(s, 4);
+        m.counts.creditCoins = sqlite3_column_int64(s, 5);
+        m.creditSquares = sqlite3_column_double(s, 6);
+        m.counts.refunds = sqlite3_column_int64(s, 7);
+        m.counts.refundCoins = sqlite3_column_int64(s, 8);
+        m_minutes[{m.minute, m.room}] = m;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) m_error = sqlite3_errmsg(m_db);
+    return rc == SQLITE_DONE;
+}
+
+// Without a scheduler every change is its own commit, which writes the minute.
+void Store::noteMinute(int room, const RoomCounts& change) {
+    const RoomMinute m{room, minuteNow(), change, double(change.creditCoins) * double(change.creditCoins)};
+    addInto(m_batchMinutes[{m.room, m.minute}], m);
+}
+
+// The batch's minutes join their rows inside the batch, so that they are committed with
+// the bets and credits they count, or not at all.
+bool Store::writeMinutes() {
+    for (const auto& [key, m] : m_batchMinutes) {
+        Reset r{m_saveMinute};
+        sqlite3_bind_int(m_saveMinute, 1, m.room);
+        sqlite3_bind_int64(m_saveMinute, 2, m.minute);
+        sqlite3_bind_int64(m_saveMinute, 3, m.counts.bets);
+        sqlite3_bind_int64(m_saveMinute, 4, m.counts.betCoins);
+        sqlite3_bind_int64(m_saveMinute, 5, m.counts.credits);
+        sqlite3_bind_int64(m_saveMinute, 6, m.counts.creditCoins);
+        sqlite3_bind_double(m_saveMinute, 7, m.creditSquares);
+        sqlite3_bind_int64(m_saveMinute, 8, m.counts.refunds);
+        sqlite3_bind_int64(m_saveMinute, 9, m.counts.refundCoins);
+        if (sqlite3_step(m_saveMinute) != SQLITE_DONE) return fail("room minutes");
     }
     return true;
 }
@@ -307,7 +423,10 @@ void Store::afterCommit(std::function<void(bool)> done) {
 
 bool Store::begin() {
     if (m_inBatch) return !m_batchFailed;
-    if (!exec("BEGIN IMMEDIATE")) return false;
+    if (!exec("BEGIN IMMEDIATE")) {
+        ++m_errors;
+        return false;
+    }
     m_inBatch = true;
     m_batchFailed = false;
     if (m_schedule) m_schedule([this] { commitNow(); });
@@ -317,6 +436,7 @@ bool Store::begin() {
 bool Store::fail(const char* what) {
     m_error = std::string(what) + ": " + sqlite3_errmsg(m_db);
     m_batchFailed = true;
+    ++m_errors;
     return false;
 }
 
@@ -328,8 +448,16 @@ bool Store::finish(bool ok) {
 
 bool Store::commitNow() {
     if (!m_inBatch) return true;
-    bool ok = !m_batchFailed && exec("COMMIT");
-    if (!ok) exec("ROLLBACK");
+    bool ok = !m_batchFailed && writeMinutes() && exec("COMMIT");
+    if (!ok) {
+        if (!m_batchFailed) ++m_errors;  // the commit itself failed
+        exec("ROLLBACK");
+    } else {
+        for (const auto& [key, m] : m_batchMinutes) addInto(m_minutes[{m.minute, m.room}], m);
+        const int64_t oldest = minuteNow() - kKeptMinutes;
+        while (!m_minutes.empty() && m_minutes.begin()->first.first < oldest) m_minutes.erase(m_minutes.begin());
+    }
+    m_batchMinutes.clear();
     m_inBatch = false;
     m_batchFailed = false;
     auto waiting = std::move(m_waiting);
@@ -400,6 +528,7 @@ bool Store::save(const Account& a) {
     bindBytes(s, 25, a.heldReason);
     sqlite3_bind_int64(s, 26, a.bossPaidAt);
     sqlite3_bind_int(s, 27, a.rooms);
+    sqlite3_bind_int(s, 28, a.freeSkillUses);
     if (sqlite3_step(s) != SQLITE_DONE) return finish(fail("save account"));
     return finish(true);
 }
@@ -421,7 +550,8 @@ bool Store::record(int64_t id, const char* kind, int64_t coins, int64_t diamonds
     return finish(writeLedger(id, kind, coins, diamonds, a, b));
 }
 
-bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
+bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
+                        int room) {
     Reset r{m_ledger};
     sqlite3_bind_int64(m_ledger, 1, id);
     sqlite3_bind_int64(m_ledger, 2, static_cast<int64_t>(std::time(nullptr)));
@@ -430,11 +560,12 @@ bool Store::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t dia
     sqlite3_bind_int64(m_ledger, 5, diamonds);
     sqlite3_bind_int64(m_ledger, 6, a);
     sqlite3_bind_int64(m_ledger, 7, b);
+    sqlite3_bind_int(m_ledger, 8, room);
     if (sqlite3_step(m_ledger) != SQLITE_DONE) return fail("ledger");
     return true;
 }
 
-bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience) {
+bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room) {
     if (!begin()) return false;
     const int64_t coins = int64_t(value) * multiplier;
     {
@@ -444,19 +575,23 @@ bool Store::creditCatch(int64_t id, int value, int multiplier, bool addExperienc
         sqlite3_bind_int(m_credit, 3, addExperience);
         if (sqlite3_step(m_credit) != SQLITE_DONE) return finish(fail("credit"));
     }
-    return finish(writeLedger(id, "catch", coins, 0, value, multiplier));
+    if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
+    noteMinute(room, {.credits = 1, .creditCoins = coins});
+    return finish(true);
 }
 
-Store::Bet Store::takeBet(int64_t id, int bet) {
+Store::Bet Store::takeBet(int64_t id, int bet, int room) {
     if (!begin()) return Bet::Failed;
     Reset r{m_bet};
     sqlite3_bind_int64(m_bet, 1, id);
     sqlite3_bind_int64(m_bet, 2, bet);
+    sqlite3_bind_int(m_bet, 3, room);
     if (sqlite3_step(m_bet) != SQLITE_DONE) {
         finish(fail("bet"));
         return Bet::Failed;
     }
     const bool taken = sqlite3_changes(m_db) == 1;
+    if (taken) noteMinute(room, {.bets = 1, .betCoins = bet});
     if (!finish(true)) return Bet::Failed;
     return taken ? Bet::Taken : Bet::Short;
 }
@@ -470,15 +605,19 @@ bool Store::useStake(int64_t id, int bet) {
     return finish(true);
 }
 
-bool Store::refundStake(int64_t id, int64_t& refunded) {
+bool Store::refundStake(int64_t id, int64_t& refunded, int& room) {
     refunded = 0;
+    room = 0;
     if (!begin()) return false;
     int64_t before = 0;
+    int stakeRoom = 0;
     {
         Reset r{m_selectById};
         sqlite3_bind_int64(m_selectById, 1, id);
         if (sqlite3_step(m_selectById) != SQLITE_ROW) return finish(true);
-        before = readAccount(m_selectById).stake;
+        const Account a = readAccount(m_selectById);
+        before = a.stake;
+        stakeRoom = a.stakeRoom;
     }
     if (before <= 0) return finish(true);
     {
@@ -486,8 +625,10 @@ bool Store::refundStake(int64_t id, int64_t& refunded) {
         sqlite3_bind_int64(m_refund, 1, id);
         if (sqlite3_step(m_refund) != SQLITE_DONE) return finish(fail("refund"));
     }
-    if (!writeLedger(id, "refund", before, 0, 0, 0)) return finish(false);
+    if (!writeLedger(id, "refund", before, 0, 0, 0, stakeRoom)) return finish(false);
+    noteMinute(stakeRoom, {.refunds = 1, .refundCoins = before});
     refunded = before;
+    room = stakeRoom;
     return finish(true);
 }
 
@@ -513,6 +654,36 @@ BookTotals Store::totals() {
         t.stake = sqlite3_column_int64(m_totals, 6);
     }
     return t;
+}
+
+std::vector<RoomMinute> Store::recentMinutes(int64_t sinceMinute) const {
+    std::vector<RoomMinute> out;
+    for (auto it = m_minutes.lower_bound({sinceMinute, 0}); it != m_minutes.end(); ++it) out.push_back(it->second);
+    return out;
+}
+
+bool Store::heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) {
+    out.clear();
+    count = 0;
+    {
+        Reset r{m_heldCount};
+        if (sqlite3_step(m_heldCount) != SQLITE_ROW) {
+            m_error = std::string("held accounts: ") + sqlite3_errmsg(m_db);
+            ++m_errors;
+            return false;
+        }
+        count = sqlite3_column_int64(m_heldCount, 0);
+    }
+    Reset r{m_held};
+    sqlite3_bind_int64(m_held, 1, static_cast<int64_t>(limit));
+    int rc;
+    while ((rc = sqlite3_step(m_held)) == SQLITE_ROW) out.push_back({text(m_held, 0), text(m_held, 1)});
+    if (rc != SQLITE_DONE) {
+        m_error = std::string("held accounts: ") + sqlite3_errmsg(m_db);
+        ++m_errors;
+        return false;
+    }
+    return true;
 }
 
 bool Store::loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) {

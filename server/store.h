@@ -8,8 +8,10 @@
 // so nothing that reports a payment leaves before the payment is stored. Without a
 // scheduler every change commits at once. All calls come from one thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,10 +58,14 @@ struct Account {
     std::string heldReason;
     int64_t bossPaidAt = 0;  // time of the last boss catch paid; 0 = none yet
     int rooms = 0;           // bit n set: ordinary room n unlocked (a room of price 0 needs none)
+    int freeSkillUses = 0;   // free skill uses reported (message 10 with a change of 0)
     // Bets taken whose catch report has not come yet. A process that dies forgets which
     // bullets were in flight; this does not, and the next game login gives it back.
     int64_t stake = 0;
     int64_t refunded = 0;  // sum of stakes given back at logins
+    // The room code of the stake's bets. A game login refunds the stake before its own
+    // bets, so every bet of one stake was taken in one room.
+    int stakeRoom = 0;
 };
 
 // One stored number pair of an account's catch evidence (see CatchEvidence).
@@ -67,6 +73,50 @@ struct EvidenceRow {
     int key = 0;
     double a = 0;
     double b = 0;
+};
+
+// A room's bets taken, stakes given back and catches credited.
+struct RoomCounts {
+    int64_t bets = 0;
+    int64_t betCoins = 0;
+    int64_t credits = 0;
+    int64_t creditCoins = 0;
+    // Stakes of the room's bets given back at a login (the bets may be older than the
+    // refund): they were never at play, so returns leave them out.
+    int64_t refunds = 0;
+    int64_t refundCoins = 0;
+
+    // The coins that were at play: bets less the stakes given back.
+    int64_t stakedCoins() const { return betCoins - refundCoins; }
+    void add(const RoomCounts& c) {
+        bets += c.bets;
+        betCoins += c.betCoins;
+        credits += c.credits;
+        creditCoins += c.creditCoins;
+        refunds += c.refunds;
+        refundCoins += c.refundCoins;
+    }
+};
+
+// One room's play in one minute.
+struct RoomMinute {
+    int room = 0;        // the game's room code
+    int64_t minute = 0;  // minutes since the epoch
+    RoomCounts counts;
+    // The sum of each credit's coins squared: with the bets it gives how far the return
+    // may stray from the water's by chance alone.
+    double creditSquares = 0;
+
+    // Adds another minute's figures (its room and minute aside).
+    void add(const RoomMinute& m) {
+        counts.add(m.counts);
+        creditSquares += m.creditSquares;
+    }
+};
+
+struct HeldAccount {
+    std::string name;
+    std::string reason;
 };
 
 struct BookTotals {
@@ -112,17 +162,20 @@ public:
     bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
     // A ledger row alone, for a change already written with save() (operator commands).
     bool record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
-    // A catch credit: the coins, the ledger row, the credited sum and (outside matches,
-    // up to level 49) the same amount of experience, as the client adds it.
-    bool creditCatch(int64_t id, int value, int multiplier, bool addExperience);
-    // Takes a bet when the coins cover it; it counts as stake until its report comes.
+    // A catch credit in room `room` (the game's room code): the coins, the ledger row, the
+    // credited sum, the room's minute and (outside matches, up to level 49) the same amount
+    // of experience, as the client adds it.
+    bool creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room = 0);
+    // Takes a bet when the coins cover it, counted in the room's minute; it counts as stake
+    // (of that room) until its report comes.
     enum class Bet { Taken, Short, Failed };
-    Bet takeBet(int64_t id, int bet);
+    Bet takeBet(int64_t id, int bet, int room = 0);
     // A report that a bet of this size backed, paying or not: the bet leaves the stake.
     bool useStake(int64_t id, int bet);
-    // Gives the whole stake back to the coins with a `refund` ledger row, in one batch;
-    // `refunded` is the amount (0 when there was none, and then nothing is written).
-    bool refundStake(int64_t id, int64_t& refunded);
+    // Gives the whole stake back to the coins with a `refund` ledger row of the room its
+    // bets were taken in, counted in that room's minute, in one batch. `refunded` is the
+    // amount (0 when there was none, and then nothing is written), `room` its room.
+    bool refundStake(int64_t id, int64_t& refunded, int& room);
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
     bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
 
@@ -132,6 +185,14 @@ public:
     bool saveEvidence(int64_t id, const EvidenceRow& row);
 
     BookTotals totals();
+    // The committed minutes of every room from `sinceMinute` on, oldest first. Kept in
+    // memory for the last hour, so this reads no database.
+    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const;
+    // Held accounts, at most `limit` of them by name, and how many there are.
+    bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count);
+    // Failed statements and commits since the store was opened, and failed checkpoints
+    // (those are counted from the checkpointer's thread).
+    int64_t errorCount() const { return m_errors + m_checkpointErrors->load(); }
     // Sum of the ledger's coins and its rows for one account and kind.
     bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows);
 
@@ -141,12 +202,16 @@ private:
     explicit Store(sqlite3* db) : m_db(db) {}
     bool init(bool syncFull);
     bool addMissingColumns();
+    bool loadRecentMinutes();
+    bool writeMinutes();
+    void noteMinute(int room, const RoomCounts& change);
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
     bool begin();
     bool finish(bool ok);
     bool fail(const char* what);
-    bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b);
+    bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
+                     int room = 0);
 
     sqlite3* m_db;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
@@ -157,6 +222,12 @@ private:
     bool m_batchFailed = false;
     std::vector<std::function<void(bool)>> m_waiting;
     std::string m_error;
+    int64_t m_errors = 0;
+    std::shared_ptr<std::atomic<int64_t>> m_checkpointErrors = std::make_shared<std::atomic<int64_t>>(0);
+    // Minutes of the open batch, written just before its commit, and the committed ones of
+    // the last hour.
+    std::map<std::pair<int, int64_t>, RoomMinute> m_batchMinutes;
+    std::map<std::pair<int64_t, int>, RoomMinute> m_minutes;  // by minute, then room
 
     sqlite3_stmt* m_insertAccount = nullptr;
     sqlite3_stmt* m_selectById = nullptr;
@@ -173,6 +244,9 @@ private:
     sqlite3_stmt* m_ledgerSum = nullptr;
     sqlite3_stmt* m_loadEvidence = nullptr;
     sqlite3_stmt* m_saveEvidence = nullptr;
+    sqlite3_stmt* m_saveMinute = nullptr;
+    sqlite3_stmt* m_held = nullptr;
+    sqlite3_stmt* m_heldCount = nullptr;
 };
 
 }  // namespace server

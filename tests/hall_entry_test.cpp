@@ -4,39 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "support/admin_line.h"
-#include "support/game_client.h"
-#include "support/player_process.h"
+#include "support/player_session.h"
 
 namespace e2e {
 namespace {
 
-class HallEntryTest : public EndToEndTest {
+class HallEntryTest : public PlayerSessionTest {
 protected:
-    void SetUp() override {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure()) return;
-        player.aimAt(server.ports().http);
-    }
-    void TearDown() override {
-        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
-        EndToEndTest::TearDown();
-    }
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 200\n"; }
-
-    std::string admin(const std::string& command) {
-        AdminLine line(server.ports().admin, server.adminToken());
-        return line.command(command);
-    }
-    std::string text(const std::string& name) const {
-        std::ifstream in(player.file(name));
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
-
-    eng::TempDir playerDir;
-    PlayerProcess player{playerDir.path()};
 };
 
 TEST_F(HallEntryTest, LogsInAndShowsTheHallWithTheLoginReplyApplied) {
@@ -63,9 +38,11 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     const std::string go = player.file("broke").string();
     const std::string hall = player.file("hall.json").string();
     const std::string hint = player.file("hint.json").string();
-    // Room 1 is unlocked for free, entered, played a little; the server then takes every coin.
+    // The day's login window is closed unclaimed; room 1 is unlocked for free, entered,
+    // played a little; the server then takes every coin.
     const std::string script =
         "run-real 1.5\n"
+        "tap 934 615\nwait 10\n"    // the login window's close button
         "tap 512 422\nwait 30\n"     // the centred card: room 1 is locked
         "tap 512 288\nwait 30\n"     // OK of the unlock confirmation (free)
         "tap 512 422\n"              // enter
@@ -79,6 +56,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
         "tap 512 288\n"              // OK: return to the hall
         "run-real 2\n"
         "dump " + hall + "\n"
+        "tap 934 615\nwait 10\n"    // the login window again: still unclaimed
         "tap 50 618\nwait 5\n"       // the red-packet button
         "dump " + hint + "\n";
     ASSERT_TRUE(player.start(script, {"--hall"}));
@@ -96,7 +74,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     // The ways back: the rewards' and the red packet's buttons, and the relief match's.
     for (const char* button : {"HB_anniu.png", "helpme.png", "Vip_icon.png", "hall_jiesuo1.png"})
         EXPECT_NE(scene.find(button), std::string::npos) << button;
-    EXPECT_NE(text("hint.json").find("\"TiShi\""), std::string::npos) << "the red packet says it is coming";
+    EXPECT_NE(text("hint.json").find("\"HongBao\""), std::string::npos) << "a packet is due: its window opens";
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 

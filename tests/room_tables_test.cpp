@@ -1,5 +1,6 @@
 // The game's room and multiplier tables against the server's rules: every bet the game can
 // make in a room (by its configuration table) must be accepted by the server in that room.
+// Likewise the skill prices, the level table with its rewards, and the missions' payouts.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "data/game_data.h"
+#include "data/level_table.h"
+#include "hall/mission.h"
+#include "support/admin_line.h"
 #include "engine/resource/file_utils.h"
 #include "support/admin_line.h"
 #include "support/game_client.h"
@@ -127,6 +131,114 @@ TEST_F(RoomTablesTest, EveryMatchRankIsPaidWhatTheGameShows) {
         }
     }
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// The skill prices, the level table and the missions' payouts as the game pays them are the
+// ones the server accepts. A level-up is tried at each level's threshold (the server must
+// give that level) and one point below it (it must not); the top level gains nothing more.
+TEST_F(RoomTablesTest, SkillPricesLevelsAndMissionsAreTheServersToo) {
+    // Every level is also tried one point short, which the server refuses: more refusals
+    // than it lets one connection make by default.
+    server.stop();
+    ASSERT_TRUE(server.start({}, std::string(kFastSettings) + "max_refusals = 1000\n")) << server.error();
+    settings = netSettingsFor(server);
+    Launch l;
+    ASSERT_TRUE(launch(settings, hall, sampleProfile(), l));
+    ASSERT_EQ(game.ConnectServer(l.addresses.gameIp.c_str(), l.addresses.gamePort), 1);
+    // Only the login's answers are read (the reply, a refund, the multiplier count): the
+    // operator's profile changes (message 7) are dropped.
+    net::FrameTaker replies(game, {net::game::kLoginReply, net::game::kAdjust, net::game::kMaxMultiplier});
+    AdminLine admin(server.ports().admin, server.adminToken());
+    ASSERT_TRUE(admin.ok());
+    const std::string name = l.account.name;
+    const uint8_t room = net::game::roomCode(0, false);
+    net::game::LoginReply reply;
+    ASSERT_TRUE(gameLogin(game, replies, room, l.account, reply));
+    auto stored = [&](const char* key) {
+        const std::string shown = admin.command("show " + name);
+        const std::string tag = std::string(" ") + key + "=";
+        const size_t at = shown.find(tag);
+        return at == std::string::npos ? int64_t{-1} : std::stoll(shown.substr(at + tag.size()));
+    };
+    // The messages sent so far have been handled once the next login is answered.
+    auto settle = [&] { return gameLogin(game, replies, room, l.account, reply); };
+    // The server's log is read as it comes: a refusal expected is waited for, and at the end
+    // the count says that nothing else was refused.
+    size_t refused = 0;
+    auto expectRefusal = [&] { EXPECT_TRUE(server.waitForLines(" refused: ", ++refused)) << joined(refusals()); };
+
+    // Skills: each of the game's prices is taken whole; one that is none of them is refused.
+    ASSERT_EQ(admin.command("balance " + name + " 1000 1000").rfind("ok", 0), 0u);
+    int64_t diamonds = 1000;
+    for (int skill = 1; skill <= 5; ++skill) {
+        SCOPED_TRACE("skill " + std::to_string(skill));
+        const int price = number("jineng_zuanshi_" + std::to_string(skill));
+        ASSERT_GT(price, 0);
+        net::sendMessage(game, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-price)));
+        ASSERT_TRUE(settle());
+        diamonds -= price;
+        EXPECT_EQ(reply.diamonds, diamonds);
+    }
+    net::sendMessage(game, net::game::kSkill, net::game::buildSkill(static_cast<int16_t>(-number("jineng_zuanshi_1") - 1)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(reply.diamonds, diamonds) << "a price the game does not ask is not taken";
+    expectRefusal();
+
+    // Levels: the game's table read as the game reads it.
+    const std::vector<int32_t> table = data::loadLevelTable();
+    ASSERT_EQ(table.size(), static_cast<size_t>(data::kLevelEntries));
+    int64_t threshold = 0;  // the experience that starts level `to`
+    for (int to = 2; to <= data::kTopLevel; ++to) {
+        SCOPED_TRACE("level " + std::to_string(to));
+        threshold += table[static_cast<size_t>(to - 2)];
+        ASSERT_EQ(data::levelFromExperience(threshold, table).level, to);
+        ASSERT_EQ(data::levelFromExperience(threshold - 1, table).level, to - 1);
+        const int coins = data::levelUpCoinsPerLevel(to);
+        for (const int64_t exp : {threshold - 1, threshold}) {
+            ASSERT_EQ(admin.command("profile " + name + " " + std::to_string(exp) + " 1000 1000 " + std::to_string(to - 1))
+                          .rfind("ok", 0),
+                      0u);
+            net::sendMessage(game, net::game::kLevelUp,
+                             net::game::buildLevelUp(static_cast<int32_t>(exp), static_cast<uint16_t>(coins),
+                                                     data::kLevelUpDiamondsPerLevel));
+            ASSERT_TRUE(settle());
+            if (exp == threshold) {
+                EXPECT_EQ(stored("level"), to) << "the server gives the game's level";
+                EXPECT_EQ(reply.coins, 1000 + coins) << "and pays the game's reward";
+                EXPECT_EQ(reply.diamonds, 1000 + data::kLevelUpDiamondsPerLevel);
+            } else {
+                EXPECT_EQ(stored("level"), to - 1) << "one point short is the level below on both sides";
+                expectRefusal();
+            }
+        }
+    }
+    // Past the whole table: still the top level, no level-up beyond it.
+    const int64_t beyond = threshold + 1'000'000;
+    ASSERT_LE(beyond, INT32_MAX);
+    ASSERT_EQ(data::levelFromExperience(beyond, table).level, data::kTopLevel);
+    ASSERT_EQ(admin.command("profile " + name + " " + std::to_string(beyond) + " 1000 1000 " + std::to_string(data::kTopLevel))
+                  .rfind("ok", 0),
+              0u);
+    net::sendMessage(game, net::game::kLevelUp, net::game::buildLevelUp(static_cast<int32_t>(beyond), 200, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stored("level"), data::kTopLevel);
+    expectRefusal();
+
+    // Missions: the three payouts of the day's chain, each paid as the game pays it.
+    ASSERT_EQ(admin.command("balance " + name + " 1000 1000").rfind("ok", 0), 0u);
+    int64_t coins = 1000;
+    diamonds = 1000;
+    for (int kind = 1; kind <= 3; ++kind) {
+        SCOPED_TRACE("mission " + std::to_string(kind));
+        const Mission::Step& step = Mission::stepOf(kind);
+        net::sendMessage(game, net::game::kMission, net::game::buildMission(kind, step.coins, step.diamonds));
+        ASSERT_TRUE(settle());
+        coins += step.coins;
+        diamonds += step.diamonds;
+        EXPECT_EQ(reply.coins, coins);
+        EXPECT_EQ(reply.diamonds, diamonds);
+    }
+    EXPECT_FALSE(server.waitForLines(" refused: ", refused + 1, 300ms)) << joined(refusals());
 }
 
 // The match hall's sign-up table (level, least and most coins, VIP for the top tier) and

@@ -12,8 +12,57 @@
 #include "app/room_loading.h"
 #include "app/screen_flow.h"
 #include "app/station_scene.h"
+#include "data/stored_keys.h"
+#include "engine/base/clock.h"
+#include "engine/store/key_value_store.h"
+#include "fishing/online_clock.h"
 
 namespace {
+
+// The online clock's stored keys for a view: minutes, seconds, claims today, last claim
+// (seconds before now; 0: never).
+struct ClockView {
+    const char* name;
+    int minutes, seconds, claims, claimedAgo;
+};
+constexpr ClockView kClockViews[] = {
+    {"fresh", 0, 0, 0, 0},         // first run: 00:30
+    {"running", 1, 12, 2, 60},     // the third wait under way
+    {"ready", -1, 60, 1, 60},      // the second box is ready
+    {"done", 0, 0, 3, 60},         // all three taken today
+};
+
+eng::ScreenEntry onlineClockEntry() {
+    eng::ScreenEntry e;
+    e.name = "onlineclock";
+    e.usage = "onlineclock [fresh|running|ready|done]";
+    e.summary = "the fishing scene's online-reward clock and box as stored keys leave it";
+    e.maxArgs = 1;
+    e.check = [](const eng::ScreenArgs& a) -> std::string {
+        if (a.empty()) return "";
+        for (const ClockView& v : kClockViews)
+            if (a[0] == v.name) return "";
+        return "the view is fresh, running, ready or done, not '" + a[0] + "'";
+    };
+    e.build = [](const eng::ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        const ClockView* view = &kClockViews[0];
+        for (const ClockView& v : kClockViews)
+            if (!a.empty() && a[0] == v.name) view = &v;
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        kv.setInt(data::kZaiXianMin, view->minutes);
+        kv.setInt(data::kZaiXianMiao, view->seconds);
+        kv.setInt(data::kZaiXianTime, view->claims);
+        const int64_t now = eng::Clock::instance().nowSeconds();
+        kv.setInt(data::kPreTimekq, view->claimedAgo ? static_cast<int>(now - view->claimedAgo) : 0);
+        eng::RefPtr<eng::Node> holder = eng::Node::create();
+        eng::RefPtr<OnlineClock> clock = OnlineClock::create(holder.get());
+        holder->addChild(clock);
+        clock->init_jishi();
+        clock->schedule([c = clock.get()](float) { c->tick(); }, 1.0f, "tick");
+        return eng::stageScene(holder, std::string("onlineclock ") + view->name);
+    };
+    return e;
+}
 
 bool hallRoom(const std::string& word, int& room) {
     const char* end = word.data() + word.size();
@@ -131,4 +180,5 @@ void registerAppScreens(eng::ScreenRegistry& registry) {
     gallery.ownState = true;
     gallery.build = [](const eng::ScreenArgs&) { return createGalleryScene(); };
     registry.add(std::move(gallery));
+    registry.add(onlineClockEntry());
 }

@@ -20,6 +20,8 @@
 #include "fishing/game_scene.h"
 #include "hall/game_hall_layer.h"
 #include "hall/hall_links.h"
+#include "hall/lv_up.h"
+#include "fishing/station_services.h"
 #include "host/desktop_host.h"
 #include "host/host_bridge.h"
 #include "net/connections.h"
@@ -35,6 +37,8 @@
 #endif
 
 namespace {
+
+constexpr int kLevelDialogZ = 1000;  // the level dialog over the play, the station's tips and buttons
 
 bool parseNumber(const std::string& text, uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -224,6 +228,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
     links.buttonSound = [] { GameBegin::buttonSound(); };
     links.playSound = [](const std::string& name) { GameBegin::playSound(name); };
     links.startCoinShower = [] { GameScene::bSaJingbi = 1; };
+    links.stationDiamonds = [](int delta) { CannonLayer::GameCoinZuanshi(delta); };
     // The hall hands a room over to its loading; leaving the room comes back to the hall.
     links.enterRoom = [](int hallRoom) {
         if (eng::RefPtr<eng::Scene> s = roomScene(hallRoom)) eng::Conductor::instance().replaceScene(s);
@@ -237,6 +242,15 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
             eng::Conductor::instance().end();
         }
     });
+    station_services::Services station;
+    station.showLevelDialog = [](eng::Node* parent, int mode, int level, int coins, int third) {
+        if (!parent) return;
+        // Over the scene the station stands in, so that the nets and catch numbers of the
+        // play go under it, not over it.
+        eng::Node* host = parent->getParent() ? parent->getParent() : parent;
+        if (auto dialog = LvUp::create(mode, level, coins, third)) host->addChild(dialog, kLevelDialogZ);
+    };
+    station_services::install(std::move(station));
 
     const std::string screen = options.screen;
     const std::vector<std::string> screenArgs = options.screenArgs;

@@ -86,6 +86,28 @@ int32_t decodeSaveText(std::string_view stored) {
     return static_cast<int32_t>(v);
 }
 
+std::optional<int32_t> decodeSaveNumber(std::string_view stored) {
+    std::string line;
+    for (char c : stored.substr(0, kMaxLine)) {
+        if (c == '\n' || c == '\r') break;
+        line += static_cast<char>(static_cast<unsigned char>(c) - kSaveOffset);
+    }
+    if (line == "/") return 0;  // how the value 0 is written
+    size_t i = 0;
+    while (i < line.size() && isCSpace(line[i])) ++i;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+    if (i >= line.size() || line[i] < '0' || line[i] > '9') return std::nullopt;
+    return decodeSaveText(stored);
+}
+
+std::optional<int32_t> readSaveNumber(std::string_view name) {
+    std::string file = selectSaveFile(name);
+    if (file.empty()) file = std::string(name);
+    if (auto bytes = eng::FileUtils::instance().readBytes(eng::FileUtils::instance().writablePath(file)))
+        return decodeSaveNumber(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return readSaveFile(name);
+}
+
 int32_t readSaveFile(std::string_view name) {
     std::string file = selectSaveFile(name);
     if (file.empty()) file = std::string(name);

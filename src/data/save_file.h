@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ std::string encodeSaveValue(int32_t value);
 // there is none. Damaged text reads as whatever number survives, clamped to 32 bits.
 int32_t decodeSaveText(std::string_view stored);
 
+// The value of `stored` when its first line holds a number as the game writes one (the
+// value 0 as its one character); nothing when it holds no number at all, so that a reader
+// can refuse a damaged file rather than take it as 0.
+std::optional<int32_t> decodeSaveNumber(std::string_view stored);
+
 // Reads the file `name` selects (a name that selects none is taken as the file name).
 // A missing file is created holding its default, which is returned. A file that exists
 // but cannot be read returns the default and is left as it is.
@@ -53,6 +59,8 @@ int32_t readSaveFile(std::string_view name);
 // then stays and one line is logged per file. The new value reaches the disk at the next
 // syncSaveFiles.
 bool writeSaveFile(std::string_view name, int32_t value);
+// As readSaveFile, but nothing when the file is there and holds no number.
+std::optional<int32_t> readSaveNumber(std::string_view name);
 // Flushes every save file written since the last call to disk. The application calls it on
 // a short timer and at once when the game goes to the background, leaves a scene or ends.
 bool syncSaveFiles();

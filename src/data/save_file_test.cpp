@@ -151,6 +151,33 @@ TEST(SaveFile, DamagedContentsReadAsTheSurvivingLeadingNumber) {
     }
 }
 
+TEST(SaveFile, ANumberOrNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<int32_t> expected;
+    } cases[] = {
+        {"zero as the game writes it", encodeSaveValue(0), 0},
+        {"a time", encodeSaveValue(1801483200), 1801483200},
+        {"a negative number", encodeSaveValue(-5), -5},
+        {"number then junk", raised("42x9"), 42},
+        {"empty file", "", std::nullopt},
+        {"not a number", raised("abc"), std::nullopt},
+        {"a sign alone", raised("-"), std::nullopt},
+        {"plain digits (not raised)", "1234", std::nullopt},
+        {"binary garbage", std::string("\x00\xff\x10", 3), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decodeSaveNumber(c.bytes), c.expected);
+        eng::ScopedFileDirs dirs;
+        dirs.writable.write(kHbLastTime, c.bytes);
+        EXPECT_EQ(readSaveNumber(kHbLastTime), c.expected);
+    }
+    eng::ScopedFileDirs dirs;
+    EXPECT_EQ(readSaveNumber(kHbLastTime), 0);  // a missing file reads as its default
+}
+
 TEST(SaveFile, FileThatCannotBeReadIsNotOverwritten) {
     eng::ScopedFileDirs dirs;
     std::filesystem::create_directories(dirs.writable.file(kGameMoney) + "/inside");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/game_data.h"
+#include "data/level_table.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "data/table_value.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/cannon_kind.h"
-#include "fishing/experience_levels.h"
 #include "fishing/game_scene.h"
 #include "fishing/station_services.h"
 #include "state/game_begin_state.h"
@@ -57,6 +57,9 @@ CannonLayer::~CannonLayer() {
     // The displays die with the station; other screens must not reach them afterwards.
     if (GameCoinLabel[4] == m_coinLabel.get()) GameCoinLabel[4] = nullptr;
     if (GameZuanshiLabel == m_diamondLabel.get()) GameZuanshiLabel = nullptr;
+    if (GameExpLabel == m_levelLabel.get()) GameExpLabel = nullptr;
+    if (jingyanTiao == m_expFill.get()) jingyanTiao = nullptr;
+    if (GameChenghao == m_title.get()) GameChenghao = nullptr;
 }
 
 bool CannonLayer::init() {
@@ -112,6 +115,10 @@ bool CannonLayer::init() {
     // 8. The weapon.
     m_weapon = Weapon::create();
     addChild(m_weapon, kWeaponZ);
+
+    // 9. The stored level follows the stored experience upwards (a level the experience
+    // gives but the level file lacks is levelled up now, with its rewards), never down.
+    if (GameScene::cGameType != 1) GameExpRefresh(0);
     return true;
 }
 
@@ -154,6 +161,9 @@ void CannonLayer::buildDisplay() {
     buildButtons();
     buildSideButtons();
     if (GameScene::cGameType != 1) buildUnlockHint();
+    m_skills = SkillBar::create(this, GameScene::cGameType == 1);
+    if (m_skills) addChild(m_skills, kMenuZ + 1);
+    if (GameScene::cGameType != 1) schedule([this](float dt) { updateJineng(dt); }, 1.0f, "jineng");
 
     m_glow = eng::Sprite::create();
     m_glow->setVisible(false);
@@ -161,17 +171,15 @@ void CannonLayer::buildDisplay() {
 }
 
 void CannonLayer::buildLevelDisplay() {
-    const experience_levels::Progress progress = experience_levels::fromExperience(GameExp);
     eng::RefPtr<eng::Sprite> plate = eng::Sprite::createFromFrame("Lv.png");
     plate->setPosition(52, 60);
     addChild(plate, kDisplayZ);
-    m_levelLabel = eng::CharMapLabel::create(std::to_string(GameLv), "img/Lvnum.png", 16, 22, '0');
+    m_levelLabel = eng::CharMapLabel::create("1", "img/Lvnum.png", 16, 22, '0');
     m_levelLabel->setAnchorPoint({0.5f, 0.5f});
     m_levelLabel->setPosition(70, 60);
     addChild(m_levelLabel, kDisplayZ + 1);
 
-    const int title = (std::clamp(GameLv, 1, experience_levels::kLevels) - 1) / 5 + 1;
-    m_title = eng::Sprite::createFromFrame(eng::stringFormat("chenghao%d.png", title));
+    m_title = eng::Sprite::createFromFrame("chenghao1.png");
     m_title->setPosition(72, 100);
     addChild(m_title, kDisplayZ);
 
@@ -179,10 +187,30 @@ void CannonLayer::buildLevelDisplay() {
     track->setPosition(75, 22);
     addChild(track, kDisplayZ);
     m_expFill = eng::Sprite::create("img/exp.png");
-    m_expFill->setTextureRect(eng::Rect(0, 0, progress.fraction * kExpFillWidth, kExpFillHeight));
     m_expFill->setAnchorPoint({0, 0.5f});
     m_expFill->setPosition(75 - kExpFillWidth / 2, 22);
     addChild(m_expFill, kDisplayZ + 1);
+
+    GameExpLabel = m_levelLabel.get();
+    jingyanTiao = m_expFill.get();
+    GameChenghao = m_title.get();
+    const data::LevelProgress progress = data::levelFromExperience(GameExp, data::loadLevelTable());
+    showLevel(std::max(GameLv, progress.level), progress.level >= GameLv ? progress.fraction : 0.0f);
+}
+
+void CannonLayer::showLevel(int level, float fraction) {
+    const int top = data::kTopLevel;
+    const int shown = std::clamp(level, 1, top);
+    if (GameExpLabel) GameExpLabel->setString(std::to_string(shown));
+    if (jingyanTiao) {
+        jingyanTiao->setTextureRect(
+            eng::Rect(0, 0, std::clamp(fraction, 0.0f, 1.0f) * kExpFillWidth, kExpFillHeight));
+    }
+    // A new title every 5 levels: ten titles, the top level keeps the tenth.
+    const int title = std::min((shown - 1) / 5 + 1, 10);
+    if (GameChenghao) {
+        GameChenghao->setSpriteFrame(eng::stringFormat("chenghao%d.png", title));
+    }
 }
 
 void CannonLayer::buildButtons() {
@@ -291,6 +319,7 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     }
     int kind = clampIndex(_type);
     bool free = true;
+    // Every grade read here is clamped: a stored grade never builds an unknown cannon.
     if (bFanWeiShoot) kind = cannon_kind::kFirstScope + std::clamp(typeFanWei, 0, kGrades - 1);
     else if (bJiGuangShoot) kind = cannon_kind::kFirstLaser + std::clamp(typeJiGuang, 0, kGrades - 1);
     else if (bVipPaoShoot) kind = cannon_kind::kVip;
@@ -306,16 +335,18 @@ bool CannonLayer::shootTo(eng::Vec2 target) {
     if (data::readSaveFile(data::kGameMoney) < bet) return false;
 
     // The bet leaves the coins before the report goes out, so a report the link loses
-    // never leaves a shot unpaid.
-    if (!free) GameCoinRefresh(-bet, false, seats::kPlayer);
+    // never leaves a shot unpaid. A skill cannon's shot costs nothing and is no bet: the
+    // server backs its catch reports from the skill's free-shot window instead.
     net::TcpClientSocket& socket = *GameScene::GetGameSocket();
     if (!socket.IsConnect()) GameScene::markNetLost();
-    net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
-    if (!bFirstChoose) {
-        if (_type < cNowMaxPao) MoveInOne();
-        else MoveInTwo();
-        bFirstChoose = true;
+    if (!free) {
+        GameCoinRefresh(-bet, false, seats::kPlayer);
+        // Counted where it is taken: the speed-up's follow-up shots are bets too.
+        ++GameScene::books.bets;
+        GameScene::books.betCoins += bet;
+        net::sendMessage(socket, net::game::kShot, net::game::buildShot(bet));
     }
+    foldSideButtons();
     if (m_speedUpActive && !m_followUpPending) {
         m_followUpPending = true;
         m_followUpTarget = target;
@@ -339,6 +370,7 @@ void CannonLayer::showShotTip(eng::RefPtr<eng::Node>& tip, const char* titleKey,
 
 void CannonLayer::updateCannonLayer(float dt) {
     m_weapon->updateWeapon(dt);
+    if (m_skills) m_skills->step(dt);
     followBalances();
     if (bToMax) {
         bToMax = false;

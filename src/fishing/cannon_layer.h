@@ -31,6 +31,7 @@
 #include "engine/ui/menu_item.h"
 #include "engine/ui/sprite.h"
 #include "fishing/cannon.h"
+#include "fishing/skill_bar.h"
 #include "fishing/weapon.h"
 #include "state/cannon_layer_state.h"
 
@@ -101,8 +102,25 @@ public:
     // Adds `delta` coins to a seat: the player (4, or 5) in "gameMoney.txt" and the coin
     // display, a robot (0..3) in RobotMoney. Balances stay within 32 bits.
     static void GameCoinRefresh(int delta, bool withExperience, char seat);
-    // Adds `delta` diamonds to "gameZuanshi.txt" and the display.
+    // Adds `delta` diamonds to "gameZuanshi.txt" and the display, and refreshes the skill
+    // buttons' use counters.
     static void GameCoinZuanshi(int delta);
+    // Adds `delta` experience (saturating at the 32-bit top) and performs the level-up it
+    // makes due: k levels crossed pay k levels' rewards, send one game message 6 and raise
+    // one dialog. No level beyond the table's top; the display follows in every case.
+    static void GameExpRefresh(int delta);
+
+    // The five skill buttons (SkillBar does the work).
+    void menuDingping(eng::Ref* sender);
+    void menuJiasu(eng::Ref* sender);
+    void menuFanWei(eng::Ref* sender);
+    void menuJiGuang(eng::Ref* sender);
+    void menuVipPao(eng::Ref* sender);
+
+    // Every second outside a match: the shine that walks over the skill buttons.
+    void updateJineng(float dt);
+    // The scope and laser grades in play on their skill buttons' badges.
+    void updateDapao();
 
     // The per-frame work: bullets, requests, the glow timer, the speed-up follow-up shot.
     void updateCannonLayer(float dt);
@@ -114,7 +132,14 @@ public:
     // kind keeps the cannon there is.
     void setCannonKind(int kind);
 
+    // For the skills: the locked-multiplier tip, folding the side buttons, and the automatic
+    // unlock a level-up deferred while a cannon skill ran.
+    void showLockedTip() { showShotTip(m_unlockTip, "jiesuopaoone", "jiesuopaotwo"); }
+    void foldSideButtons();
+    void completeDeferredUnlock();
+
     Weapon* getWeapon() const { return m_weapon.get(); }
+    SkillBar* getSkillBar() const { return m_skills.get(); }
     Cannon* getCannon() const { return m_cannon.get(); }
 
     // --- state, for the scene, the skills, the match and tests ---
@@ -139,6 +164,10 @@ public:
 private:
     void buildDisplay();
     void buildLevelDisplay();
+    // The level plate, title and bar from one computation over the stored experience.
+    static void showLevel(int level, float fraction);
+    // The next multiplier unlocked by a level-up; false when its requirements are not met.
+    static bool autoUnlockNext();
     void buildButtons();
     void buildSideButtons();
     void buildUnlockHint();
@@ -187,6 +216,7 @@ private:
     uint64_t m_seenWrites = 0;  // data::saveFileWrites() when the labels last followed the files
     eng::RefPtr<eng::Sprite> m_expFill, m_title;
 
+    eng::RefPtr<SkillBar> m_skills;
     eng::RefPtr<eng::Sprite> m_glow;
     float m_glowSeconds = -1;  // time the glow has shown; below 0 when hidden
 

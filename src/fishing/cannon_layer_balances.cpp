@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/game_data.h"
+#include "data/level_table.h"
 #include "data/save_file.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
@@ -64,7 +65,8 @@ void CannonLayer::GameCoinRefresh(int delta, bool withExperience, char seat) {
     const int coins = static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     showNumber(GameCoinLabel[4], cConinNum, sizeof cConinNum, coins);
     data::writeSaveFile(data::kGameMoney, coins);
-    (void)withExperience;  // experience from winnings comes with the level-up work
+    // Winnings outside matches bring experience, up to the top level.
+    if (withExperience && delta > 0 && GameLv < data::kTopLevel && GameScene::cGameType != 1) GameExpRefresh(delta);
     if (GameScene::cGameType == 0) {
         const int room = GameHallLayer::RoomType;
         if ((room == 0 && coins > 10000) || (room == 1 && coins > 200000)) {
@@ -78,4 +80,5 @@ void CannonLayer::GameCoinZuanshi(int delta) {
     const int diamonds = static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     data::writeSaveFile(data::kGameZuanshi, diamonds);
     if (GameScene::cGameType != 1) showNumber(GameZuanshiLabel, cZuanShiNum, sizeof cZuanShiNum, diamonds);
+    SkillBar::refreshCounters(diamonds);
 }

@@ -145,6 +145,7 @@ void GameFrames::reward(const net::Frame& f) {
     if (!game::readReward(f.payload, f.length, r)) return refuse(f, kShort);
     m_sink.addCoins(r.coins, false);
     m_sink.addDiamonds(r.diamonds);
+    m_sink.rewardApplied(r.coins, r.diamonds);
 }
 
 void GameFrames::coinsReward(const net::Frame& f) {

@@ -43,6 +43,8 @@ public:
     virtual void creditApplied(int32_t coins) = 0;
     // Message 65 was applied: the VIP congratulation.
     virtual void vipGiftApplied(int32_t coins, int32_t diamonds) = 0;
+    // Message 17 was applied: the online-time reward's answer.
+    virtual void rewardApplied(int32_t coins, int32_t diamonds) = 0;
 };
 
 class GameFrames {

@@ -36,6 +36,9 @@ public:
     void vipGiftApplied(int32_t c, int32_t d) override {
         calls.push_back("vip " + std::to_string(c) + " " + std::to_string(d));
     }
+    void rewardApplied(int32_t c, int32_t d) override {
+        calls.push_back("reward " + std::to_string(c) + " " + std::to_string(d));
+    }
     std::vector<std::string> calls;
 };
 
@@ -136,6 +139,9 @@ TEST_F(GameFramesTest, FramesThatArriveTogetherAreAllAppliedInOrder) {
 }
 
 TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
+    // The VIP gift stores the time it came; the clock runs meanwhile, so the stored second lies
+    // between these two readings.
+    const int before = static_cast<int>(eng::Clock::instance().nowSeconds());
     const struct {
         const char* what;
         uint8_t type;
@@ -153,7 +159,7 @@ TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
          }), {}, 1000, 50},
         {"balances, status 0", 12, payload(12, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(5).be32(6); }), {"shown"}, 5, 6},
         {"balances, status 2: nothing", 12, payload(12, [](net::ByteWriter& w) { w.u8(2).skip(3).be32(5).be32(6); }), {}, 1000, 50},
-        {"reward FF FF", 17, pair16(0xFFFF, 0xFFFF), {"coins 65535", "diamonds 65535"}, 1000, 50},
+        {"reward FF FF", 17, pair16(0xFFFF, 0xFFFF), {"coins 65535", "diamonds 65535", "reward 65535 65535"}, 1000, 50},
         {"coins reward", 19, payload(2, [](net::ByteWriter& w) { w.be16(0xFFFE); }), {"coins 65534"}, 1000, 50},
         {"adjust, negative", 22, pair32(-5, -3), {"coins -5", "diamonds -3"}, 1000, 50},
         {"set coins", 23, payload(4, [](net::ByteWriter& w) { w.be32(123456); }), {"shown"}, 123456, 50},
@@ -172,8 +178,9 @@ TEST_F(GameFramesTest, EveryMessageOfTheSceneDoesWhatItSays) {
     EXPECT_EQ(S::iRank, 17);
     EXPECT_EQ(data::readSaveFile(data::kGameExp), 777);
     EXPECT_EQ(data::readSaveFile(data::kGamePlayerlv), 9);
-    EXPECT_EQ(eng::KeyValueStore::instance().getInt(data::kPreTimeVip),
-              static_cast<int>(eng::Clock::instance().nowSeconds()));
+    const int stored = eng::KeyValueStore::instance().getInt(data::kPreTimeVip);
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, static_cast<int>(eng::Clock::instance().nowSeconds()));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 

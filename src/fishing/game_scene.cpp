@@ -17,6 +17,9 @@
 #include "fishing/game_data_xu.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_help.h"
+#include "data/stored_keys.h"
+#include "engine/store/key_value_store.h"
+#include "hall/vip_gift.h"
 #include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
@@ -72,8 +75,24 @@ bool GameScene::init(GameDataXu* paths) {
     m_station = CannonLayer::create();
     if (!m_station) return false;
     addChild(m_station, kStationZ);
+    // The day's missions count catches in ordinary rooms only.
+    if (cGameType == 0) {
+        Mission::Payments pay{[](int coins) { CannonLayer::GameCoinRefresh(coins, false, 4); },
+                              [](int diamonds) { CannonLayer::GameCoinZuanshi(diamonds); }};
+        m_mission = Mission::create(std::move(pay), GameHallState::RoomType);
+        if (m_mission) {
+            m_mission->setPosition(m_visible.width * 0.16f, m_visible.height * 0.9f);
+            addChild(m_mission, kPlateZ);
+        }
+    }
     addEffects();
     addPlate();
+    // The online-time reward runs in ordinary rooms only.
+    if (cGameType == 0) {
+        m_onlineClock = OnlineClock::create(this);
+        addChild(m_onlineClock, kMenuZ);
+        m_onlineClock->init_jishi();
+    }
 
     // 5. The back key opens the leave dialog.
     m_keys = eng::KeyListener::create();
@@ -167,6 +186,13 @@ void GameScene::addMenus() {
         item->setVisible(false);
         items.push_back(item);
     }
+    // The VIP daily gift, in the top-left corner, for VIP players only.
+    if (eng::KeyValueStore::instance().getInt(data::kPlayerVip) != 0) {
+        m_vipButton = button(frame("vip_gj.png"), frame("vip_gj.png"), [this](eng::Ref*) { menu_viptequan(); });
+        m_vipButton->setScale(1.6f);
+        m_vipButton->setPosition(50, m_visible.height - 40);
+        items.push_back(m_vipButton);
+    }
     m_menu = eng::Menu::create(items);
     m_menu->setPosition(0, 0);
     addChild(m_menu, kMenuZ);
@@ -234,6 +260,18 @@ void GameScene::OpenTouch() {
     addListener(m_touches);
     m_loopRunning = true;
     schedule([this](float dt) { updateScence(dt); }, 0.01f, "updateScence");
+    schedule([this](float dt) { updateBossTime(dt); }, 1.0f, "updateBossTime");
+}
+
+void GameScene::updateBossTime(float) {
+    if (m_closing || m_station->isShootingPaused()) return;
+    if (m_onlineClock) m_onlineClock->tick();
+}
+
+void GameScene::menu_viptequan() { vip_gift::tap(net::gameSocket(), bNetOver, this); }
+
+void GameScene::AddMoney() {
+    if (m_onlineClock) m_onlineClock->AddMoney();
 }
 
 // --- what the server's messages do beyond the files ---
@@ -258,7 +296,12 @@ void GameScene::creditApplied(int32_t) {
     if ((m_room == 0 && coins > 10000) || (GameHallState::bJiuji && coins > 3000)) showDialog("baoji", 1111, false);
 }
 
+void GameScene::rewardApplied(int32_t coins, int32_t diamonds) {
+    if (m_onlineClock) m_onlineClock->rewardApplied(coins, diamonds);
+}
+
 void GameScene::vipGiftApplied(int32_t, int32_t) {
+    vip_gift::answered();
     // Every gift is credited (GameFrames did that); one celebration is shown at a time, so a
     // flood of gifts does not pile up dialogs.
     if (getChildByTag(kVipGiftTag)) return;

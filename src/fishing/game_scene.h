@@ -32,6 +32,8 @@
 #include "fishing/fishing_net.h"
 #include "fishing/game_data_xu.h"
 #include "fishing/game_frames.h"
+#include "fishing/online_clock.h"
+#include "hall/mission.h"
 #include "state/game_scene_state.h"
 #include "net/retry_pace.h"
 
@@ -56,6 +58,7 @@ public:
     static constexpr int kBrokeZ = 1010;
     static constexpr int kVipGiftTag = 6565;
     static constexpr int kVipGiftZ = 200;
+    static constexpr int kNoAnswerZ = 1111;
     static constexpr int kLostPictureTag = 8888;
     static constexpr int kLostPictureZ = 8888;
     static constexpr int kKeepAliveFrames = 600;
@@ -87,6 +90,13 @@ public:
 
     // The frame loop, once per frame from OpenTouch on.
     void updateScence(float dt);
+    // The one-second ticker, from OpenTouch on: one line per clock that runs on it. While
+    // the station is paused a tick does nothing.
+    void updateBossTime(float dt);
+    // The online reward box's button (ordinary rooms).
+    void AddMoney();
+    // The VIP daily gift's button (shown to VIP players).
+    void menu_viptequan();
     // Robot steering (matches) and the hold-fire repeater's readiness, every second frame.
     void updateTouchLayer(float dt);
     // The collision pass, once per frame (the last step of the loop).
@@ -118,6 +128,10 @@ public:
     FishLayer* getFishLayer() const { return m_fishLayer.get(); }
     FishSpawning* getSpawning() const { return m_spawning.get(); }
     CannonLayer* getStation() const { return m_station.get(); }
+    // The online-time reward clock; null in a match.
+    OnlineClock* getOnlineClock() const { return m_onlineClock.get(); }
+    eng::MenuItem* getVipButton() const { return m_vipButton.get(); }
+    Mission* getMission() const { return m_mission.get(); }
     eng::Sprite* getLostPicture() const { return m_lostPicture.get(); }
     bool isLoopRunning() const { return m_loopRunning; }
     bool isClosing() const { return m_closing; }
@@ -191,6 +205,7 @@ private:
     void connectionRestored() override;
     void creditApplied(int32_t coins) override;
     void vipGiftApplied(int32_t coins, int32_t diamonds) override;
+    void rewardApplied(int32_t coins, int32_t diamonds) override;
 
     static LeaveHandler s_leave;
 
@@ -200,6 +215,8 @@ private:
     eng::RefPtr<FishLayer> m_fishLayer;
     eng::RefPtr<FishSpawning> m_spawning;
     eng::RefPtr<CannonLayer> m_station;
+    eng::RefPtr<OnlineClock> m_onlineClock;
+    eng::RefPtr<Mission> m_mission;  // ordinary rooms only
     eng::RefPtr<eng::Sprite> m_lostPicture;
     std::optional<GameFrames> m_frames;
     eng::RefPtr<eng::KeyListener> m_keys;
@@ -208,6 +225,7 @@ private:
     // the settings fan
     eng::RefPtr<eng::Menu> m_menu;
     eng::RefPtr<eng::MenuItem> m_settings;
+    eng::RefPtr<eng::MenuItem> m_vipButton;  // null for a player who is not VIP
     std::vector<eng::RefPtr<eng::MenuItem>> m_fan;
     bool m_fanOpen = false;
 

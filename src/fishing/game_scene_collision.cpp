@@ -140,7 +140,8 @@ void GameScene::afterCatch(Fish* fish, int seat) {
         m_plateSeat = seat;
         scheduleOnce([this](float dt) { PlayPanZi(dt); }, 0.6f, "panzi");
     }
-    // (The mission counter is the hall's missions'.)
+    if (seat == seats::kPlayer && cGameType == 0 && m_mission && m_mission->getIsMission())
+        m_mission->changeMisson(kind);
 }
 
 void GameScene::testNets() {

@@ -13,7 +13,9 @@
 #include "engine/scene/conductor.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/catch_odds.h"
+#include "hall/gongxi.h"
 #include "hall/qiong_shen_layer.h"
+#include "hall/vip_gift.h"
 #include "net/connections.h"
 #include "net/game_messages.h"
 #include "net/stored_account.h"
@@ -81,8 +83,13 @@ void GameScene::consumeRequests() {
         eng::KeyValueStore::instance().setBool(data::kIsBiSanUse, true);
         eng::KeyValueStore::instance().flush();
     }
-    // The online-time reward clock is the hall's windows'.
-    lingjiangflag = false;
+    if (vip_gift::timedOut())
+        if (auto notice = Gongxi::create(2, GameData::sharedGameData()->stringFromKey("server_no_answer")))
+            addChild(notice, kNoAnswerZ);
+    if (lingjiangflag) {
+        lingjiangflag = false;
+        if (m_onlineClock) m_onlineClock->afterClaim();
+    }
 }
 
 void GameScene::holdFire() {
@@ -219,13 +226,7 @@ void GameScene::onTouchEnded() {
 void GameScene::cannonAimAt(eng::Vec2 p) { m_station->aimAt(p, m_station->lastShotFired()); }
 
 void GameScene::cannonShootTo(eng::Vec2 p) {
-    const int before = data::readSaveFile(data::kGameMoney);
-    const bool fired = m_station->shootTo(p);
-    const int after = data::readSaveFile(data::kGameMoney);
-    if (after < before) {
-        ++books.bets;
-        books.betCoins += before - after;
-    }
+    const bool fired = m_station->shootTo(p);  // counts its bet in the books
     if (fired || m_brokeShown) return;
     if (eng::RefPtr<QiongShenLayer> broke = QiongShenLayer::createScene()) {
         broke->setPosition(0, 0);

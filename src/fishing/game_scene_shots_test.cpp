@@ -34,7 +34,8 @@ protected:
 };
 
 // A scope net opens where its bullet arrives, many frames after the shot: the player has
-// changed the multiplier meanwhile, and the attempt still reports the bet the shot paid.
+// changed the multiplier meanwhile, and the attempt still reports the bet of its own shot.
+// (A skill cannon's shot is no bet: nothing is sent for it, the skill's window backs it.)
 TEST_F(GameSceneShotsTest, AScopeNetInFlightReportsTheBetOfItsOwnShot) {
     loadStillPath();
     GameScene* g = addScene();
@@ -54,8 +55,7 @@ TEST_F(GameSceneShotsTest, AScopeNetInFlightReportsTheBetOfItsOwnShot) {
         if (f.type == net::game::kShot) shots.push_back(&f);
         if (f.type == net::game::kCatchReport) reports.push_back(&f);
     }
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(shots[0]->payload, (scene_test::Bytes{0x00, 0x05}));
+    EXPECT_TRUE(shots.empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(multiplierOf(*reports[0]), 5);
 }

@@ -7,6 +7,9 @@
 #include "net/retry_pace.h"
 
 #include "data/save_file.h"
+#include "data/stored_keys.h"
+#include "engine/base/clock.h"
+#include "engine/store/key_value_store.h"
 #include "engine/event/event_dispatcher.h"
 #include "fishing/catch_odds.h"
 #include "fishing/scene_test_support.h"
@@ -303,6 +306,44 @@ TEST_F(GameSceneTest, NoMoreThanEightCoinStacks) {
     const float x0 = g->getStacks()[0]->getPositionX();
     EXPECT_FLOAT_EQ(g->getStacks()[1]->getPositionX(), x0 - 21);
     EXPECT_EQ(g->getStacks()[0]->getTag(), 1) << "kind 5 stands in height class 1";
+}
+
+// The day's missions count the player's catches in ordinary rooms; a match scene has no
+// mission panel, and its catches leave the stored mission alone.
+TEST_F(GameSceneTest, TheMissionCountsCatchesInOrdinaryRoomsOnly) {
+    eng::SpriteFrameCache::instance().addFrame("renwukuang1.png", eng::SpriteFrame::create("art.png", eng::Rect(0, 0, 300, 100)));
+    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    const int now = static_cast<int>(eng::Clock::instance().nowSeconds());
+    auto storeMission = [&](int count) {
+        kv.setInt(data::kMissionKind, 1);
+        kv.setInt(data::kMissionNum, count);
+        kv.setInt(data::kFishKind, kStillKind);
+        kv.setInt(data::kPreTimeRenwu, now);
+    };
+    loadStillPath();
+    struct Case {
+        const char* name;
+        int gameType;
+        bool panel;
+        int countAfter;
+    } cases[] = {{"ordinary room", 0, true, 4}, {"match", 1, false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeMission(3);
+        GameScene::cGameType = c.gameType;
+        GameScene* g = addScene();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->getMission() != nullptr, c.panel);
+        Fish* fish = awaitFish(g);
+        ASSERT_TRUE(fish);
+        g->playCatch(fish, 0, 4);
+        EXPECT_EQ(kv.getInt(data::kMissionNum, -1), c.countAfter);
+        if (g->getMission()) {
+            EXPECT_EQ(g->getMission()->getProgressLabel()->getString(), "4/20");
+        }
+        g->removeFromParent();
+        GameScene::cGameType = 0;
+    }
 }
 
 }  // namespace

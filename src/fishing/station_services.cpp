@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "hall/gongxi.h"
 #include "hall/tishi.h"
+#include "hall/unlock_layer.h"
 
 namespace station_services {
 namespace {
@@ -29,7 +30,9 @@ void showMessage(eng::Node* parent, const std::string& text, int z) {
 
 void openUnlockScreen(eng::Node* scene) {
     if (current().openUnlockScreen) return current().openUnlockScreen(scene);
-    eng::logOnce("station-unlock-screen", "station: the multiplier unlock screen is not installed");
+    if (!scene) return;
+    if (eng::RefPtr<UnLockLayer> window = UnLockLayer::create(UnLockLayer::kSceneMode))
+        scene->addChild(window, UnLockLayer::kZ);
 }
 
 void showLevelDialog(eng::Node* parent, int mode, int level, int coins, int third) {

@@ -1,9 +1,9 @@
 #pragma once
-// What the cannon station asks of the screens around it: the hint bubble and the message
-// dialog (the hall's common dialogs), and two hall windows that live above the fishing
-// scene — the multiplier unlock screen and the level dialog — which the application
-// installs at start (install); until then each has a plain stand-in that logs, so the
-// station also runs in tests and tools on its own.
+// What the cannon station asks of the screens around it: the hint bubble, the message
+// dialog and the multiplier unlock window (the hall's), and the level dialog, which lives
+// above the fishing scene and which the application installs at start (install); until
+// then it has a plain stand-in that logs, so the station also runs in tests and tools on
+// its own. Tests may install their own unlock window to watch it open.
 //
 // One place to switch: the station opens its dialogs only through these functions.
 
@@ -16,7 +16,7 @@
 namespace station_services {
 
 struct Services {
-    // The multiplier unlock screen over `scene` at z 1101.
+    // The multiplier unlock screen over `scene` at z 1101 (by default the hall's window).
     std::function<void(eng::Node* scene)> openUnlockScreen;
     // The level dialog (mode 2: level-up with the diamond reward as `third`; mode 1: new
     // multiplier with its value as `third`) at (0, 0) on `parent`.

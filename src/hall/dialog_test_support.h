@@ -150,6 +150,17 @@ protected:
         }
         return nullptr;
     }
+    // The button under `node` whose picture is the frame `frame` (null when none).
+    static eng::MenuItem* buttonShowing(const eng::Node* node, const std::string& frame) {
+        for (const auto& c : node->getChildren()) {
+            if (auto* b = dynamic_cast<eng::SpriteButton*>(c.get())) {
+                auto* pic = dynamic_cast<const eng::Sprite*>(b->getNormalImage());
+                if (pic && pic->getSpriteFrameName() == frame) return b;
+            }
+            if (eng::MenuItem* inner = buttonShowing(c.get(), frame)) return inner;
+        }
+        return nullptr;
+    }
     static bool shows(const eng::Node* node, const std::string& frame) {
         for (const std::string& f : framesUnder(node))
             if (f == frame) return true;

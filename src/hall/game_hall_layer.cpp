@@ -8,6 +8,7 @@
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/action/actions.h"
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/string_format.h"
@@ -22,6 +23,8 @@
 #include "engine/ui/particle_system.h"
 #include "hall/gongxi.h"
 #include "hall/hall_animations.h"
+#include "hall/login_reward.h"
+#include "hall/red_packet.h"
 #include "net/connections.h"
 #include "state/game_scene_state.h"
 
@@ -109,7 +112,8 @@ bool GameHallLayer::init() {
     for (float x : {0.15f, 0.85f}) {
         if (auto p = bubbles({x * visibleSize.width, 0.1f * visibleSize.height})) background->addChild(p, 2);
     }
-    if (loginDays != 0) eng::log("hall: login reward of day %d is due (its window comes with the rewards)", loginDays);
+    if (loginDays != 0)
+        if (eng::RefPtr<LoginReward> w = LoginReward::create(loginDays)) addChild(w, LoginReward::kZ);
 
     randomFish();
     randomFish();
@@ -226,9 +230,7 @@ void GameHallLayer::initCaiDan() {
     using namespace eng;
     const float w = visibleSize.width, h = visibleSize.height;
     // The left column: red packet, relief match, VIP.
-    RefPtr<SpriteButton> hongbao = SpriteButton::create(frame("HB_anniu.png"), frame("HB_anniu.png"),
-                                                        [this](Ref*) { menuQianghongbao(); });
-    hongbao->setPosition(50, h - 150);
+    initHongbao({50, h - 150});
     RefPtr<SpriteButton> relief = SpriteButton::create(frame("helpme.png"), frame("helpme.png"),
                                                        [this](Ref*) { menujiujisai(); });
     relief->setScale(0.8f);
@@ -249,7 +251,8 @@ void GameHallLayer::initCaiDan() {
                                                       [this](Ref*) { hall_bisai_func(); });
     match->setScale(0.8f);
     match->setPosition(w - 60, h - 260);
-    addChild(Menu::create({hongbao, relief, vipButton, match}), kBarZ);
+    addChild(Menu::create({hbButton, relief, vipButton, match}), kBarZ);
+    startHbCountdown(red_packet::secondsUntilNextStored(eng::Clock::instance().nowSeconds()));
 }
 
 void GameHallLayer::initDibu() {

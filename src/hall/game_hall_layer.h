@@ -17,6 +17,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/char_map_label.h"
+#include "engine/ui/label.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/menu_item.h"
 #include "engine/ui/scroll_view.h"
@@ -39,6 +40,8 @@ public:
     static constexpr int kDialogTag = 1000;       // the carousel's dialogs and the leave dialog
     static constexpr int kWeakCannonTag = 995;    // "paotaidi", closed by the unlock button
     static constexpr int kFirstMatchTag = 777;
+    static constexpr int kRedPacketTag = 1100;    // the red-packet window
+    static constexpr int kUnlockTag = 1101;       // the multiplier unlock window
     static constexpr int kWindowZ = 200;          // help, mail
     static constexpr int kDialogZ = 1000;
     static constexpr int kLeaveZ = 2000;
@@ -83,6 +86,8 @@ public:
     void menuQianghongbao();
     void menujiujisai();
     void menu_viptequan();
+    // The red-packet countdown's tick, every second while it runs.
+    void updateHB(float dt);
     void trophy();
     void onBackKey();
 
@@ -114,6 +119,9 @@ public:
     eng::Sprite* getUnlockDot() const { return unlockDot.get(); }
     eng::Sprite* getUpgradeDot() const { return upgradeDot.get(); }
     eng::MenuItem* getSettingsItem(int i) const { return settingsItems[static_cast<size_t>(i)].get(); }
+    eng::MenuItem* getRedPacketButton() const { return hbButton.get(); }
+    eng::Sprite* getRedPacketBox() const { return hbBox.get(); }
+    eng::Label* getRedPacketLabel() const { return hbLabel.get(); }
     // Shows room `room` in the centre at once, raised (the screen browser's room views).
     void showRoom(int room);
     // Opens the drop-down at once, without its slide (the screen browser's settings view).
@@ -153,6 +161,11 @@ private:
     eng::Node* showConfirm(const std::string& text, int tag, int z, std::function<void()> onOk);
     void showNotice(int kind, const std::string& text, int z);
     void leaveHallScreen();
+    // game_hall_layer_rewards.cpp: the red-packet button's countdown and bob.
+    void initHongbao(eng::Vec2 at);
+    // Shows `seconds` to the next packet and runs the tick, or bobs the button at 0 or less.
+    void startHbCountdown(int seconds);
+    void startHbBob();
     // game_hall_layer_net.cpp
     void reconnect();
     void pollHall();
@@ -185,6 +198,11 @@ private:
     eng::RefPtr<eng::CharMapLabel> coinFigure, diamondFigure;
     eng::RefPtr<eng::Sprite> unlockDot, upgradeDot;
     eng::RefPtr<eng::Node> challengeBadge;
+    // the red-packet button, its countdown box and text
+    eng::RefPtr<eng::SpriteButton> hbButton;
+    eng::RefPtr<eng::Sprite> hbBox;
+    eng::RefPtr<eng::Label> hbLabel;
+    eng::Vec2 hbButtonAt;
     eng::RefPtr<eng::Sprite> leftArrow, rightArrow;
 
     // settings drop-down

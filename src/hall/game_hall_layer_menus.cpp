@@ -8,12 +8,16 @@
 #include "engine/base/log.h"
 #include "engine/resource/animation_cache.h"
 #include "engine/scene/conductor.h"
+#include "hall/cannon_upgrade.h"
 #include "hall/game_email.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
 #include "hall/hall_links.h"
+#include "hall/hong_bao.h"
 #include "hall/init_player.h"
 #include "hall/tishi.h"
+#include "hall/unlock_layer.h"
+#include "hall/vip_gift.h"
 
 namespace {
 
@@ -84,9 +88,25 @@ void GameHallLayer::trophy() {
     showNotice(2, tableText("jingqingqidai"), kDialogZ);
 }
 
-void GameHallLayer::menuQianghongbao() { showComingSoon("hall_soon_hongbao", {140, visibleSize.height - 150}); }
+void GameHallLayer::menuQianghongbao() {
+    hallButtonSound();
+    if (hall_hb_times > 0) {
+        showNotice(2, tableText("hall_hb_time_low"), HongBao::kZ);
+        return;
+    }
+    if (hall_hb_kaiguan == 0 && getChildByTag(kRedPacketTag)) return;  // its window is open
+    hbButton->stopAllActions();
+    hbButton->setPosition(hbButtonAt + eng::Vec2(0, 10));
+    hall_hb_kaiguan = 0;
+    unschedule("updateHB");
+    schedule([this](float dt) { updateHB(dt); }, 1.0f, "updateHB");
+    if (eng::RefPtr<eng::Node> w = HongBao::createScene()) addChild(w, HongBao::kZ, kRedPacketTag);
+}
 void GameHallLayer::menujiujisai() { showComingSoon("hall_soon_jiuji", {140, visibleSize.height - 250}); }
-void GameHallLayer::menu_viptequan() { showComingSoon("hall_soon_vip", {visibleSize.width - 150, visibleSize.height - 150}); }
+void GameHallLayer::menu_viptequan() {
+    hallButtonSound();
+    vip_gift::tap(*GetHallSocket(), bNetOver, this);
+}
 void GameHallLayer::hall_bisai_func() { showComingSoon("hall_soon_bisai", {visibleSize.width - 160, visibleSize.height - 260}); }
 
 void GameHallLayer::hall_jiesuo_func() {
@@ -96,12 +116,18 @@ void GameHallLayer::hall_jiesuo_func() {
         showNotice(1, tableText("shop_buy_libao_1"), kWindowZ);
         return;
     }
-    showComingSoon("hall_soon_jiesuo", {0.2f * visibleSize.width, 150});
+    if (getChildByTag(kUnlockTag)) return;
+    if (eng::RefPtr<UnLockLayer> w = UnLockLayer::create(UnLockLayer::kHallMode)) addChild(w, UnLockLayer::kZ, kUnlockTag);
 }
 
 void GameHallLayer::hall_jineng_func() {
     if (data::readSaveFile(data::kGamePlayerlv) > 2) {
-        showComingSoon("hall_soon_jineng", {0.5f * visibleSize.width, 150});
+        if (leaving) return;
+        hallButtonSound();
+        eng::RefPtr<eng::Scene> page = CannonUpgrade::createScene();
+        if (!page) return;
+        leaveHallScreen();
+        eng::Conductor::instance().replaceScene(page);
         return;
     }
     hallButtonSound();

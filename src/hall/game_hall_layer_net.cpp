@@ -9,6 +9,10 @@
 #include "engine/base/string_format.h"
 #include "engine/store/key_value_store.h"
 #include "hall/hall_replies.h"
+#include "hall/hong_bao.h"
+#include "hall/login_reward.h"
+#include "hall/red_packet.h"
+#include "hall/vip_gift.h"
 #include "hall/vip_gongxi.h"
 #include "net/connections.h"
 #include "net/hall_messages.h"
@@ -104,6 +108,7 @@ void GameHallLayer::update(float dt) {
     }
     if (isCheckBS) isCheckBS = 0;  // the match hall is not built yet
     if (scrolling) followCarousel();
+    if (vip_gift::timedOut()) showNotice(2, GameData::sharedGameData()->stringFromKey("server_no_answer"), kDialogZ);
     if (checkRedPoing) {
         checkRedPoing = 0;
         recomputeHints();
@@ -128,6 +133,7 @@ void GameHallLayer::applyReply(const net::Frame& f) {
                 return;
             }
             hall_replies::applyInHall(reply, now());
+            startHbCountdown(red_packet::secondsUntilNextStored(now()));
             eng::log("hall: login reply applied (level %d)", data::readSaveFile(data::kGamePlayerlv));
             checkRedPoing = 1;
             break;
@@ -135,6 +141,7 @@ void GameHallLayer::applyReply(const net::Frame& f) {
         case hall::kVipGiftReply: {
             net::CoinsAndDiamonds paid;
             if (!net::readCoinsAndDiamonds(f.payload, f.length, paid)) return;
+            vip_gift::answered();
             RefreshCoin(paid.coins);
             RefreshDiamond(paid.diamonds);
             eng::KeyValueStore::instance().setInt(data::kPreTimeVip, static_cast<int>(now()));
@@ -146,20 +153,19 @@ void GameHallLayer::applyReply(const net::Frame& f) {
         case hall::kLoginRewardReply: {
             hall::LoginRewardReply paid;
             if (!hall::readLoginRewardReply(f.payload, f.length, paid)) return;
-            RefreshCoin(paid.coins);
-            RefreshDiamond(paid.diamonds);
-            eng::KeyValueStore::instance().setInt(data::kLoginDays, 0);
-            eng::KeyValueStore::instance().flush();
-            eng::log("hall: login reward of %d coins and %d diamonds applied", paid.coins, paid.diamonds);
+            // Paid once, while a day is claimable; its window sees the day taken and closes.
+            LoginReward::applyReply(paid);
             break;
         }
         case hall::kRedPacketReply: {
             hall::RedPacketReply paid;
             if (!hall::readRedPacketReply(f.payload, f.length, paid)) return;
-            data::writeSaveFile(data::kHbLastTime, paid.grabTime);
-            RefreshCoin(paid.coins);
-            hall_hb_times = hall_replies::kRedPacketPeriod;
-            hall_hb_kaiguan = 1;
+            // Paid once, only while a grab is pending; an open window rolls to the amount.
+            if (!red_packet::applyReply(paid)) return;
+            startHbCountdown(hall_hb_times);
+            if (eng::Node* holder = getChildByTag(kRedPacketTag))
+                for (const auto& c : holder->getChildren())
+                    if (auto* w = dynamic_cast<HongBao*>(c.get())) w->answered(paid.coins);
             eng::log("hall: red packet of %u coins applied", unsigned{paid.coins});
             break;
         }

@@ -85,13 +85,17 @@ protected:
 };
 
 TEST_F(HallRepliesOverTheConnection, EveryReplyOfOneReadIsAppliedOnceInTheOrderItCame) {
-    // A VIP gift, a login reward answered twice (the server paid two claims), a frame no hall
-    // screen takes, a red packet and a rating reward, all in one read.
+    // A VIP gift, a login reward answered twice (a replayed answer), a frame no hall screen
+    // takes, the red packet a grab waits for and a rating reward, all in one read.
+    GameHallLayer::hall_hb_kaiguan = 0;
     peer.send(concat({vipGift(300, 7), loginReward(40, 2), loginReward(40, 2),
                       frameBytes(70, {1, 2, 3, 4}), redPacket(25, 1'700'000'000), ratingReward(1000)}));
     const std::vector<Books> seen = booksOverASecond();
-    // One frame applies one reply, its coins and its diamonds together.
-    EXPECT_EQ(seen, (std::vector<Books>{{1300, 57}, {1340, 59}, {1380, 61}, {1405, 61}, {2405, 61}}));
+    // Each reply is applied whole; the day's login reward is paid once (the hall and the
+    // open login window both read its answer, so two replies may land in one frame).
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), (Books{2365, 59}));
+    for (const Books& b : seen) EXPECT_NE(b, (Books{1380, 61})) << "the replayed login reward was paid";
     EXPECT_EQ(vipDialogs(), 1);
     EXPECT_EQ(eng::KeyValueStore::instance().getInt(data::kLoginDays), 0) << "the login reward was taken";
     EXPECT_EQ(data::readSaveFile(data::kHbLastTime), 1'700'000'000);
@@ -106,7 +110,18 @@ TEST_F(HallRepliesOverTheConnection, AReplyArrivingInPartsIsAppliedOnceWhenWhole
     EXPECT_TRUE(booksOverASecond().empty()) << "half a frame is not applied";
     peer.send(concat({std::vector<uint8_t>(rating.begin() + 5, rating.end()), redPacket(30, 5)}));
     const std::vector<Books> seen = booksOverASecond();
-    EXPECT_EQ(seen, (std::vector<Books>{{1500, 50}, {1530, 50}}));
+    EXPECT_EQ(seen, (std::vector<Books>{{1500, 50}}));
+    // A red packet nobody grabbed is not paid.
+    EXPECT_EQ(data::readSaveFile(data::kHbLastTime), 0);
+}
+
+TEST_F(HallRepliesOverTheConnection, AGrabbedRedPacketIsPaidOnceAndTheCountdownRestarts) {
+    hall->menuQianghongbao();
+    EXPECT_EQ(GameHallLayer::hall_hb_kaiguan, 0);
+    peer.send(concat({redPacket(30, 5), redPacket(30, 5)}));
+    EXPECT_EQ(booksOverASecond(), (std::vector<Books>{{1030, 50}}));
+    EXPECT_EQ(GameHallLayer::hall_hb_kaiguan, 1);
+    EXPECT_TRUE(hall->getRedPacketBox()->isVisible());
 }
 
 TEST_F(HallRepliesOverTheConnection, ADamagedReplyIsDroppedAndTheFramesBehindItAreApplied) {

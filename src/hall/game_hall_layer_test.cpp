@@ -1,10 +1,15 @@
 #include "hall/game_hall_layer.h"
 
+#include "engine/base/clock.h"
 #include "engine/ui/char_map_label.h"
 #include "hall/game_email.h"
 #include "hall/gongxi.h"
 #include "hall/hall_test_support.h"
+#include "hall/cannon_upgrade.h"
+#include "hall/hong_bao.h"
+#include "hall/login_reward.h"
 #include "hall/tishi.h"
+#include "hall/unlock_layer.h"
 
 namespace {
 
@@ -259,9 +264,7 @@ TEST_F(GameHallLayerTest, MailClosesTheDropDownAndSwallowsTouches) {
 
 TEST_F(GameHallLayerTest, FeatureButtonsShowThatTheyAreComing) {
     ASSERT_TRUE(openHall());
-    for (void (GameHallLayer::*press)() : {&GameHallLayer::menuQianghongbao, &GameHallLayer::menujiujisai,
-                                           &GameHallLayer::menu_viptequan, &GameHallLayer::hall_bisai_func,
-                                           &GameHallLayer::hall_jiesuo_func, &GameHallLayer::hall_jineng_func}) {
+    for (void (GameHallLayer::*press)() : {&GameHallLayer::menujiujisai, &GameHallLayer::hall_bisai_func}) {
         (hall->*press)();
         TiShi* hint = nullptr;
         for (const auto& c : hall->getChildren())
@@ -269,6 +272,46 @@ TEST_F(GameHallLayerTest, FeatureButtonsShowThatTheyAreComing) {
         ASSERT_TRUE(hint);
         EXPECT_EQ(hint->getTitleLabel()->getString(), "Coming soon!");
     }
+}
+
+TEST_F(GameHallLayerTest, TheRewardButtonsOpenTheirWindows) {
+    data::writeSaveFile(data::kGameMaxPao, 3);
+    data::writeSaveFile(data::kGamePlayerlv, 5);
+    data::writeSaveFile(data::kHbLastTime, 0);
+    ASSERT_TRUE(openHall());
+    EXPECT_FALSE(hall->getRedPacketBox()->isVisible());  // a packet is due: the button bobs
+    hall->hall_jiesuo_func();
+    EXPECT_TRUE(dynamic_cast<UnLockLayer*>(hall->getChildByTag(GameHallLayer::kUnlockTag)));
+    hall->menuQianghongbao();
+    EXPECT_TRUE(hall->getChildByTag(GameHallLayer::kRedPacketTag));
+    EXPECT_EQ(GameHallLayer::hall_hb_kaiguan, 0);
+    hall->hall_jineng_func();
+    frames(1);
+    bool upgrade = false;
+    for (const auto& c : eng::Conductor::instance().getRunningScene()->getChildren())
+        upgrade = upgrade || dynamic_cast<CannonUpgrade*>(c.get());
+    EXPECT_TRUE(upgrade);
+}
+
+TEST_F(GameHallLayerTest, TheRedPacketCountdownRunsOnTheButton) {
+    data::writeSaveFile(data::kHbLastTime, static_cast<int32_t>(eng::Clock::instance().nowSeconds() - 7200 + 3));
+    ASSERT_TRUE(openHall());
+    EXPECT_TRUE(hall->getRedPacketBox()->isVisible());
+    EXPECT_EQ(hall->getRedPacketLabel()->getString(), "00:00:03");
+    hall->menuQianghongbao();  // not yet: a notice, no window
+    EXPECT_FALSE(hall->getChildByTag(GameHallLayer::kRedPacketTag));
+    seconds(4.1f);
+    EXPECT_FALSE(hall->getRedPacketBox()->isVisible());
+    EXPECT_LE(GameHallLayer::hall_hb_times, 0);
+}
+
+TEST_F(GameHallLayerTest, ADueLoginRewardOpensItsWindow) {
+    eng::KeyValueStore::instance().setInt(data::kLoginDays, 4);
+    ASSERT_TRUE(openHall());
+    bool shown = false;
+    for (const auto& c : hall->getChildren())
+        if (auto* w = dynamic_cast<LoginReward*>(c.get())) shown = w->getDay() == 4;
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

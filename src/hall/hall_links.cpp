@@ -17,6 +17,10 @@ void hallStartCoinShower() {
     if (hallLinks().startCoinShower) hallLinks().startCoinShower();
 }
 
+void hallStationDiamonds(int delta) {
+    if (hallLinks().stationDiamonds) hallLinks().stationDiamonds(delta);
+}
+
 bool hallEnterRoom(int hallRoom) {
     if (!hallLinks().enterRoom) return false;
     hallLinks().enterRoom(hallRoom);

@@ -11,6 +11,8 @@ struct HallLinks {
     std::function<void()> buttonSound;                    // the button click
     std::function<void(const std::string&)> playSound;    // one effect, by file name
     std::function<void()> startCoinShower;                // the fishing scene's coin shower
+    // Diamonds of the fishing scene's station = the save file + delta, shown on the station.
+    std::function<void(int delta)> stationDiamonds;
     // Replaces the running scene with the way into hall room `hallRoom` (1 to 12): the
     // loading of the room, then the fishing scene. The hall has set the room statics.
     std::function<void(int hallRoom)> enterRoom;
@@ -23,5 +25,6 @@ HallLinks& hallLinks();
 void hallButtonSound();
 void hallPlaySound(const std::string& name);
 void hallStartCoinShower();
+void hallStationDiamonds(int delta);
 // False when no way into a room is linked (nothing happens then).
 bool hallEnterRoom(int hallRoom);

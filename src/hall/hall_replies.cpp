@@ -8,6 +8,7 @@
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
+#include "hall/red_packet.h"
 #include "state/game_hall_state.h"
 
 namespace hall_replies {
@@ -35,8 +36,7 @@ net::hall::LoginReply clamped(net::hall::LoginReply r) {
 }
 
 void restartRedPacketCountdown(int64_t nowSeconds) {
-    const int64_t left = int64_t{data::readSaveFile(data::kHbLastTime)} + kRedPacketPeriod - nowSeconds;
-    GameHallState::hall_hb_times = static_cast<int>(std::clamp<int64_t>(left, -1, kRedPacketPeriod));
+    GameHallState::hall_hb_times = std::max(-1, red_packet::secondsUntilNextStored(nowSeconds));
     GameHallState::hall_hb_kaiguan = 1;
 }
 

@@ -4,19 +4,28 @@
 #include <optional>
 
 #include "data/game_data.h"
-#include "engine/scene/conductor.h"
 #include "data/save_file.h"
 #include "data/stored_keys.h"
-#include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
+#include "engine/scene/conductor.h"
+#include "engine/base/log.h"
+#include "hall/cannon_upgrade.h"
 #include "hall/fish_bai_ke.h"
 #include "hall/game_email.h"
 #include "hall/game_hall_layer.h"
 #include "hall/init_player.h"
 #include "hall/game_help.h"
 #include "hall/gongxi.h"
+#include "hall/login_reward.h"
+#include "hall/online_reward.h"
+#include "hall/lv_up.h"
+#include "hall/mission.h"
+#include "hall/mission_suc.h"
 #include "hall/qiong_shen_layer.h"
+#include "hall/hong_bao.h"
+#include "hall/hong_bao_xq.h"
 #include "hall/tishi.h"
+#include "hall/unlock_layer.h"
 #include "hall/vip_gongxi.h"
 #include "hall/waiting.h"
 
@@ -136,6 +145,115 @@ ScreenEntry vipEntry() {
     return e;
 }
 
+// The player's unlocked count, level and diamonds for a view of the unlock window.
+struct UnlockView {
+    const char* name;
+    int unlocked, level, diamonds;
+};
+constexpr UnlockView kUnlockViews[] = {
+    {"locked", 1, 1, 0},         // entry 2 asks for level 2
+    {"affordable", 9, 12, 520},  // entry 10: level 12, 30 diamonds
+    {"last", 19, 40, 300},       // entry 20 only
+};
+
+ScreenEntry unlockEntry() {
+    ScreenEntry e;
+    e.name = "unlock";
+    e.usage = "unlock [locked|affordable|last] [scene]";
+    e.summary = "the multiplier unlock window (from the hall, or with 'scene' as the station opens it)";
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        if (!a.empty()) {
+            bool known = false;
+            for (const UnlockView& v : kUnlockViews) known = known || a[0] == v.name;
+            if (!known) return "the view is locked, affordable or last, not '" + a[0] + "'";
+        }
+        if (a.size() > 1 && a[1] != "scene") return "the second word can only be 'scene', not '" + a[1] + "'";
+        return "";
+    };
+    e.build = [](const ScreenArgs& a) {
+        for (const UnlockView& v : kUnlockViews) {
+            if (a.empty() || a[0] != v.name) continue;
+            data::writeSaveFile(data::kGameMaxPao, v.unlocked);
+            data::writeSaveFile(data::kGamePlayerlv, v.level);
+            data::writeSaveFile(data::kGameZuanshi, v.diamonds);
+        }
+        const int mode = a.size() > 1 ? UnLockLayer::kSceneMode : UnLockLayer::kHallMode;
+        return stage(UnLockLayer::create(mode), "unlock", a);
+    };
+    return e;
+}
+
+ScreenEntry upgradeEntry() {
+    ScreenEntry e;
+    e.name = "upgrade";
+    e.usage = "upgrade [GRADE [laser]]";
+    e.summary = "the cannon upgrade page with both cannons at GRADE (0..5), level 9 and 600 diamonds; 'laser' opens its tab";
+    e.maxArgs = 2;
+    e.check = [](const ScreenArgs& a) -> std::string {
+        std::string bad = checkNumbers(a, 0, 0, "GRADE");
+        if (bad.empty() && a.size() > 1 && a[1] != "laser") bad = "the second word can only be 'laser', not '" + a[1] + "'";
+        return bad;
+    };
+    e.build = [](const ScreenArgs& a) -> eng::RefPtr<eng::Scene> {
+        if (!a.empty()) {
+            data::writeSaveFile(data::kTypeJiGuang, *wholeNumber(a[0]));
+            data::writeSaveFile(data::kTypeFanWei, *wholeNumber(a[0]));
+        }
+        data::writeSaveFile(data::kGamePlayerlv, 9);
+        data::writeSaveFile(data::kGameZuanshi, 600);
+        eng::RefPtr<CannonUpgrade> page = CannonUpgrade::create();
+        if (page && a.size() > 1) page->laserCannonSwitch();
+        return stage(page, "upgrade", a);
+    };
+    return e;
+}
+
+ScreenEntry loginRewardEntry() {
+    ScreenEntry e;
+    e.name = "loginreward";
+    e.usage = "loginreward [DAY]";
+    e.summary = "the login-day window with DAY (1..7, default 3) claimable; 0 or 8 leaves none";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "DAY"); };
+    e.build = [](const ScreenArgs& a) {
+        const int day = a.empty() ? 3 : *wholeNumber(a[0]);
+        eng::KeyValueStore::instance().setInt(data::kLoginDays, day);
+        return stage(LoginReward::create(day), "loginreward", a);
+    };
+    return e;
+}
+
+ScreenEntry onlineRewardEntry() {
+    ScreenEntry e;
+    e.name = "onlinereward";
+    e.usage = "onlinereward [N]";
+    e.summary = "the online-time reward window for the day's claim N (1..3); a claim only disables its button";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "N"); };
+    e.build = [](const ScreenArgs& a) {
+        eng::RefPtr<OnlineReward> w = OnlineReward::createScene(a.empty() ? 1 : *wholeNumber(a[0]));
+        if (w) w->setClaim([](int) { return true; });
+        return stage(w, "onlinereward", a);
+    };
+    return e;
+}
+
+ScreenEntry redPacketEntry() {
+    ScreenEntry e;
+    e.name = "redpacket";
+    e.usage = "redpacket [AMOUNT]";
+    e.summary = "the red-packet window; with AMOUNT it rolls and settles on it as after the server's answer";
+    e.maxArgs = 1;
+    e.check = [](const ScreenArgs& a) { return checkNumbers(a, 0, 0, "AMOUNT"); };
+    e.build = [](const ScreenArgs& a) {
+        eng::RefPtr<HongBao> w = HongBao::create();
+        if (w && !a.empty()) w->showRolling(*wholeNumber(a[0]));
+        return stage(w, "redpacket", a);
+    };
+    return e;
+}
+
 ScreenEntry plainEntry(const char* name, const char* summary, eng::RefPtr<eng::Node> (*make)()) {
     ScreenEntry e;
     e.name = name;
@@ -200,6 +318,13 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(tishiEntry());
     registry.add(waitingEntry());
     registry.add(vipEntry());
+    registry.add(unlockEntry());
+    registry.add(upgradeEntry());
+    registry.add(loginRewardEntry());
+    registry.add(onlineRewardEntry());
+    registry.add(redPacketEntry());
+    registry.add(plainEntry("redpacketdetails", "the red-packet details: every packet of hongbao1.txt and their total",
+                            [] { return HongBaoXQ::createScene(); }));
     registry.add(plainEntry("help", "the help and contact panel",
                             [] { return eng::RefPtr<eng::Node>(GameHelp::createScene()); }));
     registry.add(plainEntry("encyclopedia", "the fish encyclopedia of the room",
@@ -217,4 +342,15 @@ void registerHallScreens(eng::ScreenRegistry& registry) {
     registry.add(std::move(profile));
     registry.add(plainEntry("broke", "the out-of-coins layer",
                             [] { return eng::RefPtr<eng::Node>(QiongShenLayer::createScene()); }));
+    registry.add(plainEntry("lvup", "the level-up dialog (level 12, 50 coins, 5 diamonds)",
+                            [] { return eng::RefPtr<eng::Node>(LvUp::create(2, 12, 50, 5)); }));
+    registry.add(plainEntry("newcannon", "the new-multiplier notice (level 6, multiplier 30)",
+                            [] { return eng::RefPtr<eng::Node>(LvUp::create(1, 6, 50, 30)); }));
+    registry.add(plainEntry("missionsuc", "the mission reward pop-up (30 diamonds)",
+                            [] { return eng::RefPtr<eng::Node>(MissionSuc::create(2, 30)); }));
+    registry.add(plainEntry("mission", "the day's mission panel, as the store holds it", [] {
+        eng::RefPtr<Mission> m = Mission::create({}, GameHallLayer::RoomType);
+        if (m) m->setPosition(512, 384);
+        return eng::RefPtr<eng::Node>(m.get());
+    }));
 }

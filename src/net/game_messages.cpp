@@ -17,19 +17,6 @@ uint8_t roomCode(int roomType, bool reliefMatch) {
     return reliefMatch ? 89 : static_cast<uint8_t>(roomType);
 }
 
-int16_t skillDiamondChange(Skill skill) {
-    switch (skill) {
-        case Skill::Freeze:
-        case Skill::VipCannon:
-            return -50;
-        case Skill::SpeedUp:
-        case Skill::ScopeCannon:
-        case Skill::LaserCannon:
-            return -100;
-    }
-    return 0;
-}
-
 Payload<91> buildLogin(uint8_t code, const Account& account) {
     return buildPayload<91>([&](ByteWriter& w) {
         w.u8(code).text(account.name, 30).text(account.password, 60);
@@ -65,9 +52,9 @@ Payload<2> buildMultiplierUnlock(int32_t diamondPrice) {
     return buildPayload<2>([&](ByteWriter& w) { w.be16(static_cast<uint32_t>(-diamondPrice)); });
 }
 
-Payload<2> buildSkill(Skill skill) {
+Payload<2> buildSkill(int16_t diamondChange) {
     return buildPayload<2>([&](ByteWriter& w) {
-        w.be16(static_cast<uint32_t>(skillDiamondChange(skill)));
+        w.be16(static_cast<uint32_t>(static_cast<uint16_t>(diamondChange)));
     });
 }
 

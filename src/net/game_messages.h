@@ -54,10 +54,6 @@ struct CatchReport {
     int32_t water = 0;
 };
 
-enum class Skill { Freeze, VipCannon, SpeedUp, ScopeCannon, LaserCannon };
-// The diamond change a skill's start reports (a negative price).
-int16_t skillDiamondChange(Skill skill);
-
 Payload<91> buildLogin(uint8_t roomCode, const Account& account);
 Payload<1> buildKeepAlive();
 Payload<2> buildShot(int bet);  // unsigned on the wire
@@ -66,7 +62,9 @@ Payload<1> buildTableRequest();
 Payload<8> buildLevelUp(int32_t totalExperience, uint16_t coinReward, uint16_t diamondReward);
 // The wire carries the negated price: the diamond change.
 Payload<2> buildMultiplierUnlock(int32_t diamondPrice);
-Payload<2> buildSkill(Skill skill);
+// The diamonds a skill's start took, negated: -price for a bought use, 0 for a free first
+// use (the server accepts one of those per skill).
+Payload<2> buildSkill(int16_t diamondChange);
 Payload<6> buildMission(int missionNumber, int coinsPaid, int diamondsPaid);
 Payload<1> buildOnlineReward(int claimNumber);
 Payload<1> buildVipGift();

@@ -9,6 +9,7 @@
 
 namespace eng {
 class CharMapLabel;
+class Sprite;
 }
 
 class CannonLayerState {
@@ -42,4 +43,16 @@ public:
     static int typeJiGuang;  // laser grade index 0..4
     static int iFanWeiCoin[5], iJiGuangCoin[5];  // coin prices per grade ("fwp_yb_%d", "jgp_yb_%d")
     static int iLvMoney, iLvZuan;                // rewards of the latest level-up
+    // The level display: the level number, the experience bar's fill, the title picture.
+    static eng::CharMapLabel* GameExpLabel;
+    static eng::Sprite* jingyanTiao;
+    static eng::Sprite* GameChenghao;
+    // The skill buttons' use counters (freeze, speed-up, scope, laser, VIP).
+    static eng::CharMapLabel* CountDingPing;
+    static eng::CharMapLabel* CountJiaSu;
+    static eng::CharMapLabel* CountFanWei;
+    static eng::CharMapLabel* CountJiGuang;
+    static eng::CharMapLabel* CountVipPao;
+    // A level-up asks for the first-use guide of the laser (level 2) or the scope (level 5).
+    static bool bJiGuangyindao, bFanweiyindao;
 };

@@ -33,4 +33,8 @@ public:
     static unsigned char isCheckBS;       // the match hall's sign-up state must be rechecked
     static int hall_hb_times;             // red-packet countdown, seconds
     static unsigned char hall_hb_kaiguan; // red-packet switch
+    // The VIP daily gift asked for (message 64) and not answered yet, and when (monotonic
+    // seconds): the VIP buttons of the hall and the scene send nothing more meanwhile.
+    static bool vipGiftOut;
+    static double vipGiftSentAt;
 };

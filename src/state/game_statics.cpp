@@ -70,6 +70,8 @@ unsigned char GameHallState::checkRedPoing = 1;
 unsigned char GameHallState::isCheckBS;
 int GameHallState::hall_hb_times;
 unsigned char GameHallState::hall_hb_kaiguan = 1;
+bool GameHallState::vipGiftOut = false;
+double GameHallState::vipGiftSentAt = 0;
 
 std::string LogoState::gHIpStr;
 std::string LogoState::gHPortStr;
@@ -123,6 +125,16 @@ int CannonLayerState::iFanWeiCoin[5];
 int CannonLayerState::iJiGuangCoin[5];
 int CannonLayerState::iLvMoney;
 int CannonLayerState::iLvZuan;
+eng::CharMapLabel* CannonLayerState::GameExpLabel;
+eng::Sprite* CannonLayerState::jingyanTiao;
+eng::Sprite* CannonLayerState::GameChenghao;
+eng::CharMapLabel* CannonLayerState::CountDingPing;
+eng::CharMapLabel* CannonLayerState::CountJiaSu;
+eng::CharMapLabel* CannonLayerState::CountFanWei;
+eng::CharMapLabel* CannonLayerState::CountJiGuang;
+eng::CharMapLabel* CannonLayerState::CountVipPao;
+bool CannonLayerState::bJiGuangyindao;
+bool CannonLayerState::bFanweiyindao;
 
 void resetGameStatics() {
     GameSceneState::houtaiTime = 0;
@@ -180,6 +192,8 @@ void resetGameStatics() {
     GameHallState::isCheckBS = 0;
     GameHallState::hall_hb_times = 0;
     GameHallState::hall_hb_kaiguan = 1;
+    GameHallState::vipGiftOut = false;
+    GameHallState::vipGiftSentAt = 0;
 
     LogoState::gHIpStr.clear();
     LogoState::gHPortStr.clear();
@@ -224,4 +238,8 @@ void resetGameStatics() {
     std::fill(std::begin(C::iFanWeiCoin), std::end(C::iFanWeiCoin), 0);
     std::fill(std::begin(C::iJiGuangCoin), std::end(C::iJiGuangCoin), 0);
     C::iLvMoney = C::iLvZuan = 0;
+    C::GameExpLabel = nullptr;
+    C::jingyanTiao = C::GameChenghao = nullptr;
+    C::CountDingPing = C::CountJiaSu = C::CountFanWei = C::CountJiGuang = C::CountVipPao = nullptr;
+    C::bJiGuangyindao = C::bFanweiyindao = false;
 }

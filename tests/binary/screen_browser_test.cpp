@@ -51,7 +51,7 @@ TEST_F(ScreenBrowserTest, TheListNamesEveryScreen) {
     RunResult r = run("--screen list");
     EXPECT_EQ(r.status, 0) << r.output;
     for (const char* name : {"gongxi KIND [TEXT]", "tishi", "waiting", "vipgongxi", "help", "encyclopedia", "broke",
-                             "aquarium ROOM", "gallery"})
+                             "aquarium ROOM", "gallery", "lvup", "newcannon", "missionsuc", "mission"})
         EXPECT_NE(r.output.find(std::string("  ") + name), std::string::npos) << name << "\n" << r.output;
 }
 
@@ -139,6 +139,10 @@ TEST_F(ScreenBrowserTest, EveryDialogOpensWithItsPartsAndNothingLandsAtTheOrigin
         {"help", 30, {"kefu_title.png", "hall_menu_X.png"}, "GameHelp"},
         {"encyclopedia", 30, {"yulei_title.png", "hall_menu_X.png"}, "FishBaiKe"},
         {"broke", 30, {}, "QiongShenLayer"},
+        {"lvup", 40, {"lvupBG.png", "Lv.png", "mission_suc_jinbi.png", "mission_suc_zuanshi.png"}, "LvUp"},
+        {"newcannon", 40, {"lvupBG.png", "Lv.png", "lvupjiesuo.png"}, "LvUp"},
+        {"missionsuc", 40, {"mission_suc_BG.png", "mission_suc_zuanshi.png"}, "MissionSuc"},
+        {"mission", 30, {"renwukuang1.png"}, "Mission"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -171,6 +175,26 @@ TEST_F(ScreenBrowserTest, EveryDialogOpensWithItsPartsAndNothingLandsAtTheOrigin
     EXPECT_GE(nodesOf(book, "Label").size(), 24u);
     const json help = openAndDump("help", 30);
     EXPECT_EQ(nodesOf(help, "CharMapLabel").size(), 3u);
+    // The level-up dialog: the level, the coins and the diamonds; the notice: the multiplier.
+    auto digits = [&](const json& dump) {
+        std::vector<std::string> out;
+        for (const json& n : nodesOf(dump, "CharMapLabel")) out.push_back(n.value("text", ""));
+        return out;
+    };
+    EXPECT_EQ(digits(openAndDump("lvup", 40)), (std::vector<std::string>{"12", "50", "5"}));
+    EXPECT_EQ(digits(openAndDump("newcannon", 40)), (std::vector<std::string>{"6", "50", "30"}));
+    EXPECT_EQ(digits(openAndDump("missionsuc", 40)), (std::vector<std::string>{"30"}));
+    // A fresh store gets the first mission of the day, its fish swimming in the panel.
+    const json mission = openAndDump("mission", 30);
+    EXPECT_TRUE(hasText(mission, "0/20"));
+    EXPECT_TRUE(hasText(mission, "Reward: 30 diamonds"));
+    bool fish = false;
+    for (const json& n : nodesOf(mission, "Sprite")) fish |= n.value("frame", "").rfind("fish_", 0) == 0;
+    EXPECT_TRUE(fish) << "the target fish is shown";
+    // Gone after 2.6 s.
+    EXPECT_TRUE(nodesOf(openAndDump("missionsuc", 170), "MissionSuc").empty());
+    EXPECT_TRUE(nodesOf(openAndDump("lvup", 170), "LvUp").empty());
+
     const json coins = openAndDump("gongxi 4 'You won'", 30);
     ASSERT_EQ(nodesOf(coins, "ParticleSystem").size(), 1u);
     EXPECT_GT(nodesOf(coins, "ParticleSystem")[0]["particles"].get<int>(), 0);

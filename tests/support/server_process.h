@@ -53,6 +53,7 @@ struct ServerPorts {
     uint16_t game = 0;
     uint16_t http = 0;
     uint16_t admin = 0;
+    uint16_t metrics = 0;
 };
 
 // The cheapest password hash the server accepts: a login then costs microseconds instead of
@@ -94,7 +95,8 @@ public:
         const std::vector<std::string> args = {
             m_binary,       "--data",        m_data.string(),  "--hall-port", std::to_string(wanted.hall),
             "--game-port",  std::to_string(wanted.game),        "--http-port", std::to_string(wanted.http),
-            "--admin-port", std::to_string(wanted.admin),       "--settings",  settingsFile.string()};
+            "--admin-port", std::to_string(wanted.admin),       "--metrics-port", std::to_string(wanted.metrics),
+            "--settings",   settingsFile.string()};
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -122,7 +124,8 @@ public:
 
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_ports.admin != 0 || m_eof; });
-        if (m_ports.admin == 0 || m_ports.hall == 0 || m_ports.game == 0 || m_ports.http == 0) {
+        if (m_ports.admin == 0 || m_ports.hall == 0 || m_ports.game == 0 || m_ports.http == 0 ||
+            m_ports.metrics == 0) {
             std::string said;
             for (size_t i = m_startLine; i < m_lines.size(); ++i) said += m_lines[i] + "\n";
             lock.unlock();
@@ -194,6 +197,13 @@ public:
         std::getline(in, token);
         return token;
     }
+    // The read-only token of the metrics listener.
+    std::string metricsToken() const {
+        std::ifstream in(m_data / "metrics.token");
+        std::string token;
+        std::getline(in, token);
+        return token;
+    }
 
 private:
     // The HTTP listener prints its line before its accept loop runs, and a stop signal that
@@ -258,7 +268,7 @@ private:
         m_changed.notify_all();
     }
 
-    // "listening hall 127.0.0.1:7001" and its three siblings.
+    // "listening hall 127.0.0.1:7001" and its four siblings.
     void notePort(const std::string& line) {
         static constexpr std::string_view kPrefix = "listening ";
         if (line.rfind(kPrefix, 0) != 0) return;
@@ -270,6 +280,7 @@ private:
         else if (what.rfind("game ", 0) == 0) m_ports.game = port;
         else if (what.rfind("http ", 0) == 0) m_ports.http = port;
         else if (what.rfind("admin ", 0) == 0) m_ports.admin = port;
+        else if (what.rfind("metrics ", 0) == 0) m_ports.metrics = port;
     }
 
     std::filesystem::path m_data;

@@ -1,0 +1,57 @@
+#pragma once
+// For the tests that run the reefshot program as a player against the reference server
+// (header-only): the player's process aimed at the server, its output shown when a case
+// fails, the server's admin line and the fields of its record of an account.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <string>
+
+#include "support/admin_line.h"
+#include "support/game_client.h"
+#include "support/player_process.h"
+
+namespace e2e {
+
+class PlayerSessionTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        player.aimAt(server.ports().http);
+    }
+    void TearDown() override {
+        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
+        EndToEndTest::TearDown();
+    }
+
+    std::string admin(const std::string& command) {
+        AdminLine line(server.ports().admin, server.adminToken());
+        return line.command(command);
+    }
+    // A field of the server's record of `account` ("coins", "wagered", ...); -1 (and a
+    // failure) when the record has none.
+    int64_t serverField(const std::string& account, const std::string& field) {
+        const std::string shown = admin("show " + account);
+        std::smatch m;
+        if (!std::regex_search(shown, m, std::regex(" " + field + "=(-?[0-9]+)"))) {
+            ADD_FAILURE() << "no " << field << " in: " << shown;
+            return -1;
+        }
+        return std::stoll(m[1]);
+    }
+    // A file of the player's folder, whole (a dump the script wrote).
+    std::string text(const std::string& name) const {
+        std::ifstream in(player.file(name));
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    eng::TempDir playerDir;
+    PlayerProcess player{playerDir.path()};
+};
+
+}  // namespace e2e
