@@ -169,15 +169,13 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
                     path.minCount = toInt(number.view());
                 } else {
                     sample.x = toFloat(number.view()) * sx;
-                    finite = finite && std::isfinite(sample.x);
                 }
                 break;
-            case ')':
-                sample.y = toFloat(number.view()) * sy;
-                finite = finite && std::isfinite(sample.y);
-                break;
+            case ')': sample.y = toFloat(number.view()) * sy; break;
             case ']':
                 sample.angle = toFloat(number.view());
+                // A sample's coordinates may come from before the last path's end.
+                finite = finite && std::isfinite(sample.x) && std::isfinite(sample.y);
                 path.points.push_back(sample);
                 sample = pointFlag();
                 break;

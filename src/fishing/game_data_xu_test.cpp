@@ -100,6 +100,12 @@ TEST(LocusParser, CoordinateBeyondFloatRangeAfterScalingDropsThePath) {
         EXPECT_EQ(p.droppedNonFinite, 1);
         EXPECT_FLOAT_EQ(p.paths[0].points[0].x, 4.0f * 1280 / 960);
     }
+    // A coordinate read before a path's end belongs to the next path's first sample (a
+    // fuzzer found it carrying the infinity past the dropped path).
+    LocusParse carried = parseLocusFile("(1,324000000000000000000000000000000000000)N3]1|{1,2}1E", eng::Size(1280, 768), false);
+    ASSERT_EQ(carried.paths.size(), 1u);  // the first path, closed before any sample
+    EXPECT_TRUE(carried.paths[0].points.empty());
+    EXPECT_EQ(carried.droppedNonFinite, 1);  // the second, whose sample is infinite
     // At scale 1 the same number is a finite coordinate and stays.
     LocusParse same = parseLocusFile("(1,324000000000000000000000000000000000000)3]1|{1,2}1E", eng::Size(960, 640), false);
     EXPECT_EQ(same.paths.size(), 1u);
