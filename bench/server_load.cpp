@@ -48,13 +48,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: server_load [--server PATH] [--clients N] [--seconds S] [--rate R] [--threads T] [--tmp DIR]\n"
-    "                   [--scrape S] [--attach HALL_PORT,GAME_PORT]\n"
+    "                   [--scrape S] [--attach HALL_PORT,GAME_PORT] [--store postgresql://...]\n"
     "\n"
     "Starts reefshot-server (PATH, default ../server/reefshot-server beside this program) on a\n"
     "fresh data directory under DIR (default /tmp), logs in N game clients (default 2000) that\n"
     "each fire R shots a second (default 6) with their catch reports for S seconds (default 30),\n"
     "driven by T threads (default 2), then checks the books and prints the report-to-credit\n"
     "latency, the server's CPU use and its write-ahead log size.\n"
+    "\n"
+    "--store URL starts the server on that PostgreSQL database instead of its SQLite file.\n"
     "\n"
     "--scrape S fetches the server's /metrics every S seconds during the run and reports how\n"
     "long each fetch took (goal: at most 5 ms). --attach drives a server that is already\n"
@@ -84,6 +86,7 @@ struct Args {
     int room = 6;              // room code 6: multipliers 30..90 with the default settings
     std::string tmp = "/tmp";  // where the server's data directory is made
     int scrapeEvery = 0;       // seconds between two fetches of /metrics; 0 none
+    std::string store;         // the started server's PostgreSQL database; empty: SQLite
     int attachHall = 0;        // a running server's ports; 0 starts one
     int attachGame = 0;
 };
@@ -426,6 +429,7 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
         else if (f == "--rate") a.rate = std::atoi(v.c_str());
         else if (f == "--threads") a.threads = std::max(1, std::atoi(v.c_str()));
         else if (f == "--tmp") a.tmp = v;
+        else if (f == "--store") a.store = v;
         else if (f == "--scrape") a.scrapeEvery = std::max(0, std::atoi(v.c_str()));
         else if (f == "--attach") {
             if (std::sscanf(v.c_str(), "%d,%d", &a.attachHall, &a.attachGame) != 2 || a.attachHall <= 0 ||
@@ -478,7 +482,8 @@ int main(int argc, char** argv) {
         ports.hall = uint16_t(a.attachHall);
         ports.game = uint16_t(a.attachGame);
     } else if (!server.start({}, std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
-                                     std::to_string(kStartCoins) + "\n")) {
+                                     std::to_string(kStartCoins) + "\n" +
+                                     (a.store.empty() ? std::string() : "store = " + a.store + "\n"))) {
         std::fprintf(stderr, "server %s did not start: %s\n", a.server.c_str(), server.error().c_str());
         std::filesystem::remove_all(tmpl);
         return 2;

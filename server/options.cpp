@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <string_view>
 
 namespace server {
 namespace {
@@ -20,9 +21,14 @@ bool port(const std::string& s, int& out) {
 std::string usage() {
     return "usage: reefshot-server [--data DIR] [--bind ADDR] [--hall-port N] [--game-port N] [--http-port N]\n"
            "                       [--admin-port N] [--metrics-port N] [--advertise HOST] [--packages DIR]\n"
-           "                       [--settings FILE]\n"
+           "                       [--settings FILE] [--store postgresql://...]\n"
            "       reefshot-server admin [--data DIR] [--admin-port N] COMMAND [ARGS...]\n"
            "Ports 0 pick free ones. See server/README.md.\n";
+}
+
+bool isStoreUrl(const std::string& s) {
+    const std::string_view v = s;
+    return v.starts_with("postgresql://") || v.starts_with("postgres://");
 }
 
 bool isDottedIpv4(const std::string& s) {
@@ -64,7 +70,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         else if (flag == "--advertise") out.advertise = value;
         else if (flag == "--packages") out.packages = value;
         else if (flag == "--settings") out.settings = value;
-        else {
+        else if (flag == "--store") {
+            if (!isStoreUrl(value)) {
+                error = "--store needs a postgresql:// connection string\n" + usage();
+                return false;
+            }
+            out.store = value;
+        } else {
             error = "unknown flag " + flag + "\n" + usage();
             return false;
         }

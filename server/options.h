@@ -17,6 +17,7 @@ struct Options {
     std::string advertise;  // empty: the bind address
     std::string packages;   // empty: DATA/packages
     std::string settings;   // empty: built-in defaults
+    std::string store;      // a PostgreSQL connection string; empty: the settings' or DATA/reefshot.db
 
     // "admin" subcommand: the command words to send.
     bool adminCommand = false;
@@ -28,6 +29,9 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool& help);
 
 std::string usage();
+
+// True for a PostgreSQL connection string in libpq's URI form (postgresql://...).
+bool isStoreUrl(const std::string& s);
 
 // True for a dotted IPv4 address of four numbers 0..255.
 bool isDottedIpv4(const std::string& s);

@@ -110,7 +110,11 @@ bool Server::start(std::string& error) {
         fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
 
-    m_store = Store::open((fs::path(m_options.data) / "reefshot.db").string(), m_settings.syncFull, error,
+    // The flag over the settings; without either, the embedded database.
+    const std::string location = !m_options.store.empty()    ? m_options.store
+                                 : !m_settings.store.empty() ? m_settings.store
+                                                             : (fs::path(m_options.data) / "reefshot.db").string();
+    m_store = Store::open(location, m_settings.syncFull, error,
                           [this](const std::string& what) { m_log.line("storage error: %s", what.c_str()); });
     if (!m_store) return false;
     m_store->setScheduler([this](std::function<void()> commit) { asio::post(m_io, std::move(commit)); });

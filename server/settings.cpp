@@ -200,6 +200,12 @@ std::map<std::string, Handler> handlers(Settings& s) {
         else return "expected normal or full";
         return {};
     };
+    h["store"] = [&s](std::string_view v) -> std::string {
+        const std::string location(trim(v));
+        if (!isStoreUrl(location)) return "expected a postgresql:// connection string";
+        s.store = location;
+        return {};
+    };
     h["password.ops"] = number(s.passwordOps, 1, 100);
     h["password.memory_kib"] = [&s](std::string_view v) -> std::string {
         int64_t n = 0;

@@ -118,6 +118,9 @@ struct Settings {
     int maxRefusals = 0;     // refused requests before a connection is closed
     int accountsPerConnection = 0;
     bool syncFull = false;   // SQLite synchronous=FULL (survives power loss) instead of NORMAL
+    // A PostgreSQL connection string shared by several server processes; empty: the SQLite
+    // file reefshot.db in the data directory.
+    std::string store;
     unsigned long long passwordOps = 0;  // libsodium argon2id cost
     std::size_t passwordMemory = 0;      // bytes
     int hashThreads = 0;

@@ -1,27 +1,25 @@
 #pragma once
-// The server's state in one SQLite database (WAL): accounts with their profile, balances
-// and reward clocks, and a ledger row for every amount the server pays.
+// Everything the server keeps, behind one interface: accounts with their profile,
+// balances and reward clocks, a ledger row for every amount the server pays, bets and
+// stakes, the catch evidence, the boss clock, the held flag and the rooms' minutes.
 //
 // Writes are grouped: the first change opens a transaction and schedules its commit through
 // the scheduler given to the store (the server posts it behind the frames read in the same
 // turn of its event loop). Replies sent meanwhile are held until the commit (Durability),
 // so nothing that reports a payment leaves before the payment is stored. Without a
 // scheduler every change commits at once. All calls come from one thread.
+//
+// Balances and counters change by amounts (coins = coins + delta) inside the database,
+// never by writing back a value read earlier, so two writers of one account lose nothing.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/durability.h"
-#include "server/wal_checkpointer.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace server {
 
@@ -133,120 +131,74 @@ class Store : public Durability {
 public:
     using Scheduler = std::function<void(std::function<void()>)>;
 
-    // Told of checkpoint failures, from the checkpointer's thread.
+    // Told of background failures (checkpoints), from another thread.
     using Warn = std::function<void(const std::string&)>;
 
-    // Opens or creates the database, its files readable by the owner only. Null on failure,
-    // with the reason in `error`.
-    static std::unique_ptr<Store> open(const std::string& path, bool syncFull, std::string& error, Warn warn = {});
-    ~Store() override;
+    // Opens or creates the store at `location`: a PostgreSQL connection string
+    // (postgresql://...) or the path of a SQLite database, its files readable by the owner
+    // only. Null on failure, with the reason in `error`.
+    static std::unique_ptr<Store> open(const std::string& location, bool syncFull, std::string& error,
+                                       Warn warn = {});
+    ~Store() override = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    void setScheduler(Scheduler schedule) { m_schedule = std::move(schedule); }
-
-    bool pending() const override { return m_inBatch; }
-    void afterCommit(std::function<void(bool)> done) override;
+    virtual void setScheduler(Scheduler schedule) = 0;
     // Commits the open batch now; true when nothing failed.
-    bool commitNow();
+    virtual bool commitNow() = 0;
 
     // False when the name is taken (or on a storage error; see lastError()).
-    bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id);
-    std::optional<Account> find(int64_t id);
-    std::optional<Account> findByName(const std::string& name);
+    virtual bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now,
+                               int64_t& id) = 0;
+    virtual std::optional<Account> find(int64_t id) = 0;
+    virtual std::optional<Account> findByName(const std::string& name) = 0;
     // Writes every changeable field of the account back.
-    bool save(const Account& a);
+    virtual bool save(const Account& a) = 0;
 
     // Adds amounts to the balances and writes the ledger row of the payment in the same
     // transaction. `a` and `b` describe the payment (for a catch: value and multiplier).
-    bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
+    virtual bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0,
+                     int64_t b = 0) = 0;
     // A ledger row alone, for a change already written with save() (operator commands).
-    bool record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0);
+    virtual bool record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0,
+                        int64_t b = 0) = 0;
     // A catch credit in room `room` (the game's room code): the coins, the ledger row, the
     // credited sum, the room's minute and (outside matches, up to level 49) the same amount
     // of experience, as the client adds it.
-    bool creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room = 0);
+    virtual bool creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room = 0) = 0;
     // Takes a bet when the coins cover it, counted in the room's minute; it counts as stake
     // (of that room) until its report comes.
     enum class Bet { Taken, Short, Failed };
-    Bet takeBet(int64_t id, int bet, int room = 0);
+    virtual Bet takeBet(int64_t id, int bet, int room = 0) = 0;
     // A report that a bet of this size backed, paying or not: the bet leaves the stake.
-    bool useStake(int64_t id, int bet);
+    virtual bool useStake(int64_t id, int bet) = 0;
     // Gives the whole stake back to the coins with a `refund` ledger row of the room its
     // bets were taken in, counted in that room's minute, in one batch. `refunded` is the
     // amount (0 when there was none, and then nothing is written), `room` its room.
-    bool refundStake(int64_t id, int64_t& refunded, int& room);
+    virtual bool refundStake(int64_t id, int64_t& refunded, int& room) = 0;
     // The client's own rule: in the first two rooms enough coins unlock multiplier 8.
-    bool applyCoinMilestone(int64_t id, int64_t coinsAbove);
+    virtual bool applyCoinMilestone(int64_t id, int64_t coinsAbove) = 0;
 
     // The account's catch evidence: every stored row, and one row written (inserted or
     // replaced) in the open batch.
-    bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows);
-    bool saveEvidence(int64_t id, const EvidenceRow& row);
+    virtual bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) = 0;
+    virtual bool saveEvidence(int64_t id, const EvidenceRow& row) = 0;
 
-    BookTotals totals();
+    virtual BookTotals totals() = 0;
     // The committed minutes of every room from `sinceMinute` on, oldest first. Kept in
     // memory for the last hour, so this reads no database.
-    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const;
+    virtual std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const = 0;
     // Held accounts, at most `limit` of them by name, and how many there are.
-    bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count);
-    // Failed statements and commits since the store was opened, and failed checkpoints
-    // (those are counted from the checkpointer's thread).
-    int64_t errorCount() const { return m_errors + m_checkpointErrors->load(); }
+    virtual bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) = 0;
+    // Failed statements and commits since the store was opened, and failed background work.
+    virtual int64_t errorCount() const = 0;
     // Sum of the ledger's coins and its rows for one account and kind.
-    bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows);
+    virtual bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) = 0;
 
-    const std::string& lastError() const { return m_error; }
+    virtual const std::string& lastError() const = 0;
 
-private:
-    explicit Store(sqlite3* db) : m_db(db) {}
-    bool init(bool syncFull);
-    bool addMissingColumns();
-    bool loadRecentMinutes();
-    bool writeMinutes();
-    void noteMinute(int room, const RoomCounts& change);
-    bool exec(const char* sql);
-    sqlite3_stmt* prepare(const char* sql);
-    bool begin();
-    bool finish(bool ok);
-    bool fail(const char* what);
-    bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
-                     int room = 0);
-
-    sqlite3* m_db;
-    std::unique_ptr<WalCheckpointer> m_checkpointer;
-    int m_walFrames = 0;  // frames in the log after the last commit
-    std::vector<sqlite3_stmt*> m_statements;
-    Scheduler m_schedule;
-    bool m_inBatch = false;
-    bool m_batchFailed = false;
-    std::vector<std::function<void(bool)>> m_waiting;
-    std::string m_error;
-    int64_t m_errors = 0;
-    std::shared_ptr<std::atomic<int64_t>> m_checkpointErrors = std::make_shared<std::atomic<int64_t>>(0);
-    // Minutes of the open batch, written just before its commit, and the committed ones of
-    // the last hour.
-    std::map<std::pair<int, int64_t>, RoomMinute> m_batchMinutes;
-    std::map<std::pair<int64_t, int>, RoomMinute> m_minutes;  // by minute, then room
-
-    sqlite3_stmt* m_insertAccount = nullptr;
-    sqlite3_stmt* m_selectById = nullptr;
-    sqlite3_stmt* m_selectByName = nullptr;
-    sqlite3_stmt* m_update = nullptr;
-    sqlite3_stmt* m_pay = nullptr;
-    sqlite3_stmt* m_ledger = nullptr;
-    sqlite3_stmt* m_credit = nullptr;
-    sqlite3_stmt* m_bet = nullptr;
-    sqlite3_stmt* m_useStake = nullptr;
-    sqlite3_stmt* m_refund = nullptr;
-    sqlite3_stmt* m_milestone = nullptr;
-    sqlite3_stmt* m_totals = nullptr;
-    sqlite3_stmt* m_ledgerSum = nullptr;
-    sqlite3_stmt* m_loadEvidence = nullptr;
-    sqlite3_stmt* m_saveEvidence = nullptr;
-    sqlite3_stmt* m_saveMinute = nullptr;
-    sqlite3_stmt* m_held = nullptr;
-    sqlite3_stmt* m_heldCount = nullptr;
+protected:
+    Store() = default;
 };
 
 }  // namespace server

@@ -352,6 +352,21 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
 
 // Bets and credits are counted per room and minute in the batch that takes them: the
 // operator's figures never run ahead of the books, and they survive a restart.
+TEST_F(StoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAsItWas) {
+    const int64_t id = account("alice", 300);
+    store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir / "s.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 9;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string error;
+    EXPECT_FALSE(Store::open((m_dir / "s.db").string(), false, error));
+    EXPECT_NE(error.find("schema version 9, newer than this server's 4"), std::string::npos) << error;
+    EXPECT_EQ(column("PRAGMA user_version"), "9");
+    EXPECT_EQ(committedCoins(id), 300);
+}
+
 TEST_F(StoreTest, RoomMinutesAreCommittedWithTheBetsTheyCount) {
     std::vector<std::function<void()>> posted;
     store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });

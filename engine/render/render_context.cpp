@@ -154,6 +154,31 @@ bool showsUpright(const SDL_Vertex* p, const Quad& q) {
     return false;
 }
 
+// True when pixel corners `p` form a rectangle with level and plumb edges: SDL's software
+// device fills or copies such a one as a rectangle in whole pixels, taking its start and its
+// size each cut down to a whole pixel, so neighbours that meet between pixels leave a column
+// or a row between them undrawn.
+bool isPixelRectangle(const SDL_Vertex* p) {
+    auto x = [p](int i) { return p[i].position.x; };
+    auto y = [p](int i) { return p[i].position.y; };
+    return (y(0) == y(1) && y(3) == y(2) && x(0) == x(3) && x(1) == x(2)) ||
+           (x(0) == x(1) && x(3) == x(2) && y(0) == y(3) && y(1) == y(2));
+}
+
+// A texture coordinate at a seam between pieces: one whose texel position is within a hair of
+// a whole texel is moved to one that gives that whole texel exactly when multiplied by the
+// size in floats, as the device does before cutting it down to a whole texel. Both pieces then
+// take their texels from the same column, and a picture at its own size stays texel for texel.
+float onWholeTexel(float u, int size) {
+    if (size <= 0) return u;
+    const float n = static_cast<float>(size);
+    const float whole = std::round(u * n);
+    if (std::fabs(u * n - whole) > 1.0f / 64) return u;
+    float v = whole / n;
+    for (int k = 0; k < 4 && v * n != whole; ++k) v = std::nextafter(v, v * n < whole ? 1e30f : -1e30f);
+    return v * n == whole ? v : u;
+}
+
 bool overlaps(float x0, float y0, float x1, float y1, const PixelRect& r) {
     return x1 > static_cast<float>(r.x) && x0 < static_cast<float>(r.x + r.w) && y1 > static_cast<float>(r.y) &&
            y0 < static_cast<float>(r.y + r.h);
@@ -431,27 +456,68 @@ void RenderContext::drawQuad(const Texture* texture, const Quad& quad, BlendMode
     }
     if (!turned && s.drawPicture(texture, quad, p, exact, blend)) return;
     const Size extent{x1 - x0, y1 - y0};
-    if (!tooLarge(extent)) {
-        SDL_Texture* device = nullptr;
-        if (texture) {
-            device = s.deviceTexture(*texture);
-            if (!device) return;
-        }
+    SDL_Texture* device = nullptr;
+    auto queue = [&](const SDL_Vertex* corners) {
         Command& cmd = s.triangles(device, blend);
         const int base = cmd.vertexCount;
         const size_t firstNew = s.vertices.size();
-        s.vertices.insert(s.vertices.end(), p, p + 4);
+        s.vertices.insert(s.vertices.end(), corners, corners + 4);
         cmd.vertexCount += 4;
         for (int k : kQuadIndices) s.indices.push_back(base + k);
         cmd.indexCount += 6;
         if (device) keepQuarterTurnsOnTrianglePath(s.vertices.data() + firstNew, kQuadIndices, 6);
         s.stats.triangles += 2;
+    };
+    if (!tooLarge(extent) || isPixelRectangle(p)) {
+        if (texture) {
+            device = s.deviceTexture(*texture);
+            if (!device) return;
+        }
+    }
+    if (!tooLarge(extent)) {
+        queue(p);
         return;
     }
-    // A large picture goes as a grid of small quads, each still a rectangle, so the device
-    // copies upright pieces exactly as it would have copied the whole.
     const int nx = static_cast<int>(std::ceil(extent.width / kMaxTrianglePixels));
     const int ny = static_cast<int>(std::ceil(extent.height / kMaxTrianglePixels));
+    if (isPixelRectangle(p)) {
+        // A large rectangle goes as a grid of rectangles cut at whole pixels, its corners
+        // rounded to whole pixels too, so that the device's whole-pixel copies of the pieces
+        // meet exactly; each still a rectangle, copied as the whole would have been.
+        const bool level = p[0].position.y == p[1].position.y;  // edge 0 -> 1 runs along x
+        const float a0 = std::round(level ? p[0].position.x : p[0].position.y);
+        const float a1 = std::round(level ? p[1].position.x : p[1].position.y);
+        const float b0 = std::round(level ? p[0].position.y : p[0].position.x);
+        const float b1 = std::round(level ? p[3].position.y : p[3].position.x);
+        const int na = level ? nx : ny, nb = level ? ny : nx;
+        // Grid line k of n from `from` to `to`: its whole pixel, and how far along it lies.
+        auto line = [](float from, float to, int k, int n, float& at, float& along) {
+            at = from + std::round((to - from) * static_cast<float>(k) / static_cast<float>(n));
+            along = to != from ? (at - from) / (to - from) : static_cast<float>(k) / static_cast<float>(n);
+        };
+        const int tw = texture ? texture->width() : 0, th = texture ? texture->height() : 0;
+        auto at = [&](int i, int j) {
+            float pa, sa, pb, sb;
+            line(a0, a1, i, na, pa, sa);
+            line(b0, b1, j, nb, pb, sb);
+            const Vertex v = lerp(lerp(c[0], c[1], sa), lerp(c[3], c[2], sa), sb);
+            Vec2 uv = v.uv;
+            // Along edge 0 -> 1 the picture's u runs, along 0 -> 3 its v, however it is turned.
+            if (i > 0 && i < na) uv.x = onWholeTexel(uv.x, tw);
+            if (j > 0 && j < nb) uv.y = onWholeTexel(uv.y, th);
+            return SDL_Vertex{{level ? pa : pb, level ? pb : pa}, {v.color.r, v.color.g, v.color.b, v.color.a},
+                              {uv.x, uv.y}};
+        };
+        for (int j = 0; j < nb; ++j) {
+            for (int i = 0; i < na; ++i) {
+                const SDL_Vertex piece[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                queue(piece);
+            }
+        }
+        return;
+    }
+    // Any other large quad goes as a grid of small quads through the triangle path, where
+    // pieces meeting between pixels share their edges exactly.
     auto at = [&](int i, int j) {  // grid point i along bottom edge, j up the left edge
         const float u = static_cast<float>(i) / nx, v = static_cast<float>(j) / ny;
         return lerp(lerp(c[0], c[1], u), lerp(c[3], c[2], u), v);

@@ -290,6 +290,13 @@ TEST_F(RenderContextTest, BarsStayClearOfTheScene) {
 namespace eng {
 namespace {
 
+// A texel that tells where it lies: red and green its column and row below 256, blue which
+// block of 256 they are in.
+Rgba8 texel(int x, int y) {
+    return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
+                 static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
+}
+
 // A picture as large as the frame must come out in place in all of its pieces: SDL's
 // software path crashes on, or shifts half of, such a large textured triangle, so it goes to
 // the device in small pieces. At a seam between pieces a turned picture may sample the
@@ -298,10 +305,6 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
     using namespace test_support;
     auto renderer = SoftwareRenderer::create(1024, 768);
     ASSERT_TRUE(renderer);
-    auto texel = [](int x, int y) {
-        return Rgba8{static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
-                       static_cast<uint8_t>((x >> 8) * 60 + (y >> 8) * 20), 255};
-    };
     auto tex = makeTexture(1024, 768, texel);
     struct Case {
         const char* name;
@@ -330,6 +333,63 @@ TEST(RenderContextLargeQuadTest, FullFramePictureLandsInPlace) {
             }
         }
         EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// The pieces of a large picture meet without a seam: no column or row between two of them is
+// left undrawn or drawn twice, wherever the picture lies. At whole pixels and its own size the
+// picture is copied texel for texel across the seams; anywhere else a flat picture (or a plain
+// colour) covers every pixel inside it.
+TEST(RenderContextLargeQuadTest, PiecesOfALargePictureMeetWithoutASeam) {
+    using namespace test_support;
+    auto renderer = SoftwareRenderer::create(1024, 768);
+    ASSERT_TRUE(renderer);
+    auto gradient = makeTexture(700, 500, texel);
+    const Rgba8 flatColour{200, 120, 40, 255};
+    auto flat = solidTexture(700, 500, flatColour);
+    const AffineTransform mirror{-1, 0, 0, 1, 2 * 75.6f + 869.3f, 0};  // about the mirrored case's middle
+    struct Case {
+        const char* name;
+        Rect rect;  // design units, y up
+        const Texture* texture;  // null: a plain colour
+        AffineTransform world;
+    } cases[] = {
+        {"gradient at whole pixels", Rect(37, 61, 700, 500), gradient.get(), AffineTransform::identity()},
+        {"gradient at other whole pixels", Rect(20, 30, 700, 500), gradient.get(), AffineTransform::identity()},
+        {"flat, between pixels", Rect(37.4f, 61.6f, 700, 500), flat.get(), AffineTransform::identity()},
+        {"flat, scaled between pixels", Rect(75.6f, 40.3f, 869.3f, 651.7f), flat.get(), AffineTransform::identity()},
+        {"flat, mirrored between pixels", Rect(75.6f, 40.3f, 869.3f, 651.7f), flat.get(), mirror},
+        {"plain colour between pixels", Rect(75.6f, 40.3f, 869.3f, 651.7f), nullptr, AffineTransform::identity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool exact = c.texture == gradient.get();
+        RenderContext& ctx = renderer->beginFrame(Size(1024, 768), kBlack);
+        ctx.drawQuad(c.texture, makeQuad(c.world, c.rect, UvRect{}, c.texture ? kWhite : flatColour));
+        renderer->endFrame();
+        Image img = renderer->readPixels();
+        ASSERT_EQ(img.width, 1024);
+        // The pixels whose centres lie inside, less one on every side for where the outline falls.
+        const int left = static_cast<int>(std::ceil(c.rect.minX())) + (exact ? 0 : 1);
+        const int right = static_cast<int>(std::floor(c.rect.maxX())) - (exact ? 0 : 1);  // exclusive
+        const int top = 768 - static_cast<int>(std::floor(c.rect.maxY())) + (exact ? 0 : 1);
+        const int bottom = 768 - static_cast<int>(std::ceil(c.rect.minY())) - (exact ? 0 : 1);  // exclusive
+        std::vector<int> wrongColumns, wrongRows;
+        std::vector<int> perColumn(1024, 0), perRow(768, 0);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const Rgba8 want = exact ? texel(x - left, y - top) : flatColour;
+                if (!near(img.at(x, y), want, exact ? 0 : 2)) ++perColumn[static_cast<size_t>(x)], ++perRow[static_cast<size_t>(y)];
+            }
+        }
+        for (int x = 0; x < 1024; ++x)
+            if (perColumn[static_cast<size_t>(x)] > 0) wrongColumns.push_back(x);
+        for (int y = 0; y < 768; ++y)
+            if (perRow[static_cast<size_t>(y)] > 0) wrongRows.push_back(y);
+        EXPECT_TRUE(wrongColumns.empty()) << "first column off: " << (wrongColumns.empty() ? -1 : wrongColumns[0])
+                                          << " of " << wrongColumns.size();
+        EXPECT_TRUE(wrongRows.empty()) << "first row off: " << (wrongRows.empty() ? -1 : wrongRows[0]) << " of "
+                                       << wrongRows.size();
     }
 }
 

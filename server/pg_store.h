@@ -1,0 +1,92 @@
+#pragma once
+// The store in a PostgreSQL database shared by several server processes. Every change of
+// a balance or counter is an amount added inside the database (coins = coins + $2), so two
+// processes writing one account lose nothing; a bet is taken only where the coins cover it
+// at that moment. Reading an account locks its row until the batch commits, so a handler's
+// read, change and save of the whole account is not interleaved with another process's. A batch is one transaction, committed as the SQLite one is, so replies
+// wait for the commit; a lost connection fails the batch (nothing acknowledged) and is
+// opened again with the next change.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/minute_book.h"
+#include "server/store.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace server {
+
+class PgStore final : public Store {
+public:
+    // The schema version this server writes; a database of a newer one is refused.
+    static constexpr int kSchemaVersion = 1;
+
+    // Connects with a libpq connection string (postgresql://...) and creates the tables of
+    // an empty database. Null on failure, with the reason in `error` (never the string
+    // itself, which may hold a password).
+    static std::unique_ptr<PgStore> open(const std::string& conninfo, std::string& error);
+    ~PgStore() override;
+
+    void setScheduler(Scheduler schedule) override { m_schedule = std::move(schedule); }
+    bool pending() const override { return m_inBatch; }
+    void afterCommit(std::function<void(bool)> done) override;
+    bool commitNow() override;
+
+    bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) override;
+    std::optional<Account> find(int64_t id) override;
+    std::optional<Account> findByName(const std::string& name) override;
+    bool save(const Account& a) override;
+    bool pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0) override;
+    bool record(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a = 0, int64_t b = 0) override;
+    bool creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room = 0) override;
+    Bet takeBet(int64_t id, int bet, int room = 0) override;
+    bool useStake(int64_t id, int bet) override;
+    bool refundStake(int64_t id, int64_t& refunded, int& room) override;
+    bool applyCoinMilestone(int64_t id, int64_t coinsAbove) override;
+    bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) override;
+    bool saveEvidence(int64_t id, const EvidenceRow& row) override;
+    BookTotals totals() override;
+    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const override { return m_minutes.since(sinceMinute); }
+    bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) override;
+    int64_t errorCount() const override { return m_errors; }
+    bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) override;
+    const std::string& lastError() const override { return m_error; }
+
+    // One statement parameter: text, or bytes sent as they are.
+    struct Param {
+        std::string value;
+        bool bytes = false;
+    };
+
+private:
+    explicit PgStore(pg_conn* db) : m_db(db) {}
+    bool init();
+    bool prepareAll();
+    bool loadRecentMinutes();
+    bool writeMinutes();
+    bool begin();
+    bool finish(bool ok);
+    bool fail(const char* what, pg_result* r);
+    // Runs a prepared statement; null (with the error noted) when it failed.
+    pg_result* run(const char* name, const std::vector<Param>& params, const char* what);
+    bool exec(const char* sql, const char* what);
+    bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
+                     int room = 0);
+    std::optional<Account> selectAccount(const char* name, const Param& key);
+
+    pg_conn* m_db;
+    Scheduler m_schedule;
+    bool m_inBatch = false;
+    bool m_batchFailed = false;
+    std::vector<std::function<void(bool)>> m_waiting;
+    std::string m_error;
+    int64_t m_errors = 0;
+    MinuteBook m_minutes;
+};
+
+}  // namespace server
