@@ -214,6 +214,10 @@ TEST_F(BooksTest, TenMinutesOfHoldFireAgree) {
 // made): the bullets of the dead login only flash their fish, nothing fires while the server
 // is away, the restarted server refunds each stake at the next login, and nothing the game
 // reports after that login is refused.
+// The game tries a lost connection again at most once a second of real time, and a headless
+// frame takes next to none: two seconds at the real pace let it reconnect after a restart.
+constexpr const char* kReconnection = "run-real 2\n";
+
 TEST_F(BooksTest, AServerKilledTwiceWithBulletsInFlightRefundsThemAndStillAgrees) {
     const std::filesystem::path kill[2] = {player.file("kill1"), player.file("kill2")};
     const std::filesystem::path restart[2] = {player.file("restart1"), player.file("restart2")};
@@ -223,7 +227,7 @@ TEST_F(BooksTest, AServerKilledTwiceWithBulletsInFlightRefundsThemAndStillAgrees
         // last shots are still flying when the server dies.
         script += "await-file " + kill[k].string() + "\n" + sweep(0, 3) +
                   (k == 0 ? "screenshot " + player.file("lost.png").string() + "\n" : std::string()) +
-                  "await-file " + restart[k].string() + "\n" + sweep(2, 11 + k);
+                  "await-file " + restart[k].string() + "\n" + kReconnection + sweep(2, 11 + k);
     }
     script += "up 512 400\nwait 600\nawait-credits 10\n" + std::string(kLeave);
     ASSERT_TRUE(player.start(script, {"--room", "1", "--seed", "8"}));

@@ -9,6 +9,8 @@
 #include <regex>
 
 #include "engine/store/credential_store.h"
+#include "net/account_copies.h"
+#include "net/stored_account.h"
 #include "support/admin_line.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
@@ -52,7 +54,7 @@ protected:
         const std::string own = fu.writableDir();
         closeStores();
         fu.setWritableDir(player.writable().string());
-        eng::CredentialStore::instance().set(data::kUserPassWard, "not-the-password");
+        net::writeAccountCopies({net::storedAccount().name, "not-the-password"});
         closeStores();
         fu.setWritableDir(own);
     }

@@ -23,11 +23,12 @@ TEST_F(StartupTest, LaunchStoresTheNewAccountAndLogsInWithTheServersProfile) {
     EXPECT_EQ(l.addresses.gameIp, "127.0.0.1");
     EXPECT_EQ(l.addresses.gamePort, ports.game);
 
-    // The account of message 81 is what the game keeps, password out of the clear store.
+    // The account of message 81 is what the game keeps, out of the clear store.
     EXPECT_FALSE(l.account.name.empty());
     EXPECT_FALSE(l.account.password.empty());
     EXPECT_LE(l.account.name.size(), 19u) << "the profile upload has 20 bytes for the name";
-    EXPECT_EQ(eng::KeyValueStore::instance().getString(net::kAccountNameKey), l.account.name);
+    EXPECT_FALSE(eng::KeyValueStore::instance().contains(net::kAccountNameKey));
+    EXPECT_EQ(net::storedAccount().name, l.account.name);
     EXPECT_FALSE(eng::KeyValueStore::instance().contains(net::kAccountPasswordKey));
     EXPECT_EQ(net::storedAccount().password, l.account.password);
 

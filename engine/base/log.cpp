@@ -22,7 +22,8 @@ LogState& state() {
     return s;
 }
 
-void emit(const std::string& line) {
+void emit(std::string line) {
+    line = escapeControls(line);
     LogState& s = state();
     LogSink sink;
     bool toStderr;
@@ -36,6 +37,23 @@ void emit(const std::string& line) {
 }
 
 }  // namespace
+
+std::string escapeControls(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 void log(const char* fmt, ...) {
     va_list ap;

@@ -1,6 +1,7 @@
 #include "engine/resource/file_utils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,28 @@ bool FileUtils::syncFiles(const std::vector<std::string>& paths) {
     }
     for (const std::string& dir : dirs) syncDirectory(dir);
     return ok;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& dir) {
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t mark = name.rfind(".tmp-");
+        if (name.empty() || name[0] != '.' || mark == std::string::npos) continue;
+        // The writer's id and a counter: ".tmp-<pid>-<n>".
+        const std::string tail = name.substr(mark + 5);
+        const size_t dash = tail.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) continue;
+        if (tail.find_first_not_of("0123456789-") != std::string::npos) continue;
+        const long pid = std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0) continue;
+        // This process's own writes and those of a live one may be in flight.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        std::error_code rmEc;
+        if (it->is_regular_file(rmEc) && fs::remove(it->path(), rmEc)) ++removed;
+    }
+    return removed;
 }
 
 bool FileUtils::replaceFile(const std::string& path, std::span<const uint8_t> bytes, unsigned mode, bool sync) {

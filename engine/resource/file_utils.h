@@ -72,6 +72,10 @@ public:
     std::optional<std::vector<uint8_t>> readZipMember(std::string_view zipPath,
                                                       std::string_view member);
 
+    // Removes the temporaries replaceFile leaves behind when a process dies mid-write
+    // (".<name>.tmp-<pid>-<n>" directly in `dir`), except those of a process still alive,
+    // which may be writing them now. Returns how many were removed.
+    static int removeStaleTemporaries(const std::string& dir);
     // Creates `dir` and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir, unsigned mode = 0755);
     // $XDG_DATA_HOME/<appName>/ when that variable holds an absolute path, else

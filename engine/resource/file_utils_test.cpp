@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/resource/missing_names.h"
 #include "engine/resource/resource_test_support.h"
@@ -226,6 +229,26 @@ TEST(ZipArchive, OpensFromMemoryAndListsNames) {
     EXPECT_FALSE(zip->has("c.txt"));
     EXPECT_EQ(zip->read("dir/b.txt"), std::vector<uint8_t>({'B', 'B'}));
     EXPECT_FALSE(ZipArchive::openFromMemory({1, 2, 3}, "junk"));
+}
+
+// Kills during writes left ".gameMoney.txt.tmp-*" files piling up; start-up removes those
+// of dead writers and leaves a live writer's and everything else alone.
+TEST(FileUtils, StaleTemporariesOfDeadWritersAreRemoved) {
+    TempDir dir;
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string deadTmp = ".gameMoney.txt.tmp-" + std::to_string(dead) + "-3";
+    const std::string liveTmp = ".gameMoney.txt.tmp-" + std::to_string(::getppid()) + "-1";
+    const std::string ownTmp = ".gameExp.txt.tmp-" + std::to_string(::getpid()) + "-9";
+    const std::vector<std::string> kept = {liveTmp, ownTmp, "gameMoney.txt", ".tmp-12", "x.tmp-abc-1", ".y.tmp-1-"};
+    for (const auto& n : kept) std::ofstream(dir.file(n)) << "x";
+    std::ofstream(dir.file(deadTmp)) << "x";
+    EXPECT_EQ(FileUtils::removeStaleTemporaries(dir.path()), 1);
+    EXPECT_FALSE(fs::exists(dir.file(deadTmp)));
+    for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir.file(n))) << n;
+    EXPECT_EQ(FileUtils::removeStaleTemporaries(dir.file("missing")), 0);
 }
 
 }  // namespace

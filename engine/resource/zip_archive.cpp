@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/resource/missing_names.h"
 
@@ -64,7 +66,7 @@ bool ZipArchive::has(std::string_view member) const {
     return zip_name_locate(m_zip, std::string(member).c_str(), 0) >= 0;
 }
 
-std::optional<std::vector<uint8_t>> ZipArchive::read(std::string_view member) const {
+std::optional<std::vector<uint8_t>> ZipArchive::read(std::string_view member, size_t maxBytes) const {
     std::string name(member);
     zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
     if (index < 0) {
@@ -84,15 +86,22 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(std::string_view member) co
     // The declared size is only a hint (a damaged header must not make us allocate a lot):
     // read straight into a buffer of that size, then on in chunks if there is more.
     size_t expected = 0;
-    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
-        (st.valid & ZIP_STAT_SIZE) && st.size <= (64u << 20)) {
-        expected = static_cast<size_t>(st.size);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (st.size > maxBytes) {
+            logOnce("zip-member-big:" + m_name + ":" + name, "zip member too large: %s in %s (%llu bytes, at most %zu)",
+                    name.c_str(), m_name.c_str(), static_cast<unsigned long long>(st.size), maxBytes);
+            zip_fclose(f);
+            return std::nullopt;
+        }
+        if (st.size <= (64u << 20)) expected = static_cast<size_t>(st.size);
     }
     out.resize(expected);
     size_t filled = 0;
     bool ok = true;
+    bool tooLarge = false;
     for (;;) {
-        if (filled == out.size()) out.resize(filled + 65536);
+        // One byte past the limit is enough to know the member is too large.
+        if (filled == out.size()) out.resize(std::min(filled + 65536, maxBytes + 1));
         zip_int64_t n = zip_fread(f, out.data() + filled, out.size() - filled);
         if (n < 0) {
             ok = false;
@@ -100,9 +109,17 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(std::string_view member) co
         }
         if (n == 0) break;
         filled += static_cast<size_t>(n);
+        if (filled > maxBytes) {
+            ok = false;
+            tooLarge = true;
+            break;
+        }
     }
-    out.resize(filled);
-    if (!ok) {
+    out.resize(std::min(filled, maxBytes));
+    if (tooLarge) {
+        logOnce("zip-member-big:" + m_name + ":" + name, "zip member too large: %s in %s (more than %zu bytes)",
+                name.c_str(), m_name.c_str(), maxBytes);
+    } else if (!ok) {
         logOnce("zip-member-bad:" + m_name + ":" + name, "zip member is damaged: %s in %s (%s)",
                 name.c_str(), m_name.c_str(), zip_file_strerror(f));
     }

@@ -26,8 +26,15 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     bool has(std::string_view member) const;
-    // The whole uncompressed member; nothing when it is missing or fails its checksum.
-    std::optional<std::vector<uint8_t>> read(std::string_view member) const;
+    // Members larger than this are refused unless a read asks for a limit of its own: a
+    // small archive can unpack to gigabytes.
+    static constexpr size_t kDefaultMaxMemberBytes = 64u << 20;
+
+    // The whole uncompressed member; nothing when it is missing, fails its checksum, or
+    // holds more than `maxBytes` (its declared size or what reading it yields; reading
+    // stops there, so no more than that is ever held).
+    std::optional<std::vector<uint8_t>> read(std::string_view member,
+                                             size_t maxBytes = kDefaultMaxMemberBytes) const;
     // The member names in archive order.
     std::vector<std::string> names() const;
 

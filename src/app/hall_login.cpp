@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
 #include "hall/hall_replies.h"
+#include "net/account_copies.h"
 #include "net/stored_account.h"
 
 HallLogin::HallLogin(net::TcpClientSocket& hall, double answerTimeoutS)
@@ -14,13 +15,24 @@ HallLogin::HallLogin(net::TcpClientSocket& hall, double answerTimeoutS)
 
 HallLogin::State HallLogin::start(const std::string& address, uint16_t port, Account account) {
     m_hall.CloseSocket();
+    m_created = false;
+    m_account = account == Account::Stored ? net::storedAccount() : net::Account{};
+    if (m_account.name.empty() || m_account.password.empty()) {
+        if (account == Account::Stored && net::accountTraces()) {
+            eng::log("hall: no account is stored whole, but an old one left traces; asking the player");
+            return m_state = State::OldAccountLost;
+        }
+        // An account this device cannot keep would be made again at every launch.
+        if (!net::accountCopiesWritable()) {
+            eng::log("hall: this device cannot keep an account; none is asked for");
+            return m_state = State::StoreUnwritable;
+        }
+    }
     if (m_hall.ConnectServer(address.c_str(), port) != 1) {
         eng::log("hall: cannot connect to %s:%u", address.c_str(), unsigned{port});
         return m_state = State::Lost;
     }
     m_state = State::Waiting;
-    m_created = false;
-    m_account = account == Account::Stored ? net::storedAccount() : net::Account{};
     if (m_account.name.empty() || m_account.password.empty()) {
         eng::log("hall: asking for a new account%s", account == Account::New ? " (the player asked for one)" : "");
         net::sendMessage(m_hall, net::hall::kNewAccount, net::hall::buildNewAccount());
@@ -101,7 +113,7 @@ void HallLogin::onLoginReply(const net::Frame& f) {
 net::hall::ProfileUpload HallLogin::localProfile() {
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     net::hall::ProfileUpload p;
-    p.account = kv.getString(data::kUserName);
+    p.account = net::storedAccount().name;
     p.playerName = kv.getString(data::kPlayerName);
     p.avatar = kv.getInt(data::kPlayerTouxiang);
     p.level = data::readSaveFile(data::kGamePlayerlv);

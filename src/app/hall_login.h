@@ -34,7 +34,10 @@ public:
         Done,           // the login reply is stored
         Lost,           // the connection could not be made or was lost
         NoAnswer,       // the server did not answer within the time-out
-        AccountRefused, // the credential store refused the new account's password
+        AccountRefused, // the device refused to keep the new account
+        OldAccountLost, // no account is stored whole, but an old one left traces: the
+                        // player decides before a new one replaces it
+        StoreUnwritable,// no account is stored and the device could not keep a new one
     };
     enum class Account {
         Stored,  // the stored one; a new one only when none is stored
@@ -45,6 +48,7 @@ public:
     HallLogin(net::TcpClientSocket& hall, double answerTimeoutS);
 
     // Connects to the hall server and sends the first message. Lost when no connection.
+    // OldAccountLost and StoreUnwritable are decided before any connection is made.
     State start(const std::string& address, uint16_t port, Account account = Account::Stored);
     // Handles what arrived; at most one frame per poll.
     State poll();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "data/save_file.h"
 #include "engine/base/log.h"
@@ -130,12 +131,13 @@ TEST_F(HallLoginTest, ASilentServerNeverLeadsToANewAccountByItself) {
     EXPECT_EQ(nextSent(again), net::hall::kNewAccount);
 }
 
-TEST_F(HallLoginTest, AnAccountTheCredentialStoreRefusesStopsTheExchange) {
-    std::filesystem::remove_all(dirs.writable.file(eng::CredentialStore::kFolder));
-    std::ofstream(dirs.writable.file(eng::CredentialStore::kFolder)) << "in the way";
+TEST_F(HallLoginTest, AnAccountTheDeviceRefusesStopsTheExchange) {
     HallLogin login(socket, 5);
     start(login);
     EXPECT_EQ(nextSent(login), net::hall::kNewAccount);
+    // The private folder becomes unwritable while the server makes the account.
+    std::filesystem::remove_all(dirs.writable.file(eng::CredentialStore::kFolder));
+    std::ofstream(dirs.writable.file(eng::CredentialStore::kFolder)) << "in the way";
     peer.send(concat({frameBytes(net::hall::kAccount, accountPayload("guest5", "pw-5")),
                       frameBytes(net::hall::kProfileStored, std::vector<uint8_t>(8, 0))}));
     EXPECT_EQ(pollUntilChange(login), HallLogin::State::AccountRefused);
@@ -143,6 +145,43 @@ TEST_F(HallLoginTest, AnAccountTheCredentialStoreRefusesStopsTheExchange) {
     EXPECT_EQ(login.state(), HallLogin::State::AccountRefused);
     EXPECT_FALSE(socket.IsConnect());
     EXPECT_EQ(net::storedAccount().name, "");
+}
+
+// Both are decided before the server is asked for anything: no account is made that the
+// device cannot keep, or that would leave an old one behind unasked.
+TEST_F(HallLoginTest, NoNewAccountWithoutAPlaceToKeepItOrOverAnOldOnesTraces) {
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        HallLogin::Account which;
+        HallLogin::State state;
+    } cases[] = {
+        {"unwritable private folder", [&] { std::ofstream(dirs.writable.file("private")) << "in the way"; },
+         HallLogin::Account::Stored, HallLogin::State::StoreUnwritable},
+        {"unwritable, the player asked for a new one", [&] { std::ofstream(dirs.writable.file("private")) << "x"; },
+         HallLogin::Account::New, HallLogin::State::StoreUnwritable},
+        {"a damaged copy", [&] {
+             std::filesystem::create_directories(dirs.writable.file("private"));
+             std::ofstream(dirs.writable.file("private/account1.plist")) << "garbage";
+         }, HallLogin::Account::Stored, HallLogin::State::OldAccountLost},
+        {"progress without an account", [&] { data::writeSaveFile(data::kGameExp, 40); },
+         HallLogin::Account::Stored, HallLogin::State::OldAccountLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dirs.writable.file("private"));
+        std::filesystem::remove(dirs.writable.file(data::kGameExp));
+        c.setUp();
+        HallLogin login(socket, 5);
+        EXPECT_EQ(login.start("127.0.0.1", peer.port(), c.which), c.state);
+        EXPECT_EQ(login.poll(), c.state);
+        EXPECT_FALSE(peer.accept(100));
+    }
+    // Asked, the player may still make a new account over the traces.
+    std::filesystem::remove_all(dirs.writable.file("private"));
+    HallLogin login(socket, 5);
+    start(login, HallLogin::Account::New);
+    EXPECT_EQ(nextSent(login), net::hall::kNewAccount);
 }
 
 TEST_F(HallLoginTest, NoConnectionIsLost) {

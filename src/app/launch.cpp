@@ -22,6 +22,7 @@
 #include "engine/platform/session_tape.h"
 #include "engine/platform/settings.h"
 #include "engine/resource/file_utils.h"
+#include "engine/store/credential_store.h"
 #include "engine/scene/conductor.h"
 #include "engine/scene/scheduler.h"
 #include "fishing/game_scene.h"
@@ -65,6 +66,8 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
     n.httpRequestTimeoutS = s.get(k::kRequestTimeoutSeconds);
     n.downloadLowSpeedBytesPerS = s.get(k::kDownloadLowSpeedBytesPerSecond);
     n.downloadLowSpeedTimeS = s.get(k::kDownloadLowSpeedSeconds);
+    n.downloadTimeoutS = s.get(k::kDownloadTimeoutSeconds);
+    n.downloadMaxBytes = static_cast<long long>(s.get(k::kDownloadMaxMegabytes)) << 20;
     n.hallAnswerTimeoutS = s.get(k::kHallAnswerSeconds);
     return n;
 }
@@ -281,6 +284,12 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
         return false;
     }
     const std::string writable = files.writableDir();
+    // Writes cut short by a kill leave their temporaries; nothing else would remove them.
+    for (const std::string& dir : {writable, writable + eng::CredentialStore::kFolder}) {
+        if (const int n = eng::FileUtils::removeStaleTemporaries(dir)) {
+            eng::log("start-up: removed %d temporary file(s) left by interrupted writes in %s", n, dir.c_str());
+        }
+    }
     if (!options.recordPath.empty() &&
         !eng::SessionTape::instance().startRecording(options.recordPath, options.seed, 1.0f / 60, writable,
                                                      tapedStartingFile, error))

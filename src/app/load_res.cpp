@@ -215,9 +215,13 @@ void LoadRes::startTicks() {
 
 void LoadRes::updataAddRes(float) {
     net::TcpClientSocket& socket = net::gameSocket();
-    if (++ticks >= kReconnectTicks) {
+    ++ticks;
+    if (socket.IsConnect()) {
+        reconnectPace.restart();
+    } else if (reconnectPace.due()) {
         ticks = 0;
-        if (!socket.IsConnect() && connectGame()) {
+        if (connectGame()) {
+            reconnectPace.restart();
             step = 0;
             ready = false;
         }

@@ -5,8 +5,8 @@
 // sheets, sounds and animations in sixteen steps, one per tick (room_loading.h), loads the
 // fish paths and opens the fishing scene once the game server's login reply (2) came.
 //
-// A lost game connection shows the reconnect picture and stops the steps; every 60 ticks
-// it connects again and, connected, starts the steps over. A package that cannot be
+// A lost game connection shows the reconnect picture and stops the steps; every 60 ticks,
+// and at most once a second, it connects again and, connected, starts the steps over. A package that cannot be
 // downloaded, or arrives damaged, leaves the room not installed; a dialog says so and
 // leads back to the hall. Only the login reply is taken from the connection: what the
 // server sends after it waits for the fishing scene.
@@ -25,6 +25,7 @@
 #include "engine/ui/sprite.h"
 #include "net/frame_taker.h"
 #include "state/load_res_state.h"
+#include "net/retry_pace.h"
 
 class LoadRes : public eng::Layer, public LoadResState {
 public:
@@ -87,6 +88,7 @@ private:
     int room = 0;  // the room index being loaded
     int step = 0;
     int ticks = 0;
+    net::RetryPace reconnectPace{kReconnectTicks};
     float tickTime = 0;  // frame time since the last tick
     bool ready = false;
     bool failed = false;

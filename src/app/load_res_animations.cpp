@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/static_data.h"
+#include "data/table_value.h"
 #include "engine/base/log.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
@@ -103,14 +104,12 @@ void LoadRes::loadAnimate() {
     StaticData* table = StaticData::sharedStaticData();
     const float delay = table->floatFromKey("fish_frame_delay");
     for (int i = 0; i < kFishKinds; ++i) {
-        const int n = table->intFromKey(eng::stringFormat("fish_%d_num", i));
-        if (n <= 0) {
-            // An empty animation in the cache would stop a later, correct build of the name.
-            eng::logOnce(eng::stringFormat("fish-frames-%d", i) + table->getStaticDataPath(),
-                         "fish kind %d has no frame count in %s; its animations are not built", i,
-                         table->getStaticDataPath().c_str());
-            continue;
-        }
+        // A damaged package can name any count; an empty animation in the cache would also
+        // stop a later, correct build of the name.
+        const std::string key = eng::stringFormat("fish_%d_num", i);
+        const int n = data::boundedCount(table->intFromKey(key), data::kMaxAnimationFrames, key,
+                                         table->getStaticDataPath());
+        if (n == 0) continue;
         std::vector<std::string> names;
         for (int j = 0; j < n; ++j) names.push_back(eng::stringFormat("fish_%d_%d.png", i, j));
         buildOnce(eng::stringFormat("fish_animation_%d_%d", RoomType, i), names, delay);

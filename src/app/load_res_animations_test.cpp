@@ -99,6 +99,36 @@ TEST_F(LoadResTest, FishAnimationsFromTheRoomTable) {
     EXPECT_FALSE(cache.has("fish_animation_4_24"));
 }
 
+// A damaged package names any frame count; past what a sheet holds the kind is refused (a
+// count of 2^31 once built that many frame names and ran out of memory) and the others load.
+TEST_F(LoadResTest, FrameCountOutsideTheSheetIsRefusedByKey) {
+    const struct {
+        const char* count;
+        size_t frames;  // of kind 0's animation; 0 for none
+    } cases[] = {{"2147483647", 0}, {"257", 0}, {"-5", 0}, {"256", 256}, {"1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        clear();
+        eng::resetLogOnce();
+        eng::LogCapture logs;
+        Value table = Value::dict({{"fish_frame_delay", "0.1"}, {"fish_0_num", c.count}, {"fish_1_num", "3"}});
+        ASSERT_TRUE(eng::writePlist(dirs.writable.file("scene5fishinfo.plist"), table));
+        GameHallLayer::RoomType = 4;
+        LoadRes::RoomType = 4;
+        LoadRes::loadAnimate();
+        eng::AnimationCache& cache = eng::AnimationCache::instance();
+        ASSERT_TRUE(cache.has("fish_animation_4_1"));
+        if (c.frames == 0) {
+            EXPECT_FALSE(cache.has("fish_animation_4_0"));
+            EXPECT_EQ(logs.count("fish_0_num"), 1u);
+        } else {
+            ASSERT_TRUE(cache.has("fish_animation_4_0"));
+            EXPECT_EQ(cache.get("fish_animation_4_0")->frameNames().size(), c.frames);
+            EXPECT_EQ(logs.count("fish_0_num"), 0u);
+        }
+    }
+}
+
 TEST_F(LoadResTest, AnimationAlreadyCachedIsLeftUntouched) {
     auto mine = eng::Animation::create({"x.png"}, 1.0f);
     eng::AnimationCache::instance().add("shuibo", mine);

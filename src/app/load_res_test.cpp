@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "net/retry_pace.h"
+
 #include "app/room_loading.h"
 #include "engine/store/key_value_store.h"
 #include "hall/dialog_test_support.h"
@@ -111,7 +113,8 @@ TEST_F(LoadResScreenTest, ALostConnectionStopsTheStepsAndAReconnectionStartsThem
     const int stoppedAt = screen->getStep();
     frames(20);
     EXPECT_EQ(screen->getStep(), stoppedAt);
-    // Within 60 ticks it connects again, logs in again and starts from step 0.
+    // After 60 ticks and a second it connects again, logs in again and starts from step 0.
+    std::this_thread::sleep_for(net::RetryPace::kMinGap);
     ASSERT_TRUE(framesUntil([&] { return game.accept(1); }, 120));
     frames(1);
     EXPECT_LE(screen->getStep(), 2);

@@ -119,6 +119,8 @@ void LogoLayer::updataDisplay(float) {
         case HallLogin::State::Lost: m_lost = true; break;
         case HallLogin::State::NoAnswer: showFault(Fault::NoAnswer); break;
         case HallLogin::State::AccountRefused: showFault(Fault::AccountRefused); break;
+        case HallLogin::State::OldAccountLost: showFault(Fault::OldAccountLost); break;
+        case HallLogin::State::StoreUnwritable: showFault(Fault::StoreUnwritable); break;
         case HallLogin::State::Done: completion(); break;
         default: break;
     }
@@ -137,6 +139,11 @@ void LogoLayer::showFault(Fault fault) {
         choices.push_back({text("logo_new_account"), [this] { newAccount(); }});
     } else if (fault == Fault::AccountRefused) {
         key = "logo_account_refused";
+    } else if (fault == Fault::OldAccountLost) {
+        key = "logo_old_account";
+        choices.push_back({text("logo_new_account"), [this] { newAccount(); }});
+    } else if (fault == Fault::StoreUnwritable) {
+        key = "logo_store_unwritable";
     }
     choices.push_back({text("logo_quit"), [this] { quit(); }});
     removeChildByTag(kDialogTag);

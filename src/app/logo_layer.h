@@ -54,7 +54,7 @@ public:
     // its answer names no usable hall and game server.
     static bool learnAddresses(std::string& problem);
 
-    enum class Fault { None, NoServer, NoAnswer, AccountRefused };
+    enum class Fault { None, NoServer, NoAnswer, AccountRefused, OldAccountLost, StoreUnwritable };
     Fault getFault() const { return m_fault; }
     bool isConnectionLost() const { return m_lost; }
     int getLostPolls() const { return m_lostPolls; }

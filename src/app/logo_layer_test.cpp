@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <fstream>
+
+#include <filesystem>
+
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -36,6 +42,8 @@ protected:
         writeTable(eng::Value::dict({{"logo_no_server", "No server#here"},
                                      {"logo_no_answer", "No answer"},
                                      {"logo_account_refused", "Not kept"},
+                                     {"logo_old_account", "Old account"},
+                                     {"logo_store_unwritable", "Cannot keep"},
                                      {"logo_try_again", "Try again"},
                                      {"logo_new_account", "New account"},
                                      {"logo_quit", "Quit"}}));
@@ -166,6 +174,72 @@ TEST_F(LogoLayerTest, ASilentServerGetsADialogAndOnlyThePlayerAsksForANewAccount
     ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
     EXPECT_EQ(nextSent(), net::hall::kNewAccount);
     EXPECT_FALSE(logo->getDialog());
+}
+
+// A hostile hall server: whatever it does with the login, the start-up ends in its dialog
+// within a bounded number of frames, never on a screen that waits for good.
+TEST_F(LogoLayerTest, AHostileHallEndsInTheDialog) {
+    std::vector<uint8_t> half = frameBytes(net::hall::kLoginReply, std::vector<uint8_t>(56, 0));
+    half.resize(half.size() - 36);
+    std::vector<uint8_t> huge = frameBytes(net::hall::kLoginReply, {});
+    huge[4] = 0x7F;
+    huge[5] = huge[6] = huge[7] = 0xFF;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> reply;
+        LogoLayer::Fault fault;
+    } cases[] = {
+        {"accepts and goes silent", {}, LogoLayer::Fault::NoAnswer},
+        {"half of message 83", half, LogoLayer::Fault::NoAnswer},
+        {"a message 83 too short for a reply", frameBytes(net::hall::kLoginReply, std::vector<uint8_t>(10, 0)),
+         LogoLayer::Fault::NoAnswer},
+        {"a message 83 of 2 GiB", huge, LogoLayer::Fault::NoServer},
+    };
+    ASSERT_TRUE(net::storeAccount({"guest9", "pw-9"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogoLayer* logo = open();
+        seconds(0.5f);
+        ASSERT_TRUE(framesUntil([&] { return hall.accept(1); }));
+        EXPECT_EQ(nextSent(), net::hall::kLogin);
+        if (!c.reply.empty()) hall.send(c.reply);
+        ASSERT_TRUE(framesUntil([&] { return logo->getFault() != LogoLayer::Fault::None; }, 2000));
+        EXPECT_EQ(logo->getFault(), c.fault);
+        EXPECT_TRUE(logo->getDialog());
+        EXPECT_EQ(nextBuilt, 0);
+        hall.closeClient();
+    }
+}
+
+// Traces of an old account and a store that cannot keep one are both asked about at launch,
+// before the hall server is asked for anything.
+TEST_F(LogoLayerTest, ADamagedOrUnwritableAccountStoreIsADialogAtLaunch) {
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        LogoLayer::Fault fault;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"a damaged copy", [&] {
+             std::filesystem::create_directories(dirs.writable.file("private"));
+             std::ofstream(dirs.writable.file("private/account1.plist")) << "garbage";
+         }, LogoLayer::Fault::OldAccountLost, {"Try again", "New account", "Quit"}},
+        {"a file where the private folder goes", [&] {
+             std::filesystem::remove_all(dirs.writable.file("private"));
+             std::ofstream(dirs.writable.file("private")) << "in the way";
+         }, LogoLayer::Fault::StoreUnwritable, {"Try again", "Quit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        LogoLayer* logo = open();
+        seconds(0.6f);
+        ASSERT_TRUE(framesUntil([&] { return logo->getFault() != LogoLayer::Fault::None; }, 60));
+        EXPECT_EQ(logo->getFault(), c.fault);
+        ASSERT_TRUE(logo->getDialog());
+        EXPECT_EQ(buttonTexts(logo->getDialog()), c.buttons);
+        EXPECT_FALSE(hall.accept(20)) << "no account asked for";
+    }
 }
 
 TEST_F(LogoLayerTest, AnUnreachableHallShowsTheReconnectPictureThenAsks) {

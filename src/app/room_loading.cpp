@@ -1,5 +1,6 @@
 #include "app/room_loading.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "app/load_res.h"
 #include "data/game_data.h"
+#include "data/table_value.h"
 #include "data/static_data.h"
 #include "data/stored_keys.h"
 #include "engine/audio/audio.h"
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int kFirstRoom = 1;
 constexpr int kLastRoom = 12;
+// What a room package's members may unpack to in all: a shipped package unpacks to a
+// few megabytes, a hostile one of a few megabytes to gigabytes.
+constexpr size_t kMaxPackageBytes = 128u << 20;
 
 // The shared sheets of the start-up screen.
 constexpr const char* kStartupSheets[] = {
@@ -159,8 +164,10 @@ void buildBossAnimations() {
     eng::AnimationCache& cache = eng::AnimationCache::instance();
     GameData* table = GameData::sharedGameData();
     for (int k = 22; k <= 45; ++k) {
-        const int n = table->intFromKey(eng::stringFormat("hall_boss_%d_num", k - 21));
-        if (n <= 0) continue;
+        const std::string key = eng::stringFormat("hall_boss_%d_num", k - 21);
+        const int n = data::boundedCount(table->intFromKey(key), data::kMaxAnimationFrames, key,
+                                         table->getGameDataPath());
+        if (n == 0) continue;
         std::vector<std::string> frames;
         for (int i = 1; i <= n; ++i) frames.push_back(eng::stringFormat("fish_%d_0 (%d).png", k, i));
         const std::string swim = eng::stringFormat("fish_animationkq_%d_%d", BossFish::set, k);
@@ -221,11 +228,15 @@ bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error)
     }
     // Everything is read and checked before the first member is written, so a damaged
     // package leaves an earlier installation as it was.
+    // Members are read with a size limit, and all of them together with one, since they
+    // are held until the last one is checked.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> contents;
+    size_t total = 0;
     for (const std::string& m : packageMembers(room)) {
-        std::optional<std::vector<uint8_t>> bytes = zip->read(m);
+        std::optional<std::vector<uint8_t>> bytes = zip->read(m, std::min(eng::ZipArchive::kDefaultMaxMemberBytes, kMaxPackageBytes - total));
+        if (bytes) total += bytes->size();
         if (!bytes || bytes->empty()) {
-            error = eng::stringFormat("the package %s lacks %s or holds it damaged or empty", name.c_str(), m.c_str());
+            error = eng::stringFormat("the package %s lacks %s or holds it damaged, empty or too large", name.c_str(), m.c_str());
             eng::log("room: %s", error.c_str());
             return false;
         }

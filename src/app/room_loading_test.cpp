@@ -93,9 +93,18 @@ TEST_F(RoomPackageUnpackTest, ADamagedPackageFailsAndKeepsTheEarlierInstallation
         fs::remove(path);
         return bytes;
     };
-    std::vector<Member> noPng = room5(), emptyInfo = room5();
+    std::vector<Member> noPng = room5(), emptyInfo = room5(), huge = room5(), crc = room5();
     noPng.pop_back();
     emptyInfo[1].second.clear();
+    // A few hundred kilobytes that unpack past the member limit (once read whole, 3000 MiB).
+    huge[3].second.assign((64u << 20) + 1, '\0');
+    // A member whose bytes no longer match its checksum.
+    crc[3].second = "png-checksum";
+    std::string badCrc = withMembers(crc);
+    const size_t at = badCrc.find("png-checksum", badCrc.find("png-checksum") + 1);
+    const size_t stored = at != std::string::npos ? at : badCrc.find("png-checksum");
+    ASSERT_NE(stored, std::string::npos);  // a member this short is stored as it is
+    badCrc[stored] = 'P';
     const Case cases[] = {
         {"not a zip", "<html>504 Gateway Time-out</html>", "not a readable zip"},
         {"empty file", "", "not a readable zip"},
@@ -103,6 +112,9 @@ TEST_F(RoomPackageUnpackTest, ADamagedPackageFailsAndKeepsTheEarlierInstallation
         {"a member missing", withMembers(noPng), "lacks scene5fishlist1.png"},
         {"a member empty", withMembers(emptyInfo), "lacks scene5fishinfo.plist"},
         {"only climbing names", withMembers({{"../../x", "a"}, {"/etc/x", "b"}}), "lacks scene5BG.jpg"},
+        {"a package with no members", withMembers({}), "not a readable zip"},
+        {"a member past the size limit", withMembers(huge), "lacks scene5fishlist1.png"},
+        {"a member failing its checksum", badCrc, "lacks scene5fishlist1.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,10 @@ inline constexpr IntSetting kHallAnswerSeconds{"hallAnswerSeconds", 10, 1, 3600}
 inline constexpr IntSetting kDownloadLowSpeedBytesPerSecond{"downloadLowSpeedBytesPerSecond",
                                                             1024, 1, 1 << 30};
 inline constexpr IntSetting kDownloadLowSpeedSeconds{"downloadLowSpeedSeconds", 20, 1, 86400};
+// A download is given up after this long in all, however fast it moves...
+inline constexpr IntSetting kDownloadTimeoutSeconds{"downloadTimeoutSeconds", 600, 10, 86400};
+// ...and once it grows past this size (a shipped package is a few megabytes).
+inline constexpr IntSetting kDownloadMaxMegabytes{"downloadMaxMegabytes", 64, 1, 4096};
 
 // What the desktop host reports: the network kind ("wifi" or anything else for "not on
 // Wi-Fi") and whether music and effects are on at launch.

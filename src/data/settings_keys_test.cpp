@@ -24,6 +24,8 @@ TEST(SettingsKeys, BuiltInDefaultsAimAtTheLocalServer) {
     EXPECT_EQ(s.get(kRequestTimeoutSeconds), 30);
     EXPECT_EQ(s.get(kDownloadLowSpeedBytesPerSecond), 1024);
     EXPECT_EQ(s.get(kDownloadLowSpeedSeconds), 20);
+    EXPECT_EQ(s.get(kDownloadTimeoutSeconds), 600);
+    EXPECT_EQ(s.get(kDownloadMaxMegabytes), 64);
     EXPECT_EQ(s.get(kNetworkType), "wifi");
     EXPECT_TRUE(s.get(kSoundOnAtLaunch));
 }

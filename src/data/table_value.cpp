@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/base/log.h"
+
 namespace data {
 namespace {
 
@@ -95,5 +97,12 @@ std::string fillFirst(const std::string& format, char conversion, const std::str
 std::string fillNumber(const std::string& format, int value) { return fillFirst(format, 'd', std::to_string(value)); }
 
 std::string fillText(const std::string& format, const std::string& value) { return fillFirst(format, 's', value); }
+
+int boundedCount(int n, int max, const std::string& key, const std::string& source) {
+    if (n >= 1 && n <= max) return n;
+    eng::logOnce("count:" + key + "@" + source, "%s in %s is %d, outside 1..%d; refused", key.c_str(),
+                 source.empty() ? "(no file)" : source.c_str(), n, max);
+    return 0;
+}
 
 }  // namespace data

@@ -21,4 +21,13 @@ std::string fillNumber(const std::string& format, int value);
 // The same for a text: the first "%s" becomes `value`.
 std::string fillText(const std::string& format, const std::string& value);
 
+// The most frames one animation may have: more than any of our sprite sheets holds, few
+// enough that building the frame names stays cheap.
+constexpr int kMaxAnimationFrames = 256;
+
+// A count read from a table before a loop or an allocation uses it: `n` when it lies in
+// 1..`max`, otherwise 0, with one log line naming `key` and `source` (the table's file).
+// Zero and negative counts are "none" for every reader and are refused the same way.
+int boundedCount(int n, int max, const std::string& key, const std::string& source);
+
 }  // namespace data

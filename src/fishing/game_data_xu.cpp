@@ -1,6 +1,7 @@
 #include "fishing/game_data_xu.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,10 @@ void reportDamage(const std::string& name, const LocusParse& parsed) {
     if (parsed.droppedOpenPath) {
         eng::logOnce("locus-open:" + name, "path file %s: last path not closed, dropped", name.c_str());
     }
+    if (parsed.droppedNonFinite > 0) {
+        eng::logOnce("locus-range:" + name, "path file %s: %d path(s) with coordinates out of range dropped",
+                     name.c_str(), parsed.droppedNonFinite);
+    }
     if (parsed.textAfterWord) {
         eng::logOnce("locus-tail:" + name, "path file %s: text after white space ignored", name.c_str());
     }
@@ -140,6 +145,7 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
     locusInfo path;
     bool inBraces = false;
     bool open = false;  // something of the current path has been read
+    bool finite = true;  // every coordinate of the current path is finite after scaling
     NumberBuffer number;
     for (; i < text.size(); ++i) {
         char c = text[i];
@@ -168,6 +174,8 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
             case ')': sample.y = toFloat(number.view()) * sy; break;
             case ']':
                 sample.angle = toFloat(number.view());
+                // A sample's coordinates may come from before the last path's end.
+                finite = finite && std::isfinite(sample.x) && std::isfinite(sample.y);
                 path.points.push_back(sample);
                 sample = pointFlag();
                 break;
@@ -181,8 +189,13 @@ LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group) 
             case 'E':
                 path.interval = toFloat(number.view());
                 if (group) path.elapsed = path.interval;
-                out.paths.push_back(std::move(path));
+                if (finite) {
+                    out.paths.push_back(std::move(path));
+                } else {
+                    ++out.droppedNonFinite;
+                }
                 path = locusInfo();
+                finite = true;
                 inBraces = false;
                 open = false;
                 number.clear();

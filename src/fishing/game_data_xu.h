@@ -78,10 +78,12 @@ struct LocusParse {
     std::vector<locusInfo> paths;  // closed paths, in file order
     bool droppedOpenPath = false;  // the word ended inside a path
     bool textAfterWord = false;    // more text followed the white space that ended the word
+    int droppedNonFinite = 0;      // closed paths dropped for a coordinate beyond float range
 };
 
 // Parses one path file for a field of `visible` size. Group paths start with elapsed
-// equal to their interval.
+// equal to their interval. A path with a coordinate that is no longer finite once scaled
+// (a float near its largest value grows past it) is dropped.
 LocusParse parseLocusFile(std::string_view text, eng::Size visible, bool group);
 
 // The map a small-fish path belongs to: 0 small, 1 medium, 2 large, or -1 (dropped).

@@ -83,6 +83,35 @@ TEST(LocusParser, BracesAndStateResetBetweenPaths) {
     EXPECT_FLOAT_EQ(p.paths[1].points[0].x, 7.0f);
 }
 
+// A valid float near its largest value scaled by 768 / 640 is infinite: once a fuzzer
+// crash, now the path is dropped and the next one kept.
+TEST(LocusParser, CoordinateBeyondFloatRangeAfterScalingDropsThePath) {
+    const struct {
+        const char* what;
+        const char* first;
+    } cases[] = {
+        {"y", "(1,324000000000000000000000000000000000000)3]1|{1,2}1N"},
+        {"x", "(-340000000000000000000000000000000000000,2)3]1|{1,2}1N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocusParse p = parseLocusFile(std::string(c.first) + "(4,5)6]2|{1,2}2E", eng::Size(1280, 768), false);
+        ASSERT_EQ(p.paths.size(), 1u);
+        EXPECT_EQ(p.droppedNonFinite, 1);
+        EXPECT_FLOAT_EQ(p.paths[0].points[0].x, 4.0f * 1280 / 960);
+    }
+    // A coordinate read before a path's end belongs to the next path's first sample (a
+    // fuzzer found it carrying the infinity past the dropped path).
+    LocusParse carried = parseLocusFile("(1,324000000000000000000000000000000000000)N3]1|{1,2}1E", eng::Size(1280, 768), false);
+    ASSERT_EQ(carried.paths.size(), 1u);  // the first path, closed before any sample
+    EXPECT_TRUE(carried.paths[0].points.empty());
+    EXPECT_EQ(carried.droppedNonFinite, 1);  // the second, whose sample is infinite
+    // At scale 1 the same number is a finite coordinate and stays.
+    LocusParse same = parseLocusFile("(1,324000000000000000000000000000000000000)3]1|{1,2}1E", eng::Size(960, 640), false);
+    EXPECT_EQ(same.paths.size(), 1u);
+    EXPECT_EQ(same.droppedNonFinite, 0);
+}
+
 TEST(LocusParser, GroupPathsStartWithElapsedAtTheirInterval) {
     LocusParse p = parseLocusFile("(1,2)3]4|{5,5}0.75E", k1024x768, true);
     ASSERT_EQ(p.paths.size(), 1u);

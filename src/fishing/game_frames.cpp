@@ -1,13 +1,16 @@
 #include "fishing/game_frames.h"
 
+#include <cstdint>
 #include <string>
 
 #include "data/save_file.h"
+#include "data/server_values.h"
 #include "data/stored_keys.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
 #include "fishing/catch_odds.h"
+#include "hall/hall_replies.h"
 #include "net/game_messages.h"
 #include "net/payload.h"
 #include "state/game_scene_state.h"
@@ -71,8 +74,9 @@ void GameFrames::loginReply(const net::Frame& f) {
     CatchOdds::armSecondWater(0, 0);  // a login ends a second-water period, on both sides
     S::iRank = r.rank;
     S::loginAnswered();
-    data::writeSaveFile(data::kGameMoney, r.coins);
-    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    if (data::acceptServerBalance(r.coins, "game: the login reply", "coins")) data::writeSaveFile(data::kGameMoney, r.coins);
+    if (data::acceptServerBalance(r.diamonds, "game: the login reply", "diamonds"))
+        data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     m_sink.balancesWritten();
     restored();
 }
@@ -105,11 +109,14 @@ void GameFrames::playerState(const net::Frame& f) {
     game::PlayerState r;
     if (!game::readPlayerState(f.payload, f.length, r)) return refuse(f, kShort);
     if (r.status != 0) return;
-    data::writeSaveFile(data::kGameExp, r.experience);
-    m_sink.experienceWritten(r.experience);
-    data::writeSaveFile(data::kGamePlayerlv, r.level);
-    data::writeSaveFile(data::kGameMoney, r.coins);
-    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    const char* source = "game: the player state";
+    const int experience = data::clampServerValue(r.experience, 0, INT32_MAX, source, "experience");
+    data::writeSaveFile(data::kGameExp, experience);
+    m_sink.experienceWritten(experience);
+    data::writeSaveFile(data::kGamePlayerlv,
+                        data::clampServerValue(r.level, hall_replies::kMinLevel, hall_replies::kMaxLevel, source, "level"));
+    if (data::acceptServerBalance(r.coins, source, "coins")) data::writeSaveFile(data::kGameMoney, r.coins);
+    if (data::acceptServerBalance(r.diamonds, source, "diamonds")) data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     // Every balance the player sees follows the files at once (the first design left the
     // labels stale until the next shot).
     m_sink.balancesWritten();
@@ -118,15 +125,18 @@ void GameFrames::playerState(const net::Frame& f) {
 void GameFrames::maxMultiplier(const net::Frame& f) {
     int8_t index = 0;
     if (!game::readMaxMultiplier(f.payload, f.length, index)) return refuse(f, kShort);
-    if (data::readSaveFile(data::kGameMaxPao) != index) data::writeSaveFile(data::kGameMaxPao, index);
+    const int clamped = data::clampServerValue(index, 0, hall_replies::kMaxMultiplierIndex, "game: the highest multiplier",
+                                               "index");
+    if (data::readSaveFile(data::kGameMaxPao) != clamped) data::writeSaveFile(data::kGameMaxPao, clamped);
 }
 
 void GameFrames::balances(const net::Frame& f) {
     game::Balances r;
     if (!game::readBalances(f.payload, f.length, r)) return refuse(f, kShort);
     if (r.status != 0) return;
-    data::writeSaveFile(data::kGameMoney, r.coins);
-    data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+    if (data::acceptServerBalance(r.coins, "game: the balances", "coins")) data::writeSaveFile(data::kGameMoney, r.coins);
+    if (data::acceptServerBalance(r.diamonds, "game: the balances", "diamonds"))
+        data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     m_sink.balancesWritten();
 }
 
@@ -155,6 +165,7 @@ void GameFrames::adjust(const net::Frame& f) {
 void GameFrames::setCoins(const net::Frame& f) {
     int32_t coins = 0;
     if (!game::readSetCoins(f.payload, f.length, coins)) return refuse(f, kShort);
+    if (!data::acceptServerBalance(coins, "game: the set coins", "coins")) return;
     data::writeSaveFile(data::kGameMoney, coins);
     m_sink.balancesWritten();
 }

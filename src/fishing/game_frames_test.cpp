@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,42 @@ TEST_F(GameFramesTest, ShortPayloadsChangeNothingAndAreLoggedOncePerType) {
         EXPECT_EQ(log.count("message " + std::to_string(l.type) + " of "), 1u);
     }
     EXPECT_EQ(log.lines().size(), std::size(layouts));
+}
+
+// A server's balance below zero is refused (a clamped one would hide a books mismatch);
+// levels and indices are clamped into their ranges; each logged once per field.
+TEST_F(GameFramesTest, OutOfRangeBalancesAreRefusedAndLevelsAndIndicesClamped) {
+    const struct {
+        const char* what;
+        uint8_t type;
+        Bytes payload;
+        int money, diamonds, level, maxPao;
+        const char* logged;
+    } cases[] = {
+        {"login reply, coins at the lowest int", 2, loginReply(5, 3000, 1, INT32_MIN, 7), 1000, 7, 3, 4, "coins -2147483648 is no balance"},
+        {"balances, diamonds negative", 12, payload(12, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(5).be32(-6); }), 5, 50, 3, 4,
+         "diamonds -6 is no balance"},
+        {"set coins negative", 23, payload(4, [](net::ByteWriter& w) { w.be32(static_cast<uint32_t>(-1)); }), 1000, 50, 3, 4,
+         "coins -1 is no balance"},
+        {"player state, level 127", 7, payload(17, [](net::ByteWriter& w) { w.u8(0).skip(3).be32(1).be32(10).be32(20).u8(127); }),
+         10, 20, 49, 4, "level 127 is outside 1..49"},
+        {"multiplier index -128", 9, Bytes{0x80}, 1000, 50, 3, 0, "index -128 is outside 0..20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data::writeSaveFile(data::kGameMoney, 1000);
+        data::writeSaveFile(data::kGameZuanshi, 50);
+        data::writeSaveFile(data::kGamePlayerlv, 3);
+        data::writeSaveFile(data::kGameMaxPao, 4);
+        log.clear();
+        ASSERT_EQ(deliver(frameBytes(c.type, c.payload), 1), 1);
+        ASSERT_EQ(deliver(frameBytes(c.type, c.payload), 1), 1);  // again: logged once
+        EXPECT_EQ(money(), c.money);
+        EXPECT_EQ(data::readSaveFile(data::kGameZuanshi), c.diamonds);
+        EXPECT_EQ(data::readSaveFile(data::kGamePlayerlv), c.level);
+        EXPECT_EQ(data::readSaveFile(data::kGameMaxPao), c.maxPao);
+        EXPECT_EQ(log.count(c.logged), 1u);
+    }
 }
 
 TEST_F(GameFramesTest, OutOfRangeFieldsDropTheMessage) {

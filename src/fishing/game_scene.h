@@ -37,6 +37,7 @@
 #include "fishing/scene_match.h"
 #include "hall/mission.h"
 #include "state/game_scene_state.h"
+#include "net/retry_pace.h"
 
 namespace net {
 class TcpClientSocket;
@@ -268,5 +269,5 @@ private:
     bool m_halfRate = false;
     bool m_wasLost = false;
     int m_keepAliveCount = 0;
-    int m_reconnectCount = 0;
+    net::RetryPace m_reconnectPace{kReconnectFrames};
 };

@@ -131,14 +131,17 @@ void GameScene::keepAlive() {
 }
 
 void GameScene::reconnect() {
-    if (++m_reconnectCount < kReconnectFrames) return;
-    m_reconnectCount = 0;
     net::TcpClientSocket& socket = net::gameSocket();
-    if (socket.IsConnect()) return;
+    if (socket.IsConnect()) {
+        m_reconnectPace.restart();
+        return;
+    }
+    if (!m_reconnectPace.due()) return;
     socket.CloseSocket();
     const int port = std::atoi(LogoState::gGPortStr.c_str());
     if (LogoState::gGIpStr.empty() || port <= 0 || port > 65535) return;
     if (socket.ConnectServer(LogoState::gGIpStr.c_str(), static_cast<uint16_t>(port)) != 1) return;
+    m_reconnectPace.restart();
     eng::log("game: connected again at frame %llu; logging in",
              static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));
     net::game::sendLogin(socket, net::game::roomCode(GameHallState::RoomType, GameHallState::bJiuji != 0),

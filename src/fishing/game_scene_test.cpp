@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "net/retry_pace.h"
+
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/base/clock.h"
@@ -178,7 +182,10 @@ TEST_F(GameSceneTest, ALostConnectionIsShownRefusesShotsAndIsRepairedWithALogin)
     EXPECT_EQ(g->getStation()->getWeapon()->getBulletCount(4), 0);
 
     frames(60);
-    ASSERT_TRUE(server.accept(100)) << "a new connection within 60 frames";
+    EXPECT_FALSE(server.accept(1)) << "never sooner than a second after the loss, whatever the frame rate";
+    std::this_thread::sleep_for(net::RetryPace::kMinGap);
+    frames(1);
+    ASSERT_TRUE(server.accept(100)) << "a new connection after 60 frames and a second";
     const std::vector<Received> login = server.framesOf(net::game::kLogin, 200);
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].payload[0], 1) << "room code of room 0";

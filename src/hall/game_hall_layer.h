@@ -25,6 +25,7 @@
 #include "engine/ui/sprite.h"
 #include "hall/room_rules.h"
 #include "net/frame_taker.h"
+#include "net/retry_pace.h"
 #include "state/game_hall_state.h"
 
 namespace net {
@@ -219,6 +220,7 @@ private:
     bool buttonsEnabled = true;
     float fishTimer = 0;
     int reconnectFrames = 0;
+    net::RetryPace reconnectPace{1};  // the real-time gap between attempts
     int scopeFileGrade = 0;
     int laserFileGrade = 0;
     int loginDays = 0;

@@ -81,7 +81,9 @@ void GameHallLayer::tcpRequestTimer(float) {
 void GameHallLayer::reconnect() {
     if (++reconnectFrames % kReconnectFrames != 0) return;
     reconnectFrames = 0;
+    if (!reconnectPace.due()) return;  // every tenth frame, but never more than once a second
     if (!connectAndLogIn()) return;
+    reconnectPace.restart();
     reconnectSign->setVisible(false);
     bNetOver = 0;
     eng::log("hall: the hall connection is back; logged in again");

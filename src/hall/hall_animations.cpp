@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/game_data.h"
+#include "data/table_value.h"
 #include "engine/base/string_format.h"
 #include "engine/resource/animation_cache.h"
 #include "hall/room_rules.h"
@@ -48,8 +49,12 @@ void build() {
     for (int room = 1; room <= room_rules::kRooms; ++room) {
         const int kind = room_rules::cardFishKind(room);
         const std::string name = eng::stringFormat("hall_card_fish_%d", kind);
-        const int n = table->intFromKey(eng::stringFormat("hall_boss_%d_num", kind - 21));
-        if (n <= 0 || cache.has(name)) continue;
+        const std::string key = eng::stringFormat("hall_boss_%d_num", kind - 21);
+        if (cache.has(name)) continue;
+        // The player may edit this table: a count past what a sheet holds is refused.
+        const int n = data::boundedCount(table->intFromKey(key), data::kMaxAnimationFrames, key,
+                                         table->getGameDataPath());
+        if (n == 0) continue;
         std::vector<std::string> frames;
         for (int i = 1; i <= n; ++i) frames.push_back(eng::stringFormat("hall_card_fish_%d_%d.png", kind, i));
         cache.add(name, eng::Animation::create(std::move(frames), kBossFrameSeconds));

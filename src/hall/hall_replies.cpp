@@ -1,8 +1,10 @@
 #include "hall/hall_replies.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/save_file.h"
+#include "data/server_values.h"
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
 #include "engine/store/key_value_store.h"
@@ -14,11 +16,7 @@ namespace {
 
 template <class T>
 void clampField(T& value, int low, int high, const char* what) {
-    const int v = value;
-    const int c = std::clamp(v, low, high);
-    if (c == v) return;
-    eng::log("hall: the login reply's %s %d is outside %d..%d; %d is used", what, v, low, high, c);
-    value = static_cast<T>(c);
+    value = static_cast<T>(data::clampServerValue(value, low, high, "hall: the login reply", what));
 }
 
 }  // namespace
@@ -29,6 +27,7 @@ net::hall::LoginReply clamped(net::hall::LoginReply r) {
     clampField(r.laserGrade, 0, kMaxGrade, "laser grade");
     clampField(r.maxMultiplierIndex, 0, kMaxMultiplierIndex, "highest multiplier index");
     clampField(r.avatar, 1, kAvatars, "avatar");
+    clampField(r.experience, 0, INT32_MAX, "experience");
     if (r.playerName.size() > kNameBytes) {
         eng::log("hall: the login reply's name of %zu bytes is cut to %zu", r.playerName.size(), kNameBytes);
         r.playerName.resize(kNameBytes);
@@ -51,8 +50,9 @@ void store(const net::hall::LoginReply& reply, bool withBalances) {
     data::writeSaveFile(data::kGamePlayerlv, r.level);
     data::writeSaveFile(data::kGameExp, r.experience);
     if (withBalances) {
-        data::writeSaveFile(data::kGameMoney, r.coins);
-        data::writeSaveFile(data::kGameZuanshi, r.diamonds);
+        if (data::acceptServerBalance(r.coins, "hall: the login reply", "coins")) data::writeSaveFile(data::kGameMoney, r.coins);
+        if (data::acceptServerBalance(r.diamonds, "hall: the login reply", "diamonds"))
+            data::writeSaveFile(data::kGameZuanshi, r.diamonds);
     }
     data::writeSaveFile(data::kTypeJiGuang, r.scopeGrade);
     data::writeSaveFile(data::kTypeFanWei, r.laserGrade);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/save_file.h"
 #include "data/stored_keys.h"
 #include "engine/base/log.h"
@@ -79,6 +81,26 @@ TEST(HallReplies, TheHallStoresTheProfileButNotTheBalances) {
     EXPECT_EQ(eng::KeyValueStore::instance().getInt(data::kLoginDays), 2);
     EXPECT_EQ(GameHallState::hall_hb_times, 7200 - 600);
     EXPECT_EQ(GameHallState::hall_hb_kaiguan, 1);
+}
+
+// The start-up's login reply with a balance below zero: that field keeps its file, the
+// other is applied, and a second such reply logs nothing new.
+TEST(HallReplies, ANegativeBalanceIsRefusedNotClamped) {
+    eng::ScopedFileDirs dirs;
+    resetGameStatics();
+    eng::resetLogOnce();
+    eng::setLogToStderr(false);
+    eng::LogCapture log;
+    data::writeSaveFile(data::kGameMoney, 777);
+    data::writeSaveFile(data::kGameZuanshi, 11);
+    net::hall::LoginReply r = reply();
+    r.coins = INT32_MIN;
+    hall_replies::store(r, true);
+    hall_replies::store(r, true);
+    EXPECT_EQ(data::readSaveFile(data::kGameMoney), 777);
+    EXPECT_EQ(data::readSaveFile(data::kGameZuanshi), 60);
+    EXPECT_EQ(log.count("coins -2147483648 is no balance"), 1u);
+    eng::setLogToStderr(true);
 }
 
 }  // namespace

@@ -16,13 +16,16 @@ struct HttpRequest {
     std::string url;
     bool post = false;
     std::string body;             // the POST body
-    bool followRedirects = false;
+    bool followRedirects = false; // at most kMaxRedirects, and only to http or https
     bool failOnHttpError = true;  // a status of 400 or more counts as a failed transfer
     long connectTimeoutS = 5;
     long timeoutS = 0;            // whole transfer; 0 = none
     long lowSpeedBytesPerS = 0;   // abort when slower than this...
     long lowSpeedTimeS = 0;       // ...for this long; 0 = never
 };
+
+// A server that sends a client round in redirects would otherwise be asked without end.
+constexpr long kMaxRedirects = 5;
 
 // Receives the body as it arrives; returning false aborts the transfer (a failure).
 using BodySink = std::function<bool(const char* data, size_t size)>;

@@ -104,6 +104,47 @@ TEST_F(HttpTest, TheAddressRequestFollowsRedirects) {
     EXPECT_EQ(a.gamePort, 8100);
 }
 
+// A server that redirects back to itself once made a client ask it without end.
+TEST_F(HttpTest, RedirectsAreFewAndOnlyToTheWeb) {
+    const struct {
+        const char* what;
+        const char* to;
+        int allowedHits;
+    } cases[] = {
+        {"a loop back to the address page", "/selk2/GooglePay/LoginIpAndPort.php", 1 + static_cast<int>(kMaxRedirects)},
+        {"a file on this machine", "file:///etc/passwd", 1},
+        {"another scheme", "ftp://127.0.0.1/x", 1},
+    };
+    std::string to;  // read by the server's thread only while a request is served
+    server.Get("/selk2/GooglePay/LoginIpAndPort.php", [this, &to](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_redirect(to);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hits = 0;
+        to = c.to;
+        ServerAddresses a;
+        EXPECT_FALSE(requestServerAddresses(settings, a));
+        EXPECT_LE(hits, c.allowedHits);
+        EXPECT_GE(hits, 1);
+    }
+}
+
+TEST_F(HttpTest, AnEndlessAddressAnswerIsCutOff) {
+    server.Get("/selk2/GooglePay/LoginIpAndPort.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(512u << 20, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            static const std::string digits(4096, '7');
+            return sink.write(digits.data(), digits.size());
+        });
+    });
+    ServerAddresses a;
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(requestServerAddresses(settings, a));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4));
+    EXPECT_FALSE(unusableAddresses(a).empty());
+}
+
 TEST_F(HttpTest, AFailedAddressRequestReportsFailure) {
     ServerAddresses a;
     EXPECT_FALSE(requestServerAddresses(settings, a));  // 404: no such endpoint here
@@ -173,6 +214,32 @@ TEST_F(HttpTest, AStalledDownloadIsCutOff) {
     settings.downloadLowSpeedTimeS = 1;
     EXPECT_FALSE(downloadRoomPackage(settings, 4, dir.string()));
     EXPECT_TRUE(files().empty());
+}
+
+// A package that moves fast enough for the low-speed rule but never ends, and one far past
+// the size cap: both are given up in bounded time and leave nothing behind.
+TEST_F(HttpTest, ADownloadPastItsTimeOrSizeIsGivenUp) {
+    server.Get("/selk2/MMpay/scene4.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size_t{4} << 30, "application/zip", [](size_t, size_t, httplib::DataSink& sink) {
+            static const std::string chunk(4096, 'z');
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // about 200 KiB/s
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    const struct {
+        const char* what;
+        long timeoutS;
+        long long maxBytes;
+    } cases[] = {{"endless", 1, 0}, {"too large", 30, 64 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.downloadTimeoutS = c.timeoutS;
+        settings.downloadMaxBytes = c.maxBytes;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_FALSE(downloadRoomPackage(settings, 4, dir.string()));
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+        EXPECT_TRUE(files().empty());
+    }
 }
 
 TEST_F(HttpTest, WhileTheServerThinksTheRequestKeepsCallingTheWaitHook) {

@@ -23,8 +23,12 @@ struct NetSettings {
     long downloadLowSpeedBytesPerS = 1024;
     // ...for this many seconds. A slow but moving download is never cut off.
     long downloadLowSpeedTimeS = 20;
-    // Whole-transfer limit of a download; 0 means none (the low-speed rule still applies).
-    long downloadTimeoutS = 0;
+    // Whole-transfer limit of a download, in real time whatever the frame rate: a trickle
+    // just above the low-speed limit would otherwise never end. 0 means none.
+    long downloadTimeoutS = 600;
+    // A download that grows past this many bytes is given up (a shipped package is a few
+    // megabytes; a server could send any amount).
+    long long downloadMaxBytes = 64ll << 20;
     // How long the start-up waits for the hall server's next answer before it asks the
     // player what to do (a server that refuses a login answers with silence).
     double hallAnswerTimeoutS = 10;

@@ -42,9 +42,17 @@ bool downloadRoomPackage(const NetSettings& settings, int room, const std::strin
     request.lowSpeedBytesPerS = settings.downloadLowSpeedBytesPerS;
     request.lowSpeedTimeS = settings.downloadLowSpeedTimeS;
     std::string error;
+    long long received = 0;
+    bool tooLarge = false;
     bool ok = performHttp(request, [&](const char* data, size_t size) {
+        received += static_cast<long long>(size);
+        if (settings.downloadMaxBytes > 0 && received > settings.downloadMaxBytes) {
+            tooLarge = true;
+            return false;
+        }
         return std::fwrite(data, 1, size, file.get()) == size;
     }, &error);
+    if (tooLarge) error = "the package is larger than " + std::to_string(settings.downloadMaxBytes) + " bytes";
     // A full disk may only show when the last bytes are flushed.
     if (std::fclose(file.release()) != 0 && ok) {
         ok = false;

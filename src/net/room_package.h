@@ -21,7 +21,8 @@ std::string roomPackageFileName(int room);
 
 // True when the package now lies complete at `writableDir`/scene<room>.zip. A room without
 // a package fails without network traffic. A download is cut off when it stays below the
-// settings' low-speed limit for their low-speed time.
+// settings' low-speed limit for their low-speed time, when it runs past their download
+// time-out, and when it grows past their size cap.
 bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir);
 
 }  // namespace net

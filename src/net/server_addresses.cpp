@@ -12,6 +12,8 @@ namespace {
 
 // A dotted IPv4 address is at most 15 characters; longer tokens only need to stay invalid.
 constexpr size_t kMaxToken = 64;
+// The answer is one short line; past this much a server is only keeping the client busy.
+constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -88,10 +90,14 @@ bool requestServerAddresses(const NetSettings& settings, ServerAddresses& target
     request.followRedirects = true;
     ServerAddressParser parser(target);
     std::string error;
+    size_t received = 0;
     const bool ok = performHttp(request, [&](const char* data, size_t size) {
+        received += size;
+        if (received > kMaxAnswerBytes) return false;
         parser.feed(std::string_view(data, size));
         return true;
     }, &error);
+    if (!ok && received > kMaxAnswerBytes) error = "the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
     if (!ok) eng::log("net: server address request failed: %s", error.c_str());
     return ok;
 }

@@ -55,7 +55,7 @@ std::string unusableAddresses(const ServerAddresses& a);
 // GET of the address path on the configured host (redirects followed). True when the
 // transfer completed, whatever the answer held: the start-up screen then posts
 // "loadIpFinish". False on a failed transfer (no handle, connect failure, time-out, HTTP
-// error status); `target` then holds what had been parsed before the failure.
+// error status, an answer longer than 64 KiB); `target` then holds what had been parsed before the failure.
 bool requestServerAddresses(const NetSettings& settings, ServerAddresses& target);
 
 }  // namespace net

@@ -1,41 +1,73 @@
 #include "net/stored_account.h"
 
+#include "data/save_file.h"
 #include "engine/base/log.h"
+#include "engine/resource/file_utils.h"
 #include "engine/store/credential_store.h"
 #include "engine/store/key_value_store.h"
+#include "net/account_copies.h"
 #include "net/link_restore.h"
 
 namespace net {
 
-Account storedAccount() {
+namespace {
+
+// The account as an earlier installation kept it: the name in the key-value store, the
+// password in the credential store (or, earlier still, in the clear beside the name).
+Account legacyAccount() {
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     eng::CredentialStore& secrets = eng::CredentialStore::instance();
     Account account;
     account.name = kv.getString(kAccountNameKey);
-    if (secrets.has(kAccountPasswordKey)) {
-        account.password = secrets.get(kAccountPasswordKey);
-        if (kv.contains(kAccountPasswordKey)) kv.remove(kAccountPasswordKey);
-    } else if (kv.contains(kAccountPasswordKey)) {
-        account.password = kv.getString(kAccountPasswordKey);
-        if (secrets.set(kAccountPasswordKey, account.password)) {
-            kv.remove(kAccountPasswordKey);
-            kv.flush();
-        } else {
-            eng::log("net: the account password could not be moved to the credential store");
+    account.password = secrets.has(kAccountPasswordKey) ? secrets.get(kAccountPasswordKey)
+                                                         : kv.getString(kAccountPasswordKey);
+    return account;
+}
+
+void forgetLegacyAccount() {
+    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+    bool changed = false;
+    for (const char* key : {kAccountNameKey, kAccountPasswordKey}) {
+        if (kv.contains(key)) {
+            kv.remove(key);
+            changed = true;
         }
+    }
+    if (changed) kv.flush();
+    eng::CredentialStore::instance().remove(kAccountPasswordKey);
+}
+
+}  // namespace
+
+Account storedAccount() {
+    Account account = loadAccountCopies();
+    if (!account.name.empty()) return account;
+    account = legacyAccount();
+    if (account.name.empty() || account.password.empty()) return {};
+    if (writeAccountCopies(account)) {
+        forgetLegacyAccount();
+        eng::log("account: %s moved into the private copies", account.name.c_str());
     }
     return account;
 }
 
 bool storeAccount(const Account& account) {
-    // The name goes in only with its password: a name whose password was refused would
-    // pair with the earlier account's password, an account nobody can log in to.
-    if (!eng::CredentialStore::instance().set(kAccountPasswordKey, account.password)) return false;
-    eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-    const bool nameStored = kv.setString(kAccountNameKey, account.name);
-    if (kv.contains(kAccountPasswordKey)) kv.remove(kAccountPasswordKey);
-    kv.flush();
-    return nameStored;
+    if (!writeAccountCopies(account)) return false;
+    forgetLegacyAccount();
+    return true;
+}
+
+bool accountTraces() {
+    const AccountCopies copies = readAccountCopies();
+    if (copies.first == CopyState::Damaged || copies.second == CopyState::Damaged) return true;
+    const Account legacy = legacyAccount();
+    if (!legacy.name.empty() || !legacy.password.empty()) return true;
+    // Progress in the save files belongs to an account, even when nothing names it.
+    eng::FileUtils& fu = eng::FileUtils::instance();
+    auto saved = [&](const char* file) {
+        return fu.isFileExist(fu.writablePath(file)) ? data::readSaveFile(file) : 0;
+    };
+    return saved(data::kGamePlayerlv) > 1 || saved(data::kGameExp) > 0;
 }
 
 bool restoreHallLink(TcpClientSocket& socket, const std::string& address, uint16_t port) {
