@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 
+#include "engine/resource/plist.h"
 #include "support/player_session.h"
 
 namespace e2e {
@@ -61,11 +63,27 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     EXPECT_FALSE(player.outputLines("hall: entering room 1").empty());
     ASSERT_TRUE(fs::is_regular_file(tape));
 
-    // The account's password never goes on the tape: a stand-in does.
+    // The account's password never goes on the tape, from any file of the private folder (the
+    // credential file, the account's copies): a stand-in does. The tape holds files in hexadecimal.
     const std::string taped = fileBytes(tape);
-    const std::string password = fileBytes(player.writable() / "private/credentials.plist");
     EXPECT_EQ(taped.find("replay-stand-in"), std::string::npos) << "the file's text is hexadecimal";
-    ASSERT_FALSE(password.empty());
+    auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+        return out;
+    };
+    std::vector<std::string> passwords;
+    for (const auto& entry : fs::directory_iterator(player.writable() / "private")) {
+        const std::string bytes = fileBytes(entry.path());
+        const auto v = eng::parsePlist(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (v && v->isDict() && (*v)["UserPassWard"].isString()) passwords.push_back((*v)["UserPassWard"].asString());
+    }
+    ASSERT_FALSE(passwords.empty()) << "the account's password is kept in the private folder";
+    for (const std::string& password : passwords) {
+        ASSERT_GE(password.size(), 8u);
+        EXPECT_EQ(taped.find(hex(password)), std::string::npos) << "the password is on the tape";
+    }
 
     // The volley caught fish, and the server credited them.
     EXPECT_GT(serverField(account, "credited"), 0);
@@ -82,8 +100,11 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     EXPECT_NE(fileBytes(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
     EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins) << "the same coins after the replay";
     EXPECT_NE(coins, 5000) << "shots were paid for";
-    const std::string secrets = fileBytes(replayer.writable() / "private/credentials.plist");
-    EXPECT_NE(secrets.find("replay-stand-in"), std::string::npos) << "a replay starts from a stand-in secret";
+    for (const auto& entry : fs::directory_iterator(replayer.writable() / "private")) {
+        const std::string secrets = fileBytes(entry.path());
+        for (const std::string& password : passwords)
+            EXPECT_EQ(secrets.find(password), std::string::npos) << entry.path() << " holds the real password";
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 
 // The starting file `path` (relative to the writable directory) as it goes on the tape:
-// the credential file with every value replaced by a stand-in, the rest as they are.
+// every file of the owner-only folder (the credential file, the account's copies) with each
+// value replaced by a stand-in, the rest as they are.
 std::optional<std::string> tapedStartingFile(const std::string& path, const std::string& bytes);
 
 // What stands for a secret in a recording.
