@@ -57,18 +57,23 @@ void AllRobot::initplayer(int count, int type, const std::string& playerName) {
     Uniform& u = m_u;
     stageTicks = {int(u() * 50 + 50),  int(u() * 50 + 100), int(u() * 50 + 150),
                   int(u() * 30 + 200), int(u() * 30 + 230), int(u() * 30 + 260)};
-    const NameSource& names = m_names ? m_names : NameSource(configuredName);
     const int robots = std::max(count, 0);
     entries.reserve(static_cast<size_t>(robots) + 1);
     for (int k = 0; k <= robots; ++k) {
         MyStruct e = drawEntrant();
-        e.name = names(int(u() * kNames));
-        entries.push_back(std::move(e));
+        e.name = int(u() * kNames);
+        entries.push_back(e);
     }
     MyStruct& player = entries.back();
     player.isPlayer = true;
     player.score = 0;
-    player.name = playerName;
+    player.name = MyStruct::kPlayerName;
+    m_playerName = playerName;
+}
+
+std::string AllRobot::nameOf(const MyStruct& e) const {
+    if (e.isPlayer || e.name == MyStruct::kPlayerName) return m_playerName;
+    return m_names ? m_names(e.name) : configuredName(e.name);
 }
 
 MyStruct AllRobot::drawEntrant() {
