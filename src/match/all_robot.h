@@ -97,13 +97,7 @@ private:
 
     std::vector<MyStruct> entries;
     // The scratch of sortStable, kept from tick to tick.
-    struct SortKey {
-        int64_t score;
-        uint32_t place;  // in the previous order
-    };
-    std::vector<SortKey> m_sortKeys;
-    std::vector<uint64_t> m_sortPacked;
-    std::vector<uint32_t> m_sortOrder;
+    std::vector<uint32_t> m_sortCount;
     std::vector<MyStruct> m_sortSpare;
     std::array<int, 6> stageTicks{};
     int fieldType = 0;
