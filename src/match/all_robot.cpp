@@ -134,8 +134,16 @@ int AllRobot::win(bool burst) {
         if (r < 11) return u.below(0.1) ? int(u() * 699 + 300) : 0;
         return u.below(0.08) ? int(u() * 699 + 300) : 0;
     }
-    const int i = std::clamp(int(u() * 22 - 0.00001), 0, 21);
-    return u() < kChance[static_cast<size_t>(i)] ? kMultiple[static_cast<size_t>(i)] : 0;
+    return calmWin();
+}
+
+int AllRobot::calmWin() {
+    // Written without branches: the outcome of a shot is a coin toss the processor cannot
+    // foresee, and the draws come in the same order as ever.
+    Uniform& u = m_u;
+    const size_t i = static_cast<size_t>(std::clamp(int(u() * 22 - 0.00001), 0, 21));
+    const double roll = u();
+    return kMultiple[i] & -int(roll < kChance[i]);
 }
 
 void AllRobot::sortandshoot(int64_t playerScore) {
@@ -146,7 +154,13 @@ void AllRobot::sortandshoot(int64_t playerScore) {
             e.score = playerScore;
             continue;
         }
-        for (int s = 0; s < e.shots; ++s) e.score += int64_t{win(burst)} * e.bet;
+        // The wins summed first: the same total as adding each shot's win times the bet.
+        int64_t multiples = 0;
+        if (burst)
+            for (int s = 0; s < e.shots; ++s) multiples += win(true);
+        else
+            for (int s = 0; s < e.shots; ++s) multiples += calmWin();
+        e.score += multiples * e.bet;
     }
     sortStable();
 }

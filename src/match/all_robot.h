@@ -93,6 +93,7 @@ private:
 
     MyStruct drawEntrant();
     int win(bool burst);
+    int calmWin();
     void sortStable();
 
     std::vector<MyStruct> entries;
