@@ -125,6 +125,15 @@ bool AllRobot::isBurstTick() const {
     return false;
 }
 
+inline int AllRobot::calmWin() {
+    // Written without branches: the outcome of a shot is a coin toss the processor cannot
+    // foresee, and the draws come in the same order as ever.
+    Uniform& u = m_u;
+    const size_t i = static_cast<size_t>(std::clamp(int(u() * 22 - 0.00001), 0, 21));
+    const double roll = u();
+    return kMultiple[i] & -int(roll < kChance[i]);
+}
+
 int AllRobot::win(bool burst) {
     Uniform& u = m_u;
     if (burst) {
@@ -137,14 +146,6 @@ int AllRobot::win(bool burst) {
     return calmWin();
 }
 
-int AllRobot::calmWin() {
-    // Written without branches: the outcome of a shot is a coin toss the processor cannot
-    // foresee, and the draws come in the same order as ever.
-    Uniform& u = m_u;
-    const size_t i = static_cast<size_t>(std::clamp(int(u() * 22 - 0.00001), 0, 21));
-    const double roll = u();
-    return kMultiple[i] & -int(roll < kChance[i]);
-}
 
 void AllRobot::sortandshoot(int64_t playerScore) {
     ++tickCount;
