@@ -57,18 +57,23 @@ void AllRobot::initplayer(int count, int type, const std::string& playerName) {
     Uniform& u = m_u;
     stageTicks = {int(u() * 50 + 50),  int(u() * 50 + 100), int(u() * 50 + 150),
                   int(u() * 30 + 200), int(u() * 30 + 230), int(u() * 30 + 260)};
-    const NameSource& names = m_names ? m_names : NameSource(configuredName);
     const int robots = std::max(count, 0);
     entries.reserve(static_cast<size_t>(robots) + 1);
     for (int k = 0; k <= robots; ++k) {
         MyStruct e = drawEntrant();
-        e.name = names(int(u() * kNames));
-        entries.push_back(std::move(e));
+        e.name = int(u() * kNames);
+        entries.push_back(e);
     }
     MyStruct& player = entries.back();
     player.isPlayer = true;
     player.score = 0;
-    player.name = playerName;
+    player.name = MyStruct::kPlayerName;
+    m_playerName = playerName;
+}
+
+std::string AllRobot::nameOf(const MyStruct& e) const {
+    if (e.isPlayer || e.name == MyStruct::kPlayerName) return m_playerName;
+    return m_names ? m_names(e.name) : configuredName(e.name);
 }
 
 MyStruct AllRobot::drawEntrant() {
@@ -120,6 +125,15 @@ bool AllRobot::isBurstTick() const {
     return false;
 }
 
+inline int AllRobot::calmWin() {
+    // Written without branches: the outcome of a shot is a coin toss the processor cannot
+    // foresee, and the draws come in the same order as ever.
+    Uniform& u = m_u;
+    const size_t i = static_cast<size_t>(std::clamp(int(u() * 22 - 0.00001), 0, 21));
+    const double roll = u();
+    return kMultiple[i] & -int(roll < kChance[i]);
+}
+
 int AllRobot::win(bool burst) {
     Uniform& u = m_u;
     if (burst) {
@@ -129,9 +143,9 @@ int AllRobot::win(bool burst) {
         if (r < 11) return u.below(0.1) ? int(u() * 699 + 300) : 0;
         return u.below(0.08) ? int(u() * 699 + 300) : 0;
     }
-    const int i = std::clamp(int(u() * 22 - 0.00001), 0, 21);
-    return u() < kChance[static_cast<size_t>(i)] ? kMultiple[static_cast<size_t>(i)] : 0;
+    return calmWin();
 }
+
 
 void AllRobot::sortandshoot(int64_t playerScore) {
     ++tickCount;
@@ -141,7 +155,13 @@ void AllRobot::sortandshoot(int64_t playerScore) {
             e.score = playerScore;
             continue;
         }
-        for (int s = 0; s < e.shots; ++s) e.score += int64_t{win(burst)} * e.bet;
+        // The wins summed first: the same total as adding each shot's win times the bet.
+        int64_t multiples = 0;
+        if (burst)
+            for (int s = 0; s < e.shots; ++s) multiples += win(true);
+        else
+            for (int s = 0; s < e.shots; ++s) multiples += calmWin();
+        e.score += multiples * e.bet;
     }
     sortStable();
 }
@@ -150,8 +170,8 @@ void AllRobot::sortStable() {
     // Highest score first; tied entrants keep their previous order. From one tick to the
     // next most of the order stands, and an insertion sort moves few entries. The first tick
     // of a field, a burst or a steering reorders much of it, which would cost the insertion
-    // sort the square of the field's size: then the scores are sorted as small keys (score,
-    // previous place) and the entries moved once into their places. Both give the same order.
+    // sort the square of the field's size: then a radix sort, linear in the field. Both give
+    // the same order.
     const size_t n = entries.size();
     size_t descents = 0;
     for (size_t i = 1; i < n; ++i) descents += entries[i] > entries[i - 1];
@@ -165,35 +185,27 @@ void AllRobot::sortStable() {
         }
         return;
     }
-    // One 64-bit key per entrant when the scores fit beside the places (always in a real
-    // match): the highest score first, then the earlier place.
-    unsigned placeBits = 1;
-    while ((size_t{1} << placeBits) < n) ++placeBits;
-    const int64_t scoreLimit = int64_t{1} << (63 - placeBits);
-    bool packable = true;
-    for (const MyStruct& e : entries) packable = packable && e.score >= 0 && e.score < scoreLimit;
-    std::vector<uint32_t>& order = m_sortOrder;
-    order.resize(n);
-    if (packable) {
-        std::vector<uint64_t>& packed = m_sortPacked;
-        packed.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            packed[i] = (uint64_t(scoreLimit - 1 - entries[i].score) << placeBits) | i;
-        std::sort(packed.begin(), packed.end());
-        const uint64_t mask = (uint64_t{1} << placeBits) - 1;
-        for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(packed[i] & mask);
-    } else {
-        std::vector<SortKey>& keys = m_sortKeys;
-        keys.resize(n);
-        for (size_t i = 0; i < n; ++i) keys[i] = {entries[i].score, static_cast<uint32_t>(i)};
-        std::sort(keys.begin(), keys.end(),
-                  [](const SortKey& a, const SortKey& b) { return a.score != b.score ? a.score > b.score : a.place < b.place; });
-        for (size_t i = 0; i < n; ++i) order[i] = keys[i].place;
+    // A stable radix sort on the distance below the highest score, 11 bits a pass, only as
+    // many passes as the scores' spread needs: ties keep their previous order by itself.
+    int64_t high = entries[0].score, low = entries[0].score;
+    for (const MyStruct& e : entries) {
+        high = std::max(high, e.score);
+        low = std::min(low, e.score);
     }
-    std::vector<MyStruct>& sorted = m_sortSpare;
-    sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[order[i]]);
-    entries.swap(sorted);
+    const uint64_t spread = uint64_t(high) - uint64_t(low);
+    constexpr unsigned kBits = 11;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    std::vector<MyStruct>& spare = m_sortSpare;
+    spare.resize(n);
+    std::vector<uint32_t>& count = m_sortCount;
+    for (unsigned shift = 0; shift < 64 && (spread >> shift) != 0; shift += kBits) {
+        count.assign(kBuckets + 1, 0);
+        const auto digit = [&](const MyStruct& e) { return ((uint64_t(high) - uint64_t(e.score)) >> shift) & (kBuckets - 1); };
+        for (const MyStruct& e : entries) ++count[digit(e) + 1];
+        for (size_t d = 1; d <= kBuckets; ++d) count[d] += count[d - 1];
+        for (const MyStruct& e : entries) spare[count[digit(e)]++] = e;
+        entries.swap(spare);
+    }
 }
 
 int AllRobot::getmyrank() {

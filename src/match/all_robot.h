@@ -27,8 +27,11 @@
 
 #include "state/all_robot_state.h"
 
+// Small and trivially movable, so the tick's sort moves little: the name is an index into
+// the name table (kPlayerName for the player), looked up only when the board shows it.
 struct MyStruct {
-    std::string name;
+    static constexpr int kPlayerName = -1;
+    int name = kPlayerName;
     int64_t score = 0;
     int8_t group = 0;  // the entrant's class, 0..3
     int shots = 0;     // simulated shots per tick
@@ -62,6 +65,8 @@ public:
     int getmyrank();
 
     const std::vector<MyStruct>& getEntries() const { return entries; }
+    // The shown name of an entrant of this field.
+    std::string nameOf(const MyStruct& e) const;
     int size() const { return static_cast<int>(entries.size()); }
     int getTickCount() const { return tickCount; }
     const std::array<int, 6>& getStageTicks() const { return stageTicks; }
@@ -88,21 +93,17 @@ private:
 
     MyStruct drawEntrant();
     int win(bool burst);
+    int calmWin();
     void sortStable();
 
     std::vector<MyStruct> entries;
     // The scratch of sortStable, kept from tick to tick.
-    struct SortKey {
-        int64_t score;
-        uint32_t place;  // in the previous order
-    };
-    std::vector<SortKey> m_sortKeys;
-    std::vector<uint64_t> m_sortPacked;
-    std::vector<uint32_t> m_sortOrder;
+    std::vector<uint32_t> m_sortCount;
     std::vector<MyStruct> m_sortSpare;
     std::array<int, 6> stageTicks{};
     int fieldType = 0;
     int tickCount = 0;
     Uniform m_u;
     NameSource m_names;
+    std::string m_playerName;
 };

@@ -39,14 +39,14 @@ TEST_F(AllRobotTest, TheFieldHoldsTheRobotsAndThePlayerLast) {
     field.initplayer(300, 1, "me");
     ASSERT_EQ(field.size(), 301);
     EXPECT_TRUE(field.getEntries().back().isPlayer);
-    EXPECT_EQ(field.getEntries().back().name, "me");
+    EXPECT_EQ(field.nameOf(field.getEntries().back()), "me");
     EXPECT_EQ(field.getmyrank(), 301);
     EXPECT_EQ(AllRobot::myrank, 301);
     std::set<std::string> names;
     for (const MyStruct& e : field.getEntries()) {
         EXPECT_EQ(e.score, 0);
         if (e.isPlayer) continue;
-        names.insert(e.name);
+        names.insert(field.nameOf(e));
         EXPECT_GE(e.group, 0);
         EXPECT_LE(e.group, 3);
         EXPECT_GE(e.shots, 0);
@@ -110,15 +110,17 @@ TEST_F(AllRobotTest, ThePlayerCarriesTheScorePassedAtEachTick) {
 // Bursts come only in the four ticks after each stage tick; at other ticks a shot wins at
 // most 45 times its bet, in a burst up to 998 times.
 TEST_F(AllRobotTest, BurstsComeInTheFourTicksAfterEachStage) {
-    field.setNameSource([k = 0](int) mutable { return "r" + std::to_string(k++); });
     field.initplayer(2000, 4, "me");
     const auto stages = field.getStageTicks();
     int bursts = 0;
     int64_t biggestCalm = 0, biggestBurst = 0;
     std::vector<int64_t> before(size_t(field.size()));
     for (int tick = 1; tick <= 299; ++tick) {
-        std::map<std::string, int64_t> was;
-        for (const MyStruct& e : field.getEntries()) was[e.name + "/" + std::to_string(e.shots)] = e.score;
+        // An entrant is known by its name number and shots; the few that share both are left out.
+        std::map<std::pair<int, int>, int64_t> was;
+        std::set<std::pair<int, int>> shared;
+        for (const MyStruct& e : field.getEntries())
+            if (!was.emplace(std::pair(e.name, e.shots), e.score).second) shared.insert({e.name, e.shots});
         field.sortandshoot(0);
         bool expected = false;
         for (int s : stages) expected |= tick > s && tick <= s + 4;
@@ -126,8 +128,8 @@ TEST_F(AllRobotTest, BurstsComeInTheFourTicksAfterEachStage) {
         bursts += field.isBurstTick();
         for (const MyStruct& e : field.getEntries()) {
             if (e.isPlayer) continue;
-            const auto w = was.find(e.name + "/" + std::to_string(e.shots));
-            if (w == was.end()) continue;
+            const auto w = was.find({e.name, e.shots});
+            if (w == was.end() || shared.count(w->first)) continue;
             const int64_t perShot = e.shots ? (e.score - w->second) / 5 : 0;  // bet 5
             (expected ? biggestBurst : biggestCalm) = std::max(expected ? biggestBurst : biggestCalm, perShot);
         }
@@ -144,11 +146,11 @@ TEST_F(AllRobotTest, TiedScoresKeepThePreviousOrder) {
     e[1].score = 500;
     e[2].score = 500;
     e[3].score = 500;
-    const std::string second = e[1].name, third = e[2].name;
+    const std::string second = field.nameOf(e[1]), third = field.nameOf(e[2]);
     field.sortandshoot(500);  // the player ties the three ahead of it
     EXPECT_EQ(field.getmyrank(), 5) << "a tie does not pass";
-    EXPECT_EQ(field.getEntries()[1].name, second);
-    EXPECT_EQ(field.getEntries()[2].name, third);
+    EXPECT_EQ(field.nameOf(field.getEntries()[1]), second);
+    EXPECT_EQ(field.nameOf(field.getEntries()[2]), third);
     field.sortandshoot(501);
     EXPECT_EQ(field.getmyrank(), 2);
 }

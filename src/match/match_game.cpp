@@ -203,7 +203,7 @@ void MatchGame::showBoardScores() {
     const auto& e = m_field.getEntries();
     int row = 0;
     for (size_t k = 0; k < e.size() && row < 3; ++k) {
-        bs_jfb_n[row]->setString(e[k].name);
+        bs_jfb_n[row]->setString(m_field.nameOf(e[k]));
         bs_jfb_l[row]->setString(eng::stringFormat("%lld", static_cast<long long>(e[k].score)));
         ++row;
     }
