@@ -1,0 +1,198 @@
+// The tour of the game: the reefshot program played headless against the reference server
+// as a new player plays it, through every screen: the first start, the hall and each of its
+// windows, the twelve rooms with their downloads, the skills, a level-up, a mission, each
+// reward, a match of every tier and the relief match, and the leave-the-game dialog.
+//
+// At every screen a screenshot and a scene dump go into build/tour/<case>/, kept after the
+// run so that a person can page through them. A case fails when a screen is not reached,
+// when the game asked for a picture, animation, sound or text it does not have, when a label
+// shows nothing, or when something is drawn at the corner of the screen because it was never
+// placed.
+//
+// The server's settings make each step reachable at once: a new account's balances, the
+// sign-up checks of the matches off and no least match length (a headless match of 4:59 takes
+// a few seconds of real time); levels, VIP and rooms are set through the admin line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+
+#include "support/player_session.h"
+#include "support/scene_check.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Nodes the screens put at the corner of the screen on purpose.
+const std::vector<AtOriginOnPurpose> kAtOriginOnPurpose = {
+};
+
+class TourTest : public PlayerSessionTest {
+protected:
+    void SetUp() override {
+        PlayerSessionTest::SetUp();
+        if (HasFatalFailure()) return;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        shots = fs::path(REEFSHOT_TOUR_DIR) / test->name();
+        fs::remove_all(shots);
+        fs::create_directories(shots);
+        std::cout << "the tour's screens: " << shots.string() << "\n";
+    }
+    std::string serverSettings() const override {
+        return std::string(support::kFastPasswordSettings) +
+               "start.coins = 5000\nstart.diamonds = 480\n"
+               "match.min_seconds = 0\nmatch.rank_check = off\nmatch.sign_up = off\n";
+    }
+    // The server offers the room packages the build made.
+    void prepareServerData() override {
+        fs::create_directories(server.packagesDir());
+        for (int room = 4; room <= 12; ++room) {
+            const std::string name = "scene" + std::to_string(room) + ".zip";
+            fs::copy_file(fs::path(REEFSHOT_PACKAGES_DIR) / name, server.packagesDir() / name,
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+
+    // The script lines that keep the screen as it is now under `name`.
+    std::string keep(const std::string& name) const {
+        const std::string at = (shots / name).string();
+        return "screenshot " + at + ".png\ndump " + at + ".json\n";
+    }
+
+    // Runs the game to the end of `script` and checks what it showed: every screen reached
+    // (an await line that times out ends the run with a failure), nothing asked for and
+    // missing, and no fault on the screens this run kept.
+    void play(const std::string& script, const std::vector<std::string>& extra) {
+        std::set<fs::path> before;
+        for (const auto& e : fs::directory_iterator(shots)) before.insert(e.path());
+        const int status = player.run(script, extra);
+        // The game's own account of the run, beside its screens.
+        std::ofstream(shots / ("run-" + std::to_string(++runs) + ".txt")) << player.output();
+        EXPECT_EQ(status, 0) << "a screen was not reached:\n" << tail(player.output());
+        const std::vector<std::string> missing = missingNames(player.output());
+        EXPECT_TRUE(missing.empty()) << "asked for and missing:\n" << joined(missing);
+        for (const auto& e : fs::directory_iterator(shots)) {
+            if (e.path().extension() != ".json" || before.count(e.path())) continue;
+            std::ifstream in(e.path());
+            const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+            if (dump.is_discarded()) {
+                ADD_FAILURE() << e.path() << " is no scene dump";
+                continue;
+            }
+            const std::vector<std::string> faults = sceneFaults(dump, kAtOriginOnPurpose);
+            EXPECT_TRUE(faults.empty()) << e.path().filename() << ":\n" << joined(faults);
+        }
+    }
+    // The dump kept under `name`, as text (empty when there is none).
+    std::string kept(const std::string& name) const { return fileBytes(shots / (name + ".json")); }
+
+    // A first run to the hall makes the account the case plays with.
+    std::string newAccount() {
+        EXPECT_EQ(player.run("await-screen hall\nwait 10\n", {"--hall"}), 0) << player.output();
+        return player.loggedInAccount();
+    }
+    void adminOk(const std::string& command) {
+        const std::string answer = admin(command);
+        EXPECT_EQ(answer.rfind("ok", 0), 0u) << command << ": " << answer;
+    }
+
+    static std::string tail(const std::string& text) {
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
+
+    fs::path shots;
+    int runs = 0;
+};
+
+// The first start of a new player, the hall and every window it opens, room 1 entered from
+// its card, and the VIP gift of a second start.
+TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
+    const std::string first =
+        "await-screen logo\nwait 10\n" + keep("01-logo") +
+        "await-screen title\nwait 70\n" + keep("02-title") +
+        "tap 340 154\n"  // the rooms
+        "await-screen profile\nwait 30\n" + keep("03-profile") +
+        "tap 512 154\n"  // OK
+        "await-screen hall\nrun-real 1.5\n" + keep("04-login-reward") +
+        "tap 211 476\nrun-real 2\n" + keep("05-login-reward-paid") +
+        "tap 934 615\nwait 40\n" + keep("06-hall") +
+        // The red packet: the window, grabbed, its notice.
+        "tap 50 624\nwait 40\n" + keep("07-red-packet") +
+        "tap 512 302\nrun-real 2.5\n" + keep("08-red-packet-opened") +
+        "tap 512 302\nwait 30\n"
+        // The multiplier unlock: the window, the next entry unlocked, closed.
+        "tap 205 64\nwait 40\n" + keep("09-unlock") +
+        "tap 242 364\nrun-real 1\n" + keep("10-unlocked") +
+        "tap 882 543\nwait 30\n"
+        // The cannon workshop, closed below level 3: its notice.
+        "tap 512 64\nwait 30\n" + keep("11-workshop-notice") +
+        "wait 150\n"
+        // The challenge, not open yet: its notice.
+        "tap 819 64\nwait 30\n" + keep("13-challenge") +
+        "wait 150\n"
+        // The player's profile from the avatar, closed.
+        "tap 200 720\nwait 30\n" + keep("14-profile-window") +
+        "tap 972 654\nwait 30\n"
+        // The settings drop-down, the help, the mail.
+        "tap 974 50\nwait 40\n" + keep("16-settings") +
+        "tap 974 240\nwait 40\n" + keep("17-help") +
+        "tap 702 524\nwait 30\n"
+        "tap 974 50\nwait 40\ntap 974 300\nwait 40\n" + keep("18-mail") +
+        "tap 902 598\nwait 30\n"
+        // The relief match's button, for a player it is not for: its notice.
+        "tap 50 518\nwait 30\n" + keep("19-relief-notice") +
+        "wait 150\n"
+        // The match face and its four tiers, then back to the rooms.
+        "tap 964 508\nwait 60\n" + keep("20-match-face") +
+        "tap 128 64\nwait 90\n" + keep("21-match-tier-1") +
+        "tap 384 64\nwait 90\n" + keep("22-match-tier-2") +
+        "tap 640 64\nwait 90\n" + keep("23-match-tier-3") +
+        "tap 896 64\nwait 90\n" + keep("24-match-tier-4") +
+        "tap 212 634\nwait 60\n" + keep("25-rooms-again") +
+        // Room 1 from its card: unlocked for nothing, entered, a volley, back to the hall.
+        "tap 512 422\nwait 30\n" + keep("26-room-1-unlock") +
+        "tap 512 288\nwait 30\n"
+        "tap 512 422\n"
+        "await-screen loading\nwait 4\n" + keep("27-loading") +
+        "await-room\nwait 60\n" + keep("28-room-1") +
+        "down 512 420\nwait 480\nup 512 420\nawait-credits\nwait 30\n" + keep("29-room-1-volley") +
+        "key back\nwait 30\n" + keep("30-room-1-leave") +
+        "tap 512 288\n"  // OK
+        "await-screen hall\nrun-real 1\n" + keep("31-hall-again");
+    play(first, {});
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty());
+    EXPECT_FALSE(player.outputLines("login reward: day 1 paid").empty());
+    EXPECT_FALSE(player.outputLines("coins paid").empty()) << "the red packet";
+    EXPECT_FALSE(player.outputLines("unlock: entry").empty());
+    EXPECT_GT(serverField(account, "credited"), 0) << "room 1's volley caught fish";
+
+    // Level 10 and a VIP now: the cannon upgrade, the gift of the day and its celebration;
+    // then the leave-the-game dialog, and leaving.
+    adminOk("profile " + account + " 5000 " + std::to_string(serverField(account, "coins")) + " " +
+            std::to_string(serverField(account, "diamonds")) + " 10");
+    adminOk("vip " + account + " 1");
+    storeInt(data::kPlayerVip, 1);
+    const std::string second =
+        "await-screen hall\nrun-real 1.5\n"
+        "tap 934 615\nwait 10\n"  // today's login reward is taken: its window closes
+        "tap 512 64\nwait 30\n" + keep("32-upgrade") +
+        "tap 826 172\nrun-real 1\n" + keep("33-upgraded") +
+        "key back\nawait-screen hall\nrun-real 1.5\n"
+        "tap 974 618\nrun-real 2.5\n" + keep("34-vip-gift") +
+        "tap 512 199\nwait 30\n"
+        "key back\nwait 30\n" + keep("35-leave-the-game") +
+        "tap 422 288\nwait 30\n";
+    play(second, {"--hall"});
+    EXPECT_EQ(serverField(account, "scope"), 1);
+    EXPECT_FALSE(player.outputLines("VIP gift of").empty());
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+}  // namespace
+}  // namespace e2e
