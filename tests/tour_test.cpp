@@ -194,5 +194,77 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 
+
+// Each of the twelve rooms entered through its loading screen, its package downloaded from
+// the server when it has one (rooms 4 to 12), a volley fired and a catch credited.
+TEST_F(TourTest, EveryRoomWithItsDownloadAShotAndACatch) {
+    const std::string account = newAccount();
+    ASSERT_FALSE(account.empty());
+    for (int room = 0; room < 12; ++room) adminOk("unlock-room " + account + " " + std::to_string(room));
+    adminOk("max-multiplier " + account + " 20");
+    adminOk("coins " + account + " 500000");
+    for (int room = 1; room <= 12; ++room) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const std::string at = (room < 10 ? "0" : "") + std::to_string(room) + "-room";
+        const fs::path package = player.writable() / ("scene" + std::to_string(room) + ".zip");
+        EXPECT_FALSE(fs::exists(package));
+        const int64_t credited = serverField(account, "credited");
+        play("await-screen loading\nwait 4\n" + keep(at + "-loading") +
+                 "await-room\nwait 60\n" + keep(at) +
+                 "down 512 420\nwait 480\nup 512 420\nawait-credits\nwait 30\n" + keep(at + "-volley"),
+             {"--room", std::to_string(room)});
+        EXPECT_TRUE(server.waitForLines("login " + account + " room " + std::to_string(room))) << "its own room's login";
+        EXPECT_EQ(fs::exists(package), room >= 4) << "the package was downloaded";
+        EXPECT_GT(serverField(account, "credited"), credited) << "the volley caught a fish";
+    }
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// In a room: every skill, a level-up, the last fish of a mission, the online-time reward.
+TEST_F(TourTest, SkillsALevelUpAMissionAndTheOnlineRewardInARoom) {
+    const std::string account = newAccount();
+    ASSERT_FALSE(account.empty());
+    adminOk("unlock-room " + account + " 4");
+    adminOk("max-multiplier " + account + " 20");
+    // A first visit gives the day's first mission.
+    play("await-room\nwait 30\n", {"--room", "5"});
+    const int target = storedInt(data::kFishKind);
+    EXPECT_EQ(storedInt(data::kMissionKind), 1);
+    // One fish short of the mission, one point short of level 2.
+    storeInt(data::kMissionNum, 19);
+    adminOk("profile " + account + " 99 500000 480 1");
+    // A VIP, for the VIP cannon (the game learns it from its own store).
+    adminOk("vip " + account + " 1");
+    storeInt(data::kPlayerVip, 1);
+    const std::string script =
+        "await-room\nwait 60\n" + keep("01-room") +
+        // The skills, one after the other: the cannon skills hold the station for 10 s
+        // (scope, laser) and about 7 s (VIP).
+        "tap 968 486\nwait 60\n" + keep("02-vip-cannon") + "wait 500\n"
+        "tap 968 150\nwait 60\n" + keep("03-freeze") + "wait 300\n"
+        "tap 968 234\nwait 60\n" + keep("04-speed-up") + "wait 300\n"
+        "tap 968 318\nwait 60\n" + keep("05-scope") +
+        "tap 512 420\nwait 30\n" + keep("06-scope-shot") + "wait 700\n"
+        "tap 968 402\nwait 60\n" + keep("07-laser") +
+        "tap 512 420\nwait 30\n" + keep("08-laser-shot") + "wait 700\n"
+        // The clock of 30 s has run out: the reward box, its window, claim 1.
+        + keep("09-online-reward-ready") +
+        "tap 969 596\nwait 30\n" + keep("10-online-reward") +
+        "tap 254 222\nrun-real 2\n" + keep("11-online-reward-paid") + "wait 150\n"
+        // A volley until the level-up, then the last fish of the mission.
+        "down 512 420\nawait-screen level-up 20\nup 512 420\nwait 30\n" + keep("12-level-up") +
+        "await-credits\nwait 200\n"
+        "show-catch " + std::to_string(target) + " 400 420\nawait-screen mission-done 5\nwait 30\n" + keep("13-mission-done") +
+        "wait 200\n" + keep("14-laser-guide");
+    play(script, {"--room", "5"});
+    for (int skill = 0; skill < 5; ++skill)
+        EXPECT_EQ(player.outputLines("skills: skill " + std::to_string(skill) + " ").size(), 1u) << skill;  // used, bought or shown
+    EXPECT_FALSE(player.outputLines("missions: mission 1 done").empty());
+    EXPECT_FALSE(player.outputLines("online reward: claim 1 paid").empty());
+    EXPECT_GE(player.saveFile(data::kGamePlayerlv), 2);
+    EXPECT_GE(serverField(account, "level"), 2);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
 }  // namespace
 }  // namespace e2e
