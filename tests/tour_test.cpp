@@ -10,8 +10,9 @@
 // placed.
 //
 // The server's settings make each step reachable at once: a new account's balances, the
-// sign-up checks of the matches off and no least match length (a headless match of 4:59 takes
-// a few seconds of real time); levels, VIP and rooms are set through the admin line.
+// sign-up checks of the matches off, no least match length and no least time between boss
+// catches (a headless match of 4:59 takes a few seconds of real time); levels, coins, VIP
+// and rooms are set through the admin line.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,10 @@ protected:
     std::string serverSettings() const override {
         return std::string(support::kFastPasswordSettings) +
                "start.coins = 5000\nstart.diamonds = 480\n"
-               "match.min_seconds = 0\nmatch.rank_check = off\nmatch.sign_up = off\n";
+               "match.min_seconds = 0\nmatch.rank_check = off\nmatch.sign_up = off\ntarget_rank = 20-20\n"
+               // Five headless matches of one account in a minute of real time are five
+               // matches, and the bosses of a headless match come seconds apart.
+               "match.length = 1\nboss.min_seconds = 0\n";
     }
     // The server offers the room packages the build made.
     void prepareServerData() override {
@@ -91,9 +95,12 @@ protected:
     // The dump kept under `name`, as text (empty when there is none).
     std::string kept(const std::string& name) const { return fileBytes(shots / (name + ".json")); }
 
-    // A first run to the hall makes the account the case plays with.
+    // A first start to the hall, as a new player makes it (the profile screen gives the
+    // player a name), makes the account the case plays with.
     std::string newAccount() {
-        EXPECT_EQ(player.run("await-screen hall\nwait 10\n", {"--hall"}), 0) << player.output();
+        const std::string start = "await-screen title\nwait 70\ntap 340 154\n"
+                                  "await-screen profile\nwait 30\ntap 512 154\nawait-screen hall\nwait 10\n";
+        EXPECT_EQ(player.run(start, {}), 0) << player.output();
         return player.loggedInAccount();
     }
     void adminOk(const std::string& command) {
@@ -187,7 +194,7 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
         "tap 974 618\nrun-real 2.5\n" + keep("34-vip-gift") +
         "tap 512 199\nwait 30\n"
         "key back\nwait 30\n" + keep("35-leave-the-game") +
-        "tap 422 288\nwait 30\n";
+        "tap 512 288\nwait 60\n";  // OK: the game ends
     play(second, {"--hall"});
     EXPECT_EQ(serverField(account, "scope"), 1);
     EXPECT_FALSE(player.outputLines("VIP gift of").empty());
@@ -263,6 +270,55 @@ TEST_F(TourTest, SkillsALevelUpAMissionAndTheOnlineRewardInARoom) {
     EXPECT_FALSE(player.outputLines("online reward: claim 1 paid").empty());
     EXPECT_GE(player.saveFile(data::kGamePlayerlv), 2);
     EXPECT_GE(serverField(account, "level"), 2);
+    EXPECT_TRUE(refusals().empty()) << joined(refusals());
+}
+
+// A match of each of the four tiers from the hall's match face, and the relief match from its
+// button, each played to its end with the fire held, its result shown and paid, and back to
+// the hall; last the leave-the-game dialog, and leaving.
+TEST_F(TourTest, AMatchOfEveryTierAndTheReliefMatch) {
+    const std::string account = newAccount();
+    ASSERT_FALSE(account.empty());
+    adminOk("max-multiplier " + account + " 20");
+    const struct {
+        const char* name;
+        const char* level;  // what the tier asks of a player
+        const char* coins;
+        bool vip;
+        const char* button;  // the tier's button on the face, or the relief match's
+        int loginCode;
+    } matches[] = {
+        {"tier-1", "10", "10000", false, "128 64", 90},  {"tier-2", "15", "100000", false, "384 64", 91},
+        {"tier-3", "20", "200000", false, "640 64", 92}, {"tier-4", "30", "400000", true, "896 64", 93},
+        {"relief", "10", "2000", false, "", 89},
+    };
+    for (const auto& m : matches) {
+        SCOPED_TRACE(m.name);
+        adminOk("profile " + account + " 0 " + m.coins + " 480 " + m.level);
+        adminOk(std::string("vip ") + account + (m.vip ? " 1" : " 0"));
+        storeInt(data::kPlayerVip, m.vip ? 1 : 0);
+        const std::string at = m.name;
+        const std::string entry = *m.button ? "tap 964 508\nwait 90\ntap " + std::string(m.button) + "\nwait 90\n" +
+                                                  keep(at + "-1-face") + "tap 795 237\n"  // sign up
+                                            : "tap 50 518\n";
+        std::string script = "await-screen hall\nrun-real 1.5\n";
+        if (&m == &matches[0]) script += "tap 211 476\nrun-real 2\ntap 934 615\nwait 30\n";  // today's login reward
+        script += entry + "wait 30\n" + keep(at + "-2-matchmaking") +
+                  "await-screen loading 30\n" + keep(at + "-3-loading") +
+                  "await-room 30\nwait 60\n" + keep(at + "-4-match") +
+                  // 4:59 is 17,940 frames: the fire held for nearly all of it.
+                  "down 512 450\nwait 9000\n" + keep(at + "-5-half-time") + "wait 8900\nup 512 450\n"
+                  "await-match-end 30\nawait-credits 5\nwait 90\n" + keep(at + "-6-result") +
+                  "tap 422 262\n"  // back, where the panels of every rank have it
+                  "await-screen hall\nrun-real 1\n" + keep(at + "-7-hall");
+        if (&m == &matches[std::size(matches) - 1])
+            script += "key back\nwait 30\n" + keep("leave-the-game") + "tap 512 288\nwait 60\n";
+        play(script, {"--hall"});
+        EXPECT_TRUE(server.waitForLines("login " + account + " room " + std::to_string(m.loginCode)));
+        EXPECT_EQ(player.outputLines("match: over at rank ").size(), 1u) << "the match ended once";
+        EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
+        EXPECT_EQ(player.saveFile(data::kGameZuanshi), serverField(account, "diamonds"));
+    }
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 

@@ -187,11 +187,13 @@ void GameScene::addMenus() {
         item->setVisible(false);
         items.push_back(item);
     }
-    // The VIP daily gift, in the top-left corner, for VIP players only.
+    // The VIP daily gift, in the top-left corner, for VIP players only; below the day's
+    // mission where its panel (some 120 units high) holds the corner.
     if (eng::KeyValueStore::instance().getInt(data::kPlayerVip) != 0) {
         m_vipButton = button(frame("vip_gj.png"), frame("vip_gj.png"), [this](eng::Ref*) { menu_viptequan(); });
         m_vipButton->setScale(1.6f);
-        m_vipButton->setPosition(50, m_visible.height - 40);
+        const float belowMission = m_mission && m_mission->isVisible() ? 135.0f : 0.0f;
+        m_vipButton->setPosition(50, m_visible.height - 40 - belowMission);
         items.push_back(m_vipButton);
     }
     m_menu = eng::Menu::create(items);
