@@ -75,8 +75,11 @@ protected:
         std::set<fs::path> before;
         for (const auto& e : fs::directory_iterator(shots)) before.insert(e.path());
         const int status = player.run(script, extra);
-        // The game's own account of the run, beside its screens.
+        // The game's own account of the run, beside its screens, and its peak memory (the
+        // figure bench/tour_memory reports; its goal is a benchmark's, not this test's).
         std::ofstream(shots / ("run-" + std::to_string(++runs) + ".txt")) << player.output();
+        std::ofstream(shots / "peak-memory.txt", std::ios::app)
+            << "run " << runs << ": peak resident memory " << player.peakKib() << " KiB\n";
         EXPECT_EQ(status, 0) << "a screen was not reached:\n" << tail(player.output());
         const std::vector<std::string> missing = missingNames(player.output());
         EXPECT_TRUE(missing.empty()) << "asked for and missing:\n" << joined(missing);
@@ -100,7 +103,7 @@ protected:
     std::string newAccount() {
         const std::string start = "await-screen title\nwait 70\ntap 340 154\n"
                                   "await-screen profile\nwait 30\ntap 512 154\nawait-screen hall\nwait 10\n";
-        EXPECT_EQ(player.run(start, {}), 0) << player.output();
+        play(start, {});
         return player.loggedInAccount();
     }
     void adminOk(const std::string& command) {

@@ -43,8 +43,11 @@ inline std::vector<std::string> sceneFaults(const nlohmann::json& dump, const st
         if (n.contains("text") && n["text"].is_string() && n["text"].get<std::string>().empty())
             faults.push_back("an empty label: " + describe(n));
         if (!showsSomething(n) || n.value("placed", true)) continue;
+        // An emitter has no size of its own: what it draws is its live particles.
         const nlohmann::json& box = n.value("box", nlohmann::json::object());
-        if (box.value("width", 0.0) == 0 || box.value("height", 0.0) == 0) continue;
+        const bool drawsNothing = n.contains("particles") ? n.value("particles", 0) == 0
+                                                          : box.value("width", 0.0) == 0 || box.value("height", 0.0) == 0;
+        if (drawsNothing) continue;
         const nlohmann::json& at = n.value("at", nlohmann::json::object());
         if (std::abs(at.value("x", 1.0)) > 0.5 || std::abs(at.value("y", 1.0)) > 0.5) continue;
         bool onPurpose = false;
