@@ -29,9 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Nodes the screens put at the corner of the screen on purpose.
-const std::vector<AtOriginOnPurpose> kAtOriginOnPurpose = {
-};
+// Nodes the screens put at the corner of the screen on purpose, each with its reason. None
+// stands there unplaced today: a backdrop drawn from the corner is placed there by its screen.
+const std::vector<AtOriginOnPurpose> kAtOriginOnPurpose = {};
 
 class TourTest : public PlayerSessionTest {
 protected:
@@ -134,6 +134,8 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
         // The red packet: the window, grabbed, its notice.
         "tap 50 624\nwait 40\n" + keep("07-red-packet") +
         "tap 512 302\nrun-real 2.5\n" + keep("08-red-packet-opened") +
+        "tap 512 193\nwait 40\n" + keep("08b-red-packet-record") +
+        "tap 512 196\nwait 30\n"  // back
         "tap 512 302\nwait 30\n"
         // The multiplier unlock: the window, the next entry unlocked, closed.
         "tap 205 64\nwait 40\n" + keep("09-unlock") +
@@ -163,6 +165,8 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
         "tap 384 64\nwait 90\n" + keep("22-match-tier-2") +
         "tap 640 64\nwait 90\n" + keep("23-match-tier-3") +
         "tap 896 64\nwait 90\n" + keep("24-match-tier-4") +
+        "tap 574 240\nwait 60\n" + keep("24b-match-details") +
+        "tap 512 384\nwait 30\n"  // any touch closes it
         "tap 212 634\nwait 60\n" + keep("25-rooms-again") +
         // Room 1 from its card: unlocked for nothing, entered, a volley, back to the hall.
         "tap 512 422\nwait 30\n" + keep("26-room-1-unlock") +
@@ -171,6 +175,12 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
         "await-screen loading\nwait 4\n" + keep("27-loading") +
         "await-room\nwait 60\n" + keep("28-room-1") +
         "down 512 420\nwait 480\nup 512 420\nawait-credits\nwait 30\n" + keep("29-room-1-volley") +
+        // The room's settings fan: its help, its fish encyclopedia.
+        "tap 964 708\nwait 60\n" + keep("29b-room-settings") +
+        "tap 900 644\nwait 40\n" + keep("29c-room-help") +
+        "tap 702 524\nwait 30\n"
+        "tap 964 618\nwait 40\n" + keep("29d-encyclopedia") +  // the fan stays open
+        "tap 977 569\nwait 30\n"
         "key back\nwait 30\n" + keep("30-room-1-leave") +
         "tap 512 288\n"  // OK
         "await-screen hall\nrun-real 1\n" + keep("31-hall-again");
