@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Nodes the screens put at the corner of the screen on purpose, each with its reason. None
-// stands there unplaced today: a backdrop drawn from the corner is placed there by its screen.
+// stands there unplaced today.
 const std::vector<AtOriginOnPurpose> kAtOriginOnPurpose = {};
 
 class TourTest : public PlayerSessionTest {
