@@ -239,6 +239,19 @@ protected:
 TEST_F(Backup, ASqliteCopyMadeDuringPlayIsServedByANewServer) {
     ServerProcess live(dir / "live");
     ASSERT_TRUE(live.start()) << live.error();
+    // Accounts enough that the copy takes several steps while the play goes on.
+    live.stop(SIGTERM);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "live" / "reefshot.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                           "INSERT INTO accounts(name, password_hash, created, player_name) "
+                           "SELECT 'filler' || i, 'x', 0, zeroblob(300) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_TRUE(live.start()) << live.error();
     const Players p = playBeforeTheCopy(live);
     BusyPlayer busy(live.ports().game, p.busy);
     ASSERT_TRUE(busy.awaitBets(100));
@@ -255,6 +268,7 @@ TEST_F(Backup, ASqliteCopyMadeDuringPlayIsServedByANewServer) {
     struct stat st{};
     ASSERT_EQ(::stat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_GT(st.st_size, 8 << 20) << "the copy was made in one step";
     expectOneCommittedState(sqliteQuery(copy), sqliteQuery(dir / "live" / "reefshot.db"), p);
     expectNoPartialFiles();
 

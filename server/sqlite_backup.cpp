@@ -1,13 +1,20 @@
 #include "server/sqlite_backup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 namespace server {
 namespace {
+
+// The part of the copy written and flushed at a time (see below).
+constexpr int kStepBytes = 4 << 20;
 
 // Closes a connection however the copy ends.
 struct Connection {
@@ -62,30 +69,59 @@ bool copySqliteStore(const std::string& source, const std::string& target, std::
         return false;
     }
 
+    // One read transaction of the source for the whole copy: every step reads the same
+    // snapshot, and the server's commits meanwhile neither tear the copy nor start it over
+    // (they would between steps that each open a transaction of their own).
+    if (sqlite3_exec(from.db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = "cannot read " + source + ": " + why(from.db);
+        return false;
+    }
+    const int pageSize = std::stoi("0" + answer(from.db, "PRAGMA page_size", problem));
+
     Connection to;
     if (sqlite3_open_v2(target.c_str(), &to.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         error = "cannot open " + target + ": " + why(to.db);
         return false;
     }
-    // The copy is flushed once when it is whole; until it is renamed it is nobody's.
+    // SQLite does not flush the copy; it is flushed a few MB at a time below, and until it is
+    // renamed it is nobody's.
     sqlite3_exec(to.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
+    const int flushFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     sqlite3_backup* copy = sqlite3_backup_init(to.db, "main", from.db, "main");
-    if (!copy) {
+    if (!copy || flushFd < 0) {
         error = "cannot start the copy: " + why(to.db);
+        if (flushFd >= 0) ::close(flushFd);
+        sqlite3_backup_finish(copy);
         return false;
     }
-    // Every page in one step, so in one read transaction of the source: a copy made in
-    // several steps starts over whenever the server commits, which a busy server does all
-    // the time. In WAL mode the server's commits go on meanwhile.
+    // The copy goes to disk in steps of kStepBytes, each flushed before the next: written
+    // whole and flushed once, it would fill the disk's queue, and every flush of the running
+    // server (its commits and checkpoints) would wait behind the whole copy.
+    const int pagesPerStep = std::max(1, kStepBytes / std::max(pageSize, 512));
     int rc = SQLITE_OK;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int waits = 0;
+    // A write the disk refuses late (a full disk) is seen here, by the descriptor that was
+    // open when it failed.
+    int flushErrno = 0;
     do {
-        rc = sqlite3_backup_step(copy, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < giveUp);
+        rc = sqlite3_backup_step(copy, pagesPerStep);
+        if ((rc == SQLITE_OK || rc == SQLITE_DONE) && ::fdatasync(flushFd) != 0) {
+            flushErrno = errno;
+        } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 600) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            rc = SQLITE_OK;
+        }
+    } while (rc == SQLITE_OK && flushErrno == 0);
     sqlite3_backup_finish(copy);
+    ::close(flushFd);
+    sqlite3_exec(from.db, "COMMIT", nullptr, nullptr, nullptr);
+    if (flushErrno != 0) {
+        error = "cannot write " + target + ": " + std::strerror(flushErrno);
+        return false;
+    }
     if (rc != SQLITE_DONE) {
-        error = "cannot copy " + source + ": " + (rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? "the database stayed locked for 30 s" : why(to.db));
+        error = "cannot copy " + source + ": " +
+                (rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? "the database stayed locked for 30 s" : why(to.db));
         return false;
     }
     const std::string check = answer(to.db, "PRAGMA quick_check", problem);
