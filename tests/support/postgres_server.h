@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,19 @@ public:
             m_user = "nobody";
             if (::chown(m_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return failed("cannot give the folder to nobody");
         }
-        m_port = freePort();
         const std::string data = (m_dir / "data").string();
         if (!run({m_bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8"},
                  m_dir / "initdb.log"))
             return failed("initdb failed (see " + (m_dir / "initdb.log").string() + ")");
-        return startAgain();
+        // A free port may be taken by another test's listener before the server binds it:
+        // then another one is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = freePort();
+            std::filesystem::remove(m_dir / "server.log");
+            if (startAgain()) return true;
+            if (!logSays("Address already in use")) break;
+        }
+        return false;
     }
 
     // Starts the stopped cluster again on the same port.
@@ -143,6 +151,13 @@ private:
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    bool logSays(const std::string& text) const {
+        std::ifstream in(m_dir / "server.log");
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
     }
 
     bool failed(const std::string& why) {
