@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
 #include "server/options.h"
@@ -33,9 +34,30 @@ bool syncPath(const std::string& path, bool directory, std::string& error) {
     return ok;
 }
 
+constexpr const char* kPartialSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
 // The temporary file and whatever SQLite made beside it.
 void removePartial(const std::string& partial) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((partial + suffix).c_str());
+    for (const char* suffix : kPartialSuffixes) ::unlink((partial + suffix).c_str());
+}
+
+// The same from a signal handler, which may only unlink names made before.
+char g_partialNames[std::size(kPartialSuffixes)][4096];
+
+void removePartialAndDie(int signal) {
+    for (const char* name : g_partialNames)
+        if (*name) ::unlink(name);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// An operator's Ctrl-C (or a stop) leaves no temporary file either.
+void removePartialOnSignals(const std::string& partial) {
+    for (std::size_t i = 0; i < std::size(kPartialSuffixes); ++i) {
+        const std::string name = partial + kPartialSuffixes[i];
+        if (name.size() < sizeof g_partialNames[i]) std::memcpy(g_partialNames[i], name.c_str(), name.size() + 1);
+    }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePartialAndDie);
 }
 
 }  // namespace
@@ -76,6 +98,7 @@ int runBackup(const std::string& location, const std::string& target, bool force
     // Beside the target, so that the rename stays in one file system.
     const std::string partial = (dir / ("." + to.filename().string() + ".partial-" + std::to_string(::getpid()))).string();
     removePartial(partial);
+    removePartialOnSignals(partial);
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         err << "backup: " << systemError("cannot create " + partial) << "\n";

@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 
 #include "server/command_test_support.h"
 #include "server/player_test_support.h"
+#include "server/store.h"
 #include "tests/support/postgres_server.h"
 
 namespace server {
@@ -411,6 +413,34 @@ TEST_F(PostgresBackup, ADumpMadeDuringPlayIsServedByANewServer) {
     ServerProcess restored(dir / "restored");
     ASSERT_TRUE(restored.start({}, readFile(settingsFor("restored", "restored.settings")))) << restored.error();
     expectServedAsCopied(restored, pgQuery(pg.url("restored")), p);
+}
+
+// An operator stops a backup that is under way: neither the copy nor its temporary file
+// is left.
+TEST_F(PostgresBackup, AnInterruptedBackupLeavesNothing) {
+    std::string error;
+    ASSERT_TRUE(Store::open(pg.url("reefshot"), false, error)) << error;
+    // A pg_dump that has begun its file and then takes its time.
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "pg_dump") << "#!/bin/sh\nfor a; do case \"$a\" in --file=*) f=\"${a#--file=}\";; esac; done\n"
+                                           << "echo begun > \"$f\"\necho $$ > " << (dir / "pg_dump.pid")
+                                           << "\nexec sleep 30\n";
+    fs::permissions(dir / "bin" / "pg_dump", fs::perms::owner_all);
+    const pid_t pid = testing_support::spawnProcess(
+        "/usr/bin/env", {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH"), testing_support::serverBinary(),
+                         "backup", "--store", pg.url("reefshot"), "--to", (dir / "a.dump").string()},
+        (dir / "backup.out").string());
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !fs::exists(dir / "pg_dump.pid"); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(dir / "pg_dump.pid")) << readFile(dir / "backup.out");
+    std::this_thread::sleep_for(50ms);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::kill(std::stoi(readFile(dir / "pg_dump.pid")), SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_FALSE(fs::exists(dir / "a.dump"));
+    expectNoPartialFiles();
 }
 
 TEST_F(PostgresBackup, BadStoresAreToldApartAndNoPasswordIsShown) {
