@@ -9,33 +9,25 @@
 #include <map>
 #include <vector>
 
+#include "server/pg_conninfo.h"
+
 extern char** environ;
 
 namespace server {
 namespace {
 
-// libpq's settings of the connection string by their environment variables. Its parse
-// errors are not passed on: they may quote the part that holds the password.
+// The connection string's settings by the environment variables pg_dump reads them from.
 bool environmentOf(const std::string& conninfo, std::map<std::string, std::string>& vars, std::string& error) {
-    char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
-    PQfreemem(parseError);
-    if (!options) {
-        error = "the store's connection string is not one libpq reads (postgresql://USER@HOST:PORT/DATABASE)";
-        return false;
-    }
-    bool ok = true;
-    for (const PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val || !*o->val) continue;
-        if (!o->envvar) {
-            error = std::string("the connection string's setting ") + o->keyword + " cannot be handed to pg_dump";
-            ok = false;
-            break;
+    std::vector<ConninfoSetting> settings;
+    if (!readConninfo(conninfo, settings, error)) return false;
+    for (const ConninfoSetting& s : settings) {
+        if (s.envvar.empty()) {
+            error = "the connection string's setting " + s.keyword + " cannot be handed to pg_dump";
+            return false;
         }
-        vars[o->envvar] = o->val;
+        vars[s.envvar] = s.value;
     }
-    PQconninfoFree(options);
-    return ok;
+    return true;
 }
 
 std::string firstLineOf(const char* message) {
