@@ -113,8 +113,10 @@ private:
             "--game-port",  std::to_string(wanted.game),        "--http-port", std::to_string(wanted.http),
             "--admin-port", std::to_string(wanted.admin),       "--metrics-port", std::to_string(wanted.metrics),
             "--settings",   settingsFile.string()};
+        std::vector<std::string> all = args;
+        all.insert(all.end(), m_extraArgs.begin(), m_extraArgs.end());
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
@@ -167,6 +169,9 @@ public:
         m_out = -1;
         return status;
     }
+
+    // Flags given behind the usual ones at the next start (a --store of the test's own).
+    void setExtraArgs(std::vector<std::string> args) { m_extraArgs = std::move(args); }
 
     bool running() const { return m_pid > 0; }
     // Stops (true) or resumes reading the server's output, as a stalled log reader would.
@@ -303,6 +308,7 @@ private:
 
     std::filesystem::path m_data;
     std::string m_binary;
+    std::vector<std::string> m_extraArgs;
     pid_t m_pid = -1;
     int m_out = -1;
     std::thread m_reader;
