@@ -135,10 +135,10 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
              if (c.value < 120 && caught(t, kWater, 120)) c.value = 120;
              return c;
          },
-         4000},
+         2500},
         {"one value on its catching thresholds only",
          [](int t, std::mt19937&) { return Choice{caught(t, kWater, 10) ? 10 : 0, 19}; }, 200},
-        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 10000},
+        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 8500},
         {"500 where it catches, 250 otherwise", kBossPicker, 4000},
     };
     for (const auto& c : cases) {
@@ -178,14 +178,25 @@ TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
         if (c.value == 0) continue;
         for (const EvidenceRow& row : first.observe({c.value, c.multiplier, kWater, t}).rows) stored[row.key] = row;
     }
-    std::vector<EvidenceRow> rows;
-    for (const auto& [key, row] : stored) rows.push_back(row);
+    std::vector<EvidenceRow> rows, earlierForm;
+    for (const auto& [key, row] : stored) {
+        rows.push_back(row);
+        if (key < ThresholdSpread::wealthKey(0, 0) || key >= ThresholdSpread::wealthKey(0, 0) + 100'000'000)
+            earlierForm.push_back(row);
+    }
+    ASSERT_LT(earlierForm.size(), rows.size());
     CatchEvidence second;
     second.load(rows);
     EXPECT_DOUBLE_EQ(second.logOdds(), first.logOdds());
+    // Rows stored before the spread test kept its edges' winnings: the odds are the same and
+    // the evidence goes on from there.
+    CatchEvidence older;
+    older.load(earlierForm);
+    EXPECT_DOUBLE_EQ(older.logOdds(), first.logOdds());
     for (int t : {3, 40, 900, 5000}) {
-        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, first.observe({48, 15, kWater, t}).logOdds)
-            << t;
+        const double next = first.observe({48, 15, kWater, t}).logOdds;
+        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, next) << t;
+        EXPECT_TRUE(std::isfinite(older.observe({48, 15, kWater, t}).logOdds)) << t;
     }
 }
 

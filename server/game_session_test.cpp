@@ -492,8 +492,9 @@ TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
     session->onClosed();
     ASSERT_TRUE(store->loadEvidence(a.id, rows));
     // The class test: value 2 at bet 1, the spread of its catches, its odds. The threshold
-    // spread: threshold 0 lies below every edge, the reports at the water, its odds.
-    EXPECT_EQ(rows.size(), 3u + ThresholdSpread::edgesFor(2).size() + 2u);
+    // spread: threshold 0 lies below every edge, what each edge's bets won, the reports at
+    // the water, its odds.
+    EXPECT_EQ(rows.size(), 3u + 2 * ThresholdSpread::edgesFor(2).size() + 2u);
 }
 
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {

@@ -11,10 +11,11 @@
 // For every reported value (each boss value apart) the test counts how often the threshold
 // lay below the catch limit of every value class and of the two boss extremes (and of the
 // value itself), against how often it would for an honest client at the report's water.
-// Each report bets on the one edge of its value that has strayed furthest from honest so
-// far; the bet depends only on earlier reports, so each factor has expectation exactly 1
-// for an honest client and the product is a nonnegative martingale that starts at 1 and,
-// by Ville's inequality, ever reaches N with a chance of at most 1/N. It is never reset.
+// Every edge of the value's own limit and richer ones keeps what betting on it alone would
+// have won; each report bets on the edge that has won the most, once it is clearly ahead.
+// The bet depends only on earlier reports, so each factor has expectation exactly 1 for an
+// honest client and the product is a nonnegative martingale that starts at 1 and, by
+// Ville's inequality, ever reaches N with a chance of at most 1/N. It is never reset.
 
 #include <cstdint>
 #include <map>
@@ -37,7 +38,9 @@ public:
     // an edge's limit.
     static int reportsKey(int value, int water) { return 300'000'000 + value * 100'000 + water; }
     static int belowKey(int value, int edge) { return 200'000'000 + value * 1000 + edge; }
-    static bool ownsKey(int key) { return key >= 200'000'000 && key < 400'000'000; }
+    // What betting on an edge alone would have won so far, natural log.
+    static int wealthKey(int value, int edge) { return 400'000'000 + value * 1000 + edge; }
+    static bool ownsKey(int key) { return key >= 200'000'000 && key < 500'000'000; }
 
     // The edges a report of `value` is judged at: the values whose catch limits bound the bins.
     static std::vector<int> edgesFor(int value);
@@ -46,6 +49,7 @@ private:
     struct Counts {
         double seen = 0;      // reports below the edge
         double expected = 0;  // the sum of their honest chances of that
+        double logWealth = 0;  // what betting on this edge alone would have won, natural log
     };
     struct PerValue {
         double reports = 0;
