@@ -138,7 +138,7 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
          2500},
         {"one value on its catching thresholds only",
          [](int t, std::mt19937&) { return Choice{caught(t, kWater, 10) ? 10 : 0, 19}; }, 200},
-        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 8500},
+        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 8000},
         {"500 where it catches, 250 otherwise", kBossPicker, 4000},
     };
     for (const auto& c : cases) {
@@ -198,6 +198,29 @@ TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
         EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, next) << t;
         EXPECT_TRUE(std::isfinite(older.observe({48, 15, kWater, t}).logOdds)) << t;
     }
+}
+
+// Accounts stored when the odds were the mean of the two tests' odds keep that mean, and
+// the factors of both tests multiply it from there on: an account near the hold stays near
+// it, one released stays at 1.
+TEST(CatchEvidence, OddsStoredAsAMeanCarryOn) {
+    CatchEvidence e;
+    e.load({{CatchEvidence::kSummaryKey, std::log(100.0), 0}, {CatchEvidence::kSpreadSummaryKey, std::log(1e6), 0}});
+    EXPECT_NEAR(e.logOdds(), std::log((100 + 1e6) / 2), 1e-9);
+    const CatchEvidence::Outcome out = e.observe({2, 13, kWater, 9000});
+    std::map<int, EvidenceRow> stored;
+    for (const EvidenceRow& row : out.rows) stored[row.key] = row;
+    ASSERT_TRUE(stored.count(CatchEvidence::kBaseKey));
+    std::vector<EvidenceRow> rows = {stored[CatchEvidence::kSummaryKey], stored[CatchEvidence::kSpreadSummaryKey],
+                                     stored[CatchEvidence::kBaseKey]};
+    CatchEvidence again;
+    again.load(rows);
+    EXPECT_DOUBLE_EQ(again.logOdds(), out.logOdds);
+    EXPECT_NEAR(out.logOdds, std::log((100 + 1e6) / 2), 0.1) << "one honest report moves the odds little";
+
+    CatchEvidence released;
+    released.load(CatchEvidence().reset());
+    EXPECT_EQ(released.logOdds(), 0.0);
 }
 
 }  // namespace

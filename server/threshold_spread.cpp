@@ -35,8 +35,8 @@ std::vector<int> ThresholdSpread::edgesFor(int value) {
     return edges;
 }
 
-double ThresholdSpread::observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed) {
-    if (water < 0 || water >= 100'000 || value <= 0 || value > kBossHigh) return 0;
+ThresholdSpread::Bet ThresholdSpread::observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed) {
+    if (water < 0 || water >= 100'000 || value <= 0 || value > kBossHigh) return {};
     PerValue& per = m_values[value];
     const std::vector<int> edges = edgesFor(value);
 
@@ -53,7 +53,7 @@ double ThresholdSpread::observe(int value, int water, int threshold, std::vector
             leader = edge;
         }
     }
-    double factor = 0;
+    Bet bet;
     for (int edge : edges) {
         const double p = caughtThresholds(water, edge) / double(kThresholdSpan);
         if (p <= 0 || p >= 1 || per.reports == 0 || edge < value) continue;
@@ -64,7 +64,7 @@ double ThresholdSpread::observe(int value, int water, int threshold, std::vector
         const double cautious = ratio > 1 ? std::max(1.0, ratio - kMargin * spread) : std::min(1.0, ratio + kMargin * spread);
         const double q = std::clamp(cautious * p, kMaxLoss * p, 1 - kMaxLoss * (1 - p));
         const double f = logFactor(p, q, threshold < caughtThresholds(water, edge));
-        if (edge == leader) factor = f;
+        if (edge == leader) bet = {f, caughtThresholds(water, edge)};
         if (q != p) {
             c.logWealth += f;
             changed.push_back({wealthKey(value, edge), c.logWealth, 0});
@@ -85,7 +85,7 @@ double ThresholdSpread::observe(int value, int water, int threshold, std::vector
     double& atWater = m_reportsAtWater[{value, water}];
     atWater += 1;
     changed.push_back({reportsKey(value, water), atWater, 0});
-    return factor;
+    return bet;
 }
 
 void ThresholdSpread::load(const std::vector<EvidenceRow>& rows) {

@@ -28,9 +28,16 @@ namespace server {
 
 class ThresholdSpread {
 public:
-    // Adds one report with its validated water; returns the log of its factor and appends
-    // the rows that changed.
-    double observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed);
+    // What one report's bet was: the log of its factor, and the edge it was on (the count of
+    // thresholds below it), which the factor tells whether the threshold lay below; -1 when
+    // the report was not bet on.
+    struct Bet {
+        double logFactor = 0;
+        int limit = -1;
+    };
+    // Adds one report with its validated water; returns its bet and appends the rows that
+    // changed.
+    Bet observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed);
     // Restores the counts from stored rows (rows of other keys are ignored).
     void load(const std::vector<EvidenceRow>& rows);
 
