@@ -106,6 +106,41 @@ TEST(CatchEvidence, HonestPlayRarelyLooksLikeEvidence) {
     EXPECT_LT(worst, kHold / 2);
 }
 
+// What makes the hold bound hold: whatever the account did before and whatever it reports
+// now, the odds' factor averaged over the 10,000 thresholds an honest client may meet is
+// exactly 1. Checked from the states that strategies leave, whose bets are the boldest.
+TEST(CatchEvidence, EveryReportsFactorAveragesOneOverTheThresholds) {
+    struct History {
+        const char* name;
+        Strategy strategy;
+    };
+    const History histories[] = {
+        {"honest", kHonest},
+        {"padded 120", kPadding},
+        {"boss picker", kBossPicker},
+        {"largest value", [](int t, std::mt19937& g) { return Choice{largestCatch(t), anyMultiplier(g)}; }},
+    };
+    const CatchEvidence::Report next[] = {{2, 13, kWater, 0},   {120, 19, kWater, 0}, {500, 19, kWater, 0},
+                                          {250, 13, kWater, 0}, {10, 16, 3000, 0},    {48, 19, kWater, 0}};
+    for (const History& h : histories) {
+        CatchEvidence e;
+        std::mt19937 g(7);
+        for (int i = 0; i < 1500; ++i) {
+            const int t = int(g() % kThresholdSpan);
+            const Choice c = h.strategy(t, g);
+            if (c.value) e.observe({c.value, c.multiplier, kWater, t});
+        }
+        for (CatchEvidence::Report r : next) {
+            double sum = 0;
+            for (r.threshold = 0; r.threshold < kThresholdSpan; ++r.threshold) {
+                CatchEvidence copy = e;
+                sum += std::exp(copy.observe(r).logOdds - e.logOdds());
+            }
+            EXPECT_NEAR(sum / kThresholdSpan, 1.0, 1e-9) << h.name << ", then " << r.value << " at " << r.multiplierIndex;
+        }
+    }
+}
+
 // Each way of using the known thresholds is held within a bounded number of reports (the
 // bounds leave room above what ten seeds take).
 TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
