@@ -189,6 +189,56 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
     for (unsigned seed = 1; seed <= 10; ++seed) EXPECT_EQ(heldAt(kHonest, 6000, seed), -1) << seed;
 }
 
+// The boss picker against the boss wait as the product has it (55 s after the account's
+// start and after each paid boss): it reports 500 only once the wait is over and the entry
+// catches it, 250 at the lowest bet on the other entries, value 2 while it waits; boss
+// reports inside the wait would be left out of the evidence. The wait bounds paid bosses
+// per minute, not per report: at a slow pace the picker is held within ten tables, at a
+// fast one it keeps a few paid 500s and is not. Either way it stays far above honest play
+// (README.md, "Fair play", says why no test at these odds can hold it at its second 500).
+TEST(CatchEvidence, TheBossWaitSlowsTheBossPickerButDoesNotBoundItsReturn) {
+    constexpr int kReports = 10 * kTableUsed;
+    constexpr int kBossWait = 55;
+    for (double perSecond : {2.0, 5.0, 10.0, 20.0}) {
+        int held = 0;
+        double returns = 0, paidBosses = 0;
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            CatchEvidence e;
+            std::mt19937 g(seed);
+            std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
+            double now = 0, lastBoss = 0, paid = 0, staked = 0;
+            bool isHeld = false;
+            for (int i = 0; i < kReports; ++i) {
+                now += 1 / perSecond;
+                const int t = threshold(g);
+                const bool waited = now - lastBoss >= kBossWait;
+                const int value = !waited ? 2 : caught(t, kWater, kBossHigh) ? kBossHigh : kBossLow;
+                const int bet = value == kBossHigh ? 1000 : 150;
+                staked += bet;
+                if (isHeld) continue;
+                const CatchEvidence::Outcome out = e.observe({value, value == kBossHigh ? 19 : 13, kWater, t});
+                if (out.logOdds >= kHold) {
+                    isHeld = true;
+                    continue;
+                }
+                if (!out.caught) continue;
+                paid += double(value) * bet;
+                if (isBossValue(value)) lastBoss = now;
+                paidBosses += value == kBossHigh;
+            }
+            held += isHeld;
+            returns += paid / staked;
+        }
+        std::printf("boss picker at %.0f reports a second, boss wait on: %.0f %% over ten tables on average, %.1f "
+                    "paid 500s, %d of 10 held\n",
+                    perSecond, 10 * returns, paidBosses / 10, held);
+        if (perSecond == 2.0) {
+            EXPECT_EQ(held, 10) << "at a slow pace every picker is held within ten tables";
+        }
+        EXPECT_GT(returns / 10, 1.5) << "the wait alone does not bring it near honest play";
+    }
+}
+
 // The odds are kept over days (Ville's bound holds for ever); a release starts them at 1
 // and the counts stay, so that the next rich catch weighs at once.
 TEST(CatchEvidence, AReleaseStartsTheOddsAgainAndKeepsTheCounts) {
