@@ -129,15 +129,24 @@ bool KeyValueStore::tryOpen(const std::string& path, int* failCode, Access acces
 
 bool KeyValueStore::openAt(const std::string& path) {
     m_path = path;
+    std::error_code ec;
+    const bool hadJournal = fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
     int code = SQLITE_OK;
     if (tryOpen(path, &code, Access::ReadWrite)) return true;
+    // An attempt that failed for want of space may leave a new, empty journal and its
+    // shared-memory file: they hold nothing, and would only stop the store being read as it
+    // stands and take room the disk does not have.
+    if (!hadJournal && fs::file_size(path + "-wal", ec) == 0 && !ec) {
+        std::error_code ignored;
+        fs::remove(path + "-wal", ignored);
+        fs::remove(path + "-shm", ignored);
+    }
     if (isDamage(code)) {
         moveAside(path);
         if (tryOpen(path, &code, Access::ReadWrite)) return true;
     }
     // A store that is there but cannot be written (a read-only or full disk) still holds
     // the player's account, profile and progress: read them, and let every write fail.
-    std::error_code ec;
     int readCode = SQLITE_OK;
     if (!isDamage(code) && fs::is_regular_file(path, ec) && tryOpen(path, &readCode, Access::Read)) {
         logOnce("kv-read-only:" + path, "key-value store opened read-only, changes are not kept: %s (%s)",

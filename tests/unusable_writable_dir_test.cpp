@@ -1,0 +1,125 @@
+// The reefshot program against the reference server with a writable directory that stops
+// taking writes: a real filesystem mounted read-only, or filled to its last block. The game
+// starts, says so, plays a room and leaves it; every file it had saved stays byte for byte as
+// it was, no temporary is left behind, and the coins stay on the server, which hands them back
+// at the next login once the folder takes writes again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "data/save_file.h"
+#include "engine/resource/resource_test_support.h"
+#include "engine/resource/scratch_fs_test_support.h"
+#include "support/game_client.h"
+#include "support/player_process.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The leave dialog and its OK button.
+constexpr const char* kLeave = "key back\nwait 40\ntap 512 288\nwait 5\n";
+// Into room 1, a few seconds of fire on hold, out again.
+std::string playAndLeave() {
+    std::string script = "await-room\ndown 512 400\n";
+    for (int k = 0; k < 40; ++k) {
+        script += "move " + std::to_string(120 + (k * 37) % 780) + " " + std::to_string(220 + (k * 53) % 480) +
+                  "\nwait 30\n";
+    }
+    return script + "up 512 400\nwait 120\nawait-credits 10\n" + kLeave;
+}
+const std::string kPlayAndLeave = playAndLeave();
+
+// Every file under `dir` with its bytes, the filler of a full ScratchFs left out.
+std::map<std::string, std::string> filesUnder(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file() || e.path().filename() == ".filler") continue;
+        files[fs::relative(e.path(), dir).string()] = fileBytes(e.path());
+    }
+    return files;
+}
+
+class UnusableWritableDirTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Big enough for a first session's files, small enough to fill at once.
+        scratch = std::make_unique<eng::ScratchFs>(player.writable().string(), 4 << 20);
+        if (!scratch->skipReason().empty()) GTEST_SKIP() << scratch->skipReason();
+        player.aimAt(server.ports().http);
+        // A first visit makes the account and every file a player has.
+        ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "1"}), 0);
+        account = player.loggedInAccount();
+        ASSERT_FALSE(account.empty());
+        before = filesUnder(player.writable());
+        ASSERT_TRUE(before.count(data::kGameMoney));
+        ASSERT_TRUE(before.count("keyvalue.sqlite3"));
+    }
+    void TearDown() override {
+        if (HasFailure()) std::cout << "reefshot said:\n" << player.output();
+        scratch.reset();
+        EndToEndTest::TearDown();
+    }
+
+    // A session in the folder as it stands now: it starts, plays, leaves and damages nothing.
+    void playAndExpectNothingChanged(const std::string& says) {
+        const int64_t coinsBefore = serverField(account, "coins");
+        ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "1"}), 0);
+        EXPECT_EQ(player.loggedInAccount(), account) << "the stored account was read and used";
+        EXPECT_EQ(player.outputLines("start-up: the writable directory " + player.writable().string() + "/ " + says)
+                      .size(),
+                  1u);
+        EXPECT_FALSE(player.outputLines("books: ").empty()) << "the room was played";
+        EXPECT_NE(serverField(account, "coins"), coinsBefore) << "the session moved coins on the server";
+        std::map<std::string, std::string> after = filesUnder(player.writable());
+        // The analytics log only grows, by whole lines, while the disk has room for them.
+        const std::string analytics = after["analytics.log"];
+        EXPECT_EQ(analytics.rfind(before["analytics.log"], 0), 0u);
+        EXPECT_TRUE(analytics.empty() || analytics.back() == '\n');
+        after["analytics.log"] = before["analytics.log"];
+        for (const auto& [name, bytes] : before) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
+        }
+        EXPECT_TRUE(player.outputLines("missing").empty()) << "every screen had what it asks for";
+        for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name)) << name << " was left behind";
+    }
+
+    // The folder takes writes again: the next session's login writes back the server's coins.
+    void expectTheNextSessionGetsTheServersCoins() {
+        ASSERT_EQ(player.run("await-room\nwait 10\n" + std::string(kLeave), {"--room", "1"}), 0);
+        EXPECT_TRUE(player.outputLines("start-up: the writable directory").empty());
+        EXPECT_TRUE(player.outputLines("key-value store").empty()) << "the store came through whole";
+        EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
+    }
+
+    eng::TempDir playerDir;
+    PlayerProcess player{playerDir.path()};
+    std::unique_ptr<eng::ScratchFs> scratch;
+    std::string account;
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(UnusableWritableDirTest, AReadOnlyFolderPlaysAndKeepsEveryFileAsItWas) {
+    ASSERT_TRUE(scratch->setReadOnly(true));
+    playAndExpectNothingChanged("is read-only");
+    ASSERT_TRUE(scratch->setReadOnly(false));
+    expectTheNextSessionGetsTheServersCoins();
+}
+
+TEST_F(UnusableWritableDirTest, AFullFolderPlaysKeepsEveryFileWholeAndTakesTheNextWritesOnceFreed) {
+    ASSERT_TRUE(scratch->fill());
+    playAndExpectNothingChanged("is full");
+    EXPECT_FALSE(player.outputLines("save file cannot be written, old value kept: gameMoney.txt (No space left on device)")
+                     .empty());
+    ASSERT_TRUE(scratch->unfill());
+    expectTheNextSessionGetsTheServersCoins();
+}
+
+}  // namespace
+}  // namespace e2e
