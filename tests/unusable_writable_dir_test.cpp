@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "data/save_file.h"
@@ -50,7 +51,7 @@ protected:
         EndToEndTest::SetUp();
         if (HasFatalFailure()) return;
         // Big enough for a first session's files, small enough to fill at once.
-        scratch = std::make_unique<eng::ScratchFs>(player.writable().string(), 4 << 20);
+        scratch = std::make_unique<eng::ScratchFs>(player.writable().string(), 8 << 20);
         if (!scratch->skipReason().empty()) GTEST_SKIP() << scratch->skipReason();
         player.aimAt(server.ports().http);
         // A first visit makes the account and every file a player has.
@@ -77,6 +78,12 @@ protected:
                   1u);
         EXPECT_FALSE(player.outputLines("books: ").empty()) << "the room was played";
         EXPECT_NE(serverField(account, "coins"), coinsBefore) << "the session moved coins on the server";
+        expectEveryFileAsBefore();
+        EXPECT_TRUE(player.outputLines("missing").empty()) << "every screen had what it asks for";
+    }
+
+    // Every file of the first visit byte for byte, and nothing more.
+    void expectEveryFileAsBefore() {
         std::map<std::string, std::string> after = filesUnder(player.writable());
         // The analytics log only grows, by whole lines, while the disk has room for them.
         const std::string analytics = after["analytics.log"];
@@ -86,7 +93,6 @@ protected:
         for (const auto& [name, bytes] : before) {
             EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
         }
-        EXPECT_TRUE(player.outputLines("missing").empty()) << "every screen had what it asks for";
         for (const auto& [name, bytes] : after) EXPECT_TRUE(before.count(name)) << name << " was left behind";
     }
 
@@ -119,6 +125,45 @@ TEST_F(UnusableWritableDirTest, AFullFolderPlaysKeepsEveryFileWholeAndTakesTheNe
                      .empty());
     ASSERT_TRUE(scratch->unfill());
     expectTheNextSessionGetsTheServersCoins();
+}
+
+// The texts of the visible labels of a scene dump.
+std::vector<std::string> labelTexts(const nlohmann::json& dump) {
+    std::vector<std::string> texts;
+    for (const auto& node : dump["nodes"]) {
+        if (node.contains("text") && node["text"].is_string()) texts.push_back(node["text"]);
+    }
+    return texts;
+}
+
+// A room whose package does not fit: the player is told that the device's storage is the
+// trouble (not the connection, not the package), nothing is marked installed, and the room
+// downloads and opens once space is free again.
+TEST_F(UnusableWritableDirTest, ARoomPackageThatDoesNotFitTellsThePlayerAndComesOnceSpaceIsFree) {
+    fs::create_directories(server.packagesDir());
+    fs::copy_file(fs::path(REEFSHOT_PACKAGES_DIR) / "scene5.zip", server.packagesDir() / "scene5.zip");
+    ASSERT_TRUE(scratch->fill());
+    const fs::path shot = player.file("no-room.png");
+    const fs::path dump = player.file("no-room.json");
+    EXPECT_NE(player.run("await-screen loading\nwait 120\nscreenshot " + shot.string() + "\ndump " + dump.string() +
+                             "\nawait-room 2\n",
+                         {"--room", "5"}),
+              0)
+        << "the room does not open";
+    const std::vector<std::string> texts = labelTexts(nlohmann::json::parse(fileBytes(dump)));
+    bool told = false;
+    for (const std::string& t : texts) {
+        told = told || t.find("full or read-only") != std::string::npos;
+        EXPECT_EQ(t.find("connection"), std::string::npos) << t;
+    }
+    EXPECT_TRUE(told) << "the dialog names the device's storage";
+    EXPECT_FALSE(player.outputLines("No space left on device").empty());
+    // Nothing of the package stays, nothing is marked installed.
+    expectEveryFileAsBefore();
+
+    ASSERT_TRUE(scratch->unfill());
+    ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "5"}), 0);
+    EXPECT_TRUE(fs::exists(player.writable() / "scene5fishinfo.plist"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // Reads return an empty optional on failure and never throw; writes return false.
 // Process-wide; main thread only.
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -82,6 +83,9 @@ public:
     // has fewer than `leastFreeBytes` left for the process (Full).
     enum class DirState { Writable, ReadOnly, Full };
     static DirState dirState(const std::string& dir, uint64_t leastFreeBytes);
+    // An errno that says the disk takes nothing more (full, over quota, read-only), as
+    // opposed to a fault of the file or of its contents.
+    static bool isNoRoomError(int err) { return err == ENOSPC || err == EDQUOT || err == EROFS; }
     // Creates `dir` and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir, unsigned mode = 0755);
     // $XDG_DATA_HOME/<appName>/ when that variable holds an absolute path, else
