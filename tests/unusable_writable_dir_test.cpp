@@ -45,6 +45,15 @@ std::map<std::string, std::string> filesUnder(const fs::path& dir) {
     return files;
 }
 
+// The texts of the visible labels of a scene dump.
+std::vector<std::string> labelTexts(const nlohmann::json& dump) {
+    std::vector<std::string> texts;
+    for (const auto& node : dump["nodes"]) {
+        if (node.contains("text") && node["text"].is_string()) texts.push_back(node["text"]);
+    }
+    return texts;
+}
+
 class UnusableWritableDirTest : public EndToEndTest {
 protected:
     void SetUp() override {
@@ -54,7 +63,9 @@ protected:
         scratch = std::make_unique<eng::ScratchFs>(player.writable().string(), 8 << 20);
         if (!scratch->skipReason().empty()) GTEST_SKIP() << scratch->skipReason();
         player.aimAt(server.ports().http);
-        // A first visit makes the account and every file a player has.
+    }
+    // A first visit makes the account and every file a player has.
+    void firstVisit() {
         ASSERT_EQ(player.run(kPlayAndLeave, {"--room", "1"}), 0);
         account = player.loggedInAccount();
         ASSERT_FALSE(account.empty());
@@ -112,6 +123,8 @@ protected:
 };
 
 TEST_F(UnusableWritableDirTest, AReadOnlyFolderPlaysAndKeepsEveryFileAsItWas) {
+    firstVisit();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(scratch->setReadOnly(true));
     playAndExpectNothingChanged("is read-only");
     ASSERT_TRUE(scratch->setReadOnly(false));
@@ -119,6 +132,8 @@ TEST_F(UnusableWritableDirTest, AReadOnlyFolderPlaysAndKeepsEveryFileAsItWas) {
 }
 
 TEST_F(UnusableWritableDirTest, AFullFolderPlaysKeepsEveryFileWholeAndTakesTheNextWritesOnceFreed) {
+    firstVisit();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(scratch->fill());
     playAndExpectNothingChanged("is full");
     EXPECT_FALSE(player.outputLines("save file cannot be written, old value kept: gameMoney.txt (No space left on device)")
@@ -127,19 +142,35 @@ TEST_F(UnusableWritableDirTest, AFullFolderPlaysKeepsEveryFileWholeAndTakesTheNe
     expectTheNextSessionGetsTheServersCoins();
 }
 
-// The texts of the visible labels of a scene dump.
-std::vector<std::string> labelTexts(const nlohmann::json& dump) {
-    std::vector<std::string> texts;
-    for (const auto& node : dump["nodes"]) {
-        if (node.contains("text") && node["text"].is_string()) texts.push_back(node["text"]);
-    }
-    return texts;
+// A first start in a folder that is read-only from the outset (only the settings are there):
+// no account the device could not keep is made, and the start-up tells the player so in its
+// own dialog and in the log.
+TEST_F(UnusableWritableDirTest, AFirstStartInAReadOnlyFolderMakesNoAccountAndSaysSo) {
+    ASSERT_TRUE(scratch->setReadOnly(true));
+    before = filesUnder(player.writable());
+    const fs::path shot = player.file("first-start.png");
+    const fs::path dump = player.file("first-start.json");
+    EXPECT_NE(player.run("await-screen logo\nwait 120\nscreenshot " + shot.string() + "\ndump " + dump.string() +
+                             "\nawait-screen title 2\n",
+                         {}),
+              0)
+        << "the start-up waits for the player";
+    EXPECT_EQ(player.outputLines("is read-only").size(), 1u);
+    EXPECT_EQ(player.outputLines("this device cannot keep an account").size(), 1u);
+    bool told = false;
+    for (const std::string& t : labelTexts(nlohmann::json::parse(fileBytes(dump))))
+        told = told || t.find("cannot keep") != std::string::npos;
+    EXPECT_TRUE(told) << "the dialog says the account cannot be kept";
+    EXPECT_TRUE(server.linesWith(" created").empty()) << "no account is left behind on the server";
+    expectEveryFileAsBefore();
 }
 
 // A room whose package does not fit: the player is told that the device's storage is the
 // trouble (not the connection, not the package), nothing is marked installed, and the room
 // downloads and opens once space is free again.
 TEST_F(UnusableWritableDirTest, ARoomPackageThatDoesNotFitTellsThePlayerAndComesOnceSpaceIsFree) {
+    firstVisit();
+    if (HasFatalFailure()) return;
     fs::create_directories(server.packagesDir());
     fs::copy_file(fs::path(REEFSHOT_PACKAGES_DIR) / "scene5.zip", server.packagesDir() / "scene5.zip");
     ASSERT_TRUE(scratch->fill());
