@@ -84,6 +84,22 @@ public:
     // lets the server pick a free one. False, with error(), when the binary cannot be
     // started or stops before listening.
     bool start(const ServerPorts& wanted = {}, const std::string& settings = kFastSettings) {
+        // A restart on the ports of before can find one of them taken for a moment: by
+        // another test's connection that was given it as its own local port, or by a
+        // reconnecting client's connection to itself. It is tried again for a few seconds.
+        const bool fixedPorts = wanted.hall || wanted.game || wanted.http || wanted.admin || wanted.metrics;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!startOnce(wanted, settings)) {
+            if (!fixedPorts || m_error.find("Address already in use") == std::string::npos ||
+                std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+
+private:
+    bool startOnce(const ServerPorts& wanted, const std::string& settings) {
         stop(SIGKILL);
         std::error_code ec;
         std::filesystem::create_directories(m_data.parent_path(), ec);
@@ -135,6 +151,8 @@ public:
         lock.unlock();
         return awaitHttpServing();
     }
+
+public:
 
     // Stops the server with `signal` and waits for it; the wait status, or -1 when it was
     // not running.
