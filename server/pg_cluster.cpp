@@ -323,7 +323,9 @@ bool PgCluster::beatOnce(std::string& why) {
             if (m_config.lost) m_config.post([this, account] { m_config.lost(account); });
         }
     }
-    Result r{query(kAlive, {lease})};
+    // Named only while its last beat is at most two beats old: a killed process's players
+    // ask the endpoint again within seconds, and must not be sent back to it.
+    Result r{query(kAlive, {std::to_string(2 * m_beatEvery.count() / 1000.0)})};
     if (!r.ok()) return failedWith("list processes");
     std::vector<Live> live;
     for (int i = 0; i < r.rows(); ++i)

@@ -3,9 +3,9 @@
 // advertised address, its hall and game ports, its connection count and the time of its
 // last beat), and each account played has a row in `leases` (the process that plays it and
 // when that lease ends). A thread of its own, on a connection of its own, beats three times
-// per lease time: it renews the process's row and leases and reads which processes are
-// alive, so that neither the event loop nor a game batch waits for the heartbeat, and the
-// address endpoint answers from memory.
+// per lease time: it renews the process's row and leases and reads which processes have
+// beaten within the last two beats, so that neither the event loop nor a game batch waits
+// for the heartbeat, and the address endpoint answers from memory.
 //
 // A game login takes the account's lease when nobody holds it, when this process holds it
 // already (a reconnection) or when the holder's lease has ended (its session ended, or its

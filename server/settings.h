@@ -148,8 +148,9 @@ struct Settings {
     std::string metricsBind;
 
     // Several processes on one shared database. A process that has not renewed its row and
-    // its accounts' game leases for `clusterLeaseSeconds` is gone: its leases may be taken
-    // and the address endpoint no longer names it. It renews them three times in that time.
+    // its accounts' game leases for `clusterLeaseSeconds` is gone: its leases may be taken.
+    // It renews them three times in that time; the address endpoint names only processes
+    // that have missed fewer than two renewals.
     int clusterLeaseSeconds = 0;
     // Processes the address endpoint hands out in turn when no shared database lists any.
     std::vector<ClusterAddress> clusterAddresses;
