@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "tests/support/postgres_server.h"
 
@@ -70,6 +71,10 @@ protected:
 
     std::unique_ptr<PgCluster> open(int hallPort, std::vector<int64_t>* lost = nullptr, int leaseSeconds = 2) {
         PgCluster::Config config;
+        config.warn = [this](const std::string& what) {
+            std::lock_guard lock(warnMutex);
+            warnings.push_back(what);
+        };
         config.self = {"127.0.0.1", hallPort, hallPort + 1};
         config.leaseSeconds = leaseSeconds;
         config.post = loop.post();
@@ -90,8 +95,23 @@ protected:
         return got.value_or(Cluster::Lease::Failed);
     }
 
+    bool warned(const std::string& text, std::chrono::milliseconds limit = 4s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            {
+                std::lock_guard lock(warnMutex);
+                for (const auto& w : warnings)
+                    if (w.find(text) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
     support::PostgresServer pg;
     Loop loop;  // outlives the clusters, which post to it until they stop
+    std::mutex warnMutex;
+    std::vector<std::string> warnings;  // from the heartbeat's thread
 };
 
 TEST_F(PgClusterTest, ALeaseIsKeptByItsProcessRefusedElsewhereAndFreedWhenItsLastSessionEnds) {
@@ -159,6 +179,26 @@ TEST_F(PgClusterTest, TheEndpointNamesTheLivingProcessWithFewestConnections) {
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(named(*a), atA);
     EXPECT_EQ(named(*a), atA);
+}
+
+TEST_F(PgClusterTest, LeasesWaitOutADatabaseRestartAndTheHeartbeatComesBack) {
+    auto a = open(7001);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(acquire(*a, 42), Cluster::Lease::Taken);
+    pg.stopServer();
+    EXPECT_TRUE(warned("cluster error: "));
+    std::string why;
+    EXPECT_EQ(acquire(*a, 43, &why), Cluster::Lease::Failed) << "a lease given without the database";
+    EXPECT_NE(why.find("cannot connect to the shared database"), std::string::npos) << why;
+    EXPECT_EQ(addressReply(a->pick()), "127.0.0.1,7001H127.0.0.1,7002G") << "with nobody known alive, itself";
+
+    ASSERT_TRUE(pg.startAgain());
+    EXPECT_TRUE(warned("cluster: the shared database answers again"));
+    EXPECT_EQ(acquire(*a, 42), Cluster::Lease::Kept) << "the lease outlived the restart";
+    EXPECT_EQ(acquire(*a, 43), Cluster::Lease::Taken);
+    auto b = open(8001);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(acquire(*b, 42), Cluster::Lease::Held);
 }
 
 TEST_F(PgClusterTest, BadDatabasesAreRefusedWithAClearReason) {
