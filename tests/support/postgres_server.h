@@ -44,12 +44,17 @@ public:
             m_user = "nobody";
             if (::chown(m_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return failed("cannot give the folder to nobody");
         }
-        m_port = freePort();
         const std::string data = (m_dir / "data").string();
         if (!run({m_bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8"},
                  m_dir / "initdb.log"))
             return failed("initdb failed (see " + (m_dir / "initdb.log").string() + ")");
-        return startAgain();
+        // A port free a moment ago may be taken by the time the server binds it (tests that
+        // run side by side pick theirs at the same time): another one is tried then.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            m_port = freePort();
+            if (startAgain()) return true;
+        }
+        return false;
     }
 
     // Starts the stopped cluster again on the same port.
@@ -107,16 +112,24 @@ private:
         return {};
     }
 
+    // A loopback port below the kernel's ephemeral range (32768 and up), so that the
+    // connections the tests open meanwhile never take it, and free when it was tried.
     static uint16_t freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        ::close(fd);
-        return ntohs(a.sin_port);
+        static std::atomic<unsigned> draws{0};
+        unsigned seed = unsigned(::getpid()) * 2654435761u + draws++ * 40503u;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            seed = seed * 1103515245u + 12345u;
+            const auto port = uint16_t(20000 + (seed >> 8) % 12000);
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(fd);
+            if (free) return port;
+        }
+        return 0;
     }
 
     // Runs a tool (as nobody when we are root), its output to `log`; true on exit status 0.
