@@ -4,13 +4,12 @@
 // PostgreSQL server of its own; skipped where one cannot start.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include "server/pg_cluster.h"
+#include "server/posted_work_test_support.h"
 #include "tests/support/postgres_server.h"
 
 namespace {
@@ -18,33 +17,6 @@ namespace {
 using server::Cluster;
 using server::PgCluster;
 
-// The event loop of the bench: what the cluster posts is run by the waiting thread.
-class Loop {
-public:
-    PgCluster::Post post() {
-        return [this](std::function<void()> f) {
-            std::lock_guard lock(m_mutex);
-            m_work.push_back(std::move(f));
-            m_ready.notify_all();
-        };
-    }
-    void runUntil(const bool& done) {
-        std::unique_lock lock(m_mutex);
-        while (!done) {
-            m_ready.wait(lock, [&] { return !m_work.empty(); });
-            auto f = std::move(m_work.front());
-            m_work.pop_front();
-            lock.unlock();
-            f();
-            lock.lock();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<std::function<void()>> m_work;
-};
 
 struct Shared {
     support::PostgresServer pg;
@@ -57,14 +29,14 @@ Shared& shared() {
     return s;
 }
 
-Cluster::Lease take(Cluster& c, Loop& loop, int64_t account) {
+Cluster::Lease take(Cluster& c, server::PostedWork& loop, int64_t account) {
     bool done = false;
     Cluster::Lease got = Cluster::Lease::Failed;
     c.acquire(account, [&](Cluster::Lease l, const std::string&) {
         got = l;
         done = true;
     });
-    loop.runUntil(done);
+    loop.runUntil([&] { return done; }, std::chrono::seconds(30));
     return got;
 }
 
@@ -75,7 +47,7 @@ void BM_LeaseTakeAndRelease(benchmark::State& state) {
         state.SkipWithError(s.pg.error().c_str());
         return;
     }
-    Loop loop;
+    server::PostedWork loop;
     PgCluster::Config config;
     config.self = {"127.0.0.1", 7001, 7002};
     config.post = loop.post();

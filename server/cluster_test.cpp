@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "server/posted_work_test_support.h"
 #include "tests/support/postgres_server.h"
 
 namespace server {
@@ -31,36 +30,6 @@ TEST(SoloCluster, KeepsEveryLeaseAndNamesItselfOrTheListedProcessesInTurn) {
                                               "10.0.0.2,8001H10.0.0.2,8002G"}));
 }
 
-// The event loop of the test: what the clusters post runs on the test's thread.
-class Loop {
-public:
-    PgCluster::Post post() {
-        return [this](std::function<void()> f) {
-            std::lock_guard lock(m_mutex);
-            m_work.push_back(std::move(f));
-            m_ready.notify_all();
-        };
-    }
-    // Runs posted work until `done` holds; false when `limit` passed first.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        std::unique_lock lock(m_mutex);
-        while (!done()) {
-            if (!m_ready.wait_until(lock, until, [&] { return !m_work.empty(); })) return false;
-            auto f = std::move(m_work.front());
-            m_work.pop_front();
-            lock.unlock();
-            f();
-            lock.lock();
-        }
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<std::function<void()>> m_work;
-};
 
 class PgClusterTest : public ::testing::Test {
 protected:
@@ -109,7 +78,7 @@ protected:
     }
 
     support::PostgresServer pg;
-    Loop loop;  // outlives the clusters, which post to it until they stop
+    PostedWork loop;  // outlives the clusters, which post to it until they stop
     std::mutex warnMutex;
     std::vector<std::string> warnings;  // from the heartbeat's thread
 };
