@@ -269,7 +269,7 @@ TEST_F(TourTest, SkillsALevelUpAMissionAndTheOnlineRewardInARoom) {
         "tap 512 420\nwait 30\n" + keep("08-laser-shot") + "wait 700\n"
         // The clock of 30 s has run out: the reward box, its window, claim 1.
         + keep("09-online-reward-ready") +
-        "tap 969 596\nwait 30\n" + keep("10-online-reward") +
+        "tap 969 593\nwait 30\n" + keep("10-online-reward") +
         "tap 254 222\nrun-real 2\n" + keep("11-online-reward-paid") + "wait 150\n"
         // A volley until the level-up, then the last fish of the mission.
         "down 512 420\nawait-screen level-up 20\nup 512 420\nwait 30\n" + keep("12-level-up") +
