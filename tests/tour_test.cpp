@@ -95,9 +95,6 @@ protected:
             EXPECT_TRUE(faults.empty()) << e.path().filename() << ":\n" << joined(faults);
         }
     }
-    // The dump kept under `name`, as text (empty when there is none).
-    std::string kept(const std::string& name) const { return fileBytes(shots / (name + ".json")); }
-
     // A first start to the hall, as a new player makes it (the profile screen gives the
     // player a name), makes the account the case plays with.
     std::string newAccount() {
@@ -207,13 +204,14 @@ TEST_F(TourTest, FirstStartTheHallAndEachOfItsWindows) {
         "tap 974 618\nrun-real 2.5\n" + keep("34-vip-gift") +
         "tap 512 199\nwait 30\n"
         "key back\nwait 30\n" + keep("35-leave-the-game") +
-        "tap 512 288\nwait 60\n";  // OK: the game ends
+        "tap 512 288\nwait 60\n" + keep("36-left");  // OK: the game ends, nothing more is kept
     play(second, {"--hall"});
+    EXPECT_TRUE(fs::exists(shots / "35-leave-the-game.png"));
+    EXPECT_FALSE(fs::exists(shots / "36-left.png")) << "the game did not end on OK";
     EXPECT_EQ(serverField(account, "scope"), 1);
     EXPECT_FALSE(player.outputLines("VIP gift of").empty());
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
-
 
 // Each of the twelve rooms entered through its loading screen, its package downloaded from
 // the server when it has one (rooms 4 to 12), a volley fired and a catch credited.
@@ -325,13 +323,15 @@ TEST_F(TourTest, AMatchOfEveryTierAndTheReliefMatch) {
                   "tap 422 262\n"  // back, where the panels of every rank have it
                   "await-screen hall\nrun-real 1\n" + keep(at + "-7-hall");
         if (&m == &matches[std::size(matches) - 1])
-            script += "key back\nwait 30\n" + keep("leave-the-game") + "tap 512 288\nwait 60\n";
+            script += "key back\nwait 30\n" + keep("leave-the-game") + "tap 512 288\nwait 60\n" + keep("left");
         play(script, {"--hall"});
         EXPECT_TRUE(server.waitForLines("login " + account + " room " + std::to_string(m.loginCode)));
         EXPECT_EQ(player.outputLines("match: over at rank ").size(), 1u) << "the match ended once";
         EXPECT_EQ(player.saveFile(data::kGameMoney), serverField(account, "coins"));
         EXPECT_EQ(player.saveFile(data::kGameZuanshi), serverField(account, "diamonds"));
     }
+    EXPECT_TRUE(fs::exists(shots / "leave-the-game.png"));
+    EXPECT_FALSE(fs::exists(shots / "left.png")) << "the game did not end on OK";
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 }
 
