@@ -86,6 +86,26 @@ TEST(SceneCheckTest, AnEmptyLabelAndANodeNeverPlacedAreFaultsAndNothingElse) {
               std::vector<std::string>{"never placed, at the origin: Sprite #1 frame hall_bg.png (parent #0)"});
 }
 
+TEST(SceneCheckTest, BoxesOverlapWhenTheyShareSomeArea) {
+    const json panel = {{"x", 10}, {"y", 630}, {"width", 300}, {"height", 120}};
+    const struct {
+        json box;
+        bool overlaps;
+    } cases[] = {
+        {{{"x", 12}, {"y", 700}, {"width", 77}, {"height", 58}}, true},   // inside its corner
+        {{{"x", 12}, {"y", 565}, {"width", 77}, {"height", 58}}, false},  // below it
+        {{{"x", 12}, {"y", 572}, {"width", 77}, {"height", 58}}, false},  // touching its edge
+        {{{"x", 309}, {"y", 640}, {"width", 40}, {"height", 40}}, true},  // over its right edge
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(overlap(c.box, panel), c.overlaps) << c.box.dump();
+        EXPECT_EQ(overlap(panel, c.box), c.overlaps) << c.box.dump();
+    }
+    const json dump = screenWith(json());
+    EXPECT_EQ(boxOfFrame(dump, "ok.png")->value("x", 0), 400);
+    EXPECT_FALSE(boxOfFrame(dump, "none.png"));
+}
+
 TEST(SceneCheckTest, TheMissingNamesAreReadFromTheGamesOutput) {
     const std::string output =
         "hall: entering room 1\n"

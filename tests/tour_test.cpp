@@ -275,6 +275,14 @@ TEST_F(TourTest, SkillsALevelUpAMissionAndTheOnlineRewardInARoom) {
         "show-catch " + std::to_string(target) + " 400 420\nawait-screen mission-done 5\nwait 30\n" + keep("13-mission-done") +
         "wait 200\n" + keep("14-laser-guide");
     play(script, {"--room", "5"});
+    // The VIP button stands clear of the mission's panel in the corner they share.
+    {
+        std::ifstream in(shots / "01-room.json");
+        const nlohmann::json room = nlohmann::json::parse(in, nullptr, false);
+        const auto vip = boxOfFrame(room, "vip_gj.png"), mission = boxOfFrame(room, "renwukuang1.png");
+        ASSERT_TRUE(vip && mission) << "the VIP button and the mission panel show";
+        EXPECT_FALSE(overlap(*vip, *mission)) << vip->dump() << " over " << mission->dump();
+    }
     for (int skill = 0; skill < 5; ++skill)
         EXPECT_EQ(player.outputLines("skills: skill " + std::to_string(skill) + " ").size(), 1u) << skill;  // used, bought or shown
     EXPECT_FALSE(player.outputLines("missions: mission 1 done").empty());

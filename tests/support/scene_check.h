@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -56,6 +57,23 @@ inline std::vector<std::string> sceneFaults(const nlohmann::json& dump, const st
         if (!onPurpose) faults.push_back("never placed, at the origin: " + describe(n));
     }
     return faults;
+}
+
+// The drawn box of the first node showing sprite frame `frame`; nothing when none does.
+inline std::optional<nlohmann::json> boxOfFrame(const nlohmann::json& dump, const std::string& frame) {
+    for (const nlohmann::json& n : dump.value("nodes", nlohmann::json::array()))
+        if (n.value("frame", "") == frame) return n["box"];
+    return std::nullopt;
+}
+
+// True when two boxes of a dump share some area.
+inline bool overlap(const nlohmann::json& a, const nlohmann::json& b) {
+    auto lo = [](const nlohmann::json& box, const char* axis) { return box.value(axis, 0.0); };
+    auto hi = [](const nlohmann::json& box, const char* axis, const char* size) {
+        return box.value(axis, 0.0) + box.value(size, 0.0);
+    };
+    return lo(a, "x") < hi(b, "x", "width") && lo(b, "x") < hi(a, "x", "width") && lo(a, "y") < hi(b, "y", "height") &&
+           lo(b, "y") < hi(a, "y", "height");
 }
 
 // The names the game asked for and did not find, from its output's "missing KIND: NAME"
