@@ -196,7 +196,7 @@ std::unique_ptr<PgStore> PgStore::open(const std::string& conninfo, std::string&
 }
 
 PgStore::~PgStore() {
-    if (m_inBatch) commitNow();
+    commitNow();
     PQfinish(m_db);
 }
 
@@ -325,7 +325,7 @@ PGresult* PgStore::run(const char* name, const std::vector<Param>& params, const
 bool PgStore::fail(const char* what, PGresult*) {
     m_error = std::string(what) + ": " + firstLine(PQerrorMessage(m_db));
     // A failed statement spoils the transaction it ran in.
-    if (m_inBatch) m_batchFailed = true;
+    spoilBatch();
     ++m_errors;
     return false;
 }
@@ -363,55 +363,25 @@ bool PgStore::writeMinutes() {
     return true;
 }
 
-void PgStore::afterCommit(std::function<void(bool)> done) {
-    if (!m_inBatch) {
-        done(true);
-        return;
-    }
-    m_waiting.push_back(std::move(done));
-}
-
-bool PgStore::begin() {
-    if (m_inBatch) return !m_batchFailed;
+bool PgStore::beginBatch() {
     // A connection lost with an earlier batch is opened again; its prepared statements
     // went with it.
     if (PQstatus(m_db) != CONNECTION_OK) {
         PQreset(m_db);
         if (PQstatus(m_db) != CONNECTION_OK || !prepareAll()) {
             m_error = "the PostgreSQL store is unreachable: " + firstLine(PQerrorMessage(m_db));
-            ++m_errors;
             return false;
         }
     }
-    if (!exec("BEGIN", "begin")) {
-        ++m_errors;
-        return false;
-    }
-    m_inBatch = true;
-    m_batchFailed = false;
-    if (m_schedule) m_schedule([this] { commitNow(); });
-    return true;
+    return exec("BEGIN", "begin");
 }
 
-bool PgStore::finish(bool ok) {
-    if (!m_schedule && m_inBatch) return commitNow() && ok;
-    return ok;
+bool PgStore::commitBatch() {
+    return writeMinutes() && exec("COMMIT", "commit");
 }
 
-bool PgStore::commitNow() {
-    if (!m_inBatch) return true;
-    bool ok = !m_batchFailed && writeMinutes() && exec("COMMIT", "commit");
-    if (!ok) {
-        if (!m_batchFailed) ++m_errors;
-        exec("ROLLBACK", "rollback");
-    }
-    m_minutes.endBatch(ok);
-    m_inBatch = false;
-    m_batchFailed = false;
-    auto waiting = std::move(m_waiting);
-    m_waiting.clear();
-    for (auto& done : waiting) done(ok);
-    return ok;
+void PgStore::rollbackBatch() {
+    exec("ROLLBACK", "rollback");
 }
 
 bool PgStore::createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) {

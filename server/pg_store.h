@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "server/minute_book.h"
-#include "server/store.h"
+#include "server/batching_store.h"
 
 struct pg_conn;
 struct pg_result;
 
 namespace server {
 
-class PgStore final : public Store {
+class PgStore final : public BatchingStore {
 public:
     // The schema version this server writes; a database of a newer one is refused.
     static constexpr int kSchemaVersion = 1;
@@ -31,11 +30,6 @@ public:
     // itself, which may hold a password).
     static std::unique_ptr<PgStore> open(const std::string& conninfo, std::string& error);
     ~PgStore() override;
-
-    void setScheduler(Scheduler schedule) override { m_schedule = std::move(schedule); }
-    bool pending() const override { return m_inBatch; }
-    void afterCommit(std::function<void(bool)> done) override;
-    bool commitNow() override;
 
     bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) override;
     std::optional<Account> find(int64_t id) override;
@@ -51,11 +45,9 @@ public:
     bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) override;
     bool saveEvidence(int64_t id, const EvidenceRow& row) override;
     BookTotals totals() override;
-    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const override { return m_minutes.since(sinceMinute); }
     bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) override;
     int64_t errorCount() const override { return m_errors; }
     bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) override;
-    const std::string& lastError() const override { return m_error; }
 
     // One statement parameter: text, or bytes sent as they are.
     struct Param {
@@ -69,8 +61,9 @@ private:
     bool prepareAll();
     bool loadRecentMinutes();
     bool writeMinutes();
-    bool begin();
-    bool finish(bool ok);
+    bool beginBatch() override;
+    bool commitBatch() override;
+    void rollbackBatch() override;
     bool fail(const char* what, pg_result* r);
     // Runs a prepared statement; null (with the error noted) when it failed.
     pg_result* run(const char* name, const std::vector<Param>& params, const char* what);
@@ -80,13 +73,6 @@ private:
     std::optional<Account> selectAccount(const char* name, const Param& key);
 
     pg_conn* m_db;
-    Scheduler m_schedule;
-    bool m_inBatch = false;
-    bool m_batchFailed = false;
-    std::vector<std::function<void(bool)>> m_waiting;
-    std::string m_error;
-    int64_t m_errors = 0;
-    MinuteBook m_minutes;
 };
 
 }  // namespace server

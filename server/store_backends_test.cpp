@@ -12,58 +12,20 @@
 
 #include "server/pg_store.h"
 #include "server/store.h"
+#include "server/store_test_support.h"
 #include "tests/support/postgres_server.h"
 
 namespace server {
 namespace {
 
-class StoreBackends : public ::testing::TestWithParam<const char*> {
+class StoreBackends : public ::testing::TestWithParam<const char*>, protected testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        if (std::string(GetParam()) == "postgresql") {
-            m_pg = std::make_unique<support::PostgresServer>();
-            if (!m_pg->start()) GTEST_SKIP() << m_pg->error();
-            ASSERT_TRUE(m_pg->createDatabase("reefshot"));
-            m_location = m_pg->url("reefshot");
-        } else {
-            m_dir = std::filesystem::temp_directory_path() / ("store_backends_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(m_dir);
-            std::filesystem::create_directories(m_dir);
-            m_location = (m_dir / "s.db").string();
-        }
-        store = open();
-        ASSERT_TRUE(store);
+        std::string why;
+        if (std::string(GetParam()) == "postgresql" && !usePostgres(why)) GTEST_SKIP() << why;
+        if (std::string(GetParam()) == "sqlite") useSqlite("store_backends");
+        reopen();
     }
-    void TearDown() override {
-        store.reset();
-        m_pg.reset();
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
-    }
-    // Another connection to the same store, as another process would have.
-    std::unique_ptr<Store> open() {
-        std::string error;
-        auto s = Store::open(m_location, false, error);
-        EXPECT_TRUE(s) << error;
-        return s;
-    }
-    void reopen() {
-        store.reset();
-        store = open();
-    }
-    int64_t account(const std::string& name, int64_t coins) {
-        int64_t id = 0;
-        EXPECT_TRUE(store->createAccount(name, "hash", 1, id));
-        auto a = store->find(id);
-        a->coins = coins;
-        EXPECT_TRUE(store->save(*a));
-        return id;
-    }
-    bool postgres() const { return m_pg != nullptr; }
-
-    std::unique_ptr<support::PostgresServer> m_pg;
-    std::filesystem::path m_dir;
-    std::string m_location;
-    std::unique_ptr<Store> store;
 };
 
 TEST_P(StoreBackends, AccountsProfilesAndBalancesSurviveReopening) {
@@ -201,25 +163,50 @@ TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
     EXPECT_EQ(other->find(id)->coins, 10);
 }
 
+// Without a scheduler each change is its own commit; with one, a waiter told of a commit
+// may make the next change (a connection closed on a failure stores what its session
+// kept), which opens a batch of its own with its own commit.
+TEST_P(StoreBackends, WaitersAreToldOnceAndMayOpenTheNextBatch) {
+    const int64_t id = account("alice", 0);
+    EXPECT_FALSE(store->pending()) << "committed at once without a scheduler";
+    bool told = false;
+    store->afterCommit([&](bool ok) { told = ok; });
+    EXPECT_TRUE(told) << "nothing open: told at once";
+
+    std::vector<std::function<void()>> posted;
+    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    ASSERT_TRUE(store->pay(id, "test", 5, 0));
+    int calls = 0;
+    store->afterCommit([&](bool ok) {
+        ++calls;
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(store->pending()) << "the batch is closed before its waiters hear of it";
+        EXPECT_TRUE(store->pay(id, "test", 7, 0));
+    });
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(store->pending()) << "the waiter's change opened a new batch";
+    ASSERT_EQ(posted.size(), 2u) << "with its own commit";
+    EXPECT_TRUE(store->commitNow());
+    posted[1]();  // nothing left to commit
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open()->find(id)->coins, 12);
+    EXPECT_EQ(store->errorCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreBackends, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
 
 // What only the shared store must do: a PostgreSQL server for each test.
-class SharedStore : public ::testing::Test {
+class SharedStore : public ::testing::Test, protected testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        if (!pg.start()) GTEST_SKIP() << pg.error();
-        ASSERT_TRUE(pg.createDatabase("reefshot"));
+        std::string why;
+        if (!usePostgres(why)) GTEST_SKIP() << why;
     }
-    std::unique_ptr<Store> open(std::string& error) { return Store::open(pg.url("reefshot"), false, error); }
-    std::unique_ptr<Store> open() {
-        std::string error;
-        auto s = open(error);
-        EXPECT_TRUE(s) << error;
-        return s;
-    }
-
-    support::PostgresServer pg;
+    using StoreFixture::open;
+    std::unique_ptr<Store> open(std::string& error) { return Store::open(location(), false, error); }
 };
 
 // Two processes betting and being credited on one account at once: every amount is added
@@ -312,12 +299,12 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
     EXPECT_FALSE(Store::open("postgresql://postgres:secret@127.0.0.1:1/reefshot", false, error));
     EXPECT_NE(error.find("cannot connect to the PostgreSQL store"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
-    EXPECT_FALSE(Store::open(pg.url("no_such_database"), false, error));
+    EXPECT_FALSE(Store::open(pg().url("no_such_database"), false, error));
     EXPECT_NE(error.find("no_such_database"), std::string::npos) << error;
 
     // An empty database gets the tables at first start; a newer schema is left alone.
     ASSERT_TRUE(open());
-    ASSERT_TRUE(pg.psql("reefshot", "UPDATE schema_version SET version = 7"));
+    ASSERT_TRUE(pg().psql("reefshot", "UPDATE schema_version SET version = 7"));
     EXPECT_FALSE(open(error));
     EXPECT_NE(error.find("schema version 7, newer than this server's 1"), std::string::npos) << error;
 }
@@ -325,7 +312,7 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
 // The connection goes while a batch is open: nothing of it is acknowledged, and once the
 // database is back the next change goes through on a new connection.
 TEST_F(SharedStore, ALostConnectionFailsTheBatchAndTheStoreComesBack) {
-    auto store = open();
+    store = open();
     std::vector<std::function<void()>> posted;
     store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
     int64_t id = 0;
@@ -336,14 +323,14 @@ TEST_F(SharedStore, ALostConnectionFailsTheBatchAndTheStoreComesBack) {
     ASSERT_TRUE(store->pay(id, "gift", 50, 0));
     bool committed = true;
     store->afterCommit([&](bool ok) { committed = ok; });
-    pg.stopServer();
+    pg().stopServer();
     posted.front()();
     posted.clear();
     EXPECT_FALSE(committed) << "no acknowledgement without a commit";
     EXPECT_GT(store->errorCount(), 0);
     EXPECT_FALSE(store->pay(id, "gift", 50, 0)) << "refused while the database is gone";
     posted.clear();
-    ASSERT_TRUE(pg.startAgain());
+    ASSERT_TRUE(pg().startAgain());
     ASSERT_TRUE(store->pay(id, "gift", 50, 0)) << store->lastError();
     posted.front()();
     EXPECT_EQ(open()->find(id)->coins, 50) << "the lost batch paid nothing";
