@@ -43,6 +43,8 @@ protected:
         if (m_inBatch) m_batchFailed = true;
     }
     bool inBatch() const { return m_inBatch; }
+    // True when commits are scheduled (a batch spans a turn), false when each change commits.
+    bool batching() const { return bool(m_schedule); }
     bool batchFailed() const { return m_batchFailed; }
 
     // The store's own transaction. beginBatch() opens it (false: nothing opened);
