@@ -293,6 +293,77 @@ TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
     EXPECT_EQ(seen->coins, 1000);
 }
 
+// While batches span a turn, a bet the coins this process knows cover is answered at
+// once; the database checks it in the batch. Coins spent on another process meanwhile fail
+// the whole batch (nothing of it acknowledged), and then the database is asked.
+TEST_F(SharedStore, ABetAnsweredFromTheKnownCoinsIsCheckedByTheDatabase) {
+    store = open();
+    std::vector<std::function<void()>> posted;
+    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    const auto commit = [&]() -> bool {
+        bool committed = false;
+        store->afterCommit([&](bool ok) { committed = ok; });
+        if (posted.empty()) return false;
+        posted.back()();
+        posted.clear();
+        return committed;
+    };
+    int64_t id = 0;
+    ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
+    ASSERT_TRUE(store->pay(id, "start", 100, 0));
+    ASSERT_TRUE(store->find(id));  // a login reads the account
+    ASSERT_TRUE(commit());
+
+    auto other = open();
+    ASSERT_TRUE(other->pay(id, "spent elsewhere", -90, 0));
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Taken) << "answered from the known 100";
+    ASSERT_TRUE(store->pay(id, "gift", 5, 0));
+    EXPECT_FALSE(commit()) << "the database's check fails the batch";
+    EXPECT_NE(store->lastError().find("do not cover"), std::string::npos) << store->lastError();
+    auto a = other->find(id);
+    EXPECT_EQ(a->coins, 10);
+    EXPECT_EQ(a->wagered, 0);
+    EXPECT_EQ(a->stake, 0);
+
+    // Not known any more: the database answers, and it has the coins paid elsewhere too.
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Short);
+    ASSERT_TRUE(other->pay(id, "paid elsewhere", 200, 0));
+    EXPECT_EQ(store->takeBet(id, 150, 3), Store::Bet::Taken);
+    EXPECT_EQ(store->takeBet(id, 60, 3), Store::Bet::Taken) << "the 60 left, known from the last answer";
+    EXPECT_TRUE(commit());
+    a = other->find(id);
+    EXPECT_EQ(a->coins, 0);
+    EXPECT_EQ(a->wagered, 210);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(other->ledgerSum(id, "gift", coins, rows));
+    EXPECT_EQ(rows, 0) << "nothing of the failed batch";
+}
+
+// A turn may hold tens of thousands of writes, sent while the server's results of the
+// earlier ones pile up: they all arrive, in one commit.
+TEST_F(SharedStore, ATurnOfManyWritesCommitsWhole) {
+    store = open();
+    std::vector<std::function<void()>> posted;
+    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    int64_t id = 0;
+    ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
+    constexpr int kRows = 60000;
+    for (int key = 0; key < kRows; ++key) ASSERT_TRUE(store->saveEvidence(id, {key, 0.5, double(key)}));
+    ASSERT_TRUE(store->creditCatch(id, 3, 10, false, 1));
+    ASSERT_EQ(posted.size(), 1u);
+    bool committed = false;
+    store->afterCommit([&](bool ok) { committed = ok; });
+    posted[0]();
+    EXPECT_TRUE(committed);
+    std::vector<EvidenceRow> rows;
+    ASSERT_TRUE(open()->loadEvidence(id, rows));
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    EXPECT_EQ(rows.back().b, double(kRows - 1));
+    EXPECT_EQ(open()->find(id)->coins, 30);
+    EXPECT_EQ(store->errorCount(), 0);
+}
+
 TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
     std::string error;
     // Nobody listens there; the message names the store, not the string (it may hold a password).
