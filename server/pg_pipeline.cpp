@@ -55,13 +55,14 @@ bool PgPipeline::sendPrepared(const char* name, const std::vector<Param>& params
     return PQsendQueryPrepared(m_db, name, static_cast<int>(n), values, lengths, formats, 0) == 1;
 }
 
-bool PgPipeline::send(const char* name, const std::vector<Param>& params, const char* what, bool sql) {
+bool PgPipeline::send(const char* name, const std::vector<Param>& params, const char* what, bool sql,
+                      int64_t tag) {
     if (!sendPrepared(name, params, sql)) {
         m_groupFailed = true;
-        m_failed(what, firstLine(PQerrorMessage(m_db)));
+        m_failed(what, firstLine(PQerrorMessage(m_db)), tag);
         return false;
     }
-    m_pending.push_back({Kind::Checked, what});
+    m_pending.push_back({Kind::Checked, what, tag});
     return flush();
 }
 
@@ -91,7 +92,7 @@ bool PgPipeline::flush() {
 pg_result* PgPipeline::query(const char* name, const std::vector<Param>& params, const char* what, bool sync) {
     if (!sendPrepared(name, params, false)) {
         m_groupFailed = true;
-        m_failed(what, firstLine(PQerrorMessage(m_db)));
+        m_failed(what, firstLine(PQerrorMessage(m_db)), 0);
         return nullptr;
     }
     m_pending.push_back({Kind::Wanted, what});
@@ -152,7 +153,7 @@ bool PgPipeline::takeFront(pg_result*& wanted) {
     if (!ok) {
         m_groupFailed = true;
         // Those behind a failed statement are skipped by the server: only the first is told.
-        if (st != PGRES_PIPELINE_ABORTED) m_failed(p.what, firstLine(PQresultErrorMessage(r)));
+        if (st != PGRES_PIPELINE_ABORTED) m_failed(p.what, firstLine(PQresultErrorMessage(r)), p.tag);
     }
     if (ok && p.kind == Kind::Wanted)
         wanted = r;
@@ -170,7 +171,7 @@ bool PgPipeline::takeFront(pg_result*& wanted) {
 void PgPipeline::lost(const char* what) {
     m_groupFailed = true;
     m_pending.clear();
-    m_failed(what, "the connection to the PostgreSQL store was lost: " + firstLine(PQerrorMessage(m_db)));
+    m_failed(what, "the connection to the PostgreSQL store was lost: " + firstLine(PQerrorMessage(m_db)), 0);
 }
 
 }  // namespace server

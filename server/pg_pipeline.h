@@ -28,8 +28,9 @@ public:
         std::string value;
         bool bytes = false;
     };
-    // Told of each statement that failed: what it was for and the server's first line.
-    using Failed = std::function<void(const char* what, const std::string& message)>;
+    // Told of each statement that failed: what it was for, the server's first line, and the
+    // tag it was sent with (0 for reads and a lost connection).
+    using Failed = std::function<void(const char* what, const std::string& message, int64_t tag)>;
 
     // `db` is a connected connection outside pipeline mode, owned by the caller, who keeps
     // it alive as long as this pipeline.
@@ -44,7 +45,8 @@ public:
 
     // Queues a prepared statement (or, without parameters, plain SQL when `sql` is true)
     // whose result is only checked. False when it could not be sent.
-    bool send(const char* name, const std::vector<Param>& params, const char* what, bool sql = false);
+    bool send(const char* name, const std::vector<Param>& params, const char* what, bool sql = false,
+              int64_t tag = 0);
     // Sends a prepared statement and waits for its result; null when it failed. The caller
     // clears the result. With `sync` the statement ends a group (outside a transaction its
     // implicit one commits); otherwise the server is only asked to send what it has.
@@ -63,6 +65,7 @@ private:
     struct Pending {
         Kind kind;
         const char* what;
+        int64_t tag = 0;
     };
 
     bool sendPrepared(const char* name, const std::vector<Param>& params, bool sql);

@@ -326,8 +326,10 @@ bool PgStore::write(const char* name, const std::vector<Param>& params, const ch
     return m_pipe.send(name, params, what);
 }
 
-void PgStore::failed(const char* what, const std::string& message) {
+void PgStore::failed(const char* what, const std::string& message, int64_t account) {
     m_error = std::string(what) + ": " + message;
+    // Only a covered bet is sent with its account: the coins known of it were wrong.
+    if (account != 0 && m_disputed.size() < kKnownAccounts) m_disputed.insert(account);
     // A failed statement spoils the transaction it ran in.
     spoilBatch();
     ++m_errors;
@@ -517,12 +519,14 @@ bool PgStore::creditCatch(int64_t id, int value, int multiplier, bool addExperie
 // it is acknowledged. The coins are known from the account's last read (every login reads
 // it) and follow every change this process makes; one game session per account means no
 // other process bets them. A bet they do not cover, or one of an account not read yet,
-// asks the database and waits, since another process may have paid coins meanwhile.
+// asks the database and waits, since another process may have paid coins meanwhile. An
+// account whose coins the database once contradicted always asks it, so that one player
+// playing through two processes at once cannot fail batch after batch.
 Store::Bet PgStore::takeBet(int64_t id, int bet, int room) {
     if (!begin()) return Bet::Failed;
     const auto known = m_coins.find(id);
-    if (batching() && known != m_coins.end() && known->second >= bet) {
-        if (!write("bet_covered", {num(id), num(bet), num(room)}, "bet")) {
+    if (batching() && known != m_coins.end() && known->second >= bet && !m_disputed.count(id)) {
+        if (!m_pipe.send("bet_covered", {num(id), num(bet), num(room)}, "bet", false, id)) {
             finish(false);
             return Bet::Failed;
         }

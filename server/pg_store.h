@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ private:
     static constexpr std::size_t kKnownAccounts = 100000;
 
     explicit PgStore(pg_conn* db)
-        : m_db(db), m_pipe(db, [this](const char* what, const std::string& message) { failed(what, message); }) {}
+        : m_db(db), m_pipe(db, [this](const char* what, const std::string& message, int64_t account) {
+              failed(what, message, account);
+          }) {}
     bool init();
     bool prepareAll();
     bool loadRecentMinutes();
@@ -71,7 +74,7 @@ private:
     bool beginBatch() override;
     bool commitBatch() override;
     void rollbackBatch() override;
-    void failed(const char* what, const std::string& message);
+    void failed(const char* what, const std::string& message, int64_t account);
     // A prepared statement whose result is needed now; null (with the error noted) when it
     // failed. The caller clears the result.
     pg_result* read(const char* name, const std::vector<Param>& params, const char* what);
@@ -89,6 +92,8 @@ private:
     // The coins of accounts this process has read, followed through its own changes since;
     // forgotten when a batch is rolled back.
     std::unordered_map<int64_t, int64_t> m_coins;
+    // Accounts whose coins the database contradicted: their bets always ask it.
+    std::unordered_set<int64_t> m_disputed;
 };
 
 }  // namespace server

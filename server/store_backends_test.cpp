@@ -136,6 +136,9 @@ TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
     ASSERT_TRUE(store->pay(id, "test", 3, 0));
     EXPECT_TRUE(store->pending());
     ASSERT_EQ(posted.size(), 1u) << "one commit for the whole batch";
+    // A read in the batch comes after its writes (PostgreSQL's writes may still be on their
+    // way when the call returns; the read waits for them) and sees them.
+    EXPECT_EQ(store->find(id)->coins, 10);
     bool told = false, committed = false;
     store->afterCommit([&](bool ok) {
         told = true;
@@ -337,6 +340,16 @@ TEST_F(SharedStore, ABetAnsweredFromTheKnownCoinsIsCheckedByTheDatabase) {
     int64_t coins = 0, rows = 0;
     ASSERT_TRUE(other->ledgerSum(id, "gift", coins, rows));
     EXPECT_EQ(rows, 0) << "nothing of the failed batch";
+
+    // Once contradicted, the account's bets ask the database: coins spent elsewhere again
+    // make a bet short, not the batch failed.
+    ASSERT_TRUE(other->pay(id, "paid elsewhere", 100, 0));
+    EXPECT_EQ(store->takeBet(id, 10, 3), Store::Bet::Taken);
+    ASSERT_TRUE(commit());  // the bet holds the row's lock until then
+    ASSERT_TRUE(other->pay(id, "spent elsewhere", -90, 0));
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Short);
+    EXPECT_TRUE(commit());
+    EXPECT_EQ(other->find(id)->coins, 0);
 }
 
 // A turn may hold tens of thousands of writes, sent while the server's results of the
