@@ -265,9 +265,10 @@ TEST_F(MetricsTest, AScrapeAnswersDuringAStorageErrorAndCountsIt) {
     ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     p.bet(30);  // waits for the lock, then fails
     std::this_thread::sleep_for(300ms);
-    const auto t0 = std::chrono::steady_clock::now();
     const std::string during = scrape();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s) << "the scrape does not wait for the store";
+    // The bet's failure is logged only when the store gives up waiting for the lock held
+    // here (seconds later): a scrape that waited for the store would come back after it.
+    EXPECT_TRUE(server.linesWith("error: cannot take a bet").empty()) << "the scrape does not wait for the store";
     EXPECT_GE(sample(during, "reefshot_bets_total{room=\"room.5\"}"), 0);
     EXPECT_TRUE(server.waitForLines("error: cannot take a bet", 1, 10s));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -110,10 +110,13 @@ bool Server::start(std::string& error) {
         fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
 
-    // The flag over the settings; without either, the embedded database.
-    const std::string location = !m_options.store.empty()    ? m_options.store
-                                 : !m_settings.store.empty() ? m_settings.store
-                                                             : (fs::path(m_options.data) / "reefshot.db").string();
+    const std::string location = storeLocation(m_options, m_settings.store);
+    // A database named by --store is one that exists, a restored copy for one: a mistyped
+    // name must not start an empty server.
+    if (!m_options.store.empty() && !isStoreUrl(location) && !fs::is_regular_file(location, ec)) {
+        error = "no such database file " + location;
+        return false;
+    }
     m_store = Store::open(location, m_settings.syncFull, error,
                           [this](const std::string& what) { m_log.line("storage error: %s", what.c_str()); });
     if (!m_store) return false;

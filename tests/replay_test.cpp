@@ -87,6 +87,7 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
 
     // The volley caught fish, and the server credited them.
     EXPECT_GT(serverField(account, "credited"), 0);
+    EXPECT_GT(serverField(account, "wagered"), 0) << "shots were paid for";
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 
     // Without any server.
@@ -99,12 +100,35 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     }
     EXPECT_NE(fileBytes(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
     EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins) << "the same coins after the replay";
-    EXPECT_NE(coins, 5000) << "shots were paid for";
     for (const auto& entry : fs::directory_iterator(replayer.writable() / "private")) {
         const std::string secrets = fileBytes(entry.path());
         for (const std::string& password : passwords)
             EXPECT_EQ(secrets.find(password), std::string::npos) << entry.path() << " holds the real password";
     }
+}
+
+// A bug report from a player's window: the session played at the window's own pace, with
+// its real clock, recorded until the window is closed, replays headless without the server.
+TEST_F(ReplayTest, AWindowSessionReplaysHeadlessWithoutTheServer) {
+    const fs::path tape = player.file("window.replay");
+    ASSERT_TRUE(player.startWindow({"--hall", "--record", tape.string()}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (player.loggedInAccount().empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty()) << player.output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    player.signal(SIGTERM);  // as the window's close button
+    ASSERT_EQ(player.wait(), 0) << player.output();
+    ASSERT_TRUE(fs::is_regular_file(tape)) << player.output();
+    const int64_t coins = player.saveFile(data::kGameMoney);
+
+    server.stop();
+    const fs::path dump = replayer.file("end.json");
+    ASSERT_EQ(replayer.run("replay-to-end\ndump " + dump.string() + "\n", {"--hall", "--replay", tape.string()}), 0);
+    EXPECT_EQ(replayer.loggedInAccount(), account) << "the replay logged in from the tape";
+    EXPECT_NE(fileBytes(dump).find("\"GameHallLayer\""), std::string::npos) << "the replay reached the hall";
+    EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -94,6 +95,23 @@ bool readChunks(std::span<const uint8_t> bytes, Chunks& c, std::string& why) {
     return false;
 }
 
+// Deflate expands at most about 1,032 times, so a header promising more rows than the image
+// data could inflate to is refused before its picture is allocated: a few bytes could
+// otherwise ask for a gigabyte. Interlacing only adds to the rows counted here.
+bool dataCanHold(const Header& h, size_t dataBytes) {
+    int channels = 0;
+    switch (h.colour) {
+    case 0: case 3: channels = 1; break;
+    case 4: channels = 2; break;
+    case 2: channels = 3; break;
+    case 6: channels = 4; break;
+    default: return true;  // the reader that takes the layout names the fault
+    }
+    const uint64_t rowBits = uint64_t{h.width} * channels * std::max<uint8_t>(h.depth, 1);
+    const uint64_t raw = uint64_t{h.height} * ((rowBits + 7) / 8 + 1);
+    return raw / 1032 <= dataBytes + 64;
+}
+
 uint8_t paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -152,6 +170,10 @@ bool decodePng(std::span<const uint8_t> bytes, DecodedPicture& out, std::string&
     }
     const Header& h = c.header;
     if (!sideOk(h.width, h.height, why)) return false;
+    if (!dataCanHold(h, c.data.size())) {
+        why = "damaged image data";
+        return false;
+    }
     const bool rgba = h.colour == 6, rgb = h.colour == 2 && !c.transparentColour;
     if (h.depth != 8 || !(rgba || rgb) || h.compression != 0 || h.filter != 0 || h.interlace != 0)
         return decodeWithLibpng(bytes, out, why);

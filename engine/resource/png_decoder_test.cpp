@@ -54,10 +54,13 @@ void appendChunk(std::string& png, const char* type, const std::string& body) {
     for (int i = 3; i >= 0; --i) png += static_cast<char>(crc >> (8 * i));
 }
 
-// A 2 x 1 RGBA PNG put together by hand from the rows it stores (filter byte included).
-std::string handMade(const std::string& rows, bool compress = true) {
+const std::string kTwoByOneRgba("\0\0\0\x02\0\0\0\x01\x08\x06\0\0\0", 13);
+
+// A PNG put together by hand from the rows it stores (filter byte included), by default
+// 2 x 1 RGBA.
+std::string handMade(const std::string& rows, bool compress = true, const std::string& header = kTwoByOneRgba) {
     std::string png = "\x89PNG\r\n\x1a\n";
-    appendChunk(png, "IHDR", std::string("\0\0\0\x02\0\0\0\x01\x08\x06\0\0\0", 13));
+    appendChunk(png, "IHDR", header);
     std::string data = rows;
     if (compress) {
         uLongf n = compressBound(rows.size());
@@ -118,6 +121,13 @@ TEST(PngDecoder, DamagedPicturesAreRefusedWithTheReason) {
         {"rows that do not inflate", handMade(std::string("\0\1\2\3\4\5\6\7\x08", 9), false), "damaged image data"},
         {"too few rows", handMade(std::string("\0\1\2\3", 4)), "damaged image data"},
         {"not a PNG", "GIF89a and more", "not a PNG"},
+        // 16384 x 16384 promised by a few bytes: refused before a gigabyte is allocated.
+        {"a huge RGBA header over a few rows",
+         handMade(std::string(4, '\0'), true, std::string("\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 13)),
+         "damaged image data"},
+        {"a huge grey header over a few rows",
+         handMade(std::string(4, '\0'), true, std::string("\0\0\x40\0\0\0\x40\0\x01\x00\0\0\0", 13)),
+         "damaged image data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

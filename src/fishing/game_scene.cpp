@@ -87,10 +87,11 @@ bool GameScene::init(GameDataXu* paths) {
     }
     addEffects();
     addPlate();
-    // The online-time reward runs in ordinary rooms only.
+    // The online-time reward runs in ordinary rooms only. It sits just under the menu: the
+    // open settings fan covers it and takes the touches there.
     if (cGameType == 0) {
         m_onlineClock = OnlineClock::create(this);
-        addChild(m_onlineClock, kMenuZ);
+        addChild(m_onlineClock, kMenuZ - 1);
         m_onlineClock->init_jishi();
     }
 

@@ -47,8 +47,9 @@ bool OnlineClock::init(Node* ownerIn) {
     if (!Node::init()) return false;
     owner = ownerIn;
     const Size vs = Conductor::instance().getVisibleSize();
-    // On the right edge between the settings fan and the skill buttons.
-    const Vec2 at(vs.width - 80, vs.height - 255);
+    // On the right edge between the settings button and the skill buttons: the turned box
+    // is about 110 units high and must clear the top skill button (VIP) below it.
+    const Vec2 at(vs.width - 80, vs.height - 175);
     clockFrame = Sprite::createFromFrame("timekuang1.png");
     clockFrame->setPosition(at);
     addChild(clockFrame, 1);
