@@ -123,8 +123,7 @@ TEST_P(StoreBackends, BetsStakeCreditsAndRefundsKeepTheBooks) {
 
 // Replies wait for the commit, and another connection sees nothing before it.
 TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     ASSERT_EQ(posted.size(), 1u);
     posted[0]();
@@ -176,8 +175,7 @@ TEST_P(StoreBackends, WaitersAreToldOnceAndMayOpenTheNextBatch) {
     store->afterCommit([&](bool ok) { told = ok; });
     EXPECT_TRUE(told) << "nothing open: told at once";
 
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     ASSERT_TRUE(store->pay(id, "test", 5, 0));
     int calls = 0;
     store->afterCommit([&](bool ok) {
@@ -267,8 +265,7 @@ TEST_F(SharedStore, AStakeIsRefundedOnceAcrossProcesses) {
 // same handler on another process reads after that commit, so it sees the reward taken.
 TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
     auto first = open();
-    std::vector<std::function<void()>> posted;
-    first->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*first);
     int64_t id = 0;
     ASSERT_TRUE(first->createAccount("alice", "hash", 1, id));
     posted.front()();
@@ -301,8 +298,7 @@ TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
 // the whole batch (nothing of it acknowledged), and then the database is asked.
 TEST_F(SharedStore, ABetAnsweredFromTheKnownCoinsIsCheckedByTheDatabase) {
     store = open();
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const auto commit = [&]() -> bool {
         bool committed = false;
         store->afterCommit([&](bool ok) { committed = ok; });
@@ -356,8 +352,7 @@ TEST_F(SharedStore, ABetAnsweredFromTheKnownCoinsIsCheckedByTheDatabase) {
 // earlier ones pile up: they all arrive, in one commit.
 TEST_F(SharedStore, ATurnOfManyWritesCommitsWhole) {
     store = open();
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     int64_t id = 0;
     ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
     constexpr int kRows = 60000;
@@ -401,8 +396,7 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
 // database is back the next change goes through on a new connection.
 TEST_F(SharedStore, ALostConnectionFailsTheBatchAndTheStoreComesBack) {
     store = open();
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     int64_t id = 0;
     ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
     posted.front()();

@@ -96,8 +96,7 @@ TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
     EXPECT_EQ(store->find(id)->stake, 7);
     EXPECT_EQ(store->find(id)->stakeRoom, 6);
 
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     int64_t refunded = 0;
     int room = 0;
     ASSERT_TRUE(store->refundStake(id, refunded, room));
@@ -136,8 +135,7 @@ TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
 }
 
 TEST_F(StoreTest, ABatchHoldsItsWaitersUntilTheCommit) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     ASSERT_TRUE(store->pay(id, "test", 7, 0));
     EXPECT_TRUE(store->pending());
@@ -157,8 +155,7 @@ TEST_F(StoreTest, ABatchHoldsItsWaitersUntilTheCommit) {
 }
 
 TEST_F(StoreTest, AnUncommittedBatchIsLostWithTheProcess) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     posted.front()();
     posted.clear();
@@ -347,8 +344,7 @@ TEST_F(StoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(StoreTest, RoomMinutesAreCommittedWithTheBetsTheyCount) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 1000);
     posted.back()();
     const int64_t minute = std::time(nullptr) / 60;

@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/store.h"
 #include "tests/support/postgres_server.h"
@@ -71,12 +73,19 @@ public:
         return id;
     }
 
+    // The commits of `s` wait in `posted` until the test runs them, as they would behind a
+    // turn of the event loop.
+    void holdCommits(Store& s) {
+        s.setScheduler([this](std::function<void()> commit) { posted.push_back(std::move(commit)); });
+    }
+
     bool postgres() const { return m_pg != nullptr; }
     support::PostgresServer& pg() { return *m_pg; }
     const std::filesystem::path& dir() const { return m_dir; }
     const std::string& location() const { return m_location; }
 
     std::unique_ptr<Store> store;
+    std::vector<std::function<void()>> posted;
 
 private:
     std::unique_ptr<support::PostgresServer> m_pg;
