@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <cassert>
+
 namespace server {
 namespace {
 
@@ -41,12 +43,13 @@ bool PgPipeline::inTransaction() const {
 
 bool PgPipeline::sendPrepared(const char* name, const std::vector<Param>& params, bool sql) {
     if (sql) return PQsendQueryParams(m_db, name, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    // Small fixed arrays: a statement has at most a few dozen parameters.
+    // Small fixed arrays: the store's statements have at most 28 parameters.
     constexpr std::size_t kMax = 32;
+    assert(params.size() <= kMax);
     const char* values[kMax];
     int lengths[kMax];
     int formats[kMax];
-    const std::size_t n = params.size() < kMax ? params.size() : kMax;
+    const std::size_t n = params.size();
     for (std::size_t i = 0; i < n; ++i) {
         values[i] = params[i].value.data();
         lengths[i] = static_cast<int>(params[i].value.size());
@@ -63,12 +66,17 @@ bool PgPipeline::send(const char* name, const std::vector<Param>& params, const 
         return false;
     }
     m_pending.push_back({Kind::Checked, what, tag});
-    return flush();
+    // Writes go out in bunches (and libpq sends its buffer once it is large); a read or the
+    // commit sends the rest. A send of its own for each would cost a system call a
+    // statement, and the commit waits for them all anyway; a bunch keeps the server busy
+    // through a long turn.
+    return ++m_unsent < kBunch || flush();
 }
 
 // Sends what libpq holds. While the server's replies fill the socket it stops reading, so
 // the results that have come are taken meanwhile.
 bool PgPipeline::flush() {
+    m_unsent = 0;
     for (;;) {
         const int r = PQflush(m_db);
         if (r == 0) return true;

@@ -1,6 +1,7 @@
 #pragma once
-// One PostgreSQL connection in libpq's pipeline mode: statements are sent as they come,
-// without waiting for their results, and the server runs them while the caller goes on.
+// One PostgreSQL connection in libpq's pipeline mode: statements are queued and sent in
+// bunches without waiting for their results, and the server runs them while the caller
+// goes on.
 // Results come back in the order the statements were sent; a statement whose result is
 // needed at once (a read) waits for it and for those before it, which costs one round trip
 // however many writes are queued. A sync ends a group of statements and waits for all of
@@ -81,6 +82,9 @@ private:
     Failed m_failed;
     std::deque<Pending> m_pending;
     bool m_groupFailed = false;  // a statement of the open group failed
+    // Writes queued in libpq's buffer since the last send.
+    static constexpr int kBunch = 64;
+    int m_unsent = 0;
 };
 
 }  // namespace server
