@@ -72,7 +72,11 @@ bool dumpPostgresStore(const std::string& conninfo, const std::string& target, s
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = {"pg_dump", "--format=custom", "--no-password", "--file=" + target};
+    // The rows of the running processes and their game leases describe the processes of
+    // the moment, not the books: a server on the copy must not wait for leases of processes
+    // that never ran on it. Their tables are copied empty.
+    std::vector<std::string> args = {"pg_dump", "--format=custom", "--no-password", "--file=" + target,
+                                     "--exclude-table-data=processes", "--exclude-table-data=leases"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
