@@ -66,11 +66,14 @@ constexpr const char* kUsage =
     "clients may share) are not checked, each client's balance is.\n"
     "\n"
     "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
-    "99th percentile at most 2 ms and worst at most 50 ms, server CPU at most one core and flat\n"
-    "(the last third of the run within 15 % of the first), write-ahead log never above 64 MB.\n"
+    "99th percentile at most 2 ms (10 ms with --store) and worst at most 50 ms, server CPU at most\n"
+    "one core and flat (the last third of the run within 15 % of the first), write-ahead log never\n"
+    "above 64 MB.\n"
     "1 when a goal fails, 2 for a bad command line or a server that does not start.\n";
 
 constexpr double kP99GoalMs = 2.0;
+// A shared database is a round trip away and commits on its own server.
+constexpr double kP99GoalPostgresMs = 10.0;
 constexpr double kWorstGoalMs = 50.0;
 constexpr double kCpuGoalCores = 1.0;
 constexpr double kCpuDrift = 0.15;
@@ -678,7 +681,7 @@ int main(int argc, char** argv) {
     const bool flat = attached || lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
     const bool scrapesOk = failedScrapes == 0 && worstScrape <= kScrapeGoalMs;
     const bool ok = lost == 0 && all.unexpected == 0 && all.errors == 0 && booksWrong == 0 && totalsAgree &&
-                    troubles.empty() && p99 <= kP99GoalMs && worst <= kWorstGoalMs && cores <= kCpuGoalCores &&
+                    troubles.empty() && p99 <= (a.store.empty() ? kP99GoalMs : kP99GoalPostgresMs) && worst <= kWorstGoalMs && cores <= kCpuGoalCores &&
                     flat && walMax <= kWalGoalBytes && scrapesOk;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
