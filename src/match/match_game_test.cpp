@@ -83,6 +83,24 @@ TEST_F(MatchGameTest, ARobotAtZeroCoinsGoesBrokeAndFiresNothing) {
     EXPECT_LT(CannonLayer::RobotMoney[3], 1'000'000) << "an ordinary shot is paid";
 }
 
+// A robot keeps to the player's cap of bullets in flight: the shot past it is neither fired
+// nor paid, and one lands again once a bullet has ended.
+TEST_F(MatchGameTest, ARobotFiresNoMoreThanThePlayersCapOfBullets) {
+    GameScene* g = addMatch(0);
+    ASSERT_TRUE(g);
+    MatchRobots& robots = matchOf(g)->getRobots();
+    Weapon* weapon = g->getStation()->getWeapon();
+    CannonLayer::RobotMoney[3] = 1'000'000;
+    for (int i = 0; i < CannonLayer::kBulletCap; ++i) ASSERT_TRUE(robots.RobotshootTo({500, 400}, 3)) << i;
+    const int64_t paid = CannonLayer::RobotMoney[3];
+    EXPECT_FALSE(robots.RobotshootTo({500, 400}, 3));
+    EXPECT_EQ(weapon->getBulletCount(3), CannonLayer::kBulletCap);
+    EXPECT_EQ(CannonLayer::RobotMoney[3], paid) << "the refused shot is not paid";
+    EXPECT_FALSE(robots.getSeat(3).robotBroke);
+    weapon->end(0, 0, 3);
+    EXPECT_TRUE(robots.RobotshootTo({500, 400}, 3));
+}
+
 // The whole clock: the end comes at the 299th tick, the rank is reported once, whatever
 // else lands after it; the panel then shows what the server paid.
 TEST_F(MatchGameTest, TheEndRunsOnceAndShowsThePaidReward) {

@@ -301,6 +301,10 @@ bool MatchRobots::RobotshootTo(eng::Vec2 target, int s) {
     CannonLayer* station = m_scene.getStation();
     Seat& st = m_seats[static_cast<size_t>(s)];
     if (m_stopped || !station || station->isShootingPaused() || !st.robotCannon || st.robotBroke) return false;
+    // The player's cap holds for robots too. The collision pass tests two bullets of a seat
+    // a frame, so past a few dozen in flight most fly through their fish unseen, bounce on,
+    // and each new shot makes it worse: a tier-4 robot filled the water with hundreds.
+    if (station->getWeapon()->getBulletCount(s) >= CannonLayer::kBulletCap) return false;
     const int bet = CannonLayer::cBeiShu[std::clamp(st.robotIndex, 0, CannonLayer::kTableSize - 1)];
     int need = bet, change = -bet, kind = st.robotIndex;
     const bool skill = st.scopeMode || st.laserMode || st.vipMode;
