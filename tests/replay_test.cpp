@@ -21,7 +21,10 @@ protected:
         if (HasFailure()) std::cout << "replay said:\n" << replayer.output();
         PlayerSessionTest::TearDown();
     }
-    std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 5000\n"; }
+    std::string serverSettings() const override {
+        return std::string(support::kFastPasswordSettings) +
+               "start.coins = 5000\nmatch.min_seconds = 0\nmatch.rank_check = off\nmatch.sign_up = off\n";
+    }
 
     // The session: the hall (its login reward window closed), room 1 unlocked and entered,
     // a volley held on the middle of the water, then the books settled. `out` is where its
@@ -105,6 +108,44 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
         for (const std::string& password : passwords)
             EXPECT_EQ(secrets.find(password), std::string::npos) << entry.path() << " holds the real password";
     }
+}
+
+// A match: the relief match entered from the hall, its matchmaking, loading and a stretch of
+// held fire among the three robots, replayed to the same screens without the server.
+TEST_F(ReplayTest, AMatchReplaysWithoutTheServerToTheSameScreensByteForByte) {
+    ASSERT_EQ(player.run("run-real 1\n", {"--hall"}), 0) << player.output();
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty());
+    // What the relief match asks of a player: level 5 and at most 3,000 coins.
+    for (const std::string& command : {"max-multiplier " + account + " 20", "profile " + account + " 0 2000 480 10"})
+        ASSERT_EQ(admin(command).rfind("ok", 0), 0u) << command;
+
+    auto match = [](const fs::path& out) {
+        const std::string at = out.string() + "/";
+        return "await-screen hall\nrun-real 1.5\n"
+               "tap 211 476\nrun-real 2\ntap 934 615\nwait 30\n"  // today's login reward, claimed
+               "tap 50 518\nwait 30\n"                                // the relief match
+               "await-screen loading 30\nawait-room 30\nwait 60\n"
+               "dump " + at + "match.json\nscreenshot " + at + "match.png\n"
+               "down 512 450\nwait 1500\nup 512 450\nwait 30\n"
+               "dump " + at + "later.json\nscreenshot " + at + "later.png\n";
+    };
+    const fs::path recorded = player.file("recorded"), replayed = replayer.file("replayed");
+    fs::create_directories(recorded);
+    fs::create_directories(replayed);
+    const fs::path tape = player.file("match.replay");
+    ASSERT_EQ(player.run(match(recorded), {"--hall", "--record", tape.string()}), 0) << player.output();
+    EXPECT_TRUE(server.waitForLines("login " + account + " room 89")) << "the relief match was entered";
+
+    server.stop();
+    ASSERT_EQ(replayer.run(match(replayed), {"--hall", "--replay", tape.string()}), 0);
+    for (const char* name : {"match.json", "match.png", "later.json", "later.png"}) {
+        const std::string a = fileBytes(recorded / name), b = fileBytes(replayed / name);
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between the match and its replay";
+    }
+    EXPECT_NE(fileBytes(recorded / "later.json").find("\"GameScene\""), std::string::npos) << "the match was played";
+    EXPECT_EQ(replayer.saveFile(data::kGameMoney), player.saveFile(data::kGameMoney));
 }
 
 // A bug report from a player's window: the session played at the window's own pace, with
