@@ -453,6 +453,21 @@ TEST_F(CheatingClientTest, LoggingInAgainKeepsTheMatchTarget) {
     EXPECT_EQ(targets.size(), 1u) << "one target for the whole match";
 }
 
+// A match whose rank was paid is over: signing up again at once opens a new match, whose
+// rank is paid too (it was refused as the old match's second rank while the old one's
+// length ran), while the target stays fixed inside each match.
+TEST_F(CheatingClientTest, AMatchRightAfterAPaidOneIsANewMatch) {
+    const Credentials c = account(0);
+    ASSERT_EQ(admin("profile " + c.name + " 0 100000 1000 18"), "ok stored (not online)");
+    Seat s(gamePort());
+    for (int match = 0; match < 2; ++match) {
+        ASSERT_TRUE(enter(s, c, 91)) << match;
+        s.game.send(game::MatchRank, {0, 0, 0, 150});
+    }
+    ASSERT_TRUE(enter(s, c, 91));  // answered after both ranks
+    EXPECT_TRUE(server.linesWith("second match rank for one match").empty());
+}
+
 // The rules the game's hall applies before a login, which a client that skips them met
 // nowhere: each login is refused and its connection closed (the game shows its lost
 // connection and tries again), and nothing is served.

@@ -162,10 +162,12 @@ void GameSession::startPlay(const Account& a, const RoomKind& room) {
         m_s.counters.rooms[std::size_t(roomSlot(betRoom))].add({.refunds = 1, .refundCoins = refunded});
     // One match per account per match length, whatever the room: a login inside it (after
     // a reconnection, a visit to an ordinary room or to another match room) continues it
-    // with the target fixed when it opened.
+    // with the target fixed when it opened. A match whose rank was paid is over: the next
+    // match login opens a new one, however soon (a player who signs up again right after a
+    // result would otherwise have the new match's rank refused as the old one's second).
     const int64_t now = m_s.now();
     const auto known = m_s.games.play(a.id);
-    const bool inMatch = known && known->match.start > 0 && now - known->match.start < m_s.settings.matchLength;
+    const bool inMatch = known && known->match.open && now - known->match.start < m_s.settings.matchLength;
     const bool opensMatch = room.type != RoomKind::Ordinary && !inMatch;
     const bool firstMatch = !a.firstMatchClaimed && a.lastRank == 0 && !(known && known->match.start > 0) &&
                             room.type == RoomKind::Match && room.index == 1;
