@@ -95,7 +95,9 @@ constexpr int64_t kWalGoalBytes = 64 << 20;
 constexpr double kScrapeGoalMs = 5.0;
 constexpr double kSharedP99GoalMs = 10.0;  // several processes on one PostgreSQL database
 constexpr double kReconnectGoalMs = 5000;  // a killed process's clients play again elsewhere
-constexpr int kReconnectThreads = 32;      // the server queues at most 64 password checks
+// Reconnections at once: a whole process's clients come back together, and each waits for
+// its login reply on a server that may be slow to give it.
+constexpr int kReconnectThreads = 256;
 
 struct Args {
     std::string server;
@@ -534,6 +536,12 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::duration<double>(a.storeDown));
             faults.storeRestarted = pg.startAgain();
             faults.storeUpAt = since(Clock::now());
+            if (!faults.storeRestarted) {
+                std::ifstream log(pg.folder() / "server.log");
+                std::string all((std::istreambuf_iterator<char>(log)), {});
+                std::fprintf(stderr, "PostgreSQL did not start again; its log ends:\n%s\n",
+                             all.substr(all.size() > 3000 ? all.size() - 3000 : 0).c_str());
+            }
         }
     });
     std::vector<Totals> totals(size_t(a.threads));
