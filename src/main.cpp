@@ -1,5 +1,6 @@
 // reefshot: the game in a window, or headless from a script.
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
         std::printf("Screens (reefshot --screen NAME [ARG...]):\n%s", gameScreens().listing().c_str());
         return 0;
     }
+    // A window's recording needs a seed it can write down; headless runs have one already.
+    if (!options->recordPath.empty() && !options->headless && !options->seedGiven) {
+        options->seed = std::random_device{}();
+        options->seedGiven = true;
+    }
     GameApp::Hooks hooks;
     if (!prepareProcess(*options, hooks, error)) {
         std::fprintf(stderr, "reefshot: %s\n", error.c_str());
@@ -56,5 +62,10 @@ int main(int argc, char** argv) {
     eng::WindowOptions window;
     window.title = GameApp::kViewTitle;
     if (options->seedGiven) window.seed = options->seed;
-    return eng::runWindow(window, app);
+    int status = eng::runWindow(window, app);
+    if (!finishSessionTape(error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }

@@ -115,7 +115,7 @@ TEST_F(HallFeaturesTest, TheOnlineRewardIsPaidOnceAndARepeatedClaimIsRefused) {
         "await-room\n"
         "wait 1860\n";
     const std::string claim =
-        "tap 969 513\nwait 30\n"    // the reward box
+        "tap 969 593\nwait 30\n"    // the reward box
         "tap 254 222\n";            // claim 1 of the window
     ASSERT_EQ(player.run(enter + claim + "run-real 2\n", {"--hall"}), 0);
     EXPECT_TRUE(refusals().empty()) << joined(refusals());

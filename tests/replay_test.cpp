@@ -107,5 +107,29 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     }
 }
 
+// A bug report from a player's window: the session played at the window's own pace, with
+// its real clock, recorded until the window is closed, replays headless without the server.
+TEST_F(ReplayTest, AWindowSessionReplaysHeadlessWithoutTheServer) {
+    const fs::path tape = player.file("window.replay");
+    ASSERT_TRUE(player.startWindow({"--hall", "--record", tape.string()}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (player.loggedInAccount().empty() && player.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string account = player.loggedInAccount();
+    ASSERT_FALSE(account.empty()) << player.output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    player.signal(SIGTERM);  // as the window's close button
+    ASSERT_EQ(player.wait(), 0) << player.output();
+    ASSERT_TRUE(fs::is_regular_file(tape)) << player.output();
+    const int64_t coins = player.saveFile(data::kGameMoney);
+
+    server.stop();
+    const fs::path dump = replayer.file("end.json");
+    ASSERT_EQ(replayer.run("replay-to-end\ndump " + dump.string() + "\n", {"--hall", "--replay", tape.string()}), 0);
+    EXPECT_EQ(replayer.loggedInAccount(), account) << "the replay logged in from the tape";
+    EXPECT_NE(fileBytes(dump).find("\"GameHallLayer\""), std::string::npos) << "the replay reached the hall";
+    EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins);
+}
+
 }  // namespace
 }  // namespace e2e

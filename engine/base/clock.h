@@ -44,4 +44,17 @@ private:
     double m_mono = 0;
 };
 
+// Installs a clock for a scope (a run) and puts the one before back when it ends, however
+// it ends.
+class ClockSwap {
+public:
+    explicit ClockSwap(std::shared_ptr<Clock> clock) : m_previous(Clock::install(std::move(clock))) {}
+    ~ClockSwap() { Clock::install(m_previous); }
+    ClockSwap(const ClockSwap&) = delete;
+    ClockSwap& operator=(const ClockSwap&) = delete;
+
+private:
+    std::shared_ptr<Clock> m_previous;
+};
+
 }  // namespace eng

@@ -42,19 +42,9 @@ ScriptCommand noArgs(std::function<void(HeadlessRunner&)> fn) {
     return c;
 }
 
-// Puts the process clock back when a run ends, however it ends.
-class ClockSwap {
-public:
-    explicit ClockSwap(std::shared_ptr<Clock> clock) : m_previous(Clock::install(std::move(clock))) {}
-    ~ClockSwap() { Clock::install(m_previous); }
-
-private:
-    std::shared_ptr<Clock> m_previous;
-};
-
 }  // namespace
 
-HeadlessRunner::HeadlessRunner(Application& app) : m_app(app) { registerBuiltins(); }
+HeadlessRunner::HeadlessRunner(Application& app) : m_app(app), m_door(app, nullptr) { registerBuiltins(); }
 
 HeadlessRunner::~HeadlessRunner() = default;
 
@@ -115,6 +105,12 @@ void HeadlessRunner::registerBuiltins() {
     registerCommand("background", noArgs([](HeadlessRunner& r) { r.presence(false); }));
     registerCommand("foreground", noArgs([](HeadlessRunner& r) { r.presence(true); }));
     registerCommand("quit", noArgs([](HeadlessRunner& r) { r.requestQuit(); }));
+    // Replaying: on to the frame after the recording's last event (a session recorded in a
+    // window has no script of its own to say how long it ran).
+    registerCommand("replay-to-end", noArgs([](HeadlessRunner& r) {
+        const SessionTape& tape = SessionTape::instance();
+        if (tape.replaying() && tape.lastFrame() >= r.framesRun()) r.stepFrames(int64_t(tape.lastFrame() - r.framesRun() + 1));
+    }));
 
     ScriptCommand logLine;
     logLine.style = ArgStyle::RestOfLine;
@@ -134,84 +130,27 @@ void HeadlessRunner::stepFrames(int64_t n) {
     Conductor* conductor = &Conductor::instance();
     SessionTape& tape = SessionTape::instance();
     for (int64_t i = 0; i < n && !finished(); ++i) {
-        playRecordedInput();
+        m_door.playDue();
         if (finished()) break;
         tape.setFrame(m_framesRun);
-        if (m_clock) m_clock->advance(m_frameSeconds);
-        conductor->mainLoop(m_frameSeconds);
+        const float dt = tapedFrameTime(m_framesRun, m_frameSeconds);
+        if (m_clock) m_clock->advance(dt);
+        conductor->mainLoop(dt);
         ++m_framesRun;
         tape.setFrame(m_framesRun);
         if (m_afterFrame) m_afterFrame(*this);
     }
 }
 
-// Input goes on the tape as it is given; a replay gives the recorded input instead, by the
-// start of the frame after the one it was given at, and the script's own input lines give
-// nothing of their own.
-namespace {
-constexpr std::string_view kInput = "input";
+// Input goes through the door (input_tape.h): recorded as it is given, or, replaying, the
+// recorded input instead and the script's own input lines give nothing of their own.
+void HeadlessRunner::touch(TouchPhase phase, Vec2 location) { m_door.touch(phase, location); }
 
-std::string hexFloat(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
-    return buf;
-}
-}  // namespace
+void HeadlessRunner::key(KeyCode code, bool down) { m_door.key(code, down); }
 
-bool HeadlessRunner::tapeInput(const std::string& what) {
-    SessionTape& tape = SessionTape::instance();
-    if (tape.replaying()) {
-        // Where the script gives input the recording's input of this frame comes, so that
-        // a replay from the recording's own script keeps its order with dumps and pictures.
-        playRecordedInput();
-        return false;
-    }
-    tape.record(kInput, m_inputs++, what);
-    return true;
-}
+bool HeadlessRunner::text(const std::string& text) { return m_door.text(text); }
 
-void HeadlessRunner::touch(TouchPhase phase, Vec2 location) {
-    if (!tapeInput("touch " + std::to_string(static_cast<int>(phase)) + " " + hexFloat(location.x) + " " +
-                   hexFloat(location.y)))
-        return;
-    Conductor::instance().events().dispatchTouch(phase, 0, location);
-}
-
-void HeadlessRunner::key(KeyCode code, bool down) {
-    if (!tapeInput("key " + std::to_string(static_cast<int>(code)) + (down ? " 1" : " 0"))) return;
-    Conductor::instance().events().dispatchKey(code, down);
-}
-
-bool HeadlessRunner::text(const std::string& text) {
-    if (!tapeInput("text " + text)) return true;
-    return m_textSink && m_textSink(text);
-}
-
-void HeadlessRunner::presence(bool here) {
-    if (!tapeInput(here ? "foreground" : "background")) return;
-    here ? m_app.onForeground() : m_app.onBackground();
-}
-
-void HeadlessRunner::playRecordedInput() {
-    SessionTape& tape = SessionTape::instance();
-    if (!tape.replaying()) return;
-    while (std::optional<TapeEvent> e = tape.takeDue(kInput, m_framesRun)) {
-        const std::string& d = e->data;
-        int a = 0, b = 0;
-        float x = 0, y = 0;
-        if (std::sscanf(d.c_str(), "touch %d %a %a", &a, &x, &y) == 3) {
-            Conductor::instance().events().dispatchTouch(static_cast<TouchPhase>(a), 0, {x, y});
-        } else if (std::sscanf(d.c_str(), "key %d %d", &a, &b) == 2) {
-            Conductor::instance().events().dispatchKey(static_cast<KeyCode>(a), b != 0);
-        } else if (d.rfind("text ", 0) == 0) {
-            if (m_textSink) m_textSink(d.substr(5));
-        } else if (d == "background" || d == "foreground") {
-            d == "foreground" ? m_app.onForeground() : m_app.onBackground();
-        } else {
-            tape.diverge("an input the game does not know: " + d);
-        }
-    }
-}
+void HeadlessRunner::presence(bool here) { m_door.presence(here ? Presence::Foreground : Presence::Background); }
 
 int HeadlessRunner::fail(int status, std::string message) {
     m_lastError = std::move(message);
@@ -227,13 +166,14 @@ int HeadlessRunner::runScript(std::string_view script, const std::string& name) 
     if (!parsed.ok()) return fail(kHeadlessBadScript, name + " " + parsed.error->describe());
 
     m_clock = std::make_shared<ManualClock>();
-    m_inputs = 0;
+    m_door.restart();
     SessionTape& tape = SessionTape::instance();
     tape.setFrame(0);
     ClockSwap swap(tape.mode() == SessionTape::Mode::Off ? std::shared_ptr<Clock>(m_clock)
                                                          : std::make_shared<TapeClock>(m_clock));
     Random::instance().seed(m_seed);
-    Conductor::instance().setFrameSize(m_frameSize.width, m_frameSize.height);
+    const Size frameSize = tapedFrameSize(m_frameSize);
+    Conductor::instance().setFrameSize(frameSize.width, frameSize.height);
 
     int status = kHeadlessOk;
     if (!m_app.onStart()) {

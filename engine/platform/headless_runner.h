@@ -20,6 +20,7 @@
 //   log TEXT          write TEXT to the log
 //   dump FILE         write the running scene as JSON (scene_dump.h)
 //   quit              end the run
+//   replay-to-end     replaying, run on past the recording's last event
 // Other modules add commands with registerCommand (e.g. screenshot FILE).
 //
 // With the session tape on (session_tape.h) the run's clock readings and input go on the
@@ -35,6 +36,7 @@
 #include "engine/event/key_code.h"
 #include "engine/event/touch.h"
 #include "engine/platform/headless_script.h"
+#include "engine/platform/input_tape.h"
 
 namespace eng {
 
@@ -61,7 +63,7 @@ public:
     void setFrameSize(Size pixels) { m_frameSize = pixels; }
     // Where `text` goes; it returns false when nothing takes text (then the text is logged
     // and dropped). Without a sink all text is dropped.
-    void setTextSink(std::function<bool(const std::string& text)> sink) { m_textSink = std::move(sink); }
+    void setTextSink(std::function<bool(const std::string& text)> sink) { m_door.setTextSink(std::move(sink)); }
     // Called after every frame, e.g. to draw it.
     void setAfterFrame(std::function<void(HeadlessRunner&)> fn) { m_afterFrame = std::move(fn); }
 
@@ -91,8 +93,6 @@ public:
 
 private:
     void registerBuiltins();
-    bool tapeInput(const std::string& what);
-    void playRecordedInput();
     int fail(int status, std::string message);
 
     Application& m_app;
@@ -100,11 +100,10 @@ private:
     uint32_t m_seed = 0;
     Size m_frameSize{1024, 768};
     float m_frameSeconds = 1.0f / 60;
-    std::function<bool(const std::string&)> m_textSink;
     std::function<void(HeadlessRunner&)> m_afterFrame;
     std::shared_ptr<ManualClock> m_clock;
     uint64_t m_framesRun = 0;
-    uint64_t m_inputs = 0;  // input given this run, the tape's count
+    InputDoor m_door;
     bool m_quit = false;
     std::string m_lastError;
 };

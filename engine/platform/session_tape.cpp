@@ -251,6 +251,7 @@ bool SessionTape::parse(std::string_view text, const std::string& name, std::str
             return fail(lineNo, "a bad event");
         e.channel = std::string(w[1]);
         e.data = std::move(*data);
+        m_lastFrame = std::max(m_lastFrame, e.frame);
         m_queues[e.channel].push_back(std::move(e));
         ++events;
     }

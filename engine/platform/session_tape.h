@@ -62,6 +62,9 @@ public:
     float frameSeconds() const { return m_frameSeconds; }
     const std::vector<TapeFile>& files() const { return m_files; }
 
+    // Replaying: the frame of the last recorded event.
+    uint64_t lastFrame() const { return m_lastFrame; }
+
     // The host tells the frame about to run (the number of frames run so far).
     void setFrame(uint64_t frame) { m_frame = frame; }
     uint64_t frame() const { return m_frame; }
@@ -100,6 +103,7 @@ private:
     uint32_t m_seed = 0;
     float m_frameSeconds = 1.0f / 60;
     uint64_t m_frame = 0;
+    uint64_t m_lastFrame = 0;
     std::vector<TapeFile> m_files;
     std::vector<TapeEvent> m_events;                           // recording, in order
     std::map<std::string, std::deque<TapeEvent>, std::less<>> m_queues;  // replaying, per channel

@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/platform/blocking_wait.h"
+#include "engine/platform/input_tape.h"
+#include "engine/platform/session_tape.h"
+#include "engine/platform/tape_clock.h"
 #include "engine/platform/window_input.h"
 #include "engine/render/window_renderer.h"
 #include "engine/scene/application.h"
@@ -39,9 +43,9 @@ private:
 
 // Where the window stands for the game, each change told once: on screen with the focus,
 // on screen without it (stopped and silent), or minimised (the background).
-class Presence {
+class WindowPresence {
 public:
-    explicit Presence(Application& app) : m_app(app) {}
+    explicit WindowPresence(InputDoor& door) : m_door(door) {}
     // A window event that moves the game between the three; others are ignored.
     void hear(Uint8 windowEvent) {
         switch (windowEvent) {
@@ -64,23 +68,23 @@ private:
     void unfocus() {
         if (m_state != State::Here) return;
         m_state = State::Unfocused;
-        Conductor::instance().events().cancelAllTouches();
-        m_app.onFocusLost();
+        m_door.cancelTouches();
+        m_door.presence(eng::Presence::FocusLost);
     }
     void away() {
         if (m_state == State::Away) return;
-        if (m_state == State::Here) Conductor::instance().events().cancelAllTouches();
+        if (m_state == State::Here) m_door.cancelTouches();
         m_state = State::Away;
-        m_app.onBackground();
+        m_door.presence(eng::Presence::Background);
     }
     void back() {
         const State was = m_state;
         m_state = State::Here;
-        if (was == State::Away) m_app.onForeground();
-        if (was == State::Unfocused) m_app.onFocusGained();
+        if (was == State::Away) m_door.presence(eng::Presence::Foreground);
+        if (was == State::Unfocused) m_door.presence(eng::Presence::FocusGained);
     }
 
-    Application& m_app;
+    InputDoor& m_door;
     State m_state = State::Here;
 };
 
@@ -154,10 +158,20 @@ int runWindow(const WindowOptions& options, Application& app) {
     Conductor* conductor = &Conductor::instance();
     conductor->setFrameSize(static_cast<float>(renderer->pixelWidth()), static_cast<float>(renderer->pixelHeight()));
     if (options.seed) Random::instance().seed(*options.seed);
+    // A recorded session: every clock reading, frame time and input on the tape, so that it
+    // replays headless (input_tape.h).
+    SessionTape& tape = SessionTape::instance();
+    std::optional<ClockSwap> tapedClock;
+    if (tape.recording()) {
+        tapedClock.emplace(std::make_shared<TapeClock>(std::make_shared<SystemClock>()));
+        tapeFrameSize(conductor->getFrameSize());
+    }
+    tape.setFrame(0);
     SDL_StartTextInput();
 
-    Presence presence(app);
-    WindowInput input(window);
+    InputDoor door(app, [](const std::string& text) { return TextInput::insertText(text); });
+    WindowPresence presence(door);
+    WindowInput input(window, door);
     // The running scene as it stands, into a new frame that is not shown yet.
     auto drawFrame = [&] {
         if (renderer->isStale()) {
@@ -207,7 +221,7 @@ int runWindow(const WindowOptions& options, Application& app) {
                 if (e.type == SDL_QUIT) conductor->end();
                 if (e.type == SDL_WINDOWEVENT) {
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) conductor->end();
-                    if (Presence::moves(e.window.event)) presence.hear(e.window.event);
+                    if (WindowPresence::moves(e.window.event)) presence.hear(e.window.event);
                 }
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
                     toggleFullScreen(window);
@@ -218,7 +232,7 @@ int runWindow(const WindowOptions& options, Application& app) {
         }
         if (conductor->isEndRequested()) break;
         if (presence.isStopped()) {
-            if (presence.isUnfocused()) app.whileUnfocused();
+            if (presence.isUnfocused()) door.presence(Presence::Unfocused);
             last = due = SDL_GetPerformanceCounter();
             continue;
         }
@@ -239,8 +253,10 @@ int runWindow(const WindowOptions& options, Application& app) {
         }
         last = now;
         const float dt = options.fixedStep > 0 ? options.fixedStep : static_cast<float>(std::min(passed, kLongestFrame));
+        tapeFrameTime(frame, dt);
         conductor->mainLoop(dt);
         ++frame;
+        tape.setFrame(frame);
 
         drawFrame();
         if (options.afterFrame) options.afterFrame(*renderer, frame);

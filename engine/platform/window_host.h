@@ -16,6 +16,9 @@
 // coming back reach the game once the wait is over; clicks, keys and text made meanwhile are
 // dropped, and a touch whose release fell in the wait ends as cancelled.
 // Every frame runs the Conductor for the time that passed (or a fixed step), then draws.
+// With the session tape recording, the clock's readings, each frame's time, the frame size
+// and the input that reaches the game go on it (input_tape.h), so the session replays
+// headless.
 // Drawing is accelerated when the system can (see WindowRenderer); `exactPixels` draws every
 // frame exactly as a headless screenshot shows it instead, at a lower frame rate.
 

@@ -336,10 +336,12 @@ protected:
         return e;
     }
     std::vector<std::string> seen;
+    ProbeApp app;
+    InputDoor door{app, nullptr};
 };
 
 TEST_F(WindowInputTest, TheLeftButtonIsOneFingerInDesignUnits) {
-    WindowInput input(nullptr);
+    WindowInput input(nullptr, door);
     // A 1024 x 968 frame showing 1024 x 768: 100-pixel bars above and below.
     const ViewMapping view(Size(1024, 768), 1024, 968);
     for (const SDL_Event& e : {mouse(SDL_MOUSEMOTION, 5, 5),  // no finger down: nothing
@@ -352,7 +354,7 @@ TEST_F(WindowInputTest, TheLeftButtonIsOneFingerInDesignUnits) {
 }
 
 TEST_F(WindowInputTest, KeysMapAndABackKeyHeldDownIsOne) {
-    WindowInput input(nullptr);
+    WindowInput input(nullptr, door);
     const ViewMapping view(Size(1024, 768), 1024, 768);
     for (const SDL_Event& e : {key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true),
                                key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE, true),

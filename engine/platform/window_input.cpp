@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include "engine/event/event_dispatcher.h"
-#include "engine/scene/conductor.h"
-#include "engine/ui/text_input.h"
 
 namespace eng {
 
@@ -48,20 +45,19 @@ Vec2 WindowInput::toDesign(int x, int y, const ViewMapping& view) const {
 }
 
 void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
-    EventDispatcher& events = Conductor::instance().events();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             m_down = true;
-            events.dispatchTouch(TouchPhase::Began, 0, toDesign(e.button.x, e.button.y, view));
+            m_door.touch(TouchPhase::Began, toDesign(e.button.x, e.button.y, view));
             break;
         case SDL_MOUSEMOTION:
-            if (m_down) events.dispatchTouch(TouchPhase::Moved, 0, toDesign(e.motion.x, e.motion.y, view));
+            if (m_down) m_door.touch(TouchPhase::Moved, toDesign(e.motion.x, e.motion.y, view));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || !m_down) break;
             m_down = false;
-            events.dispatchTouch(TouchPhase::Ended, 0, toDesign(e.button.x, e.button.y, view));
+            m_door.touch(TouchPhase::Ended, toDesign(e.button.x, e.button.y, view));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -69,11 +65,11 @@ void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
             if (!code) break;
             // A held back key means one back, not a stream of them; Backspace may repeat.
             if (e.key.repeat && *code != KeyCode::Backspace) break;
-            events.dispatchKey(*code, e.type == SDL_KEYDOWN);
+            m_door.key(*code, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_TEXTINPUT:
-            TextInput::insertText(e.text.text);
+            m_door.text(e.text.text);
             break;
         default:
             break;
@@ -83,7 +79,7 @@ void WindowInput::handle(const SDL_Event& e, const ViewMapping& view) {
 void WindowInput::cancelFinger() {
     if (!m_down) return;
     m_down = false;
-    Conductor::instance().events().cancelAllTouches();
+    m_door.cancelTouches();
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/event/key_code.h"
+#include "engine/platform/input_tape.h"
 #include "engine/render/view_mapping.h"
 
 struct SDL_Window;
@@ -19,8 +20,9 @@ std::optional<KeyCode> keyCodeForSdl(int sdlKey);
 class WindowInput {
 public:
     // `window` (borrowed; may be null) tells how window points relate to frame pixels;
-    // without it pointer positions are taken as pixels.
-    explicit WindowInput(SDL_Window* window) : m_window(window) {}
+    // without it pointer positions are taken as pixels. Input goes into the game through
+    // `door` (borrowed), which may put it on the session tape.
+    WindowInput(SDL_Window* window, InputDoor& door) : m_window(window), m_door(door) {}
 
     // `view` maps frame pixels to design units for this frame.
     void handle(const SDL_Event& e, const ViewMapping& view);
@@ -32,6 +34,7 @@ private:
     Vec2 toDesign(int x, int y, const ViewMapping& view) const;
 
     SDL_Window* m_window;
+    InputDoor& m_door;
     bool m_down = false;
 };
 

@@ -118,7 +118,7 @@ const char* launchHelp() {
            "                      install prefix)\n"
            "  --seed N            the random seed\n"
            "  --headless          run without a window, from a script (with --script FILE)\n"
-           "  --record FILE       write the session to FILE (a headless run), for a bug report\n"
+           "  --record FILE       write the session to FILE when the game ends, for a bug report\n"
            "  --replay FILE       play a recorded session back without any server (headless; the\n"
            "                      script gives the frames, screenshots and dumps, the file the input)\n"
            "  --hall, --room ROOM, --match TIER, --screen NAME [ARG...], --screen list, --aquarium ROOM,\n"
@@ -216,8 +216,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         error = "--record and --replay exclude each other";
         return std::nullopt;
     }
-    if ((!o.recordPath.empty() || !o.replayPath.empty()) && !o.headless) {
-        error = std::string(o.recordPath.empty() ? "--replay" : "--record") + " is for headless runs (add --headless)";
+    if (!o.replayPath.empty() && !o.headless) {
+        error = "--replay is for headless runs (add --headless)";
         return std::nullopt;
     }
     if (!o.replayPath.empty() && o.seedGiven) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,30 @@ public:
         std::vector<std::string> args = {playerBinary(), "--headless", "--writable", writable().string(),
                                          "--script", file("run.script").string()};
         args.insert(args.end(), extra.begin(), extra.end());
+        return spawn(args, environ);
+    }
+
+    // Starts reefshot in a window with the extra arguments, on SDL's dummy video and sound
+    // drivers (no display needed); it runs until signal() ends it (SIGTERM closes it as the
+    // window's close button does).
+    bool startWindow(const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {playerBinary(), "--writable", writable().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+                env.push_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        return spawn(args, envp.data());
+    }
+    void signal(int sig) {
+        if (m_pid > 0) ::kill(m_pid, sig);
+    }
+
+private:
+    bool spawn(std::vector<std::string>& args, char** envp) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -91,12 +116,14 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        const int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out);
         if (rc != 0) m_pid = -1;
         return rc == 0;
     }
+
+public:
 
     // Waits for the end (at most `timeout`, then kills); the exit status, -1 when killed.
     int wait(std::chrono::seconds timeout = std::chrono::seconds(120)) {
