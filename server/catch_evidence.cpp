@@ -28,16 +28,28 @@ double CatchEvidence::bet(double p, double ratio, bool happened) {
 
 void CatchEvidence::load(const std::vector<EvidenceRow>& rows) {
     *this = CatchEvidence();
+    bool multiplied = false;
     for (const EvidenceRow& row : rows) {
         if (row.key == kSummaryKey) {
             m_logOdds = row.a;
         } else if (row.key == kSpreadSummaryKey) {
             m_logSpreadOdds = row.a;
+        } else if (row.key == kBaseKey) {
+            m_logBase = row.a;
+            multiplied = true;
         } else if (row.key >= 0 && row.key < kValueClasses * kMultiplierIndices) {
             m_catch[size_t(row.key / kMultiplierIndices)][size_t(row.key % kMultiplierIndices)] = {row.a, row.b};
         } else if (row.key >= spreadKey(0) && row.key < spreadKey(kValueClasses)) {
             m_high[size_t(row.key - spreadKey(0))] = {row.a, row.b};
         }
+    }
+    if (!multiplied) {
+        // Rows stored when the account's odds were the mean of the two tests' odds: that
+        // mean is a martingale up to now, and the factors of both tests from here on carry
+        // it on.
+        m_logBase = logMean(m_logOdds, m_logSpreadOdds);
+        m_logOdds = 0;
+        m_logSpreadOdds = 0;
     }
     m_spread.load(rows);
     for (int v = 0; v < kValueClasses; ++v) {
@@ -52,11 +64,13 @@ void CatchEvidence::load(const std::vector<EvidenceRow>& rows) {
     }
 }
 
-double CatchEvidence::logOdds() const {
+double CatchEvidence::logMean(double a, double b) {
     // log((e^a + e^b) / 2), without overflow.
-    const double top = std::max(m_logOdds, m_logSpreadOdds);
-    return top + std::log((std::exp(m_logOdds - top) + std::exp(m_logSpreadOdds - top)) / 2);
+    const double top = std::max(a, b);
+    return top + std::log((std::exp(a - top) + std::exp(b - top)) / 2);
 }
+
+double CatchEvidence::logOdds() const { return m_logBase + m_logOdds + m_logSpreadOdds; }
 
 CatchEvidence::Outcome CatchEvidence::observe(const Report& r) {
     Outcome out;
@@ -64,6 +78,25 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r) {
     const int m = std::clamp(r.multiplierIndex, 0, kMultiplierIndices - 1);
     const int limit = caughtThresholds(r.water, r.value);
     out.caught = r.threshold < limit;
+
+    // The spread test bets first, on the whole range; each later bet is judged inside what
+    // the bets before it have told of the threshold (thresholds known..end - 1), where an
+    // honest threshold is still uniform. So every factor has expectation 1 given all before
+    // it, and the factors of the two tests multiply.
+    int known = 0, end = kThresholdSpan;
+    const auto chance = [&](int from, int to) {  // of a threshold in from..to - 1, given what is known
+        return std::clamp(std::min(to, end) - std::max(from, known), 0, end - known) / double(end - known);
+    };
+    const auto learn = [&](int from, int to) {
+        known = std::max(known, from);
+        end = std::min(end, to);
+    };
+    if (limit > 0) {
+        const ThresholdSpread::Bet spread = m_spread.observe(r.value, r.water, r.threshold, out.rows);
+        m_logSpreadOdds += spread.logFactor;
+        if (spread.limit >= 0) r.threshold < spread.limit ? learn(0, spread.limit) : learn(spread.limit, kThresholdSpan);
+        out.rows.push_back({kSpreadSummaryKey, m_logSpreadOdds, 0});
+    }
     if (v >= 0 && limit > 0) {
         const auto ratio = [](const Counts& c, double above) { return (c.seen + kPrior * above) / (c.expected + kPrior); };
         // The lower confidence bound of a class's ratio (Poisson counts).
@@ -77,20 +110,23 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r) {
         };
 
         // Does this account catch more often than the rule lets an honest client?
-        const double p = limit / double(kThresholdSpan);
-        Counts& cell = m_catch[size_t(v)][size_t(m)];
-        const double byValue = ratio(m_catchByValue[size_t(v)], ratio(m_catchAll, 1));
-        m_logOdds += std::log(bet(p, cautious(cell, byValue), out.caught));
-        count(cell, out.caught, p);
-        count(m_catchByValue[size_t(v)], out.caught, p);
-        count(m_catchAll, out.caught, p);
-        out.rows.push_back({catchKey(v, m), cell.seen, cell.expected});
+        const double p = chance(0, limit);
+        if (p > 0 && p < 1) {
+            Counts& cell = m_catch[size_t(v)][size_t(m)];
+            const double byValue = ratio(m_catchByValue[size_t(v)], ratio(m_catchAll, 1));
+            m_logOdds += std::log(bet(p, cautious(cell, byValue), out.caught));
+            count(cell, out.caught, p);
+            count(m_catchByValue[size_t(v)], out.caught, p);
+            count(m_catchAll, out.caught, p);
+            out.rows.push_back({catchKey(v, m), cell.seen, cell.expected});
+        }
+        out.caught ? learn(0, limit) : learn(limit, kThresholdSpan);
 
         // Do its catches sit high in their range, as when the largest value that still
         // catches is reported?
-        if (out.caught && limit >= 2) {
-            const int half = (limit + 1) / 2;
-            const double ph = double(limit - half) / limit;
+        const int half = (limit + 1) / 2;
+        const double ph = chance(half, limit);
+        if (out.caught && ph > 0 && ph < 1) {
             const bool high = r.threshold >= half;
             Counts& spread = m_high[size_t(v)];
             m_logOdds += std::log(bet(ph, cautious(spread, ratio(m_highAll, 1)), high));
@@ -99,19 +135,17 @@ CatchEvidence::Outcome CatchEvidence::observe(const Report& r) {
             out.rows.push_back({spreadKey(v), spread.seen, spread.expected});
         }
     }
-    if (limit > 0) {
-        m_logSpreadOdds += m_spread.observe(r.value, r.water, r.threshold, out.rows);
-        out.rows.push_back({kSpreadSummaryKey, m_logSpreadOdds, 0});
-    }
     out.rows.push_back({kSummaryKey, m_logOdds, 0});
+    out.rows.push_back({kBaseKey, m_logBase, 0});
     out.logOdds = logOdds();
     return out;
 }
 
 std::vector<EvidenceRow> CatchEvidence::reset() {
+    m_logBase = 0;
     m_logOdds = 0;
     m_logSpreadOdds = 0;
-    return {{kSummaryKey, 0, 0}, {kSpreadSummaryKey, 0, 0}};
+    return {{kSummaryKey, 0, 0}, {kSpreadSummaryKey, 0, 0}, {kBaseKey, 0, 0}};
 }
 
 }  // namespace server

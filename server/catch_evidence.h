@@ -11,14 +11,16 @@
 //
 // Two tests weigh each report that can pay, each a likelihood ratio of what happened: the
 // chance of it for a client that does as this account has done so far, against the chance
-// for an honest client. The class test asks whether each value class and multiplier catches
-// more often than the rule lets it, and whether its catches sit high below their limit; the
-// spread test (ThresholdSpread) whether the thresholds of each reported value lie where an
-// honest client's would. Under honest play each factor has expectation 1 given everything
-// before it, so each test's odds are a nonnegative martingale that starts at 1, and so is
-// their mean, the account's odds: by Ville's inequality they ever reach N with a chance of
-// at most 1/N, whatever the player does and however long it plays. README.md, "Fair play",
-// has the derivation; the account is held when the odds reach the configured limit.
+// for an honest client. The spread test (ThresholdSpread) asks whether the thresholds of
+// each reported value lie where an honest client's would; the class test, given what the
+// spread test's bet has told of the threshold, whether each value class and multiplier
+// catches more often than the rule lets it, and whether its catches sit high below their
+// limit. Under honest play each factor has expectation 1 given everything before it (a
+// later bet of a report also given the outcome of the earlier ones), so the product of all
+// of them, the account's odds, is a nonnegative martingale that starts at 1: by Ville's
+// inequality it ever reaches N with a chance of at most 1/N, whatever the player does and
+// however long it plays. README.md, "Fair play", has the derivation; the account is held
+// when the odds reach the configured limit.
 
 #include <array>
 #include <cstdint>
@@ -53,14 +55,17 @@ public:
     Outcome observe(const Report& r);
     // Odds back to 1 (an operator's release); the counts stay.
     std::vector<EvidenceRow> reset();
-    // The mean of the two tests' odds, natural log.
+    // The account's odds, natural log: the two tests' factors multiplied.
     double logOdds() const;
-    // Whether the spread test's odds are above the class test's (what a hold is told by).
+    // Whether the spread test has won more than the class test (what a hold is told by).
     bool spreadLeads() const { return m_logSpreadOdds > m_logOdds; }
 
     // Row keys, for tests and the store.
-    static constexpr int kSummaryKey = -1;        // a = log odds of the class test
-    static constexpr int kSpreadSummaryKey = -2;  // a = log odds of the spread test
+    static constexpr int kSummaryKey = -1;        // a = log of the class test's factors
+    static constexpr int kSpreadSummaryKey = -2;  // a = log of the spread test's factors
+    // a = log of the odds the account had when its rows were last of the form that averaged
+    // the two tests (0 for newer accounts); rows without it are of that form.
+    static constexpr int kBaseKey = -3;
     static int catchKey(int valueClass, int multiplierIndex) { return valueClass * kMultiplierIndices + multiplierIndex; }
     static int spreadKey(int valueClass) { return 1000 + valueClass; }
 
@@ -71,7 +76,9 @@ private:
         double expected = 0;
     };
     static double bet(double p, double ratio, bool happened);
+    static double logMean(double a, double b);
 
+    double m_logBase = 0;
     double m_logOdds = 0;        // the class test
     double m_logSpreadOdds = 0;  // the spread test
     ThresholdSpread m_spread;

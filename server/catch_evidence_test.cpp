@@ -106,6 +106,41 @@ TEST(CatchEvidence, HonestPlayRarelyLooksLikeEvidence) {
     EXPECT_LT(worst, kHold / 2);
 }
 
+// What makes the hold bound hold: whatever the account did before and whatever it reports
+// now, the odds' factor averaged over the 10,000 thresholds an honest client may meet is
+// exactly 1. Checked from the states that strategies leave, whose bets are the boldest.
+TEST(CatchEvidence, EveryReportsFactorAveragesOneOverTheThresholds) {
+    struct History {
+        const char* name;
+        Strategy strategy;
+    };
+    const History histories[] = {
+        {"honest", kHonest},
+        {"padded 120", kPadding},
+        {"boss picker", kBossPicker},
+        {"largest value", [](int t, std::mt19937& g) { return Choice{largestCatch(t), anyMultiplier(g)}; }},
+    };
+    const CatchEvidence::Report next[] = {{2, 13, kWater, 0},   {120, 19, kWater, 0}, {500, 19, kWater, 0},
+                                          {250, 13, kWater, 0}, {10, 16, 3000, 0},    {48, 19, kWater, 0}};
+    for (const History& h : histories) {
+        CatchEvidence e;
+        std::mt19937 g(7);
+        for (int i = 0; i < 1500; ++i) {
+            const int t = int(g() % kThresholdSpan);
+            const Choice c = h.strategy(t, g);
+            if (c.value) e.observe({c.value, c.multiplier, kWater, t});
+        }
+        for (CatchEvidence::Report r : next) {
+            double sum = 0;
+            for (r.threshold = 0; r.threshold < kThresholdSpan; ++r.threshold) {
+                CatchEvidence copy = e;
+                sum += std::exp(copy.observe(r).logOdds - e.logOdds());
+            }
+            EXPECT_NEAR(sum / kThresholdSpan, 1.0, 1e-9) << h.name << ", then " << r.value << " at " << r.multiplierIndex;
+        }
+    }
+}
+
 // Each way of using the known thresholds is held within a bounded number of reports (the
 // bounds leave room above what ten seeds take).
 TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
@@ -135,10 +170,10 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
              if (c.value < 120 && caught(t, kWater, 120)) c.value = 120;
              return c;
          },
-         4000},
+         2500},
         {"one value on its catching thresholds only",
          [](int t, std::mt19937&) { return Choice{caught(t, kWater, 10) ? 10 : 0, 19}; }, 200},
-        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 10000},
+        {"120 at the highest bet where it catches and on half the rest, 2 at the lowest otherwise", kPadding, 8000},
         {"500 where it catches, 250 otherwise", kBossPicker, 4000},
     };
     for (const auto& c : cases) {
@@ -152,6 +187,56 @@ TEST(CatchEvidence, ClientsThatPickByTheThresholdAreHeld) {
         }
     }
     for (unsigned seed = 1; seed <= 10; ++seed) EXPECT_EQ(heldAt(kHonest, 6000, seed), -1) << seed;
+}
+
+// The boss picker against the boss wait as the product has it (55 s after the account's
+// start and after each paid boss): it reports 500 only once the wait is over and the entry
+// catches it, 250 at the lowest bet on the other entries, value 2 while it waits; boss
+// reports inside the wait would be left out of the evidence. The wait bounds paid bosses
+// per minute, not per report: at a slow pace the picker is held within ten tables, at a
+// fast one it keeps a few paid 500s and is not. Either way it stays far above honest play
+// (README.md, "Fair play", says why no test at these odds can hold it at its second 500).
+TEST(CatchEvidence, TheBossWaitSlowsTheBossPickerButDoesNotBoundItsReturn) {
+    constexpr int kReports = 10 * kTableUsed;
+    constexpr int kBossWait = 55;
+    for (double perSecond : {2.0, 5.0, 10.0, 20.0}) {
+        int held = 0;
+        double returns = 0, paidBosses = 0;
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            CatchEvidence e;
+            std::mt19937 g(seed);
+            std::uniform_int_distribution<int> threshold(0, kThresholdSpan - 1);
+            double now = 0, lastBoss = 0, paid = 0, staked = 0;
+            bool isHeld = false;
+            for (int i = 0; i < kReports; ++i) {
+                now += 1 / perSecond;
+                const int t = threshold(g);
+                const bool waited = now - lastBoss >= kBossWait;
+                const int value = !waited ? 2 : caught(t, kWater, kBossHigh) ? kBossHigh : kBossLow;
+                const int bet = value == kBossHigh ? 1000 : 150;
+                staked += bet;
+                if (isHeld) continue;
+                const CatchEvidence::Outcome out = e.observe({value, value == kBossHigh ? 19 : 13, kWater, t});
+                if (out.logOdds >= kHold) {
+                    isHeld = true;
+                    continue;
+                }
+                if (!out.caught) continue;
+                paid += double(value) * bet;
+                if (isBossValue(value)) lastBoss = now;
+                paidBosses += value == kBossHigh;
+            }
+            held += isHeld;
+            returns += paid / staked;
+        }
+        std::printf("boss picker at %.0f reports a second, boss wait on: %.0f %% over ten tables on average, %.1f "
+                    "paid 500s, %d of 10 held\n",
+                    perSecond, 10 * returns, paidBosses / 10, held);
+        if (perSecond == 2.0) {
+            EXPECT_EQ(held, 10) << "at a slow pace every picker is held within ten tables";
+        }
+        EXPECT_GT(returns / 10, 1.5) << "the wait alone does not bring it near honest play";
+    }
 }
 
 // The odds are kept over days (Ville's bound holds for ever); a release starts them at 1
@@ -178,15 +263,49 @@ TEST(CatchEvidence, StoredRowsRestoreTheEvidence) {
         if (c.value == 0) continue;
         for (const EvidenceRow& row : first.observe({c.value, c.multiplier, kWater, t}).rows) stored[row.key] = row;
     }
-    std::vector<EvidenceRow> rows;
-    for (const auto& [key, row] : stored) rows.push_back(row);
+    std::vector<EvidenceRow> rows, earlierForm;
+    for (const auto& [key, row] : stored) {
+        rows.push_back(row);
+        if (key < ThresholdSpread::wealthKey(0, 0) || key >= ThresholdSpread::wealthKey(0, 0) + 100'000'000)
+            earlierForm.push_back(row);
+    }
+    ASSERT_LT(earlierForm.size(), rows.size());
     CatchEvidence second;
     second.load(rows);
     EXPECT_DOUBLE_EQ(second.logOdds(), first.logOdds());
+    // Rows stored before the spread test kept its edges' winnings: the odds are the same and
+    // the evidence goes on from there.
+    CatchEvidence older;
+    older.load(earlierForm);
+    EXPECT_DOUBLE_EQ(older.logOdds(), first.logOdds());
     for (int t : {3, 40, 900, 5000}) {
-        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, first.observe({48, 15, kWater, t}).logOdds)
-            << t;
+        const double next = first.observe({48, 15, kWater, t}).logOdds;
+        EXPECT_DOUBLE_EQ(second.observe({48, 15, kWater, t}).logOdds, next) << t;
+        EXPECT_TRUE(std::isfinite(older.observe({48, 15, kWater, t}).logOdds)) << t;
     }
+}
+
+// Accounts stored when the odds were the mean of the two tests' odds keep that mean, and
+// the factors of both tests multiply it from there on: an account near the hold stays near
+// it, one released stays at 1.
+TEST(CatchEvidence, OddsStoredAsAMeanCarryOn) {
+    CatchEvidence e;
+    e.load({{CatchEvidence::kSummaryKey, std::log(100.0), 0}, {CatchEvidence::kSpreadSummaryKey, std::log(1e6), 0}});
+    EXPECT_NEAR(e.logOdds(), std::log((100 + 1e6) / 2), 1e-9);
+    const CatchEvidence::Outcome out = e.observe({2, 13, kWater, 9000});
+    std::map<int, EvidenceRow> stored;
+    for (const EvidenceRow& row : out.rows) stored[row.key] = row;
+    ASSERT_TRUE(stored.count(CatchEvidence::kBaseKey));
+    std::vector<EvidenceRow> rows = {stored[CatchEvidence::kSummaryKey], stored[CatchEvidence::kSpreadSummaryKey],
+                                     stored[CatchEvidence::kBaseKey]};
+    CatchEvidence again;
+    again.load(rows);
+    EXPECT_DOUBLE_EQ(again.logOdds(), out.logOdds);
+    EXPECT_NEAR(out.logOdds, std::log((100 + 1e6) / 2), 0.1) << "one honest report moves the odds little";
+
+    CatchEvidence released;
+    released.load(CatchEvidence().reset());
+    EXPECT_EQ(released.logOdds(), 0.0);
 }
 
 }  // namespace

@@ -282,13 +282,17 @@ TEST_F(CheatingClientTest, NoStrategyEarnsMoreThanHonestPlay) {
 }
 
 // The rare class padded to its honest catch rate leaves only the 0.8 % of thresholds below
-// the 120 fish's limit missing from its value-2 reports: too little to hold it within ten
-// tables at these odds, but it is held within twenty, and a held account is paid no more.
+// the 120 fish's limit missing from its value-2 reports, and a doubled catch rate of its
+// 120s: no test at these odds can be sure to hold it within ten tables (the mean it needs
+// is some 2,900 reports even for one that knows the strategy), but it is held within
+// twenty, and a held account is paid no more.
 TEST_F(CheatingClientTest, APaddedRareClassIsHeldWithinTwentyTables) {
-    const Run run = playTables(kPadding, 2024, 2 * kTables);
-    std::printf("padded 120: %.1f %% over %d tables%s\n", 100 * run.books.perCoin(), 2 * kTables,
-                run.books.held ? ", held" : "");
-    EXPECT_TRUE(run.books.held);
+    const Run ten = playTables(kPadding, 2024);
+    const Run twenty = playTables(kPadding, 2025, 2 * kTables);
+    std::printf("padded 120: %.1f %% over %d tables%s, %.1f %% over %d tables%s\n", 100 * ten.books.perCoin(), kTables,
+                ten.books.held ? ", held" : "", 100 * twenty.books.perCoin(), 2 * kTables,
+                twenty.books.held ? ", held" : "");
+    EXPECT_TRUE(twenty.books.held);
 }
 
 // A miss reported as a fish worth nothing, without a bet, used to move the cursor for

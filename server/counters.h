@@ -36,9 +36,10 @@ constexpr const char* kBetRefusalNames[] = {"no_login", "multiplier", "locked", 
 constexpr int kBetRefusalKinds = int(std::size(kBetRefusalNames));
 
 // Why a login or a new account was turned away: a wrong password, password work the queue
-// had no room for, an ordinary room not unlocked, a match's sign-up rules not met.
-enum class LoginRefusal { WrongPassword, PasswordQueue, RoomLocked, SignUp };
-constexpr const char* kLoginRefusalNames[] = {"wrong_password", "password_queue", "room_locked", "sign_up"};
+// had no room for, an ordinary room not unlocked, a match's sign-up rules not met, the
+// account playing on another server process.
+enum class LoginRefusal { WrongPassword, PasswordQueue, RoomLocked, SignUp, Lease };
+constexpr const char* kLoginRefusalNames[] = {"wrong_password", "password_queue", "room_locked", "sign_up", "lease"};
 constexpr int kLoginRefusalKinds = int(std::size(kLoginRefusalNames));
 
 // Which of the catch evidence's two tests had the higher odds when an account was held.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "server/cluster.h"
 #include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/log.h"
@@ -77,7 +78,7 @@ protected:
         settings.bossMinSeconds = 0;
         settings.matchRankCheck = false;
         passwords = std::make_unique<Passwords>(1, 8192, 0, [](std::function<void()> f) { f(); });
-        services = std::make_unique<Services>(Services{settings, *store, *passwords, log, games, counters, [this] { return now; },
+        services = std::make_unique<Services>(Services{settings, *store, *passwords, log, games, cluster, counters, [this] { return now; },
                                                        [this](uint32_t n) { return n ? nextRandom % n : 0; }});
     }
     ~SessionFixture() override {
@@ -120,6 +121,7 @@ protected:
     std::unique_ptr<Passwords> passwords;
     Log log{stderr};
     GameRegistry games{[this] { return nextThreshold; }};
+    SoloCluster cluster{{"127.0.0.1", 7001, 7002}, {}};
     Counters counters;
     std::unique_ptr<Services> services;
     int64_t now = 1'800'000'000;

@@ -7,6 +7,7 @@
 #include "server/account_actions.h"
 #include "server/account_play.h"
 #include "server/catch_rule.h"
+#include "server/cluster.h"
 #include "server/counters.h"
 #include "server/game_registry.h"
 #include "server/log.h"
@@ -53,6 +54,7 @@ void GameSession::onClosed() {
         saveEvidence();
         m_s.games.detach(m_account, this, m_s.now());
     }
+    if (m_leased) m_s.cluster.release(m_leased);
 }
 
 void GameSession::saveEvidence(bool counts) {
@@ -92,13 +94,10 @@ void GameSession::login(PayloadReader& r) {
     const bool queued = m_s.passwords.verify(requester(), id, a->passwordHash, std::move(password), [self, id, room](bool ok) {
         auto me = self.lock();
         if (!me || me->m_closed) return;
+        if (ok) return me->leaseAndPlay(id, room);  // resumes the peer when it is done
         if (const auto fresh = me->m_s.store.find(id)) {
-            if (ok)
-                me->startPlay(*fresh, room);
-            else {
-                me->m_s.counters.refused(LoginRefusal::WrongPassword);
-                me->refuse("wrong password for account " + fresh->name);
-            }
+            me->m_s.counters.refused(LoginRefusal::WrongPassword);
+            me->refuse("wrong password for account " + fresh->name);
         }
         if (!me->m_closed) me->m_peer.resume();  // a refusal may have closed it
     }, why);
@@ -106,6 +105,44 @@ void GameSession::login(PayloadReader& r) {
         m_peer.resume();
         passwordWorkRefused("login: " + why, m_account != 0);
     }
+}
+
+void GameSession::leaseAndPlay(int64_t id, const RoomKind& room) {
+    if (m_leased == id) return playLeased(id, room);  // a login again on this connection
+    std::weak_ptr<GameSession> self = shared_from_this();
+    Cluster& cluster = m_s.cluster;
+    cluster.acquire(id, [self, &cluster, id, room](Cluster::Lease lease, const std::string& why) {
+        const bool had = lease == Cluster::Lease::Kept || lease == Cluster::Lease::Taken;
+        auto me = self.lock();
+        if (!me || me->m_closed) {
+            if (had) cluster.release(id);
+            return;
+        }
+        if (!had) {
+            const auto a = me->m_s.store.find(id);
+            me->m_s.counters.refused(LoginRefusal::Lease);
+            // As for the other refused logins: the game shows its lost-connection picture and
+            // tries again, through the address endpoint once it has failed a few times.
+            return me->m_peer.close("login of " + (a ? a->name : "account " + std::to_string(id)) + " refused: " + why);
+        }
+        if (lease == Cluster::Lease::Taken) {
+            // It may have played on another process since this one last saw it: the evidence
+            // that process stored is the one to go on with.
+            if (const auto play = me->m_s.games.play(id)) play->evidenceLoaded = false;
+        }
+        me->playLeased(id, room);
+        if (me->m_account == id && !me->m_closed) {
+            if (me->m_leased) cluster.release(me->m_leased);  // the connection's earlier account
+            me->m_leased = id;
+        } else {
+            cluster.release(id);  // the login did not take
+        }
+    });
+}
+
+void GameSession::playLeased(int64_t id, const RoomKind& room) {
+    if (const auto fresh = m_s.store.find(id)) startPlay(*fresh, room);
+    if (!m_closed) m_peer.resume();  // a refusal may have closed it
 }
 
 void GameSession::startPlay(const Account& a, const RoomKind& room) {

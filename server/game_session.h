@@ -35,6 +35,9 @@ public:
 
 private:
     void login(PayloadReader& r);
+    // Takes the account's game lease (one process plays an account at a time), then plays.
+    void leaseAndPlay(int64_t id, const RoomKind& room);
+    void playLeased(int64_t id, const RoomKind& room);
     void startPlay(const Account& a, const RoomKind& room);
     void sendTable(uint8_t type, const Account* a);
     void bet(PayloadReader& r);
@@ -59,6 +62,7 @@ private:
     bool playing(const char* request);
 
     int64_t m_account = 0;
+    int64_t m_leased = 0;  // the account whose game lease this session holds
     std::string m_accountName;
     RoomKind m_room;
     std::shared_ptr<AccountPlay> m_play;

@@ -491,9 +491,10 @@ TEST_F(GameSessionTest, CatchEvidenceIsStoredWhenTheSessionEnds) {
     EXPECT_TRUE(rows.empty()) << "ten reports wait for their batch";
     session->onClosed();
     ASSERT_TRUE(store->loadEvidence(a.id, rows));
-    // The class test: value 2 at bet 1, the spread of its catches, its odds. The threshold
-    // spread: threshold 0 lies below every edge, the reports at the water, its odds.
-    EXPECT_EQ(rows.size(), 3u + ThresholdSpread::edgesFor(2).size() + 2u);
+    // The class test: value 2 at bet 1, the spread of its catches, its factors. The
+    // threshold spread: threshold 0 lies below every edge, what each edge's bets won, the
+    // reports at the water, its factors. The odds the account came with (none).
+    EXPECT_EQ(rows.size(), 3u + 2 * ThresholdSpread::edgesFor(2).size() + 2u + 1u);
 }
 
 TEST_F(GameSessionTest, BossCatchesComeNoFasterThanBossesCan) {

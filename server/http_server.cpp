@@ -114,10 +114,6 @@ private:
     HttpGate& m_gate;
 };
 
-std::string addressReply(const HttpConfig& c) {
-    return c.advertise + "," + std::to_string(c.hallPort) + "H" + c.advertise + "," + std::to_string(c.gamePort) + "G";
-}
-
 HttpServer::HttpServer(HttpConfig config, Log& log)
     : m_config(std::move(config)),
       m_log(log),
@@ -136,7 +132,7 @@ void HttpServer::routes() {
     s.set_payload_max_length(m_config.limits.maxBody);
 
     s.Get("/selk2/GooglePay/LoginIpAndPort.php", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(addressReply(m_config), "text/plain");
+        res.set_content(addressReply(m_config.address()), "text/plain");
     });
 
     s.Get(R"(/selk2/MMpay/scene(\d{1,2})\.zip)", [this](const httplib::Request& req, httplib::Response& res) {

@@ -1,7 +1,7 @@
 #pragma once
 // The HTTP endpoints: the server addresses, the room packages, the match odds files and the
-// connectivity check. It reads only files and the addresses it was given, never the
-// database.
+// connectivity check. It reads only files and the addresses the cluster keeps in memory,
+// never the database.
 //
 // cpp-httplib accepts the connections and answers the requests, but a connection reaches
 // its threads only once its request has arrived whole (HttpGate): a slow or silent client
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/cluster.h"
 #include "server/http_gate.h"
 
 namespace server {
@@ -29,17 +31,13 @@ namespace server {
 class Log;
 
 struct HttpConfig {
-    std::string advertise;  // dotted IPv4 address handed to clients
-    int hallPort = 0;
-    int gamePort = 0;
+    // The process the address endpoint names to a client (called on the HTTP threads).
+    std::function<ClusterAddress()> address;
     std::string packagesDir;
     std::string oddsDir;
     HttpGateLimits limits;
     int packageThreads = 8;  // send room packages
 };
-
-// The address reply: "HALL,PORTH" followed by "GAME,PORTG".
-std::string addressReply(const HttpConfig& c);
 
 class HttpServer {
 public:

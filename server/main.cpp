@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "server/admin_client.h"
+#include "server/backup.h"
 #include "server/log.h"
 #include "server/options.h"
 #include "server/server.h"
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
     if (!options.settings.empty() && !settings.load(options.settings, error)) {
         std::cerr << error;
         return 2;
+    }
+    if (options.backupCommand)
+        return server::runBackup(server::storeLocation(options, settings.store), options.backupTo, options.force,
+                                 std::cout, std::cerr);
+    if (options.check) {
+        std::cout << "settings ok\n";
+        return 0;
     }
     server::Log log;
     server::Server s(options, settings, log);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace server {
@@ -21,9 +22,17 @@ bool port(const std::string& s, int& out) {
 std::string usage() {
     return "usage: reefshot-server [--data DIR] [--bind ADDR] [--hall-port N] [--game-port N] [--http-port N]\n"
            "                       [--admin-port N] [--metrics-port N] [--advertise HOST] [--packages DIR]\n"
-           "                       [--settings FILE] [--store postgresql://...]\n"
+           "                       [--settings FILE] [--store postgresql://... | --store FILE.db] [--check]\n"
            "       reefshot-server admin [--data DIR] [--admin-port N] COMMAND [ARGS...]\n"
-           "Ports 0 pick free ones. See server/README.md.\n";
+           "       reefshot-server backup [--data DIR] [--settings FILE] [--store LOCATION] --to PATH [--force]\n"
+           "Ports 0 pick free ones. --check reads the flags and the settings and starts nothing.\n"
+           "See server/README.md.\n";
+}
+
+std::string storeLocation(const Options& options, const std::string& settingsStore) {
+    if (!options.store.empty()) return options.store;
+    if (!settingsStore.empty()) return settingsStore;
+    return (std::filesystem::path(options.data) / "reefshot.db").string();
 }
 
 bool isStoreUrl(const std::string& s) {
@@ -42,6 +51,9 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
     if (i < argc && std::string(argv[i]) == "admin") {
         out.adminCommand = true;
         ++i;
+    } else if (i < argc && std::string(argv[i]) == "backup") {
+        out.backupCommand = true;
+        ++i;
     }
     bool adminPortGiven = false;
     for (; i < argc; ++i) {
@@ -53,6 +65,20 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         if (out.adminCommand && flag.rfind("--", 0) != 0) {
             out.adminWords.assign(argv + i, argv + argc);
             break;
+        }
+        // The backup reads the store and writes one file: the listeners' flags mean nothing to it.
+        if (out.backupCommand && flag != "--data" && flag != "--settings" && flag != "--store" && flag != "--to" &&
+            flag != "--force") {
+            error = "backup takes --data, --settings, --store, --to and --force, not " + flag + "\n" + usage();
+            return false;
+        }
+        if (flag == "--force" && out.backupCommand) {
+            out.force = true;
+            continue;
+        }
+        if (flag == "--check" && !out.adminCommand && !out.backupCommand) {
+            out.check = true;
+            continue;
         }
         if (i + 1 >= argc) {
             error = flag + " needs a value\n" + usage();
@@ -71,11 +97,17 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         else if (flag == "--packages") out.packages = value;
         else if (flag == "--settings") out.settings = value;
         else if (flag == "--store") {
-            if (!isStoreUrl(value)) {
-                error = "--store needs a postgresql:// connection string\n" + usage();
+            if (value.empty()) {
+                error = "--store needs a postgresql:// connection string or a database file\n" + usage();
                 return false;
             }
             out.store = value;
+        } else if (flag == "--to" && out.backupCommand) {
+            if (value.empty()) {
+                error = "--to needs the path of the copy\n" + usage();
+                return false;
+            }
+            out.backupTo = value;
         } else {
             error = "unknown flag " + flag + "\n" + usage();
             return false;
@@ -84,6 +116,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error, bool&
             error = flag + " needs a port number 0..65535\n" + usage();
             return false;
         }
+    }
+    if (out.backupCommand) {
+        if (out.backupTo.empty()) {
+            error = "backup needs --to PATH\n" + usage();
+            return false;
+        }
+        return true;
     }
     if (out.adminCommand) {
         if (out.adminWords.empty()) {

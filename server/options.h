@@ -17,12 +17,25 @@ struct Options {
     std::string advertise;  // empty: the bind address
     std::string packages;   // empty: DATA/packages
     std::string settings;   // empty: built-in defaults
-    std::string store;      // a PostgreSQL connection string; empty: the settings' or DATA/reefshot.db
+    // A PostgreSQL connection string or the path of an existing SQLite database; empty: the
+    // settings' store, else DATA/reefshot.db.
+    std::string store;
+    bool check = false;  // --check: read the command line and the settings, then stop
 
     // "admin" subcommand: the command words to send.
     bool adminCommand = false;
     std::vector<std::string> adminWords;
+
+    // "backup" subcommand: a consistent copy of the store written to `backupTo`, replacing
+    // an existing file only with `force`.
+    bool backupCommand = false;
+    std::string backupTo;
+    bool force = false;
 };
+
+// The store the server and `backup` use: --store over the settings' `store`, and without
+// either the SQLite database of the data directory.
+std::string storeLocation(const Options& options, const std::string& settingsStore);
 
 // Parses argv; false with `error` (a usage text) on a bad command line. `help` is set for
 // --help.

@@ -59,6 +59,22 @@ inline Credentials newAccount(int hallPort, const char* from = "127.0.0.1") {
     return c;
 }
 
+// A hall login of `c` on `hall`; the coins of its reply.
+inline int hallLoginCoins(TestClient& hall, const Credentials& c) {
+    PayloadWriter w(90);
+    w.text(c.name, 30).text(c.password, 60);
+    hall.send(hall::Login, w.bytes());
+    const auto reply = hall.expect(hall::LoginReply);
+    PayloadReader r(reply);
+    r.text(30);
+    r.s8();
+    r.s8();
+    r.s32();
+    const int coins = r.s32();
+    EXPECT_TRUE(r.ok());
+    return coins;
+}
+
 // A game connection logged in to a room, with the table it was dealt (the account must have
 // unlocked the room and what it bets: see kEverythingUnlocked).
 struct GamePlayer {

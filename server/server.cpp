@@ -12,6 +12,7 @@
 #include <future>
 
 #include "server/admin.h"
+#include "server/cluster.h"
 #include "server/connection.h"
 #include "server/game_registry.h"
 #include "server/game_session.h"
@@ -21,6 +22,7 @@
 #include "server/metrics_server.h"
 #include "server/odds_files.h"
 #include "server/passwords.h"
+#include "server/pg_cluster.h"
 #include "server/protocol.h"
 #include "server/random_draw.h"
 #include "server/services.h"
@@ -110,10 +112,13 @@ bool Server::start(std::string& error) {
         fs::permissions(m_options.data, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
 
-    // The flag over the settings; without either, the embedded database.
-    const std::string location = !m_options.store.empty()    ? m_options.store
-                                 : !m_settings.store.empty() ? m_settings.store
-                                                             : (fs::path(m_options.data) / "reefshot.db").string();
+    const std::string location = storeLocation(m_options, m_settings.store);
+    // A database named by --store is one that exists, a restored copy for one: a mistyped
+    // name must not start an empty server.
+    if (!m_options.store.empty() && !isStoreUrl(location) && !fs::is_regular_file(location, ec)) {
+        error = "no such database file " + location;
+        return false;
+    }
     m_store = Store::open(location, m_settings.syncFull, error,
                           [this](const std::string& what) { m_log.line("storage error: %s", what.c_str()); });
     if (!m_store) return false;
@@ -126,17 +131,6 @@ bool Server::start(std::string& error) {
     const std::string oddsDir = (fs::path(m_options.data) / "odds").string();
     if (!ensureOddsFiles(oddsDir, m_settings, error)) return false;
 
-    m_passwords = std::make_unique<Passwords>(
-        m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
-        [this](std::function<void()> f) { asio::post(m_io, std::move(f)); },
-        Passwords::Limits{std::size_t(m_settings.passwordQueue), std::size_t(m_settings.passwordPerAddress)});
-    m_games = std::make_unique<GameRegistry>(
-        [draw = std::make_shared<RandomDraw>(10000)] { return static_cast<int>((*draw)()); });
-    m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games, m_counters,
-                                  [] { return static_cast<int64_t>(std::time(nullptr)); },
-                                  [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});
-    m_adminCommands = std::make_unique<Admin>(*m_services, token, [this] { return status(); });
-
     if (!listen(m_hall, m_options.bind, m_options.hallPort, "hall", error) ||
         !listen(m_game, m_options.bind, m_options.gamePort, "game", error) ||
         !listen(m_admin, "127.0.0.1", m_options.adminPort, "admin", error))
@@ -145,12 +139,44 @@ bool Server::start(std::string& error) {
     const int gamePort = m_game.local_endpoint().port();
     const int adminPort = m_admin.local_endpoint().port();
 
+    // Processes on one shared database agree there on who plays each account; one process
+    // on its own file needs nobody's agreement.
+    const ClusterAddress self{m_options.advertise, hallPort, gamePort};
+    if (isStoreUrl(location)) {
+        PgCluster::Config config;
+        config.self = self;
+        config.listed = m_settings.clusterAddresses;
+        config.leaseSeconds = m_settings.clusterLeaseSeconds;
+        config.post = [this](std::function<void()> f) { asio::post(m_io, std::move(f)); };
+        config.lost = [this](int64_t account) {
+            if (const auto session = m_games->online(account))
+                session->closeFor("its game lease went to another server process while this one could not renew it");
+        };
+        config.warn = [this](const std::string& what) { m_log.line("%s", what.c_str()); };
+        m_cluster = PgCluster::open(location, std::move(config), error);
+        if (!m_cluster) return false;
+    } else {
+        m_cluster = std::make_unique<SoloCluster>(self, m_settings.clusterAddresses);
+    }
+
+    m_passwords = std::make_unique<Passwords>(
+        m_settings.passwordOps, m_settings.passwordMemory, m_settings.hashThreads,
+        [this](std::function<void()> f) { asio::post(m_io, std::move(f)); },
+        Passwords::Limits{std::size_t(m_settings.passwordQueue), std::size_t(m_settings.passwordPerAddress)});
+    m_games = std::make_unique<GameRegistry>(
+        [draw = std::make_shared<RandomDraw>(10000)] { return static_cast<int>((*draw)()); });
+    m_services.reset(new Services{m_settings, *m_store, *m_passwords, m_log, *m_games, *m_cluster, m_counters,
+                                  [] { return static_cast<int64_t>(std::time(nullptr)); },
+                                  [](uint32_t n) { return n <= 1 ? 0u : randombytes_uniform(n); }});
+    m_adminCommands = std::make_unique<Admin>(*m_services, token, [this] { return status(); });
+
     HttpGateLimits limits;
     limits.perAddress = std::size_t(m_settings.connectionsPerAddress);
     limits.connections = std::size_t(m_settings.httpConnections);
     limits.timeout = std::chrono::seconds(m_settings.httpRequestTimeout);
     m_http = std::make_unique<HttpServer>(
-        HttpConfig{m_options.advertise, hallPort, gamePort, m_options.packages, oddsDir, limits, m_settings.httpThreads},
+        HttpConfig{[cluster = m_cluster.get()] { return cluster->pick(); }, m_options.packages, oddsDir, limits,
+                   m_settings.httpThreads},
         m_log);
     int httpPort = 0;
     if (!m_http->bind(m_options.bind, m_options.httpPort, httpPort, error)) return false;
@@ -304,6 +330,7 @@ void Server::publish() {
     s->unauthenticatedConnections = int64_t(m_admission.unproven());
     s->httpConnections = m_http ? int64_t(m_http->openConnections()) : 0;
     s->passwordQueue = int64_t(m_passwords->queued());
+    m_cluster->reportConnections(int64_t(m_connections.size()));
     const std::string db = (std::filesystem::path(m_options.data) / "reefshot.db").string();
     s->databaseBytes = fileBytes(db);
     s->walBytes = fileBytes(db + "-wal");
@@ -356,6 +383,7 @@ std::string Server::status() const {
 void Server::run() {
     m_io.run();
     m_store->commitNow();
+    m_cluster->stop();  // the leases of the sessions just closed are free at once
     m_log.line("stopped");
 }
 

@@ -23,6 +23,7 @@ namespace server {
 
 class Admin;
 class AdminConnection;
+class Cluster;
 class Connection;
 class GameRegistry;
 class HttpServer;
@@ -73,6 +74,7 @@ private:
     Counters m_counters;
     MetricsBoard m_board;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<Cluster> m_cluster;
     std::unique_ptr<Passwords> m_passwords;
     std::unique_ptr<GameRegistry> m_games;
     std::unique_ptr<Services> m_services;

@@ -228,6 +228,26 @@ std::map<std::string, Handler> handlers(Settings& s) {
         s.metricsBind = address;
         return {};
     };
+    h["cluster.lease_seconds"] = number(s.clusterLeaseSeconds, 1, 3600);
+    h["cluster.addresses"] = [&s](std::string_view v) -> std::string {
+        std::vector<ClusterAddress> list;
+        while (true) {
+            const auto comma = v.find(',');
+            const std::string_view item = trim(v.substr(0, comma));
+            const auto first = item.find(':');
+            const auto second = first == std::string_view::npos ? first : item.find(':', first + 1);
+            int64_t hall = 0, game = 0;
+            if (second == std::string_view::npos || !isDottedIpv4(std::string(item.substr(0, first))) ||
+                !parseInt(item.substr(first + 1, second - first - 1), hall) || !parseInt(item.substr(second + 1), game) ||
+                hall < 1 || hall > 65535 || game < 1 || game > 65535)
+                return "expected ADDRESS:HALL_PORT:GAME_PORT, ... (dotted IPv4 addresses, ports 1..65535)";
+            list.push_back({std::string(item.substr(0, first)), int(hall), int(game)});
+            if (comma == std::string_view::npos) break;
+            v.remove_prefix(comma + 1);
+        }
+        s.clusterAddresses = std::move(list);
+        return {};
+    };
     return h;
 }
 
@@ -354,6 +374,9 @@ Settings Settings::defaults() {
     s.httpThreads = 8;
     s.httpRequestTimeout = 10;
     s.metricsBind = "127.0.0.1";
+    // A killed process's players reconnect elsewhere within a few seconds: its leases must
+    // be free by then, and a beat a second keeps the database's work small.
+    s.clusterLeaseSeconds = 3;
     return s;
 }
 

@@ -38,6 +38,15 @@ struct SignUp {
     bool vip = false;
 };
 
+// A server process as the address endpoint names it: its hall and game ports on a dotted
+// IPv4 address.
+struct ClusterAddress {
+    std::string host;
+    int hallPort = 0;
+    int gamePort = 0;
+    bool operator==(const ClusterAddress&) const = default;
+};
+
 struct Reward {
     int64_t coins = 0;
     int64_t diamonds = 0;
@@ -137,6 +146,14 @@ struct Settings {
 
     // The operator's metrics listener: its address (dotted IPv4).
     std::string metricsBind;
+
+    // Several processes on one shared database. A process that has not renewed its row and
+    // its accounts' game leases for `clusterLeaseSeconds` is gone: its leases may be taken.
+    // It renews them three times in that time; the address endpoint names only processes
+    // that have missed fewer than two renewals.
+    int clusterLeaseSeconds = 0;
+    // Processes the address endpoint hands out in turn when no shared database lists any.
+    std::vector<ClusterAddress> clusterAddresses;
 
     static Settings defaults();
 

@@ -139,5 +139,26 @@ TEST(Settings, EveryMatchTierAcceptsTheGamesStartingMultipliers) {
     }
 }
 
+TEST(Settings, ClusterLeaseAndListedProcesses) {
+    Settings s = Settings::defaults();
+    EXPECT_EQ(s.clusterLeaseSeconds, 3);
+    EXPECT_TRUE(s.clusterAddresses.empty());
+    std::string error;
+    ASSERT_TRUE(s.parse("cluster.lease_seconds = 5\ncluster.addresses = 10.0.0.1:7001:7002, 10.0.0.2:8001:8002\n", error))
+        << error;
+    EXPECT_EQ(s.clusterLeaseSeconds, 5);
+    EXPECT_EQ(s.clusterAddresses,
+              (std::vector<ClusterAddress>{{"10.0.0.1", 7001, 7002}, {"10.0.0.2", 8001, 8002}}));
+
+    // The game connects to the text it is handed, without a name lookup.
+    for (const char* bad : {"cluster.addresses = reef.example:7001:7002", "cluster.addresses = 10.0.0.1:7001",
+                            "cluster.addresses = 10.0.0.1:7001:0", "cluster.addresses = 10.0.0.1:7001:7002,",
+                            "cluster.addresses = 10.0.0.1:70x1:7002", "cluster.lease_seconds = 0"}) {
+        Settings t = Settings::defaults();
+        EXPECT_FALSE(t.parse(bad, error)) << bad;
+        EXPECT_TRUE(t.clusterAddresses.empty()) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace server

@@ -32,22 +32,6 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // A hall login on `server`; the coins of its reply.
-    static int loginCoins(TestClient& hall, const Credentials& c) {
-        PayloadWriter w(90);
-        w.text(c.name, 30).text(c.password, 60);
-        hall.send(hall::Login, w.bytes());
-        const auto reply = hall.expect(hall::LoginReply);
-        PayloadReader r(reply);
-        r.text(30);
-        r.s8();
-        r.s8();
-        r.s32();
-        const int coins = r.s32();
-        EXPECT_TRUE(r.ok());
-        return coins;
-    }
-
     support::PostgresServer pg;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("reefshot_shared_" + std::to_string(::getpid()));
@@ -62,8 +46,8 @@ TEST_F(SharedStoreProcesses, ABalanceAndAClaimedRewardAreSeenByTheOtherProcess) 
 
     TestClient hallA(first.ports().hall);
     TestClient hallB(second.ports().hall);
-    EXPECT_EQ(loginCoins(hallA, c), 777);
-    EXPECT_EQ(loginCoins(hallB, c), 777) << "the other process reads the same account";
+    EXPECT_EQ(testing_support::hallLoginCoins(hallA, c), 777);
+    EXPECT_EQ(testing_support::hallLoginCoins(hallB, c), 777) << "the other process reads the same account";
 
     hallA.send(hall::Rating, {1});
     const auto paidBytes = hallA.expect(hall::RatingPaid);
@@ -73,7 +57,7 @@ TEST_F(SharedStoreProcesses, ABalanceAndAClaimedRewardAreSeenByTheOtherProcess) 
     hallB.send(hall::Rating, {1});
     EXPECT_FALSE(hallB.receive(500)) << "the reward was paid again through the other process";
     EXPECT_TRUE(second.waitForLines("rating reward already paid to " + c.name));
-    EXPECT_EQ(loginCoins(hallB, c), 777 + rating);
+    EXPECT_EQ(testing_support::hallLoginCoins(hallB, c), 777 + rating);
 }
 
 }  // namespace

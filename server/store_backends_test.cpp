@@ -312,6 +312,10 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
     EXPECT_FALSE(Store::open("postgresql://postgres:secret@127.0.0.1:1/reefshot", false, error));
     EXPECT_NE(error.find("cannot connect to the PostgreSQL store"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    // A password with a bad %-escape: libpq's complaint would quote it.
+    EXPECT_FALSE(Store::open("postgresql://postgres:%zzsecret@127.0.0.1:1/reefshot", false, error));
+    EXPECT_NE(error.find("not one libpq reads"), std::string::npos) << error;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     EXPECT_FALSE(Store::open(pg.url("no_such_database"), false, error));
     EXPECT_NE(error.find("no_such_database"), std::string::npos) << error;
 

@@ -11,10 +11,11 @@
 // For every reported value (each boss value apart) the test counts how often the threshold
 // lay below the catch limit of every value class and of the two boss extremes (and of the
 // value itself), against how often it would for an honest client at the report's water.
-// Each report bets on the one edge of its value that has strayed furthest from honest so
-// far; the bet depends only on earlier reports, so each factor has expectation exactly 1
-// for an honest client and the product is a nonnegative martingale that starts at 1 and,
-// by Ville's inequality, ever reaches N with a chance of at most 1/N. It is never reset.
+// Every edge of the value's own limit and richer ones keeps what betting on it alone would
+// have won; each report bets on the edge that has won the most, once it is clearly ahead.
+// The bet depends only on earlier reports, so each factor has expectation exactly 1 for an
+// honest client and the product is a nonnegative martingale that starts at 1 and, by
+// Ville's inequality, ever reaches N with a chance of at most 1/N. It is never reset.
 
 #include <cstdint>
 #include <map>
@@ -27,9 +28,16 @@ namespace server {
 
 class ThresholdSpread {
 public:
-    // Adds one report with its validated water; returns the log of its factor and appends
-    // the rows that changed.
-    double observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed);
+    // What one report's bet was: the log of its factor, and the edge it was on (the count of
+    // thresholds below it), which the factor tells whether the threshold lay below; -1 when
+    // the report was not bet on.
+    struct Bet {
+        double logFactor = 0;
+        int limit = -1;
+    };
+    // Adds one report with its validated water; returns its bet and appends the rows that
+    // changed.
+    Bet observe(int value, int water, int threshold, std::vector<EvidenceRow>& changed);
     // Restores the counts from stored rows (rows of other keys are ignored).
     void load(const std::vector<EvidenceRow>& rows);
 
@@ -37,7 +45,9 @@ public:
     // an edge's limit.
     static int reportsKey(int value, int water) { return 300'000'000 + value * 100'000 + water; }
     static int belowKey(int value, int edge) { return 200'000'000 + value * 1000 + edge; }
-    static bool ownsKey(int key) { return key >= 200'000'000 && key < 400'000'000; }
+    // What betting on an edge alone would have won so far, natural log.
+    static int wealthKey(int value, int edge) { return 400'000'000 + value * 1000 + edge; }
+    static bool ownsKey(int key) { return key >= 200'000'000 && key < 500'000'000; }
 
     // The edges a report of `value` is judged at: the values whose catch limits bound the bins.
     static std::vector<int> edgesFor(int value);
@@ -46,6 +56,7 @@ private:
     struct Counts {
         double seen = 0;      // reports below the edge
         double expected = 0;  // the sum of their honest chances of that
+        double logWealth = 0;  // what betting on this edge alone would have won, natural log
     };
     struct PerValue {
         double reports = 0;

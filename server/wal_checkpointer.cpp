@@ -24,9 +24,15 @@ constexpr auto kWriterIdle = std::chrono::milliseconds(500);
 constexpr auto kUpkeepEvery = std::chrono::seconds(30);
 constexpr int kGrowthStep = 8 << 20;
 
-// `arg` carries the number of tries allowed, not a pointer.
+// `arg` carries the milliseconds allowed, not a pointer. The wait is measured on the clock,
+// not in tries: on a loaded machine each short sleep overruns, and counting them stretched a
+// 5 s wait of the event loop to 10 s and more. SQLite numbers the tries of each wait from 0,
+// and a connection waits on one thread at a time.
 int briefBusyWait(void* arg, int tries) {
-    if (tries >= static_cast<int>(reinterpret_cast<intptr_t>(arg))) return 0;
+    thread_local Clock::time_point started;
+    const Clock::time_point now = Clock::now();
+    if (tries == 0) started = now;
+    if (now - started >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(arg))) return 0;
     struct timespec ts{0, kBusyStepUs * 1000};
     nanosleep(&ts, nullptr);
     return 1;
@@ -35,8 +41,7 @@ int briefBusyWait(void* arg, int tries) {
 }  // namespace
 
 void setBriefBusyWait(sqlite3* db, int timeoutMs) {
-    const intptr_t tries = intptr_t(timeoutMs) * 1000 / kBusyStepUs;
-    sqlite3_busy_handler(db, briefBusyWait, reinterpret_cast<void*>(tries));
+    sqlite3_busy_handler(db, briefBusyWait, reinterpret_cast<void*>(intptr_t(timeoutMs)));
 }
 
 void growInSteps(sqlite3* db) {

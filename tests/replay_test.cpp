@@ -87,6 +87,7 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
 
     // The volley caught fish, and the server credited them.
     EXPECT_GT(serverField(account, "credited"), 0);
+    EXPECT_GT(serverField(account, "wagered"), 0) << "shots were paid for";
     EXPECT_TRUE(refusals().empty()) << joined(refusals());
 
     // Without any server.
@@ -99,7 +100,6 @@ TEST_F(ReplayTest, ASessionReplaysWithoutTheServerToTheSameScreensByteForByte) {
     }
     EXPECT_NE(fileBytes(recorded / "room.json").find("\"GameScene\""), std::string::npos) << "the room was reached";
     EXPECT_EQ(replayer.saveFile(data::kGameMoney), coins) << "the same coins after the replay";
-    EXPECT_NE(coins, 5000) << "shots were paid for";
     for (const auto& entry : fs::directory_iterator(replayer.writable() / "private")) {
         const std::string secrets = fileBytes(entry.path());
         for (const std::string& password : passwords)

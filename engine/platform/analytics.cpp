@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
+#include <string>
 
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
@@ -85,10 +90,25 @@ bool Analytics::trackEvent(std::string_view eventToken) {
 void Analytics::write(std::string_view what, std::string_view detail) {
     if (!m_file) return;
     int64_t now = Clock::instance().nowSeconds();
-    std::fprintf(m_file, "%" PRId64 " %.*s%s%.*s\n", now, static_cast<int>(what.size()), what.data(),
-                 detail.empty() ? "" : " ", static_cast<int>(detail.size()), detail.data());
-    // One line per notification reaches the disk at once: a crash loses nothing.
-    std::fflush(m_file);
+    char head[32];
+    std::snprintf(head, sizeof head, "%" PRId64 " ", now);
+    std::string line = head;
+    line.append(what);
+    if (!detail.empty()) line.append(" ").append(detail);
+    line += '\n';
+    // One line per notification reaches the file at once, in one write: a crash loses
+    // nothing. A full disk may take only part of it; the part is cut off again, so the file
+    // never holds half a line that the next one would run into.
+    const int fd = ::fileno(m_file);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size())) {
+        const int reason = written < 0 ? errno : ENOSPC;
+        if (written > 0 && end >= 0 && ::ftruncate(fd, end) != 0) {
+            log("analytics: a line was cut short and cannot be removed");
+        }
+        logOnce("analytics-write", "analytics: a line cannot be written (%s); it is dropped", std::strerror(reason));
+    }
     if (m_verbose)
         log("analytics: %.*s %.*s", static_cast<int>(what.size()), what.data(),
             static_cast<int>(detail.size()), detail.data());

@@ -1,6 +1,8 @@
 #include "engine/platform/analytics.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
@@ -99,6 +101,30 @@ TEST_F(AnalyticsTest, UnwritableFileLeavesTheServiceOff) {
     EXPECT_FALSE(a.start(m_file.parent_path() / "no_such_dir" / "a.log", {.appToken = "abcdefghijkl"}));
     EXPECT_FALSE(a.isStarted());
     EXPECT_FALSE(a.trackEvent("room01"));
+}
+
+// A disk that takes only part of a line: a file-size limit a few bytes past the end cuts the
+// write short (as a full disk would), and the part must not stay for the next line to join.
+TEST_F(AnalyticsTest, ALineTheDiskTakesOnlyPartOfIsCutOffWhole) {
+    Analytics a;
+    ASSERT_TRUE(a.start(m_file, {.appToken = "abcdefghijkl"}));
+    const std::string whole = contents();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t room : {rlim_t{5}, rlim_t{0}}) {
+        SCOPED_TRACE(room);
+        rlimit tight = old;
+        tight.rlim_cur = whole.size() + room;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        a.trackEvent("room01");
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(contents(), whole);
+    }
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(m_log.count("analytics: a line cannot be written"), 1u);
+    ASSERT_TRUE(a.trackEvent("room02"));
+    EXPECT_EQ(contents(), whole + "1700000000 event room02\n");
 }
 
 }  // namespace

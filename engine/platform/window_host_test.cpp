@@ -9,6 +9,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
 #include "engine/platform/blocking_wait.h"
+#include "engine/platform/sdl_events_test_support.h"
 #include "engine/platform/window_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
@@ -54,9 +55,7 @@ protected:
         Conductor::instance().reset();
     }
     static void pushWindowEvent(Uint8 which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = which;
+        SDL_Event e = windowEvent(which);
         SDL_PushEvent(&e);
     }
     ProbeApp app;
@@ -315,19 +314,6 @@ protected:
         return std::to_string(static_cast<int>(t.getLocation().x)) + "," +
                std::to_string(static_cast<int>(t.getLocation().y));
     }
-    static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.button = button;
-        }
-        return e;
-    }
     static SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false) {
         SDL_Event e{};
         e.type = type;
@@ -344,10 +330,10 @@ TEST_F(WindowInputTest, TheLeftButtonIsOneFingerInDesignUnits) {
     WindowInput input(nullptr, door);
     // A 1024 x 968 frame showing 1024 x 768: 100-pixel bars above and below.
     const ViewMapping view(Size(1024, 768), 1024, 968);
-    for (const SDL_Event& e : {mouse(SDL_MOUSEMOTION, 5, 5),  // no finger down: nothing
-                               mouse(SDL_MOUSEBUTTONDOWN, 10, 867), mouse(SDL_MOUSEMOTION, 20, 667),
-                               mouse(SDL_MOUSEBUTTONDOWN, 30, 30, SDL_BUTTON_RIGHT),
-                               mouse(SDL_MOUSEBUTTONUP, 30, 100), mouse(SDL_MOUSEMOTION, 40, 40)}) {
+    for (const SDL_Event& e : {mouseEvent(SDL_MOUSEMOTION, 5, 5),  // no finger down: nothing
+                               mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 867), mouseEvent(SDL_MOUSEMOTION, 20, 667),
+                               mouseEvent(SDL_MOUSEBUTTONDOWN, 30, 30, SDL_BUTTON_RIGHT),
+                               mouseEvent(SDL_MOUSEBUTTONUP, 30, 100), mouseEvent(SDL_MOUSEMOTION, 40, 40)}) {
         input.handle(e, view);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"down 10,0", "move 20,200", "up 30,767"}));

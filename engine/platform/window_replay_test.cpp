@@ -14,6 +14,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event_listener.h"
 #include "engine/platform/headless_runner.h"
+#include "engine/platform/sdl_events_test_support.h"
 #include "engine/platform/session_tape.h"
 #include "engine/platform/window_host.h"
 #include "engine/resource/resource_test_support.h"
@@ -85,27 +86,6 @@ public:
     std::vector<std::string> lines;
 };
 
-SDL_Event mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = SDL_BUTTON_LEFT;
-    }
-    return e;
-}
-
-SDL_Event windowEvent(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
-
 class WindowReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,15 +113,15 @@ protected:
         o.afterFrame = [&](Renderer&, uint64_t frame) {
             SDL_Event e;
             switch (frame) {
-                case 3: e = mouse(SDL_MOUSEBUTTONDOWN, 100, 668); break;
-                case 5: e = mouse(SDL_MOUSEMOTION, 300, 468); break;
-                case 7: e = mouse(SDL_MOUSEBUTTONUP, 301, 467); break;
+                case 3: e = mouseEvent(SDL_MOUSEBUTTONDOWN, 100, 668); break;
+                case 5: e = mouseEvent(SDL_MOUSEMOTION, 300, 468); break;
+                case 7: e = mouseEvent(SDL_MOUSEBUTTONUP, 301, 467); break;
                 case 9:
                     e = SDL_Event{};
                     e.type = SDL_KEYDOWN;
                     e.key.keysym.sym = SDLK_ESCAPE;
                     break;
-                case 12: e = mouse(SDL_MOUSEBUTTONDOWN, 512, 384); break;
+                case 12: e = mouseEvent(SDL_MOUSEBUTTONDOWN, 512, 384); break;
                 case 14:
                     e = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
                     later = std::thread([] {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,11 +218,20 @@ bool FileUtils::replaceFile(const std::string& path, std::span<const uint8_t> by
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && (!sync || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    // The first failing step's errno is what the caller is told; removing the temporary
+    // must not overwrite it.
+    int failure = 0;
+    auto step = [&failure](bool done) {
+        if (!done && failure == 0) failure = errno;
+        return done;
+    };
+    bool ok = step(writeAll(fd, bytes.data(), bytes.size())) && (!sync || step(::fsync(fd) == 0));
+    // A delayed write error (a full disk on a network filesystem) shows only here.
+    ok = step(::close(fd) == 0) && ok;
+    if (ok) ok = step(::rename(tmp.c_str(), path.c_str()) == 0);
     if (!ok) {
         ::unlink(tmp.c_str());
+        errno = failure;
         return false;
     }
     if (sync) syncDirectory(dir);
@@ -244,6 +254,19 @@ std::optional<std::vector<uint8_t>> FileUtils::readZipMember(std::string_view zi
     auto zip = ZipArchive::open(full);
     if (!zip) return std::nullopt;
     return zip->read(member);
+}
+
+FileUtils::DirState FileUtils::dirState(const std::string& dir, uint64_t leastFreeBytes) {
+    struct statvfs vfs {};
+    if (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return DirState::ReadOnly;
+    if (::access(dir.c_str(), W_OK) != 0) return errno == ENOENT ? DirState::Writable : DirState::ReadOnly;
+    // Blocks left for this process (root may use the reserved ones), and files: either
+    // running out stops a write.
+    if (::statvfs(dir.c_str(), &vfs) != 0) return DirState::Writable;
+    const uint64_t blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+    const uint64_t freeBytes = blocks * vfs.f_frsize;
+    const bool noInodes = vfs.f_files > 0 && vfs.f_favail == 0;
+    return freeBytes < leastFreeBytes || noInodes ? DirState::Full : DirState::Writable;
 }
 
 bool FileUtils::createDirectories(const std::string& dir, unsigned mode) {

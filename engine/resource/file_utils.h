@@ -10,6 +10,7 @@
 // Reads return an empty optional on failure and never throw; writes return false.
 // Process-wide; main thread only.
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -55,7 +56,8 @@ public:
     // Replaces `path` as a whole or not at all: the bytes go to a temporary file in the
     // same directory, which is flushed to disk and renamed over `path`. A new file gets
     // `mode` less the umask; the target takes the temporary's mode. False when any step
-    // fails; the old file is then untouched.
+    // fails; the old file is then untouched, no temporary is left behind, and errno tells
+    // why (ENOSPC on a full disk, EROFS on a read-only one).
     bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes,
                          unsigned mode = 0644);
     bool writeFileAtomic(const std::string& path, std::string_view text, unsigned mode = 0644);
@@ -76,6 +78,14 @@ public:
     // (".<name>.tmp-<pid>-<n>" directly in `dir`), except those of a process still alive,
     // which may be writing them now. Returns how many were removed.
     static int removeStaleTemporaries(const std::string& dir);
+    // Whether new files can be written in `dir`, found by looking, never by writing: its
+    // filesystem is mounted read-only or the process may not write there (ReadOnly), or it
+    // has fewer than `leastFreeBytes` left for the process (Full).
+    enum class DirState { Writable, ReadOnly, Full };
+    static DirState dirState(const std::string& dir, uint64_t leastFreeBytes);
+    // An errno that says the disk takes nothing more (full, over quota, read-only), as
+    // opposed to a fault of the file or of its contents.
+    static bool isNoRoomError(int err) { return err == ENOSPC || err == EDQUOT || err == EROFS; }
     // Creates `dir` and its parents; true when it exists afterwards.
     static bool createDirectories(const std::string& dir, unsigned mode = 0755);
     // $XDG_DATA_HOME/<appName>/ when that variable holds an absolute path, else

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "engine/resource/missing_names.h"
 #include "engine/resource/resource_test_support.h"
+#include "engine/resource/scratch_fs_test_support.h"
 #include "engine/resource/zip_archive.h"
 
 namespace eng {
@@ -153,6 +156,71 @@ TEST(FileUtils, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(fu.writeFileAtomic("", std::string_view("data")));
     for (const auto& e : fs::directory_iterator(dirs.writable.path())) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+// The names in `dir` other than the filler of a full ScratchFs.
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A real full and a real read-only filesystem: both writers fail with the reason in errno,
+// the old file stays whole, no temporary is left to fill the disk further, and the first
+// write after the space comes back succeeds.
+TEST(FileUtils, WritesOnAFullOrReadOnlyFilesystemKeepTheOldFileAndLeaveNoTemporary) {
+    TempDir base;
+    const std::string mountDir = base.file("small");
+    fs::create_directory(mountDir);
+    ScratchFs scratch(mountDir, 64 * 1024);
+    if (!scratch.skipReason().empty()) GTEST_SKIP() << scratch.skipReason();
+    FileUtils& fu = FileUtils::instance();
+    const std::string path = mountDir + "/gameMoney.txt";
+    const std::string old = "old value, whole";
+    ASSERT_TRUE(fu.writeFileAtomic(path, std::string_view(old)));
+    EXPECT_EQ(FileUtils::dirState(mountDir, 4096), FileUtils::DirState::Writable);
+
+    const std::string larger(8192, 'n');
+    const struct {
+        const char* name;
+        bool sync;
+        int error;
+    } cases[] = {
+        {"whole, full", false, ENOSPC},
+        {"atomic, full", true, ENOSPC},
+        {"whole, read-only", false, EROFS},
+        {"atomic, read-only", true, EROFS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error == ENOSPC) {
+            ASSERT_TRUE(scratch.fill());
+            EXPECT_EQ(FileUtils::dirState(mountDir, 4096), FileUtils::DirState::Full);
+        } else {
+            ASSERT_TRUE(scratch.setReadOnly(true));
+            EXPECT_EQ(FileUtils::dirState(mountDir, 4096), FileUtils::DirState::ReadOnly);
+        }
+        errno = 0;
+        const bool written = c.sync ? fu.writeFileAtomic(path, std::string_view(larger))
+                                    : fu.writeFileWhole(path, larger);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+        EXPECT_EQ(fu.readText(path).value_or("<gone>"), old);
+        EXPECT_EQ(namesIn(mountDir), std::vector<std::string>{"gameMoney.txt"});
+
+        if (c.error == ENOSPC) {
+            ASSERT_TRUE(scratch.unfill());
+        } else {
+            ASSERT_TRUE(scratch.setReadOnly(false));
+        }
+        EXPECT_EQ(FileUtils::dirState(mountDir, 4096), FileUtils::DirState::Writable);
+        ASSERT_TRUE(c.sync ? fu.writeFileAtomic(path, std::string_view("next")) : fu.writeFileWhole(path, "next"));
+        EXPECT_EQ(fu.readText(path).value_or("<gone>"), "next");
+        ASSERT_TRUE(fu.writeFileAtomic(path, std::string_view(old)));
     }
 }
 

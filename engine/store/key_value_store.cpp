@@ -29,6 +29,21 @@ void bindText(sqlite3_stmt* st, int index, std::string_view text) {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// `path` as the path of a "file:" URI: the characters a URI gives a meaning percent-encoded.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
@@ -55,10 +70,17 @@ bool KeyValueStore::ensureOpen() {
     return openAt(want);
 }
 
-bool KeyValueStore::tryOpen(const std::string& path, int* failCode) {
+bool KeyValueStore::tryOpen(const std::string& path, int* failCode, Access access) {
     *failCode = SQLITE_OK;
-    int rc = sqlite3_open_v2(path.c_str(), &m_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Reading a WAL store takes its shared-memory file, which a read-only folder may lack
+    // and cannot get. With no journal beside the store either, the main file holds every
+    // value and nothing else writes it: it is read as it stands.
+    std::error_code ec;
+    const bool asItStands = access == Access::Read && !fs::exists(path + "-wal", ec);
+    const std::string name = asItStands ? "file:" + uriPath(path) + "?immutable=1" : path;
+    const int flags = access == Access::Read ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         *failCode = code;
         for (sqlite3_stmt** st : {&m_get, &m_set, &m_del}) {
@@ -78,6 +100,7 @@ bool KeyValueStore::tryOpen(const std::string& path, int* failCode) {
         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
     };
     for (const char* sql : setup) {
+        if (access == Access::Read) break;
         if ((rc = exec(m_db, sql)) != SQLITE_OK) return fail(rc);
     }
     // A file can open and still be damaged inside; look before trusting it.
@@ -106,11 +129,29 @@ bool KeyValueStore::tryOpen(const std::string& path, int* failCode) {
 
 bool KeyValueStore::openAt(const std::string& path) {
     m_path = path;
+    std::error_code ec;
+    const bool hadJournal = fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
     int code = SQLITE_OK;
-    if (tryOpen(path, &code)) return true;
+    if (tryOpen(path, &code, Access::ReadWrite)) return true;
+    // An attempt that failed for want of space may leave a new, empty journal and its
+    // shared-memory file: they hold nothing, and would only stop the store being read as it
+    // stands and take room the disk does not have.
+    if (!hadJournal && fs::file_size(path + "-wal", ec) == 0 && !ec) {
+        std::error_code ignored;
+        fs::remove(path + "-wal", ignored);
+        fs::remove(path + "-shm", ignored);
+    }
     if (isDamage(code)) {
         moveAside(path);
-        if (tryOpen(path, &code)) return true;
+        if (tryOpen(path, &code, Access::ReadWrite)) return true;
+    }
+    // A store that is there but cannot be written (a read-only or full disk) still holds
+    // the player's account, profile and progress: read them, and let every write fail.
+    int readCode = SQLITE_OK;
+    if (!isDamage(code) && fs::is_regular_file(path, ec) && tryOpen(path, &readCode, Access::Read)) {
+        logOnce("kv-read-only:" + path, "key-value store opened read-only, changes are not kept: %s (%s)",
+                path.c_str(), sqlite3_errstr(code));
+        return true;
     }
     logOnce("kv-open:" + path, "key-value store cannot be opened: %s (%s)", path.c_str(),
             sqlite3_errstr(code));

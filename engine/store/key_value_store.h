@@ -11,8 +11,10 @@
 //
 // A key never written reads as the default given (0, false, 0.0 or empty text unless the
 // caller says otherwise). Values are converted as SQLite converts them: an int read as
-// text gives its decimal form, a text read as an int its leading number. If the store
-// cannot be opened at all, reads give defaults and writes return false.
+// text gives its decimal form, a text read as an int its leading number. A store that
+// cannot be opened for writing (a read-only or full disk) is opened for reading: reads give
+// its values and writes return false until the writable directory is set again. If the
+// store cannot be opened at all, reads give defaults and writes return false.
 // Process-wide; main thread only. Values are never written to the log.
 
 #include <cstdint>
@@ -59,7 +61,8 @@ private:
     // Opens the store in the current writable directory when that is not the one open.
     bool ensureOpen();
     bool openAt(const std::string& path);
-    bool tryOpen(const std::string& path, int* failCode);
+    enum class Access { ReadWrite, Read };
+    bool tryOpen(const std::string& path, int* failCode, Access access);
     void moveAside(const std::string& path);
     // Checks a result; on damage moves the file aside and starts over. True when `rc` is
     // a success code.

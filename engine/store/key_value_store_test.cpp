@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "engine/base/clock.h"
 #include "engine/resource/resource_test_support.h"
+#include "engine/resource/scratch_fs_test_support.h"
 
 namespace eng {
 namespace {
@@ -145,6 +147,51 @@ TEST_F(KeyValueStoreTest, UnopenableStoreGivesDefaultsAndRefusesWrites) {
     kv().flush();
     EXPECT_EQ(log.count("key-value store"), 1u);
     EXPECT_TRUE(fs::is_directory(file()));  // nothing moved: it is not a damaged store
+}
+
+// A store on a filesystem that became read-only keeps what it holds readable, whether the
+// last session closed it or left it with its journal (killed), and nothing in the folder changes.
+TEST_F(KeyValueStoreTest, AStoreOnAReadOnlyFilesystemIsReadAndRefusesWrites) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "left with its journal");
+        kv().close();
+        TempDir base;
+        ScratchFs scratch(base.path(), 1 << 20);
+        if (!scratch.skipReason().empty()) GTEST_SKIP() << scratch.skipReason();
+        ASSERT_TRUE(kv().setString("UserName", "diver"));
+        ASSERT_TRUE(kv().setInt("player_touxiang", 4));
+        ASSERT_TRUE(kv().setInt("player_touxiang", 5));  // the newest value may sit in the journal only
+        if (closed) kv().close();
+        for (const char* tail : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            fs::copy_file(file() + tail, base.path() + KeyValueStore::kFileName + tail, ec);
+            EXPECT_EQ(fs::exists(base.path() + KeyValueStore::kFileName + tail), !closed || !*tail) << tail;
+        }
+        kv().close();
+        ASSERT_TRUE(scratch.setReadOnly(true));
+        std::map<std::string, std::string> before;
+        for (const auto& e : fs::directory_iterator(base.path()))
+            before[e.path().string()] = FileUtils::instance().readText(e.path().string()).value_or("?");
+
+        FileUtils::instance().setWritableDir(base.path());
+        LogCapture log;
+        EXPECT_EQ(kv().getString("UserName"), "diver");
+        EXPECT_EQ(kv().getInt("player_touxiang"), 5);
+        EXPECT_FALSE(kv().setInt("player_touxiang", 6));
+        EXPECT_FALSE(kv().remove("UserName"));
+        kv().flush();
+        EXPECT_EQ(kv().getInt("player_touxiang"), 5);
+        // Either the store was opened for reading, or SQLite opened it so by itself (its
+        // journal was there to read) and refused the writes.
+        EXPECT_TRUE(log.anyContains("opened read-only") || log.anyContains("readonly database")) << closed;
+        kv().close();
+        std::map<std::string, std::string> after;
+        for (const auto& e : fs::directory_iterator(base.path()))
+            after[e.path().string()] = FileUtils::instance().readText(e.path().string()).value_or("?");
+        EXPECT_EQ(after, before);
+        FileUtils::instance().setWritableDir(dirs.writable.path());
+        ASSERT_TRUE(scratch.setReadOnly(false));
+    }
 }
 
 // Every key is written only with values it "may" hold: k<j> gets numbers n with n % 10 == j,

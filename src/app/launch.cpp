@@ -270,6 +270,24 @@ bool prepareReplay(const LaunchOptions& options, std::string& writableDir, std::
     return tape.restoreFiles(writableDir, error);
 }
 
+// A folder that takes no writes does not stop the game: the server keeps the account's
+// books and every login writes them back, and each file that cannot be written keeps its old
+// contents whole. But the player's progress of this session stays on the server only, which
+// the log says once, up front, in words a player reading it can act on.
+void warnOfUnusableWritableDir(const std::string& writable) {
+    // Room for a few hundred writes of the small files and a page or two of the store.
+    constexpr uint64_t kLeastFreeBytes = 64 * 1024;
+    const char* what = nullptr;
+    switch (eng::FileUtils::dirState(writable, kLeastFreeBytes)) {
+        case eng::FileUtils::DirState::Writable: return;
+        case eng::FileUtils::DirState::ReadOnly: what = "is read-only"; break;
+        case eng::FileUtils::DirState::Full: what = "is full"; break;
+    }
+    eng::log("start-up: the writable directory %s %s: the game plays, but what this session changes is not kept "
+             "on this device (the server keeps the account's coins); the saved files stay as they are",
+             writable.c_str(), what);
+}
+
 }  // namespace
 
 bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::string& error) {
@@ -292,6 +310,7 @@ bool prepareProcess(const LaunchOptions& options, GameApp::Hooks& hooks, std::st
             eng::log("start-up: removed %d temporary file(s) left by interrupted writes in %s", n, dir.c_str());
         }
     }
+    warnOfUnusableWritableDir(writable);
     if (!options.recordPath.empty() &&
         !eng::SessionTape::instance().startRecording(options.recordPath, options.seed, 1.0f / 60, writable,
                                                      tapedStartingFile, error))

@@ -259,9 +259,13 @@ void LoadRes::preloadResources() {
         unscheduleUpdate();
         failed = true;
         if (downloadLabel) downloadLabel->setVisible(false);  // the dialog says what became of it
-        // A download that broke off, or a package that came damaged: the room stays not
-        // installed, so the next visit downloads it again.
-        showDialog(text(result == PackageInstall::Damaged ? "firstInTip5" : "firstInTip3"), false);
+        // A download that broke off, a package that came damaged, or a disk that took no
+        // more: the room stays not installed, so the next visit downloads it again. Each
+        // tells the player what would mend it.
+        const char* key = result == PackageInstall::Damaged  ? "firstInTip5"
+                          : result == PackageInstall::NoRoom ? "firstInTip6"
+                                                             : "firstInTip3";
+        showDialog(text(key), false);
         return;
     }
     if (download && downloadLabel) downloadLabel->setString(text("firstInTip1"));

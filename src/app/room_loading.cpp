@@ -1,6 +1,8 @@
 #include "app/room_loading.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -105,13 +107,18 @@ void addIfMissing(const std::string& name, const std::vector<std::string>& frame
 }
 
 // The package in the writable directory, else the one the build lays beside the resources.
-bool unpackLocalPackage(int room, std::string& error) {
+bool unpackLocalPackage(int room, std::string& error, int* fileError) {
     eng::FileUtils& fu = eng::FileUtils::instance();
     if (fu.isFileExist(fu.writablePath(eng::stringFormat("scene%dfishinfo.plist", room)))) return true;
     const std::string name = net::roomPackageFileName(room);
     std::string zipPath = fu.writablePath(name);
     if (!fu.isFileExist(zipPath)) zipPath = fu.resourcesDir() + "../packages/" + name;
-    return unpackRoomPackage(room, zipPath, error);
+    return unpackRoomPackage(room, zipPath, error, fileError);
+}
+
+// A failure the player can mend by freeing space, told apart from a bad package or network.
+PackageInstall failureOf(int fileError, PackageInstall otherwise) {
+    return eng::FileUtils::isNoRoomError(fileError) ? PackageInstall::NoRoom : otherwise;
 }
 
 // The fixed member names of the package of `room`.
@@ -202,23 +209,28 @@ bool roomPackageMissing(int N) {
 
 PackageInstall installRoomPackage(int N, RoomPackageSource source, std::string& error) {
     if (!net::roomPackagePath(N)) return PackageInstall::Ready;
+    int fileError = 0;
     if (source == RoomPackageSource::Local)
-        return unpackLocalPackage(N, error) ? PackageInstall::Ready : PackageInstall::Damaged;
+        return unpackLocalPackage(N, error, &fileError) ? PackageInstall::Ready
+                                                        : failureOf(fileError, PackageInstall::Damaged);
     if (!roomPackageMissing(N)) return PackageInstall::Ready;
     eng::FileUtils& fu = eng::FileUtils::instance();
-    if (!net::downloadRoomPackage(net::currentSettings(), N, fu.writableDir())) {
+    if (!net::downloadRoomPackage(net::currentSettings(), N, fu.writableDir(), &fileError)) {
         error = eng::stringFormat("the package of room %d could not be downloaded", N);
+        if (fileError != 0) error += eng::stringFormat(" (%s)", std::strerror(fileError));
         eng::log("room: %s", error.c_str());
-        return PackageInstall::DownloadFailed;
+        return failureOf(fileError, PackageInstall::DownloadFailed);
     }
-    if (!unpackRoomPackage(N, fu.writablePath(net::roomPackageFileName(N)), error)) return PackageInstall::Damaged;
+    if (!unpackRoomPackage(N, fu.writablePath(net::roomPackageFileName(N)), error, &fileError))
+        return failureOf(fileError, PackageInstall::Damaged);
     eng::KeyValueStore& kv = eng::KeyValueStore::instance();
     kv.setBool(data::roomHasKey(N), true);
     kv.flush();
     return PackageInstall::Ready;
 }
 
-bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error) {
+bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error, int* fileError) {
+    if (fileError) *fileError = 0;
     const std::string name = net::roomPackageFileName(room);
     std::unique_ptr<eng::ZipArchive> zip = eng::ZipArchive::open(zipPath);
     if (!zip) {
@@ -245,7 +257,10 @@ bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error)
     eng::FileUtils& fu = eng::FileUtils::instance();
     for (const auto& [member, bytes] : contents) {
         if (!fu.writeFileAtomic(fu.writablePath(member), bytes)) {
-            error = eng::stringFormat("%s of the package %s could not be written", member.c_str(), name.c_str());
+            const int reason = errno;
+            if (fileError) *fileError = reason;
+            error = eng::stringFormat("%s of the package %s could not be written (%s)", member.c_str(), name.c_str(),
+                                      std::strerror(reason));
             eng::log("room: %s", error.c_str());
             return false;
         }

@@ -48,8 +48,9 @@ bool roomPackageMissing(int N);
 
 enum class PackageInstall {
     Ready,           // installed (or the room has none)
-    DownloadFailed,  // the transfer failed: HTTP error, broken off, cut off, no disk space
+    DownloadFailed,  // the transfer failed: HTTP error, broken off, cut off
     Damaged,         // it arrived, but is no zip, lacks a member, or a member could not be written
+    NoRoom,          // the writable directory took no more: the disk is full or read-only
 };
 // Puts the package of room number N in place when the room has one: from `source`, then
 // unpacked; "Room<N>Has" is set (and flushed) only when every member was written whole.
@@ -62,8 +63,8 @@ PackageInstall installRoomPackage(int N, RoomPackageSource source, std::string& 
 // ever written) and all of them must be present and not empty before the first is
 // written; each goes to a temporary name and is renamed into place. False, with the reason
 // in `error`, for an archive that is not a zip, is damaged, lacks a member, or a failed
-// write.
-bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error);
+// write (whose errno goes to `fileError` when given; it is 0 otherwise).
+bool unpackRoomPackage(int room, const std::string& zipPath, std::string& error, int* fileError = nullptr);
 
 // The fish paths of every fish class and the first formation group; the single-player
 // track map in an ordinary room.

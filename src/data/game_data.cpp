@@ -19,9 +19,20 @@ GameData* GameData::sharedGameData() {
     eng::RefPtr<GameData>& table = slot();
     if (!table) {
         installShippedTable();
+        eng::FileUtils& fu = eng::FileUtils::instance();
         eng::RefPtr<GameData> t(new GameData());
-        t->m_path = eng::FileUtils::instance().writablePath(kFileName);
-        t->m_dict = eng::readPlistDict(t->m_path);
+        t->m_path = fu.writablePath(kFileName);
+        const std::string shipped = fu.resourcePath(kFileName);
+        // A writable directory that took no copy (read-only or full) must not leave the
+        // game without its texts and numbers, not even those of the dialog that says what
+        // is wrong: the shipped table is then read where it lies.
+        if (fu.isFileExist(t->m_path)) t->m_dict = eng::readPlistDict(t->m_path);
+        if (t->m_dict.size() == 0 && fu.isFileExist(shipped)) {
+            eng::log("configuration table read from the resources, the writable directory holds none: %s",
+                     shipped.c_str());
+            t->m_path = shipped;
+        }
+        if (t->m_dict.size() == 0) t->m_dict = eng::readPlistDict(t->m_path);
         table = t;
     }
     return table.get();

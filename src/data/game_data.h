@@ -6,7 +6,8 @@
 // On first use the table shipped in the resources is copied to the writable directory
 // when none is there, when the one there is damaged, or when the shipped one carries a
 // higher "tableVersion" number (the product-data generator raises it whenever the
-// authored tables change). Main thread only.
+// authored tables change). When no whole table lies there afterwards (the directory is
+// read-only or full), the shipped table is read from the resources. Main thread only.
 
 #include <string>
 

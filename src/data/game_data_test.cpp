@@ -7,6 +7,7 @@
 #include "engine/resource/missing_names.h"
 #include "engine/resource/plist.h"
 #include "engine/resource/resource_test_support.h"
+#include "engine/resource/scratch_fs_test_support.h"
 #include "state/game_hall_state.h"
 #include "state/game_statics.h"
 
@@ -160,6 +161,22 @@ TEST_F(TablesTest, ShippedTableIsInstalledWhenDue) {
         }
         EXPECT_EQ(GameData::sharedGameData()->stringFromKey("who"), c.copied ? "shipped" : "writable");
     }
+}
+
+// A first start in a read-only folder: nothing can be installed, and the game still has
+// every text, read from the shipped table, with no missing name recorded.
+TEST_F(TablesTest, AWritableDirectoryThatTakesNoCopyReadsTheShippedTable) {
+    eng::ScratchFs scratch(dirs.writable.path(), 64 * 1024);
+    if (!scratch.skipReason().empty()) GTEST_SKIP() << scratch.skipReason();
+    ASSERT_TRUE(scratch.setReadOnly(true));
+    writeTable(dirs.resources.file("gameinfo.plist"), Value::dict({{"tableVersion", "3"}, {"who", "shipped"}}));
+    eng::MissingNames::clear();
+    EXPECT_EQ(GameData::sharedGameData()->stringFromKey("who"), "shipped");
+    EXPECT_EQ(GameData::sharedGameData()->getGameDataPath(), dirs.resources.file("gameinfo.plist"));
+    EXPECT_TRUE(eng::MissingNames::list().empty());
+    EXPECT_FALSE(std::filesystem::exists(dirs.writable.file("gameinfo.plist")));
+    GameData::purge();
+    ASSERT_TRUE(scratch.setReadOnly(false));
 }
 
 TEST_F(TablesTest, StaticDataFileByRoom) {

@@ -1,7 +1,9 @@
 #include "data/save_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 #include <filesystem>
 
@@ -19,6 +21,7 @@ bool isCSpace(char c) {
 
 uint64_t s_writes = 0;
 std::vector<std::string> s_unsynced;  // paths written since the last sync
+std::vector<std::string> s_failing;   // paths whose last write failed
 
 // The rule of the save files: every write replaces the file whole (a temporary renamed over
 // it), so a reader or a crash never sees half a value; but the writes reach the disk only
@@ -28,16 +31,28 @@ std::vector<std::string> s_unsynced;  // paths written since the last sync
 // frames for nothing: only a power loss between two syncs can lose a write, and the server
 // keeps the books and every login reply writes its values back, so what is lost is nothing
 // the server has not got.
+//
+// A file that cannot be written (a full or read-only disk) keeps its old value whole and is
+// named in the log once, with the reason, until a write of it succeeds again: a shot writes
+// the coins many times a second, and a line per shot would bury everything else.
 bool store(const std::string& file, int32_t value) {
     eng::FileUtils& fu = eng::FileUtils::instance();
     const std::string path = fu.writablePath(file);
+    const auto failing = std::find(s_failing.begin(), s_failing.end(), path);
     if (fu.writeFileWhole(path, encodeSaveValue(value))) {
         ++s_writes;
         if (std::find(s_unsynced.begin(), s_unsynced.end(), path) == s_unsynced.end()) s_unsynced.push_back(path);
+        if (failing != s_failing.end()) {
+            s_failing.erase(failing);
+            eng::log("save file written again: %s", file.c_str());
+        }
         return true;
     }
-    eng::logOnce("save-write:" + file, "save file cannot be written, old value kept: %s",
-                 file.c_str());
+    const int reason = errno;
+    if (failing == s_failing.end()) {
+        s_failing.push_back(path);
+        eng::log("save file cannot be written, old value kept: %s (%s)", file.c_str(), std::strerror(reason));
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/resource/resource_test_support.h"
+#include "engine/resource/scratch_fs_test_support.h"
 
 namespace data {
 namespace {
@@ -222,6 +223,35 @@ TEST(SaveFile, UnwritableFileKeepsItsOldValueAndLogsOnce) {
     for (const auto& e : std::filesystem::directory_iterator(dirs.writable.path())) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     }
+}
+
+// On a real filesystem that fills up under play: the coins keep their last whole value, the
+// log names the file and the reason once however many shots fail, and the first write after
+// space comes back reaches the file and says so.
+TEST(SaveFile, AFullDiskKeepsTheLastValueAndTheNextWriteAfterFreeingSpaceSucceeds) {
+    eng::ScopedFileDirs dirs;
+    eng::ScratchFs scratch(dirs.writable.path(), 32 * 1024);
+    if (!scratch.skipReason().empty()) GTEST_SKIP() << scratch.skipReason();
+    ASSERT_TRUE(writeSaveFile(kGameMoney, 1500));
+    ASSERT_TRUE(scratch.fill());
+    eng::LogCapture log;
+    for (int coins = 1499; coins > 1400; --coins) EXPECT_FALSE(writeSaveFile(kGameMoney, coins));
+    EXPECT_EQ(readSaveFile(kGameMoney), 1500);
+    EXPECT_EQ(stored(dirs, kGameMoney), encodeSaveValue(1500));
+    EXPECT_EQ(log.count("gameMoney.txt (No space left on device)"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    ASSERT_TRUE(scratch.unfill());
+    EXPECT_TRUE(writeSaveFile(kGameMoney, 1400));
+    EXPECT_EQ(readSaveFile(kGameMoney), 1400);
+    EXPECT_EQ(log.count("save file written again: gameMoney.txt"), 1u);
+    EXPECT_TRUE(syncSaveFiles());
+    // A second spell of trouble is told again.
+    ASSERT_TRUE(scratch.setReadOnly(true));
+    EXPECT_FALSE(writeSaveFile(kGameMoney, 1399));
+    EXPECT_EQ(log.count("gameMoney.txt (Read-only file system)"), 1u);
+    EXPECT_EQ(readSaveFile(kGameMoney), 1400);
+    ASSERT_TRUE(scratch.setReadOnly(false));
 }
 
 TEST(SaveFile, MissingFileThatCannotBeCreatedStillGivesTheDefault) {

@@ -1,6 +1,8 @@
 #include "net/room_package.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -23,7 +25,10 @@ std::optional<std::string> roomPackagePath(int room) {
 
 std::string roomPackageFileName(int room) { return "scene" + std::to_string(room) + ".zip"; }
 
-bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir) {
+bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir, int* fileError) {
+    int ignored = 0;
+    int& writeError = fileError ? *fileError : ignored;
+    writeError = 0;
     const std::optional<std::string> path = roomPackagePath(room);
     if (!path) return false;
     const std::filesystem::path target = std::filesystem::path(writableDir) / roomPackageFileName(room);
@@ -32,7 +37,8 @@ bool downloadRoomPackage(const NetSettings& settings, int room, const std::strin
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
     if (!file) {
-        eng::log("net: cannot write %s", partial.c_str());
+        writeError = errno;
+        eng::log("net: cannot write %s (%s)", partial.c_str(), std::strerror(writeError));
         return false;
     }
     HttpRequest request;
@@ -50,18 +56,23 @@ bool downloadRoomPackage(const NetSettings& settings, int room, const std::strin
             tooLarge = true;
             return false;
         }
-        return std::fwrite(data, 1, size, file.get()) == size;
+        if (std::fwrite(data, 1, size, file.get()) == size) return true;
+        writeError = errno;
+        return false;
     }, &error);
+    if (writeError != 0) error = std::string("could not write the file: ") + std::strerror(writeError);
     if (tooLarge) error = "the package is larger than " + std::to_string(settings.downloadMaxBytes) + " bytes";
     // A full disk may only show when the last bytes are flushed.
     if (std::fclose(file.release()) != 0 && ok) {
         ok = false;
-        error = "could not finish writing the file";
+        writeError = errno;
+        error = std::string("could not finish writing the file: ") + std::strerror(writeError);
     }
     std::error_code ec;
     if (ok) {
         std::filesystem::rename(partial, target, ec);
         if (!ec) return true;
+        writeError = ec.value();
         error = ec.message();
     }
     eng::log("net: download of room %d package failed: %s", room, error.c_str());

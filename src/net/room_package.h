@@ -22,7 +22,9 @@ std::string roomPackageFileName(int room);
 // True when the package now lies complete at `writableDir`/scene<room>.zip. A room without
 // a package fails without network traffic. A download is cut off when it stays below the
 // settings' low-speed limit for their low-speed time, when it runs past their download
-// time-out, and when it grows past their size cap.
-bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir);
+// time-out, and when it grows past their size cap. When writing the file failed, `fileError`
+// (if given) gets its errno, else 0.
+bool downloadRoomPackage(const NetSettings& settings, int room, const std::string& writableDir,
+                         int* fileError = nullptr);
 
 }  // namespace net

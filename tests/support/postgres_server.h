@@ -13,11 +13,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace support {
@@ -44,26 +47,44 @@ public:
             m_user = "nobody";
             if (::chown(m_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return failed("cannot give the folder to nobody");
         }
-        m_port = freePort();
         const std::string data = (m_dir / "data").string();
         if (!run({m_bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8"},
                  m_dir / "initdb.log"))
-            return failed("initdb failed (see " + (m_dir / "initdb.log").string() + ")");
-        return startAgain();
+            return failed("initdb failed: " + lastLines(m_dir / "initdb.log"));
+        // The free port is closed again before PostgreSQL binds it, and on a busy machine
+        // another connection may be given it meanwhile: then another port is tried.
+        for (int attempt = 0;; ++attempt) {
+            m_port = freePort();
+            if (startOnce() || attempt == 4 || !portTaken()) return m_running;
+        }
     }
 
-    // Starts the stopped cluster again on the same port.
+    // Starts the stopped cluster again on the same port (tried for a few seconds while
+    // something else holds the port for a moment).
     bool startAgain() {
+        for (int attempt = 0;; ++attempt) {
+            if (startOnce() || attempt == 9 || !portTaken()) return m_running;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+
+private:
+    bool portTaken() const { return lastLines(m_dir / "server.log").find("could not create any TCP/IP sockets") != std::string::npos; }
+
+    bool startOnce() {
+        std::filesystem::remove(m_dir / "server.log");
         const std::string options = "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(m_port) +
                                     " -c unix_socket_directories=" + m_dir.string() + " -c fsync=off" +
                                     " -c max_connections=200";
         if (!run({m_bin + "/pg_ctl", "-D", (m_dir / "data").string(), "-l", (m_dir / "server.log").string(), "-o",
                   options, "-w", "-t", "30", "start"},
                  m_dir / "pg_ctl.log"))
-            return failed("pg_ctl start failed (see " + (m_dir / "server.log").string() + ")");
+            return failed("pg_ctl start failed: " + lastLines(m_dir / "server.log"));
         m_running = true;
         return true;
     }
+
+public:
 
     // Stops the server (fast: open transactions are rolled back, connections cut).
     void stopServer() {
@@ -145,6 +166,16 @@ private:
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The end of a tool's log, for the message: the folder goes when the test ends.
+    static std::string lastLines(const std::filesystem::path& log) {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::string out;
+        for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i) out += "\n  " + lines[i];
+        return out.empty() ? "(its log is empty)" : out;
     }
 
     bool failed(const std::string& why) {

@@ -84,6 +84,22 @@ public:
     // lets the server pick a free one. False, with error(), when the binary cannot be
     // started or stops before listening.
     bool start(const ServerPorts& wanted = {}, const std::string& settings = kFastSettings) {
+        // A restart on the ports of before can find one of them taken for a moment: by
+        // another test's connection that was given it as its own local port, or by a
+        // reconnecting client's connection to itself. It is tried again for a few seconds.
+        const bool fixedPorts = wanted.hall || wanted.game || wanted.http || wanted.admin || wanted.metrics;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!startOnce(wanted, settings)) {
+            if (!fixedPorts || m_error.find("Address already in use") == std::string::npos ||
+                std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+
+private:
+    bool startOnce(const ServerPorts& wanted, const std::string& settings) {
         stop(SIGKILL);
         std::error_code ec;
         std::filesystem::create_directories(m_data.parent_path(), ec);
@@ -97,8 +113,10 @@ public:
             "--game-port",  std::to_string(wanted.game),        "--http-port", std::to_string(wanted.http),
             "--admin-port", std::to_string(wanted.admin),       "--metrics-port", std::to_string(wanted.metrics),
             "--settings",   settingsFile.string()};
+        std::vector<std::string> all = args;
+        all.insert(all.end(), m_extraArgs.begin(), m_extraArgs.end());
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
@@ -136,6 +154,8 @@ public:
         return awaitHttpServing();
     }
 
+public:
+
     // Stops the server with `signal` and waits for it; the wait status, or -1 when it was
     // not running.
     int stop(int signal = SIGTERM) {
@@ -149,6 +169,9 @@ public:
         m_out = -1;
         return status;
     }
+
+    // Flags given behind the usual ones at the next start (a --store of the test's own).
+    void setExtraArgs(std::vector<std::string> args) { m_extraArgs = std::move(args); }
 
     bool running() const { return m_pid > 0; }
     // Stops (true) or resumes reading the server's output, as a stalled log reader would.
@@ -285,6 +308,7 @@ private:
 
     std::filesystem::path m_data;
     std::string m_binary;
+    std::vector<std::string> m_extraArgs;
     pid_t m_pid = -1;
     int m_out = -1;
     std::thread m_reader;
