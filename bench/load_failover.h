@@ -1,9 +1,10 @@
 #pragma once
 // A load client's way back when its connection is lost, as the game's: the same process is
-// tried again a second later and a second after that, then the address endpoints are asked
-// (the one of the process it played on first, then the others in turn) and the client
-// connects where the first usable answer points, logs in and plays on. Attempts go on a
-// second apart until the client is back or the run is over.
+// tried again a second later and a second after that; from that second failure on, each
+// failed attempt asks the address endpoints (the one of the process it played on first,
+// then the others in turn) and the client connects where the first usable answer points,
+// logs in and plays on. Attempts go on a second apart until the client is back or the run
+// is over.
 //
 // Reconnections run on threads of their own, so that the clients still connected keep their
 // pace; a client is handed over whole and handed back once it has logged in again.
@@ -146,7 +147,7 @@ private:
         bool moved = false;
         for (int attempt = 1; waitUntil(c.lostAt + kPace * attempt); ++attempt) {
             int fd = connectFrom(c.gamePort, c.from);
-            if (fd < 0 && attempt % kAttemptsBeforeAsking == 0) {
+            if (fd < 0 && attempt >= kAttemptsBeforeAsking) {
                 int process = c.process;
                 const uint16_t port = ask(c, process);
                 if (port != 0 && port != c.gamePort) {

@@ -2,7 +2,8 @@
 // processes on one PostgreSQL database, the game playing in a room on the first, whose
 // address endpoint the settings name, with the second process's endpoint as the second
 // endpoint. The first is killed with SIGKILL while bullets fly; the game's reconnections
-// fail, it asks the endpoints again, reaches the second process, logs in there and plays on:
+// fail, it asks the endpoints again, reaches the second process, logs in there (once the
+// killed process's lease of the account has ended) and plays on:
 // the second process credits its catches, refunds the stakes the first left unanswered, and
 // at the end the books agree as they do with one process.
 
@@ -148,7 +149,12 @@ TEST_F(FailoverTest, AKilledProcessesPlayerMovesToTheOtherThroughTheEndpointAndT
     EXPECT_TRUE(std::any_of(logins.begin(), logins.end(), [](const std::string& line) {
         return line.find(" hall ") != std::string::npos;
     })) << joined(logins);
-    EXPECT_TRUE(second.linesWith(" refused: ").empty()) << joined(second.linesWith(" refused: "));
+    // A login while the killed process's lease of the account still runs is refused, and the
+    // game tries again; nothing else is refused.
+    std::vector<std::string> refused;
+    for (const std::string& line : second.linesWith(" refused: "))
+        if (line.find("refused: it is playing on the server process") == std::string::npos) refused.push_back(line);
+    EXPECT_TRUE(refused.empty()) << joined(refused);
 
     // The books: the client's coins are the stored coins; the stored coins are the ledger less
     // the wagered; the bets and credits of the session are what was stored, the catches after

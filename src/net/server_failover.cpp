@@ -79,7 +79,7 @@ bool ServerFailover::connect(TcpClientSocket& socket) {
         m_failures = 0;
         return true;
     }
-    if (++m_failures % kFailuresBeforeAsking != 0) return false;
+    if (++m_failures < kFailuresBeforeAsking) return false;
     const char* name = m_link == ServerLink::Hall ? "hall" : "game";
     const Address before = addressOf(learnt(), m_link);
     std::string problem;

@@ -28,8 +28,9 @@ bool learnServerAddresses(const NetSettings& settings, std::string& problem);
 
 enum class ServerLink { Hall, Game };
 
-// One link's reconnections. Each attempt connects to the link's learnt address; after every
-// kFailuresBeforeAsking failures in a row the endpoints are asked again, and when they name
+// One link's reconnections. Each attempt connects to the link's learnt address; from the
+// kFailuresBeforeAsking-th failure in a row on, each failure asks the endpoints again (an
+// endpoint may go on naming a process for a moment after it has died), and when they name
 // another address the link connects to it at once.
 class ServerFailover {
 public:

@@ -166,8 +166,8 @@ TEST_F(ServerFailoverTest, TheSecondEndpointIsAskedWhenTheFirstGivesNothingUsabl
 }
 
 // When no endpoint answers, or the answer names the process that has gone, the learnt
-// addresses stay and nothing else is tried until two more attempts have failed.
-TEST_F(ServerFailoverTest, WithoutAnotherProcessTheLearntAddressesStayAndTheEndpointIsAskedEverySecondFailure) {
+// addresses stay; each further failure asks again.
+TEST_F(ServerFailoverTest, WithoutAnotherProcessTheLearntAddressesStayAndEachFurtherFailureAsksAgain) {
     const struct {
         const char* what;
         bool endpointsDown;
@@ -183,7 +183,7 @@ TEST_F(ServerFailoverTest, WithoutAnotherProcessTheLearntAddressesStayAndTheEndp
         eng::LogCapture log;
         ServerFailover failover(ServerLink::Game);
         for (int attempt = 1; attempt <= 5; ++attempt) EXPECT_FALSE(failover.connect(socket)) << "attempt " << attempt;
-        EXPECT_EQ(first.hits() - asked, c.endpointsDown ? 0 : 2) << "asked after the second and the fourth failure";
+        EXPECT_EQ(first.hits() - asked, c.endpointsDown ? 0 : 4) << "asked after the second to the fifth failure";
         EXPECT_EQ(LogoState::gGIpStr, "127.0.0.1");
         EXPECT_EQ(LogoState::gGPortStr, "1");
         EXPECT_EQ(log.anyContains("no address endpoint answered"), c.endpointsDown);
