@@ -82,18 +82,19 @@ constexpr const char* kUsage =
     "clients may share) are not checked, each client's balance is.\n"
     "\n"
     "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
-    "99th percentile at most 2 ms (10 ms on PostgreSQL) and worst at most 50 ms (not for a faulty\n"
+    "99th percentile at most 2 ms (10 ms with a PostgreSQL store) and worst at most 50 ms (not for a faulty\n"
     "run), server CPU at most one core and flat (the last third of the run within 15 % of the\n"
     "first; one process on SQLite only), write-ahead log never above 64 MB.\n"
     "1 when a goal fails, 2 for a bad command line or a server that does not start.\n";
 
 constexpr double kP99GoalMs = 2.0;
+// A shared database is a round trip away and commits on its own server.
+constexpr double kP99GoalPostgresMs = 10.0;
 constexpr double kWorstGoalMs = 50.0;
 constexpr double kCpuGoalCores = 1.0;
 constexpr double kCpuDrift = 0.15;
 constexpr int64_t kWalGoalBytes = 64 << 20;
 constexpr double kScrapeGoalMs = 5.0;
-constexpr double kSharedP99GoalMs = 10.0;  // several processes on one PostgreSQL database
 constexpr double kReconnectGoalMs = 5000;  // a killed process's clients play again elsewhere
 // Reconnections at once: a whole process's clients come back together, and each waits for
 // its login reply on a server that may be slow to give it.
@@ -713,7 +714,7 @@ int main(int argc, char** argv) {
     const bool oneSqlite = a.store.empty() && a.processes == 1;
     const bool flat = attached || !oneSqlite || lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
     const bool scrapesOk = failedScrapes == 0 && worstScrape <= kScrapeGoalMs;
-    const bool latencyOk = a.faulty() || (p99 <= (a.store.empty() ? kP99GoalMs : kSharedP99GoalMs) && worst <= kWorstGoalMs);
+    const bool latencyOk = a.faulty() || (p99 <= (a.store.empty() ? kP99GoalMs : kP99GoalPostgresMs) && worst <= kWorstGoalMs);
     const bool storedOk = a.store.empty() || (stored.read && stored.disagreeing == 0 && stored.unbacked == 0 &&
                                               stored.overWagered == 0);
     const bool faultsOk = (!a.faulty() && losses == 0) ||

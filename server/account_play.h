@@ -28,6 +28,14 @@ inline constexpr int kEvidenceBatch = 64;
 // are written every this many batches, so that the store's writes stay what they were.
 inline constexpr int kCountBatches = 256;
 
+// Sessions that start together (a restart brings every player back at once) would store
+// their evidence in the same turn, hundreds of rows for each, and every reply of that turn
+// would wait behind them. An account's first batch is shortened by its id, so that those
+// writes spread over a batch's worth of reports.
+inline int firstEvidenceBatchStart(int64_t account) {
+    return static_cast<int>(account % kEvidenceBatch);
+}
+
 struct AccountPlay {
     explicit AccountPlay(Dealer::Draw draw) : dealer(std::move(draw)) {}
     Dealer dealer;

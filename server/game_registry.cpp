@@ -8,7 +8,10 @@ std::shared_ptr<AccountPlay> GameRegistry::attach(int64_t account, const std::sh
     replaced = e.session.lock();
     if (replaced == session) replaced.reset();
     e.session = session;
-    if (!e.play) e.play = std::make_shared<AccountPlay>(m_draw);
+    if (!e.play) {
+        e.play = std::make_shared<AccountPlay>(m_draw);
+        e.play->reportsUnsaved = firstEvidenceBatchStart(account);
+    }
     return e.play;
 }
 

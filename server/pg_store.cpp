@@ -92,7 +92,7 @@ constexpr const char* kColumns =
     "last_rank, wagered, credited, held, held_reason, boss_paid_at, free_skill_uses, "
     "stake, refunded, rooms, stake_room";
 
-using Param = PgStore::Param;
+using Param = PgPipeline::Param;
 
 Param num(int64_t v) {
     return {std::to_string(v)};
@@ -196,7 +196,7 @@ std::unique_ptr<PgStore> PgStore::open(const std::string& conninfo, std::string&
 }
 
 PgStore::~PgStore() {
-    if (m_inBatch) commitNow();
+    commitNow();
     PQfinish(m_db);
 }
 
@@ -238,7 +238,12 @@ bool PgStore::init() {
             return false;
         }
     }
-    return exec("COMMIT", "schema") && prepareAll() && loadRecentMinutes();
+    if (!exec("COMMIT", "schema") || !prepareAll()) return false;
+    if (!m_pipe.enter()) {
+        m_error = "cannot use the connection's pipeline mode: " + firstLine(PQerrorMessage(m_db));
+        return false;
+    }
+    return loadRecentMinutes();
 }
 
 bool PgStore::prepareAll() {
@@ -264,7 +269,14 @@ bool PgStore::prepareAll() {
          "experience = experience + CASE WHEN $3 AND level <= 49 THEN $2 ELSE 0 END WHERE id = $1"},
         {"bet",
          "UPDATE accounts SET coins = coins - $2, wagered = wagered + $2, stake = stake + $2, stake_room = $3 "
-         "WHERE id = $1 AND coins >= $2"},
+         "WHERE id = $1 AND coins >= $2 RETURNING coins"},
+        // A bet this process has seen covered: the database checks it again, and when the
+        // coins do not cover it after all the statement fails, and with it the batch.
+        {"bet_covered",
+         "WITH b AS (UPDATE accounts SET coins = coins - $2, wagered = wagered + $2, stake = stake + $2, "
+         "stake_room = $3 WHERE id = $1 AND coins >= $2 RETURNING 1) "
+         "SELECT CAST(CASE WHEN EXISTS (SELECT 1 FROM b) THEN '0' ELSE 'a bet the stored coins do not cover' END "
+         "AS INTEGER)"},
         {"use_stake", "UPDATE accounts SET stake = GREATEST(stake - $2, 0) WHERE id = $1"},
         // The old stake is read under the row's lock, so a refund on another process cannot
         // give the same coins back twice.
@@ -304,34 +316,27 @@ bool PgStore::prepareAll() {
     return true;
 }
 
-PGresult* PgStore::run(const char* name, const std::vector<Param>& params, const char* what) {
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const auto& p : params) {
-        values.push_back(p.value.data());
-        lengths.push_back(static_cast<int>(p.value.size()));
-        formats.push_back(p.bytes ? 1 : 0);
-    }
-    PGresult* r = PQexecPrepared(m_db, name, static_cast<int>(params.size()), values.data(), lengths.data(),
-                                 formats.data(), 0);
-    const auto st = PQresultStatus(r);
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return r;
-    fail(what, r);
-    PQclear(r);
-    return nullptr;
+// Inside a batch a read only asks the server for what it has; outside one it ends its
+// own implicit transaction.
+PGresult* PgStore::read(const char* name, const std::vector<Param>& params, const char* what) {
+    return m_pipe.query(name, params, what, !inBatch());
 }
 
-bool PgStore::fail(const char* what, PGresult*) {
-    m_error = std::string(what) + ": " + firstLine(PQerrorMessage(m_db));
+bool PgStore::write(const char* name, const std::vector<Param>& params, const char* what) {
+    return m_pipe.send(name, params, what);
+}
+
+void PgStore::failed(const char* what, const std::string& message, int64_t account) {
+    m_error = std::string(what) + ": " + message;
+    // Only a covered bet is sent with its account: the coins known of it were wrong.
+    if (account != 0 && m_disputed.size() < kKnownAccounts) m_disputed.insert(account);
     // A failed statement spoils the transaction it ran in.
-    if (m_inBatch) m_batchFailed = true;
+    spoilBatch();
     ++m_errors;
-    return false;
 }
 
 bool PgStore::loadRecentMinutes() {
-    PGresult* r = run("load_minutes", {num(MinuteBook::minuteNow() - MinuteBook::kKeptMinutes)}, "room minutes");
+    PGresult* r = read("load_minutes", {num(MinuteBook::minuteNow() - MinuteBook::kKeptMinutes)}, "room minutes");
     if (!r) return false;
     Result keep{r};
     for (int i = 0; i < PQntuples(r); ++i) {
@@ -352,71 +357,56 @@ bool PgStore::loadRecentMinutes() {
 
 bool PgStore::writeMinutes() {
     for (const auto& [key, m] : m_minutes.batch()) {
-        PGresult* r = run("save_minute",
-                          {num(m.room), num(m.minute), num(m.counts.bets), num(m.counts.betCoins), num(m.counts.credits),
-                           num(m.counts.creditCoins), real(m.creditSquares), num(m.counts.refunds),
-                           num(m.counts.refundCoins)},
-                          "room minutes");
-        if (!r) return false;
-        PQclear(r);
+        if (!write("save_minute",
+                   {num(m.room), num(m.minute), num(m.counts.bets), num(m.counts.betCoins), num(m.counts.credits),
+                    num(m.counts.creditCoins), real(m.creditSquares), num(m.counts.refunds), num(m.counts.refundCoins)},
+                   "room minutes"))
+            return false;
     }
     return true;
 }
 
-void PgStore::afterCommit(std::function<void(bool)> done) {
-    if (!m_inBatch) {
-        done(true);
-        return;
-    }
-    m_waiting.push_back(std::move(done));
-}
-
-bool PgStore::begin() {
-    if (m_inBatch) return !m_batchFailed;
+bool PgStore::beginBatch() {
     // A connection lost with an earlier batch is opened again; its prepared statements
     // went with it.
-    if (PQstatus(m_db) != CONNECTION_OK) {
-        PQreset(m_db);
-        if (PQstatus(m_db) != CONNECTION_OK || !prepareAll()) {
+    if (!m_pipe.connected()) {
+        if (!m_pipe.reopen() || !prepareAll() || !m_pipe.enter()) {
             m_error = "the PostgreSQL store is unreachable: " + firstLine(PQerrorMessage(m_db));
-            ++m_errors;
             return false;
         }
     }
-    if (!exec("BEGIN", "begin")) {
-        ++m_errors;
-        return false;
-    }
-    m_inBatch = true;
-    m_batchFailed = false;
-    if (m_schedule) m_schedule([this] { commitNow(); });
-    return true;
+    return m_pipe.send("BEGIN", {}, "begin", true);
 }
 
-bool PgStore::finish(bool ok) {
-    if (!m_schedule && m_inBatch) return commitNow() && ok;
-    return ok;
+// The one wait of a batch: its writes went out as they were made, and the commit waits for
+// their results with its own.
+bool PgStore::commitBatch() {
+    return writeMinutes() && m_pipe.send("COMMIT", {}, "commit", true) && m_pipe.sync();
 }
 
-bool PgStore::commitNow() {
-    if (!m_inBatch) return true;
-    bool ok = !m_batchFailed && writeMinutes() && exec("COMMIT", "commit");
-    if (!ok) {
-        if (!m_batchFailed) ++m_errors;
-        exec("ROLLBACK", "rollback");
-    }
-    m_minutes.endBatch(ok);
-    m_inBatch = false;
-    m_batchFailed = false;
-    auto waiting = std::move(m_waiting);
-    m_waiting.clear();
-    for (auto& done : waiting) done(ok);
-    return ok;
+void PgStore::rollbackBatch() {
+    // What the batch changed is gone: the coins this process knew are read again.
+    m_coins.clear();
+    if (!m_pipe.connected()) return;
+    // Statements behind a failure are skipped up to a sync; then the failed transaction
+    // is ended.
+    m_pipe.sync();
+    if (m_pipe.inTransaction() && m_pipe.send("ROLLBACK", {}, "rollback", true)) m_pipe.sync();
+}
+
+void PgStore::knowCoins(int64_t id, int64_t coins) {
+    if (m_coins.size() >= kKnownAccounts) m_coins.clear();
+    m_coins[id] = coins;
+}
+
+void PgStore::addCoins(int64_t id, int64_t delta) {
+    const auto it = m_coins.find(id);
+    if (it != m_coins.end()) it->second += delta;
 }
 
 bool PgStore::createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) {
     if (!begin()) return false;
-    PGresult* r = run("insert_account", {{name}, {passwordHash}, num(now)}, "create account");
+    PGresult* r = read("insert_account", {{name}, {passwordHash}, num(now)}, "create account");
     if (!r) return finish(false);
     Result keep{r};
     if (PQntuples(r) == 0) {
@@ -424,6 +414,7 @@ bool PgStore::createAccount(const std::string& name, const std::string& password
         return finish(false);  // a taken name does not spoil the batch
     }
     id = i64(r, 0, 0);
+    knowCoins(id, 0);
     return finish(true);
 }
 
@@ -433,7 +424,7 @@ bool PgStore::createAccount(const std::string& name, const std::string& password
 // twice. The lock is held until the end of the event loop's turn.
 std::optional<Account> PgStore::selectAccount(const char* name, const Param& key) {
     if (!begin()) return std::nullopt;
-    PGresult* r = run(name, {key}, "find account");
+    PGresult* r = read(name, {key}, "find account");
     if (!r) {
         finish(false);
         return std::nullopt;
@@ -441,6 +432,7 @@ std::optional<Account> PgStore::selectAccount(const char* name, const Param& key
     std::optional<Account> a;
     if (PQntuples(r) == 1) a = readAccount(r);
     PQclear(r);
+    if (a) knowCoins(a->id, a->coins);
     finish(true);
     return a;
 }
@@ -455,57 +447,53 @@ std::optional<Account> PgStore::findByName(const std::string& name) {
 
 bool PgStore::save(const Account& a) {
     if (!begin()) return false;
-    PGresult* r = run("update",
-                      {num(a.id),
-                       flag(a.profileSet),
-                       {a.playerName, true},
-                       num(a.avatar),
-                       num(a.level),
-                       num(a.experience),
-                       num(a.coins),
-                       num(a.diamonds),
-                       num(a.scopeGrade),
-                       num(a.laserGrade),
-                       num(a.maxMultiplier),
-                       flag(a.vip),
-                       num(a.lastRedPacket),
-                       num(a.loginClaimDay),
-                       num(a.loginStep),
-                       flag(a.ratingClaimed),
-                       num(a.vipDay),
-                       num(a.onlineDay),
-                       num(a.onlineClaims),
-                       num(a.missionDay),
-                       num(a.missions),
-                       flag(a.firstMatchClaimed),
-                       num(a.lastRank),
-                       flag(a.held),
-                       {a.heldReason, true},
-                       num(a.bossPaidAt),
-                       num(a.rooms),
-                       num(a.freeSkillUses)},
-                      "save account");
-    if (!r) return finish(false);
-    PQclear(r);
+    if (!write("update",
+               {num(a.id),
+                flag(a.profileSet),
+                {a.playerName, true},
+                num(a.avatar),
+                num(a.level),
+                num(a.experience),
+                num(a.coins),
+                num(a.diamonds),
+                num(a.scopeGrade),
+                num(a.laserGrade),
+                num(a.maxMultiplier),
+                flag(a.vip),
+                num(a.lastRedPacket),
+                num(a.loginClaimDay),
+                num(a.loginStep),
+                flag(a.ratingClaimed),
+                num(a.vipDay),
+                num(a.onlineDay),
+                num(a.onlineClaims),
+                num(a.missionDay),
+                num(a.missions),
+                flag(a.firstMatchClaimed),
+                num(a.lastRank),
+                flag(a.held),
+                {a.heldReason, true},
+                num(a.bossPaidAt),
+                num(a.rooms),
+                num(a.freeSkillUses)},
+               "save account"))
+        return finish(false);
+    knowCoins(a.id, a.coins);
     return finish(true);
 }
 
 bool PgStore::writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
                           int room) {
-    PGresult* r = run("ledger",
-                      {num(id), num(static_cast<int64_t>(std::time(nullptr))), {kind}, num(coins), num(diamonds),
-                       num(a), num(b), num(room)},
-                      "ledger");
-    if (!r) return false;
-    PQclear(r);
-    return true;
+    return write("ledger",
+                 {num(id), num(static_cast<int64_t>(std::time(nullptr))), {kind}, num(coins), num(diamonds), num(a),
+                  num(b), num(room)},
+                 "ledger");
 }
 
 bool PgStore::pay(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b) {
     if (!begin()) return false;
-    PGresult* r = run("pay", {num(id), num(coins), num(diamonds)}, "pay");
-    if (!r) return finish(false);
-    PQclear(r);
+    if (!write("pay", {num(id), num(coins), num(diamonds)}, "pay")) return finish(false);
+    addCoins(id, coins);
     return finish(writeLedger(id, kind, coins, diamonds, a, b));
 }
 
@@ -517,22 +505,42 @@ bool PgStore::record(int64_t id, const char* kind, int64_t coins, int64_t diamon
 bool PgStore::creditCatch(int64_t id, int value, int multiplier, bool addExperience, int room) {
     if (!begin()) return false;
     const int64_t coins = int64_t(value) * multiplier;
-    PGresult* r = run("credit", {num(id), num(coins), flag(addExperience)}, "credit");
-    if (!r) return finish(false);
-    PQclear(r);
+    if (!write("credit", {num(id), num(coins), flag(addExperience)}, "credit")) return finish(false);
+    addCoins(id, coins);
     if (!writeLedger(id, "catch", coins, 0, value, multiplier, room)) return finish(false);
     m_minutes.note(room, {.credits = 1, .creditCoins = coins});
     return finish(true);
 }
 
+// A bet needs its answer at once, and a round trip for each would hold the event loop
+// (thousands of bets a second). While batches are grouped, a bet the coins this process
+// knows of cover is answered from them and checked by the database in the batch: should
+// another process have spent the coins meanwhile, the check fails the batch and nothing of
+// it is acknowledged. The coins are known from the account's last read (every login reads
+// it) and follow every change this process makes; one game session per account means no
+// other process bets them. A bet they do not cover, or one of an account not read yet,
+// asks the database and waits, since another process may have paid coins meanwhile. An
+// account whose coins the database once contradicted always asks it, so that one player
+// playing through two processes at once cannot fail batch after batch.
 Store::Bet PgStore::takeBet(int64_t id, int bet, int room) {
     if (!begin()) return Bet::Failed;
-    PGresult* r = run("bet", {num(id), num(bet), num(room)}, "bet");
+    const auto known = m_coins.find(id);
+    if (batching() && known != m_coins.end() && known->second >= bet && !m_disputed.count(id)) {
+        if (!m_pipe.send("bet_covered", {num(id), num(bet), num(room)}, "bet", false, id)) {
+            finish(false);
+            return Bet::Failed;
+        }
+        known->second -= bet;
+        m_minutes.note(room, {.bets = 1, .betCoins = bet});
+        return finish(true) ? Bet::Taken : Bet::Failed;
+    }
+    PGresult* r = read("bet", {num(id), num(bet), num(room)}, "bet");
     if (!r) {
         finish(false);
         return Bet::Failed;
     }
-    const bool taken = std::string(PQcmdTuples(r)) == "1";
+    const bool taken = PQntuples(r) == 1;
+    if (taken) knowCoins(id, i64(r, 0, 0));
     PQclear(r);
     if (taken) m_minutes.note(room, {.bets = 1, .betCoins = bet});
     if (!finish(true)) return Bet::Failed;
@@ -541,22 +549,20 @@ Store::Bet PgStore::takeBet(int64_t id, int bet, int room) {
 
 bool PgStore::useStake(int64_t id, int bet) {
     if (!begin()) return false;
-    PGresult* r = run("use_stake", {num(id), num(bet)}, "use stake");
-    if (!r) return finish(false);
-    PQclear(r);
-    return finish(true);
+    return finish(write("use_stake", {num(id), num(bet)}, "use stake"));
 }
 
 bool PgStore::refundStake(int64_t id, int64_t& refunded, int& room) {
     refunded = 0;
     room = 0;
     if (!begin()) return false;
-    PGresult* r = run("refund", {num(id)}, "refund");
+    PGresult* r = read("refund", {num(id)}, "refund");
     if (!r) return finish(false);
     Result keep{r};
     if (PQntuples(r) == 0) return finish(true);
     const int64_t before = i64(r, 0, 0);
     const int stakeRoom = i32(r, 0, 1);
+    addCoins(id, before);
     if (!writeLedger(id, "refund", before, 0, 0, 0, stakeRoom)) return finish(false);
     m_minutes.note(stakeRoom, {.refunds = 1, .refundCoins = before});
     refunded = before;
@@ -566,15 +572,12 @@ bool PgStore::refundStake(int64_t id, int64_t& refunded, int& room) {
 
 bool PgStore::applyCoinMilestone(int64_t id, int64_t coinsAbove) {
     if (!begin()) return false;
-    PGresult* r = run("milestone", {num(id), num(coinsAbove)}, "milestone");
-    if (!r) return finish(false);
-    PQclear(r);
-    return finish(true);
+    return finish(write("milestone", {num(id), num(coinsAbove)}, "milestone"));
 }
 
 BookTotals PgStore::totals() {
     BookTotals t;
-    PGresult* r = run("totals", {}, "totals");
+    PGresult* r = read("totals", {}, "totals");
     if (!r) return t;
     Result keep{r};
     if (PQntuples(r) == 1) {
@@ -592,11 +595,11 @@ BookTotals PgStore::totals() {
 bool PgStore::heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) {
     out.clear();
     count = 0;
-    PGresult* c = run("held_count", {}, "held accounts");
+    PGresult* c = read("held_count", {}, "held accounts");
     if (!c) return false;
     count = i64(c, 0, 0);
     PQclear(c);
-    PGresult* r = run("held", {num(static_cast<int64_t>(limit))}, "held accounts");
+    PGresult* r = read("held", {num(static_cast<int64_t>(limit))}, "held accounts");
     if (!r) return false;
     Result keep{r};
     for (int i = 0; i < PQntuples(r); ++i) out.push_back({PQgetvalue(r, i, 0), bytes(r, i, 1)});
@@ -605,7 +608,7 @@ bool PgStore::heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int
 
 bool PgStore::loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) {
     rows.clear();
-    PGresult* r = run("load_evidence", {num(id)}, "load evidence");
+    PGresult* r = read("load_evidence", {num(id)}, "load evidence");
     if (!r) return false;
     Result keep{r};
     for (int i = 0; i < PQntuples(r); ++i)
@@ -616,14 +619,11 @@ bool PgStore::loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) {
 
 bool PgStore::saveEvidence(int64_t id, const EvidenceRow& row) {
     if (!begin()) return false;
-    PGresult* r = run("save_evidence", {num(id), num(row.key), real(row.a), real(row.b)}, "save evidence");
-    if (!r) return finish(false);
-    PQclear(r);
-    return finish(true);
+    return finish(write("save_evidence", {num(id), num(row.key), real(row.a), real(row.b)}, "save evidence"));
 }
 
 bool PgStore::ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) {
-    PGresult* r = run("ledger_sum", {num(id), {kind}}, "ledger sum");
+    PGresult* r = read("ledger_sum", {num(id), {kind}}, "ledger sum");
     if (!r) return false;
     Result keep{r};
     coins = i64(r, 0, 0);

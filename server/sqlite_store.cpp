@@ -231,7 +231,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, bool syn
 }
 
 SqliteStore::~SqliteStore() {
-    if (m_inBatch) commitNow();
+    commitNow();
     m_checkpointer.reset();
     for (auto* s : m_statements) sqlite3_finalize(s);
     sqlite3_close(m_db);
@@ -413,54 +413,27 @@ bool SqliteStore::writeMinutes() {
     return true;
 }
 
-void SqliteStore::afterCommit(std::function<void(bool)> done) {
-    if (!m_inBatch) {
-        done(true);
-        return;
-    }
-    m_waiting.push_back(std::move(done));
-}
-
-bool SqliteStore::begin() {
-    if (m_inBatch) return !m_batchFailed;
-    if (!exec("BEGIN IMMEDIATE")) {
-        ++m_errors;
-        return false;
-    }
-    m_inBatch = true;
-    m_batchFailed = false;
-    if (m_schedule) m_schedule([this] { commitNow(); });
-    return true;
+bool SqliteStore::beginBatch() {
+    return exec("BEGIN IMMEDIATE");
 }
 
 bool SqliteStore::fail(const char* what) {
     m_error = std::string(what) + ": " + sqlite3_errmsg(m_db);
-    m_batchFailed = true;
+    spoilBatch();
     ++m_errors;
     return false;
 }
 
-// Ends one change: without a scheduler the batch is committed at once.
-bool SqliteStore::finish(bool ok) {
-    if (!m_schedule && m_inBatch) return commitNow() && ok;
-    return ok;
+bool SqliteStore::commitBatch() {
+    return writeMinutes() && exec("COMMIT");
 }
 
-bool SqliteStore::commitNow() {
-    if (!m_inBatch) return true;
-    bool ok = !m_batchFailed && writeMinutes() && exec("COMMIT");
-    if (!ok) {
-        if (!m_batchFailed) ++m_errors;  // the commit itself failed
-        exec("ROLLBACK");
-    }
-    m_minutes.endBatch(ok);
-    m_inBatch = false;
-    m_batchFailed = false;
-    auto waiting = std::move(m_waiting);
-    m_waiting.clear();
-    for (auto& done : waiting) done(ok);
-    if (ok && m_checkpointer) m_checkpointer->afterCommit(m_db, m_walFrames);
-    return ok;
+void SqliteStore::rollbackBatch() {
+    exec("ROLLBACK");
+}
+
+void SqliteStore::afterBatch(bool committed) {
+    if (committed && m_checkpointer) m_checkpointer->afterCommit(m_db, m_walFrames);
 }
 
 bool SqliteStore::createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) {

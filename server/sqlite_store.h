@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "server/minute_book.h"
-#include "server/store.h"
+#include "server/batching_store.h"
 #include "server/wal_checkpointer.h"
 
 struct sqlite3;
@@ -20,18 +19,13 @@ struct sqlite3_stmt;
 
 namespace server {
 
-class SqliteStore final : public Store {
+class SqliteStore final : public BatchingStore {
 public:
     // Opens or creates the database, its files readable by the owner only. Null on failure,
     // with the reason in `error`.
     static std::unique_ptr<SqliteStore> open(const std::string& path, bool syncFull, std::string& error,
                                              Warn warn = {});
     ~SqliteStore() override;
-
-    void setScheduler(Scheduler schedule) override { m_schedule = std::move(schedule); }
-    bool pending() const override { return m_inBatch; }
-    void afterCommit(std::function<void(bool)> done) override;
-    bool commitNow() override;
 
     bool createAccount(const std::string& name, const std::string& passwordHash, int64_t now, int64_t& id) override;
     std::optional<Account> find(int64_t id) override;
@@ -47,12 +41,10 @@ public:
     bool loadEvidence(int64_t id, std::vector<EvidenceRow>& rows) override;
     bool saveEvidence(int64_t id, const EvidenceRow& row) override;
     BookTotals totals() override;
-    std::vector<RoomMinute> recentMinutes(int64_t sinceMinute) const override { return m_minutes.since(sinceMinute); }
     bool heldAccounts(std::size_t limit, std::vector<HeldAccount>& out, int64_t& count) override;
     // Checkpoint failures are counted from the checkpointer's thread.
     int64_t errorCount() const override { return m_errors + m_checkpointErrors->load(); }
     bool ledgerSum(int64_t id, const char* kind, int64_t& coins, int64_t& rows) override;
-    const std::string& lastError() const override { return m_error; }
 
 private:
     explicit SqliteStore(sqlite3* db) : m_db(db) {}
@@ -63,8 +55,10 @@ private:
     bool writeMinutes();
     bool exec(const char* sql);
     sqlite3_stmt* prepare(const char* sql);
-    bool begin();
-    bool finish(bool ok);
+    bool beginBatch() override;
+    bool commitBatch() override;
+    void rollbackBatch() override;
+    void afterBatch(bool committed) override;
     bool fail(const char* what);
     bool writeLedger(int64_t id, const char* kind, int64_t coins, int64_t diamonds, int64_t a, int64_t b,
                      int room = 0);
@@ -73,14 +67,7 @@ private:
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_walFrames = 0;  // frames in the log after the last commit
     std::vector<sqlite3_stmt*> m_statements;
-    Scheduler m_schedule;
-    bool m_inBatch = false;
-    bool m_batchFailed = false;
-    std::vector<std::function<void(bool)>> m_waiting;
-    std::string m_error;
-    int64_t m_errors = 0;
     std::shared_ptr<std::atomic<int64_t>> m_checkpointErrors = std::make_shared<std::atomic<int64_t>>(0);
-    MinuteBook m_minutes;
 
     sqlite3_stmt* m_insertAccount = nullptr;
     sqlite3_stmt* m_selectById = nullptr;

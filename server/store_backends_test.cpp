@@ -12,58 +12,20 @@
 
 #include "server/pg_store.h"
 #include "server/store.h"
+#include "server/store_test_support.h"
 #include "tests/support/postgres_server.h"
 
 namespace server {
 namespace {
 
-class StoreBackends : public ::testing::TestWithParam<const char*> {
+class StoreBackends : public ::testing::TestWithParam<const char*>, protected testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        if (std::string(GetParam()) == "postgresql") {
-            m_pg = std::make_unique<support::PostgresServer>();
-            if (!m_pg->start()) GTEST_SKIP() << m_pg->error();
-            ASSERT_TRUE(m_pg->createDatabase("reefshot"));
-            m_location = m_pg->url("reefshot");
-        } else {
-            m_dir = std::filesystem::temp_directory_path() / ("store_backends_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(m_dir);
-            std::filesystem::create_directories(m_dir);
-            m_location = (m_dir / "s.db").string();
-        }
-        store = open();
-        ASSERT_TRUE(store);
+        std::string why;
+        if (std::string(GetParam()) == "postgresql" && !usePostgres(why)) GTEST_SKIP() << why;
+        if (std::string(GetParam()) == "sqlite") useSqlite("store_backends");
+        reopen();
     }
-    void TearDown() override {
-        store.reset();
-        m_pg.reset();
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
-    }
-    // Another connection to the same store, as another process would have.
-    std::unique_ptr<Store> open() {
-        std::string error;
-        auto s = Store::open(m_location, false, error);
-        EXPECT_TRUE(s) << error;
-        return s;
-    }
-    void reopen() {
-        store.reset();
-        store = open();
-    }
-    int64_t account(const std::string& name, int64_t coins) {
-        int64_t id = 0;
-        EXPECT_TRUE(store->createAccount(name, "hash", 1, id));
-        auto a = store->find(id);
-        a->coins = coins;
-        EXPECT_TRUE(store->save(*a));
-        return id;
-    }
-    bool postgres() const { return m_pg != nullptr; }
-
-    std::unique_ptr<support::PostgresServer> m_pg;
-    std::filesystem::path m_dir;
-    std::string m_location;
-    std::unique_ptr<Store> store;
 };
 
 TEST_P(StoreBackends, AccountsProfilesAndBalancesSurviveReopening) {
@@ -161,8 +123,7 @@ TEST_P(StoreBackends, BetsStakeCreditsAndRefundsKeepTheBooks) {
 
 // Replies wait for the commit, and another connection sees nothing before it.
 TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     ASSERT_EQ(posted.size(), 1u);
     posted[0]();
@@ -174,6 +135,9 @@ TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
     ASSERT_TRUE(store->pay(id, "test", 3, 0));
     EXPECT_TRUE(store->pending());
     ASSERT_EQ(posted.size(), 1u) << "one commit for the whole batch";
+    // A read in the batch comes after its writes (PostgreSQL's writes may still be on their
+    // way when the call returns; the read waits for them) and sees them.
+    EXPECT_EQ(store->find(id)->coins, 10);
     bool told = false, committed = false;
     store->afterCommit([&](bool ok) {
         told = true;
@@ -201,25 +165,49 @@ TEST_P(StoreBackends, ABatchIsSeenByOthersOnlyAfterItsCommit) {
     EXPECT_EQ(other->find(id)->coins, 10);
 }
 
+// Without a scheduler each change is its own commit; with one, a waiter told of a commit
+// may make the next change (a connection closed on a failure stores what its session
+// kept), which opens a batch of its own with its own commit.
+TEST_P(StoreBackends, WaitersAreToldOnceAndMayOpenTheNextBatch) {
+    const int64_t id = account("alice", 0);
+    EXPECT_FALSE(store->pending()) << "committed at once without a scheduler";
+    bool told = false;
+    store->afterCommit([&](bool ok) { told = ok; });
+    EXPECT_TRUE(told) << "nothing open: told at once";
+
+    holdCommits(*store);
+    ASSERT_TRUE(store->pay(id, "test", 5, 0));
+    int calls = 0;
+    store->afterCommit([&](bool ok) {
+        ++calls;
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(store->pending()) << "the batch is closed before its waiters hear of it";
+        EXPECT_TRUE(store->pay(id, "test", 7, 0));
+    });
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(store->pending()) << "the waiter's change opened a new batch";
+    ASSERT_EQ(posted.size(), 2u) << "with its own commit";
+    EXPECT_TRUE(store->commitNow());
+    posted[1]();  // nothing left to commit
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open()->find(id)->coins, 12);
+    EXPECT_EQ(store->errorCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreBackends, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
 
 // What only the shared store must do: a PostgreSQL server for each test.
-class SharedStore : public ::testing::Test {
+class SharedStore : public ::testing::Test, protected testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        if (!pg.start()) GTEST_SKIP() << pg.error();
-        ASSERT_TRUE(pg.createDatabase("reefshot"));
+        std::string why;
+        if (!usePostgres(why)) GTEST_SKIP() << why;
     }
-    std::unique_ptr<Store> open(std::string& error) { return Store::open(pg.url("reefshot"), false, error); }
-    std::unique_ptr<Store> open() {
-        std::string error;
-        auto s = open(error);
-        EXPECT_TRUE(s) << error;
-        return s;
-    }
-
-    support::PostgresServer pg;
+    using StoreFixture::open;
+    std::unique_ptr<Store> open(std::string& error) { return Store::open(location(), false, error); }
 };
 
 // Two processes betting and being credited on one account at once: every amount is added
@@ -277,8 +265,7 @@ TEST_F(SharedStore, AStakeIsRefundedOnceAcrossProcesses) {
 // same handler on another process reads after that commit, so it sees the reward taken.
 TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
     auto first = open();
-    std::vector<std::function<void()>> posted;
-    first->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*first);
     int64_t id = 0;
     ASSERT_TRUE(first->createAccount("alice", "hash", 1, id));
     posted.front()();
@@ -306,6 +293,85 @@ TEST_F(SharedStore, AnAccountReadOnOneProcessWaitsForTheOthersBatch) {
     EXPECT_EQ(seen->coins, 1000);
 }
 
+// While batches span a turn, a bet the coins this process knows cover is answered at
+// once; the database checks it in the batch. Coins spent on another process meanwhile fail
+// the whole batch (nothing of it acknowledged), and then the database is asked.
+TEST_F(SharedStore, ABetAnsweredFromTheKnownCoinsIsCheckedByTheDatabase) {
+    store = open();
+    holdCommits(*store);
+    const auto commit = [&]() -> bool {
+        bool committed = false;
+        store->afterCommit([&](bool ok) { committed = ok; });
+        if (posted.empty()) return false;
+        posted.back()();
+        posted.clear();
+        return committed;
+    };
+    int64_t id = 0;
+    ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
+    ASSERT_TRUE(store->pay(id, "start", 100, 0));
+    ASSERT_TRUE(store->find(id));  // a login reads the account
+    ASSERT_TRUE(commit());
+
+    auto other = open();
+    ASSERT_TRUE(other->pay(id, "spent elsewhere", -90, 0));
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Taken) << "answered from the known 100";
+    ASSERT_TRUE(store->pay(id, "gift", 5, 0));
+    EXPECT_FALSE(commit()) << "the database's check fails the batch";
+    EXPECT_NE(store->lastError().find("do not cover"), std::string::npos) << store->lastError();
+    auto a = other->find(id);
+    EXPECT_EQ(a->coins, 10);
+    EXPECT_EQ(a->wagered, 0);
+    EXPECT_EQ(a->stake, 0);
+
+    // Not known any more: the database answers, and it has the coins paid elsewhere too.
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Short);
+    ASSERT_TRUE(other->pay(id, "paid elsewhere", 200, 0));
+    EXPECT_EQ(store->takeBet(id, 150, 3), Store::Bet::Taken);
+    EXPECT_EQ(store->takeBet(id, 60, 3), Store::Bet::Taken) << "the 60 left, known from the last answer";
+    EXPECT_TRUE(commit());
+    a = other->find(id);
+    EXPECT_EQ(a->coins, 0);
+    EXPECT_EQ(a->wagered, 210);
+    int64_t coins = 0, rows = 0;
+    ASSERT_TRUE(other->ledgerSum(id, "gift", coins, rows));
+    EXPECT_EQ(rows, 0) << "nothing of the failed batch";
+
+    // Once contradicted, the account's bets ask the database: coins spent elsewhere again
+    // make a bet short, not the batch failed.
+    ASSERT_TRUE(other->pay(id, "paid elsewhere", 100, 0));
+    EXPECT_EQ(store->takeBet(id, 10, 3), Store::Bet::Taken);
+    ASSERT_TRUE(commit());  // the bet holds the row's lock until then
+    ASSERT_TRUE(other->pay(id, "spent elsewhere", -90, 0));
+    EXPECT_EQ(store->takeBet(id, 50, 3), Store::Bet::Short);
+    EXPECT_TRUE(commit());
+    EXPECT_EQ(other->find(id)->coins, 0);
+}
+
+// A turn may hold tens of thousands of writes, sent while the server's results of the
+// earlier ones pile up: they all arrive, in one commit.
+TEST_F(SharedStore, ATurnOfManyWritesCommitsWhole) {
+    store = open();
+    holdCommits(*store);
+    int64_t id = 0;
+    ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
+    constexpr int kRows = 60000;
+    for (int key = 0; key < kRows; ++key) ASSERT_TRUE(store->saveEvidence(id, {key, 0.5, double(key)}));
+    ASSERT_TRUE(store->creditCatch(id, 3, 10, false, 1));
+    ASSERT_EQ(posted.size(), 1u);
+    bool committed = false;
+    store->afterCommit([&](bool ok) { committed = ok; });
+    posted[0]();
+    EXPECT_TRUE(committed);
+    std::vector<EvidenceRow> rows;
+    ASSERT_TRUE(open()->loadEvidence(id, rows));
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+    EXPECT_EQ(rows.back().b, double(kRows - 1));
+    EXPECT_EQ(open()->find(id)->coins, 30);
+    EXPECT_EQ(store->errorCount(), 0);
+}
+
 TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
     std::string error;
     // Nobody listens there; the message names the store, not the string (it may hold a password).
@@ -316,12 +382,12 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
     EXPECT_FALSE(Store::open("postgresql://postgres:%zzsecret@127.0.0.1:1/reefshot", false, error));
     EXPECT_NE(error.find("not one libpq reads"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
-    EXPECT_FALSE(Store::open(pg.url("no_such_database"), false, error));
+    EXPECT_FALSE(Store::open(pg().url("no_such_database"), false, error));
     EXPECT_NE(error.find("no_such_database"), std::string::npos) << error;
 
     // An empty database gets the tables at first start; a newer schema is left alone.
     ASSERT_TRUE(open());
-    ASSERT_TRUE(pg.psql("reefshot", "UPDATE schema_version SET version = 7"));
+    ASSERT_TRUE(pg().psql("reefshot", "UPDATE schema_version SET version = 7"));
     EXPECT_FALSE(open(error));
     EXPECT_NE(error.find("schema version 7, newer than this server's 1"), std::string::npos) << error;
 }
@@ -329,9 +395,8 @@ TEST_F(SharedStore, BadLocationsAndSchemasAreRefusedClearly) {
 // The connection goes while a batch is open: nothing of it is acknowledged, and once the
 // database is back the next change goes through on a new connection.
 TEST_F(SharedStore, ALostConnectionFailsTheBatchAndTheStoreComesBack) {
-    auto store = open();
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    store = open();
+    holdCommits(*store);
     int64_t id = 0;
     ASSERT_TRUE(store->createAccount("alice", "hash", 1, id));
     posted.front()();
@@ -340,14 +405,14 @@ TEST_F(SharedStore, ALostConnectionFailsTheBatchAndTheStoreComesBack) {
     ASSERT_TRUE(store->pay(id, "gift", 50, 0));
     bool committed = true;
     store->afterCommit([&](bool ok) { committed = ok; });
-    pg.stopServer();
+    pg().stopServer();
     posted.front()();
     posted.clear();
     EXPECT_FALSE(committed) << "no acknowledgement without a commit";
     EXPECT_GT(store->errorCount(), 0);
     EXPECT_FALSE(store->pay(id, "gift", 50, 0)) << "refused while the database is gone";
     posted.clear();
-    ASSERT_TRUE(pg.startAgain());
+    ASSERT_TRUE(pg().startAgain());
     ASSERT_TRUE(store->pay(id, "gift", 50, 0)) << store->lastError();
     posted.front()();
     EXPECT_EQ(open()->find(id)->coins, 50) << "the lost batch paid nothing";

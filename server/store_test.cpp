@@ -8,39 +8,21 @@
 #include <ctime>
 #include <filesystem>
 
+#include "server/store_test_support.h"
+
 namespace server {
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::Test, protected testing_support::StoreFixture {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("store_test_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        useSqlite("store_test");
         reopen();
-    }
-    void TearDown() override {
-        store.reset();
-        std::filesystem::remove_all(m_dir);
-    }
-    void reopen() {
-        store.reset();
-        std::string error;
-        store = Store::open((m_dir / "s.db").string(), false, error);
-        ASSERT_TRUE(store) << error;
-    }
-    int64_t account(const std::string& name, int64_t coins) {
-        int64_t id = 0;
-        EXPECT_TRUE(store->createAccount(name, "hash", 1, id));
-        auto a = store->find(id);
-        a->coins = coins;
-        EXPECT_TRUE(store->save(*a));
-        return id;
     }
 
     int64_t committedCoins(int64_t id) {
         sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2((m_dir / "s.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open_v2((dir() / "s.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT coins FROM accounts WHERE id = ?1", -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, id);
@@ -53,7 +35,7 @@ protected:
     // The first column of the first row of `sql`, read through a connection of its own.
     std::string column(const char* sql) {
         sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2((m_dir / "s.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open_v2((dir() / "s.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
         std::string out = "(no row)";
         if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
@@ -64,9 +46,6 @@ protected:
         sqlite3_close(db);
         return out;
     }
-
-    std::filesystem::path m_dir;
-    std::unique_ptr<Store> store;
 };
 
 TEST_F(StoreTest, AccountsSurviveReopening) {
@@ -117,8 +96,7 @@ TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
     EXPECT_EQ(store->find(id)->stake, 7);
     EXPECT_EQ(store->find(id)->stakeRoom, 6);
 
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     int64_t refunded = 0;
     int room = 0;
     ASSERT_TRUE(store->refundStake(id, refunded, room));
@@ -157,8 +135,7 @@ TEST_F(StoreTest, TheStakeFollowsBetsAndReportsAndIsRefundedInOneBatch) {
 }
 
 TEST_F(StoreTest, ABatchHoldsItsWaitersUntilTheCommit) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     ASSERT_TRUE(store->pay(id, "test", 7, 0));
     EXPECT_TRUE(store->pending());
@@ -178,8 +155,7 @@ TEST_F(StoreTest, ABatchHoldsItsWaitersUntilTheCommit) {
 }
 
 TEST_F(StoreTest, AnUncommittedBatchIsLostWithTheProcess) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 0);
     posted.front()();
     posted.clear();
@@ -293,10 +269,10 @@ TEST_F(StoreTest, EveryOlderDatabaseIsUpgradedToTheWholeSchema) {
     for (const Version& v : versions) {
         SCOPED_TRACE(v.name);
         store.reset();
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((m_dir / "s.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((dir() / "s.db").c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, v.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
         reopen();
@@ -356,20 +332,19 @@ TEST_F(StoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAsItWas) {
     const int64_t id = account("alice", 300);
     store.reset();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((m_dir / "s.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((dir() / "s.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 9;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     std::string error;
-    EXPECT_FALSE(Store::open((m_dir / "s.db").string(), false, error));
+    EXPECT_FALSE(Store::open((dir() / "s.db").string(), false, error));
     EXPECT_NE(error.find("schema version 9, newer than this server's 4"), std::string::npos) << error;
     EXPECT_EQ(column("PRAGMA user_version"), "9");
     EXPECT_EQ(committedCoins(id), 300);
 }
 
 TEST_F(StoreTest, RoomMinutesAreCommittedWithTheBetsTheyCount) {
-    std::vector<std::function<void()>> posted;
-    store->setScheduler([&](std::function<void()> f) { posted.push_back(std::move(f)); });
+    holdCommits(*store);
     const int64_t id = account("alice", 1000);
     posted.back()();
     const int64_t minute = std::time(nullptr) / 60;
@@ -423,16 +398,16 @@ TEST_F(StoreTest, TheDatabaseFilesAreTheOwnersOnly) {
     const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
     account("alice", 1);
     for (const char* name : {"s.db", "s.db-wal", "s.db-shm"})
-        EXPECT_EQ(modeOf(m_dir / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+        EXPECT_EQ(modeOf(dir() / name), fs::perms::owner_read | fs::perms::owner_write) << name;
 
     // Files an older version left readable by others are tightened when opened.
     store.reset();
     for (const char* name : {"s.db", "s.db-wal", "s.db-shm"})
-        if (fs::exists(m_dir / name)) fs::permissions(m_dir / name, fs::perms(0644));
+        if (fs::exists(dir() / name)) fs::permissions(dir() / name, fs::perms(0644));
     reopen();
     for (const char* name : {"s.db", "s.db-wal", "s.db-shm"}) {
-        if (fs::exists(m_dir / name)) {
-            EXPECT_EQ(modeOf(m_dir / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+        if (fs::exists(dir() / name)) {
+            EXPECT_EQ(modeOf(dir() / name), fs::perms::owner_read | fs::perms::owner_write) << name;
         }
     }
 }

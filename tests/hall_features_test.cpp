@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "data/stored_keys.h"
-#include "engine/resource/file_utils.h"
-#include "engine/store/key_value_store.h"
 #include "support/player_session.h"
 
 namespace e2e {
@@ -16,16 +13,6 @@ namespace {
 class HallFeaturesTest : public PlayerSessionTest {
 protected:
     std::string serverSettings() const override { return std::string(support::kFastPasswordSettings) + "start.coins = 200\n"; }
-
-    // Sets a key of the player's own store between two runs.
-    void storeInt(const char* key, int value) {
-        eng::FileUtils& fu = eng::FileUtils::instance();
-        const std::string before = fu.writableDirSetting();
-        fu.setWritableDir(player.writable().string());
-        eng::KeyValueStore::instance().setInt(key, value);
-        eng::KeyValueStore::instance().close();
-        fu.setWritableDir(before);
-    }
 };
 
 TEST_F(HallFeaturesTest, EachFeatureIsPaidOnceAndTheBalancesAreTheServers) {

@@ -94,11 +94,13 @@ void appendRobotNames(const std::string& partsText, const std::vector<std::strin
     const NameParts parts{words(byKey["onsets"]), words(byKey["vowels"]), words(byKey["codas"])};
     int seed = 0;
     if (!toInt(byKey["seed"], seed)) out.errors.push_back("name parts: 'seed' must be a number");
-    const auto names = makeRobotNames(parts, kRobotNameCount, static_cast<unsigned>(seed), avoid);
-    if (static_cast<int>(names.size()) < kRobotNameCount)
+    // Numbers 1..2999 name robots and players; the match field draws its entrants' numbers
+    // from 0, so 0 has a name too: the one made last, so that 1..2999 keep theirs.
+    const auto names = makeRobotNames(parts, kRobotNameCount + 1, static_cast<unsigned>(seed), avoid);
+    if (static_cast<int>(names.size()) < kRobotNameCount + 1)
         out.errors.push_back("name parts make only " + std::to_string(names.size()) + " names");
     for (size_t i = 0; i < names.size(); ++i)
-        out.entries.emplace_back(expandFamily("robotNName%d", static_cast<int>(i) + 1), names[i]);
+        out.entries.emplace_back(expandFamily("robotNName%d", (static_cast<int>(i) + 1) % (kRobotNameCount + 1)), names[i]);
 }
 
 // Circles for every stand-in body, from its "weight%d" and "height%d".

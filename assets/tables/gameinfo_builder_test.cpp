@@ -29,6 +29,7 @@ TEST(GameInfoBuilderTest, DerivesCirclesForStandInBodies) {
     EXPECT_EQ(t.at("Dian64x2"), "75");
     EXPECT_EQ(t.at("Dian64y2"), "150");
     EXPECT_EQ(t.at("minganku1"), "free coins");
+    EXPECT_EQ(t.count("robotNName0"), 1u);
     EXPECT_EQ(t.count("robotNName2999"), 1u);
     EXPECT_EQ(t.count("robotNName3000"), 0u);
 }

@@ -284,14 +284,14 @@ TEST_F(GameInfoPlistTest, RobotNamesAreDistinctPronounceableAndClean) {
     for (int i = 0; i <= 312; ++i) words.push_back(text("minganku" + std::to_string(i)));
     const std::regex shape("[A-Z][a-z]{3,7}");
     const std::regex cluster("[bcdfghjklmnpqrstvwxz]{3}|[aeiouy]{3}", std::regex::icase);
-    for (int i = 1; i <= tables::kRobotNameCount; ++i) {
+    for (int i = 0; i <= tables::kRobotNameCount; ++i) {
         const auto name = text("robotNName" + std::to_string(i));
         EXPECT_TRUE(std::regex_match(name, shape)) << i << ": '" << name << "'";
         EXPECT_FALSE(std::regex_search(name, cluster)) << name;
         names.insert(name);
         for (const auto& w : words) EXPECT_FALSE(tables::containsIgnoringCase(name, w)) << name << " holds " << w;
     }
-    EXPECT_EQ(names.size(), static_cast<size_t>(tables::kRobotNameCount));
+    EXPECT_EQ(names.size(), static_cast<size_t>(tables::kRobotNameCount) + 1);
 }
 
 TEST_F(GameInfoPlistTest, SensitiveWordsAreAllRead) {

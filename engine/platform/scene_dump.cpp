@@ -127,6 +127,7 @@ private:
         const Size size = node.getContentSize();
         const Rect box = transformedBounds(world, {0, 0, size.width, size.height});
         const Rgb c = node.getColor();
+        const Vec2 anchor = world.apply(Vec2(size.width * node.getAnchorPoint().x, size.height * node.getAnchorPoint().y));
         json out = {
             {"index", index},
             {"parent", parent},
@@ -139,6 +140,8 @@ private:
             {"opacity", opacity},
             {"color", {c.r, c.g, c.b}},
             {"touch", touchOf(node)},
+            {"at", {{"x", rounded(anchor.x)}, {"y", rounded(anchor.y)}}},
+            {"placed", node.isPlaced()},
         };
         if (!node.getName().empty()) out["name"] = node.getName();
         addKindFields(node, out);

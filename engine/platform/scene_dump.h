@@ -13,6 +13,8 @@
 //   "opacity"  0..255 with the parents' opacity multiplied in; "color" [r, g, b] its own tint
 //   "touch"    "none", "listens" (takes touches, lets them through) or "swallows"; a menu
 //              item reports its menu's ("swallows" while both are enabled)
+//   "at"       {"x","y"}: the anchor point in design units (where the node's position puts it)
+//   "placed"   false while its position was never set (a node left where it was made)
 // and by kind: "frame" and "texture" (sprites, nine-slices: the sprite-frame name and the
 // picture file, relative to the resources or writable directory when it lies there), "text" (labels, character maps; labels add "font" and "size"),
 // "particles" (the live particles of an emitter), "enabled" (menu items).

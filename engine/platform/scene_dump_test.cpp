@@ -124,6 +124,9 @@ TEST_F(SceneDumpTest, VisibleNodesInDrawOrderWithWhatAPlayerSees) {
     EXPECT_EQ(mark["z"], -1);
     EXPECT_EQ(mark["box"], (json{{"x", 100}, {"y", 100}, {"width", 20}, {"height", 20}}));  // scaled by its panel
     EXPECT_EQ(mark["opacity"], 128);
+    // Placed at (5, 5) of its panel: its centre, in design units.
+    EXPECT_EQ(mark["at"], (json{{"x", 110}, {"y", 110}}));
+    EXPECT_EQ(mark["placed"], true);
 
     const json& panel = nodes[3];
     EXPECT_EQ(panel["tag"], 7);
@@ -136,6 +139,10 @@ TEST_F(SceneDumpTest, VisibleNodesInDrawOrderWithWhatAPlayerSees) {
     EXPECT_EQ(label["size"], 20);
     EXPECT_EQ(label["touch"], "none");
     EXPECT_EQ(label["opacity"], 128);
+    // Never placed: its anchor sits on its panel's origin.
+    EXPECT_EQ(label["placed"], false);
+    EXPECT_EQ(label["at"], (json{{"x", 100}, {"y", 100}}));
+    EXPECT_EQ(nodes[1]["placed"], false);  // the scene itself
     for (const json& n : nodes) EXPECT_NE(n.value("text", ""), "secret");  // hidden with its parent
 
     EXPECT_EQ(nodes[5]["touch"], "swallows");  // the menu

@@ -28,6 +28,14 @@ std::string withSlash(std::string_view dir) {
     return d;
 }
 
+// A directory given relative to the current one, made absolute: the paths built on it are
+// told from the names looked up under it by whether they are absolute.
+std::string absoluteDir(std::string_view dir) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(dir), ec);
+    return withSlash(ec ? std::string(dir) : full.lexically_normal().string());
+}
+
 }  // namespace
 
 std::string FileUtils::defaultWritableDir(std::string_view appName) {
@@ -75,14 +83,14 @@ FileUtils::FileUtils() {
     m_resourcesDir = withSlash(ec ? std::string(".") : cwd.string());
 }
 
-void FileUtils::setResourcesDir(std::string_view dir) { m_resourcesDir = withSlash(dir); }
+void FileUtils::setResourcesDir(std::string_view dir) { m_resourcesDir = dir.empty() ? std::string("/") : absoluteDir(dir); }
 
 bool FileUtils::setWritableDir(std::string_view dir) {
     if (dir.empty()) {
         m_writableDir.clear();
         return true;
     }
-    m_writableDir = withSlash(dir);
+    m_writableDir = absoluteDir(dir);
     if (createDirectories(m_writableDir)) return true;
     log("writable directory cannot be created: %s", m_writableDir.c_str());
     return false;

@@ -29,7 +29,8 @@ public:
     void setAppName(std::string_view name) { m_appName = name.empty() ? "app" : std::string(name); }
     const std::string& appName() const { return m_appName; }
 
-    // Defaults to the current directory until set.
+    // Defaults to the current directory until set. Both directories, given relative, are
+    // taken from the current directory as it is when they are set.
     void setResourcesDir(std::string_view dir);
     const std::string& resourcesDir() const { return m_resourcesDir; }
     // Creates the directory (and its parents) when missing; false when that fails (the

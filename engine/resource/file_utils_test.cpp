@@ -55,6 +55,25 @@ TEST(FileUtils, SetWritableDirCreatesIt) {
     EXPECT_EQ(FileUtils::instance().writableDir(), nested + "/");
 }
 
+// Given relative to the current directory, both directories are kept absolute: a file of
+// the writable directory is then found again by its full path, as the game reads its
+// installed configuration table.
+TEST(FileUtils, RelativeDirectoriesAreTakenFromTheCurrentDirectory) {
+    TempDir base;
+    ScopedFileDirs dirs;
+    const fs::path before = fs::current_path();
+    fs::current_path(base.path());
+    FileUtils& fu = FileUtils::instance();
+    EXPECT_TRUE(fu.setWritableDir("w"));
+    fu.setResourcesDir("./res/../res");
+    fs::current_path(before);
+    EXPECT_EQ(fu.writableDir(), base.path() + "w/");
+    EXPECT_EQ(fu.resourcesDir(), base.path() + "res/");
+    ASSERT_TRUE(fu.writeFileAtomic(fu.writablePath("gameinfo.plist"), "<plist/>"));
+    EXPECT_EQ(fu.fullPathForFilename(fu.writablePath("gameinfo.plist")), base.path() + "w/gameinfo.plist");
+    EXPECT_TRUE(fu.isFileExist(fu.writablePath("gameinfo.plist")));
+}
+
 TEST(FileUtils, DefaultWritableDirFollowsXdgThenHome) {
     struct Case {
         const char* xdg;

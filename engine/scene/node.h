@@ -50,11 +50,18 @@ public:
     Scene* getScene() const;
 
     // --- properties ---
-    void setPosition(Vec2 p) { m_position = p; markTransformChanged(); }
+    void setPosition(Vec2 p) {
+        m_position = p;
+        m_placed = true;
+        markTransformChanged();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return m_position; }
     float getPositionX() const { return m_position.x; }
     float getPositionY() const { return m_position.y; }
+    // True once the position has been set, to the origin too: the scene dump tells a node
+    // placed at (0, 0) on purpose from one never placed at all.
+    bool isPlaced() const { return m_placed; }
     void setPositionX(float x) { setPosition(x, m_position.y); }
     void setPositionY(float y) { setPosition(m_position.x, y); }
     void setAnchorPoint(Vec2 a) { m_anchor = a; markTransformChanged(); }
@@ -184,6 +191,7 @@ private:
     int m_tag = -1;
     std::string m_name;
     bool m_running = false;
+    bool m_placed = false;
     mutable bool m_transformDirty = true;
     bool m_worldDirty = true;  // beside the flag above: a change writes to one cache line
     mutable AffineTransform m_transform;

@@ -11,6 +11,8 @@
 #include "app/logo_layer.h"
 #include "hall/game_hall_layer.h"
 #include "hall/init_player.h"
+#include "hall/lv_up.h"
+#include "hall/mission_suc.h"
 #include "engine/base/log.h"
 #include "engine/scene/conductor.h"
 #include "fishing/game_scene.h"
@@ -193,6 +195,19 @@ bool runs() {
     return false;
 }
 
+// A dialog shows when a node of its class is anywhere in the running scene.
+template <class Dialog>
+bool anywhere(const eng::Node& node) {
+    for (const auto& child : node.getChildren())
+        if (dynamic_cast<Dialog*>(child.get()) || anywhere<Dialog>(*child)) return true;
+    return false;
+}
+template <class Dialog>
+bool shows() {
+    eng::Scene* scene = eng::Conductor::instance().getRunningScene();
+    return scene && anywhere<Dialog>(*scene);
+}
+
 const std::map<std::string, bool (*)(), std::less<>>& screenTests() {
     static const std::map<std::string, bool (*)(), std::less<>> tests = {
         {"logo", &runs<LogoLayer>},
@@ -201,6 +216,9 @@ const std::map<std::string, bool (*)(), std::less<>>& screenTests() {
         {"hall", &runs<GameHallLayer>},
         {"loading", &runs<LoadRes>},
         {"room", &runs<GameScene>},
+        // Dialogs that come of play, not of a tap: a level reached, a mission done.
+        {"level-up", &shows<LvUp>},
+        {"mission-done", &shows<MissionSuc>},
     };
     return tests;
 }

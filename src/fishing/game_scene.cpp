@@ -83,6 +83,9 @@ bool GameScene::init(GameDataXu* paths) {
         if (m_mission) {
             m_mission->setPosition(m_visible.width * 0.16f, m_visible.height * 0.9f);
             addChild(m_mission, kPlateZ);
+            // The mission's panel (some 120 units high) holds the top-left corner: the VIP
+            // button goes below it.
+            if (m_vipButton && m_mission->isVisible()) m_vipButton->setPosition(50, m_visible.height - 175);
         }
     }
     addEffects();
@@ -188,7 +191,8 @@ void GameScene::addMenus() {
         item->setVisible(false);
         items.push_back(item);
     }
-    // The VIP daily gift, in the top-left corner, for VIP players only.
+    // The VIP daily gift, in the top-left corner, for VIP players only (below the day's
+    // mission when there is one: see init).
     if (eng::KeyValueStore::instance().getInt(data::kPlayerVip) != 0) {
         m_vipButton = button(frame("vip_gj.png"), frame("vip_gj.png"), [this](eng::Ref*) { menu_viptequan(); });
         m_vipButton->setScale(1.6f);

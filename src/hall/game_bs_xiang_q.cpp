@@ -12,8 +12,9 @@
 namespace {
 
 constexpr float kRowY[Game_BS_XiangQ::kRows] = {158, 130, 102, 72};
-// Each figure starts clear of the coin or diamond icon before it on the panel.
-constexpr float kCoinX = 168, kDiamondX = 280;
+// Each figure starts clear of the coin or diamond icon before it on the panel; a coin figure
+// of six digits (82 units at its scale) ends clear of the diamond icon (from x 244).
+constexpr float kCoinX = 158, kDiamondX = 280;
 constexpr float kFigureScale = 0.4f;
 
 eng::RefPtr<eng::CharMapLabel> figure(const std::string& text, eng::Vec2 at) {

@@ -395,6 +395,8 @@ void GameHallLayer::showRuleLines(int tier) {
     ruleLines[2]->setString(tier == 4      ? tableText("bs_guize_vip")
                             : r.mostCoins ? data::fillNumber(tableText("bs_guize_most"), r.mostCoins)
                                           : std::string());
+    // A tier without a third rule shows two lines, not an empty third.
+    ruleLines[2]->setVisible(!ruleLines[2]->getString().empty());
 }
 
 void GameHallLayer::hall_baoming_func() {

@@ -27,6 +27,8 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kSettingsMargin = 50;  // from the right and bottom edges
 // How far each item rises when the drop-down opens: sound, help, mail, leave.
 constexpr float kItemRise[GameHallLayer::kSettingsItems] = {130, 190, 250, 310};
+// The items' pictures are 84 units across; drawn smaller they stand apart at 60 units.
+constexpr float kItemScale = 0.68f;
 constexpr int kHintZ = 3000;
 constexpr int kHintTag = 3001;
 constexpr int kHintHalfSeconds = 5;
@@ -174,6 +176,7 @@ void GameHallLayer::initSettings() {
     settingsItems[2] = pictureButton("hall_menu_youjian.png", [this](Ref*) { hall_youjian_func(); });
     settingsItems[3] = pictureButton("hall_menu_tuichu.png", [this](Ref*) { hall_tuichu_func(); });
     for (const RefPtr<MenuItem>& item : settingsItems) {
+        item->setScale(kItemScale);
         item->setPosition(home);
         item->setVisible(false);
         item->setEnabled(false);

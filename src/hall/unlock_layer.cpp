@@ -10,6 +10,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/event/event_listener.h"
+#include "engine/resource/sprite_frame_cache.h"
 #include "engine/scene/conductor.h"
 #include "engine/ui/char_map_label.h"
 #include "engine/ui/label.h"
@@ -82,6 +83,9 @@ bool UnLockLayer::init(int modeIn) {
     blinking = true;
     pressedCard = -1;
     table = unlock_table::read();
+    // The cards' cannon pictures are the station's, in the fishing scene's first sheet,
+    // which the hall does not load (a no-op in the scene, where it is in already).
+    SpriteFrameCache::instance().addSheet("scene/gameScene1.plist");
 
     const Size vs = Conductor::instance().getVisibleSize();
     addChild(dialog::dimLayer(150, 2));

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,10 +131,10 @@ public:
         if (m_pid <= 0) return -1;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+        while (reap(WNOHANG, status) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
+                reap(0, status);
                 m_pid = -1;
                 return -1;
             }
@@ -142,6 +143,9 @@ public:
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // The peak resident memory of the last run that ended, in KiB (0 before any).
+    long peakKib() const { return m_peakKib; }
 
     // Runs to the end.
     int run(const std::string& script, const std::vector<std::string>& extra) {
@@ -164,7 +168,7 @@ public:
     bool running() {
         if (m_pid <= 0) return false;
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) return true;
+        if (reap(WNOHANG, status) == 0) return true;
         m_pid = -1;
         return false;
     }
@@ -199,8 +203,17 @@ public:
     }
 
 private:
+    // waitpid, keeping the peak memory of the process it reaps.
+    pid_t reap(int options, int& status) {
+        rusage usage{};
+        const pid_t done = ::wait4(m_pid, &status, options, &usage);
+        if (done == m_pid) m_peakKib = usage.ru_maxrss;
+        return done;
+    }
+
     std::filesystem::path m_dir;
     pid_t m_pid = -1;
+    long m_peakKib = 0;
 };
 
 }  // namespace e2e

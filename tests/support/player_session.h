@@ -11,6 +11,9 @@
 #include <regex>
 #include <string>
 
+#include "data/stored_keys.h"
+#include "engine/resource/file_utils.h"
+#include "engine/store/key_value_store.h"
 #include "support/admin_line.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
@@ -50,8 +53,29 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
+    // A key of the player's own store, set or read between two runs.
+    void storeInt(const char* key, int value) {
+        onPlayersStore([&](eng::KeyValueStore& kv) { kv.setInt(key, value); });
+    }
+    int storedInt(const char* key) {
+        int value = 0;
+        onPlayersStore([&](eng::KeyValueStore& kv) { value = kv.getInt(key, 0); });
+        return value;
+    }
+
     eng::TempDir playerDir;
     PlayerProcess player{playerDir.path()};
+
+private:
+    template <class Use>
+    void onPlayersStore(Use use) {
+        eng::FileUtils& fu = eng::FileUtils::instance();
+        const std::string before = fu.writableDirSetting();
+        fu.setWritableDir(player.writable().string());
+        use(eng::KeyValueStore::instance());
+        eng::KeyValueStore::instance().close();
+        fu.setWritableDir(before);
+    }
 };
 
 }  // namespace e2e
