@@ -39,7 +39,10 @@
 #include <thread>
 #include <vector>
 
-#include "bench/loopback_client.h"
+#include "bench/load_books.h"
+#include "bench/load_client.h"
+#include "bench/load_failover.h"
+#include "tests/support/postgres_server.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -48,7 +51,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: server_load [--server PATH] [--clients N] [--seconds S] [--rate R] [--threads T] [--tmp DIR]\n"
-    "                   [--scrape S] [--attach HALL_PORT,GAME_PORT] [--store postgresql://...]\n"
+    "                   [--scrape S] [--attach HALL_PORT,GAME_PORT] [--store postgresql://... | --postgres]\n"
+    "                   [--processes P] [--kill-at S] [--store-restart-at S] [--store-down S]\n"
     "\n"
     "Starts reefshot-server (PATH, default ../server/reefshot-server beside this program) on a\n"
     "fresh data directory under DIR (default /tmp), logs in N game clients (default 2000) that\n"
@@ -56,7 +60,19 @@ constexpr const char* kUsage =
     "driven by T threads (default 2), then checks the books and prints the report-to-credit\n"
     "latency, the server's CPU use and its write-ahead log size.\n"
     "\n"
-    "--store URL starts the server on that PostgreSQL database instead of its SQLite file.\n"
+    "--store URL starts the server on that PostgreSQL database instead of its SQLite file;\n"
+    "--postgres makes a PostgreSQL cluster of the tool's own for the run (initdb and pg_ctl in a\n"
+    "temporary folder, as the user nobody when run as root) and removes it at the end.\n"
+    "--processes P starts P server processes on that database, the clients spread over them.\n"
+    "\n"
+    "Faults: --kill-at S kills the first process with SIGKILL S seconds into the run; its\n"
+    "clients reconnect as the game does (the same process twice, a second apart, then through\n"
+    "the address endpoints: their own process's first, then the others'). --store-restart-at S\n"
+    "stops the tool's own PostgreSQL (--postgres) S seconds into the run and starts it again\n"
+    "--store-down seconds later (default 3). A faulty run is judged by the stored books: every\n"
+    "account's coins are its ledger less its wagered sum, every credit a client received has\n"
+    "its catch row, no credit arrives while the store is down, and every client that lost its\n"
+    "connection is back in play (after the kill within 5 s).\n"
     "\n"
     "--scrape S fetches the server's /metrics every S seconds during the run and reports how\n"
     "long each fetch took (goal: at most 5 ms). --attach drives a server that is already\n"
@@ -66,9 +82,9 @@ constexpr const char* kUsage =
     "clients may share) are not checked, each client's balance is.\n"
     "\n"
     "Exit status 0 when every goal holds: no error, no lost credit, books agree, report-to-credit\n"
-    "99th percentile at most 2 ms (10 ms with --store) and worst at most 50 ms, server CPU at most\n"
-    "one core and flat (the last third of the run within 15 % of the first), write-ahead log never\n"
-    "above 64 MB.\n"
+    "99th percentile at most 2 ms (10 ms with a PostgreSQL store) and worst at most 50 ms (not for a faulty\n"
+    "run), server CPU at most one core and flat (the last third of the run within 15 % of the\n"
+    "first; one process on SQLite only), write-ahead log never above 64 MB.\n"
     "1 when a goal fails, 2 for a bad command line or a server that does not start.\n";
 
 constexpr double kP99GoalMs = 2.0;
@@ -79,6 +95,10 @@ constexpr double kCpuGoalCores = 1.0;
 constexpr double kCpuDrift = 0.15;
 constexpr int64_t kWalGoalBytes = 64 << 20;
 constexpr double kScrapeGoalMs = 5.0;
+constexpr double kReconnectGoalMs = 5000;  // a killed process's clients play again elsewhere
+// Reconnections at once: a whole process's clients come back together, and each waits for
+// its login reply on a server that may be slow to give it.
+constexpr int kReconnectThreads = 256;
 
 struct Args {
     std::string server;
@@ -92,163 +112,20 @@ struct Args {
     std::string store;         // the started server's PostgreSQL database; empty: SQLite
     int attachHall = 0;        // a running server's ports; 0 starts one
     int attachGame = 0;
+    bool postgres = false;     // a PostgreSQL cluster of the tool's own
+    int processes = 1;
+    double killAt = 0;         // seconds into the run; 0 never
+    double storeRestartAt = 0;
+    double storeDown = 3;
+    bool faulty() const { return killAt > 0 || storeRestartAt > 0; }
 };
 
-using loopback::appendFrame;
-using loopback::connectFrom;
-using loopback::nextFrame;
-using loopback::readFrame;
-using loopback::sendAll;
+using namespace load;
 
-// --- the rule the client applies --------------------------------------------------------
-
-bool caught(int threshold, int water, int value) {
-    return threshold * 0.0001 < (1 - water * 0.00001) / value;
-}
-
-constexpr int kValues[] = {2, 2, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10, 20, 30, 35, 40, 80, 120};
-constexpr int kMultipliers[] = {30, 40, 50, 60, 70, 80, 90};  // room 5 with the default settings
-constexpr int64_t kStartCoins = 1'000'000'000;
-constexpr int kTableSize = 600;
-constexpr int kLastEntry = 589;  // the game walks entries 0..589
-constexpr int kAddresses = 250;  // 127.0.0.2 .. 127.0.0.251
-
-// --- one client ------------------------------------------------------------------------------
-
-struct Client {
-    int fd = -1;
-    int from = 1;  // the last byte of its loopback address
-    std::string name, password;
-    std::vector<int> table;
-    int water = 0;
-    int cursor = 0;
-    bool tableRequested = false;
-    std::deque<Clock::time_point> awaiting;  // send times of reports the rule says are caught
-    std::vector<uint8_t> in;
-    int64_t bets = 0, credits = 0;
-    int64_t shots = 0, credited = 0, unexpected = 0;
-};
-
-struct Latency {
-    float atSeconds;  // since the start of the run
-    float ms;
-};
-
-struct Totals {
-    std::vector<Latency> latencies;
-    int64_t shots = 0, credits = 0, unexpected = 0, errors = 0, tables = 0;
-};
-
-void readTable(net::ByteReader& r, Client& c) {
-    c.table.resize(kTableSize);
-    for (int& t : c.table) t = r.be16();
-    c.water = r.sbe32();
-}
-
-bool makeAccount(int hallPort, Client& c) {
-    const int fd = connectFrom(hallPort, c.from);
-    if (fd < 0) return false;
-    uint8_t type = 0;
-    std::vector<uint8_t> p, out;
-    appendFrame(out, 80, 1, [](net::ByteWriter& w) { w.u8(1); });
-    bool ok = sendAll(fd, out) && readFrame(fd, type, p) && type == 81;
-    if (ok) {
-        net::ByteReader r(p.data(), p.size());
-        c.name = r.text(30);
-        c.password = r.text(60);
-        out.clear();
-        appendFrame(out, 93, 72, [&](net::ByteWriter& w) {
-            w.text(c.name, 20).text("load", 30).u8(1).u8(1).be32(0).be32(uint32_t(kStartCoins)).be32(0).skip(8);
-        });
-        ok = r.ok() && sendAll(fd, out) && readFrame(fd, type, p) && type == 94;
-    }
-    close(fd);
-    return ok;
-}
-
-std::vector<uint8_t> loginFrame(const Args& a, const Client& c) {
-    std::vector<uint8_t> out;
-    appendFrame(out, 1, 91, [&](net::ByteWriter& w) { w.u8(uint32_t(a.room)).text(c.name, 30).text(c.password, 60); });
-    return out;
-}
-
-bool readLoginReply(int fd, Client& c, int64_t& coins) {
-    uint8_t type = 0;
-    std::vector<uint8_t> p;
-    while (readFrame(fd, type, p)) {
-        if (type != 2) continue;  // late frames of the run
-        net::ByteReader r(p.data(), p.size());
-        readTable(r, c);
-        r.skip(4);  // target rank
-        coins = r.sbe32();
-        c.cursor = 0;
-        c.tableRequested = false;
-        return r.ok();
-    }
-    return false;
-}
-
-void handleFrames(Client& c, Totals& t, Clock::time_point now, Clock::time_point start) {
-    std::size_t pos = 0;
-    net::Frame f;
-    while (nextFrame(c.in, pos, f)) {
-        net::ByteReader r(f.payload, f.length);
-        if (f.type == 5 && f.length == 4) {
-            const int value = r.sbe16();
-            c.credits += int64_t(value) * r.sbe16();
-            ++c.credited;
-            if (c.awaiting.empty()) {
-                ++c.unexpected;
-            } else {
-                t.latencies.push_back({std::chrono::duration<float>(now - start).count(),
-                                       std::chrono::duration<float, std::milli>(now - c.awaiting.front()).count()});
-                c.awaiting.pop_front();
-            }
-        } else if (f.type == 9 && f.length == 1) {
-            // the unlocked multiplier count, behind each login reply
-        } else if (f.type == 15 && f.length == 1204) {
-            readTable(r, c);
-            c.cursor = 0;
-            c.tableRequested = false;
-            ++t.tables;
-        } else {
-            ++t.errors;
-        }
-        pos += f.wireSize();
-    }
-    c.in.erase(c.in.begin(), c.in.begin() + long(pos));
-}
-
-// One shot as the game fires it: the bet, then the catch report of the fish it hits.
-void fire(Client& c, std::mt19937& rng, Clock::time_point now) {
-    const int value = kValues[rng() % std::size(kValues)];
-    const int multiplier = kMultipliers[rng() % std::size(kMultipliers)];
-    const int entry = c.table[size_t(c.cursor)];
-    std::vector<uint8_t> out;
-    appendFrame(out, 3, 2, [&](net::ByteWriter& w) { w.be16(uint32_t(multiplier)); });
-    appendFrame(out, 4, 12, [&](net::ByteWriter& w) {
-        w.be16(uint32_t(c.cursor)).be16(uint32_t(entry)).be16(uint32_t(value)).be16(uint32_t(multiplier));
-        w.be32(uint32_t(c.water));
-    });
-    // After the wrap the cursor walks the old table again until the new one arrives; those
-    // entries were paid on the first walk and are not paid again.
-    if (caught(entry, c.water, value) && !c.tableRequested) c.awaiting.push_back(now);
-    c.bets += multiplier;
-    ++c.shots;
-    if (c.cursor == kLastEntry) {
-        c.cursor = 0;
-        if (!c.tableRequested) {
-            appendFrame(out, 14, 1, [](net::ByteWriter& w) { w.u8(1); });
-            c.tableRequested = true;
-        }
-    } else {
-        ++c.cursor;
-    }
-    sendAll(c.fd, out);
-}
-
+// Drives `clients` (all of worker `worker`): fires on the ring, reads the credits, and hands
+// a client whose connection is lost to `reconnector`, taking it back once it is logged in.
 void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point start, Clock::time_point end,
-                Totals& t, unsigned seed) {
+                Totals& t, unsigned seed, Reconnector& reconnector, int worker) {
     const int ep = epoll_create1(EPOLL_CLOEXEC);
     for (std::size_t i = 0; i < clients.size(); ++i) {
         epoll_event ev{};
@@ -271,7 +148,7 @@ void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point s
         while (now < end && !ring.empty() && ring.front().first <= now) {
             auto [due, i] = ring.front();
             ring.pop_front();
-            fire(*clients[i], rng, now);
+            if (!clients[i]->away) fire(*clients[i], rng, now);
             ring.emplace_back(due + period, i);
         }
         if (now >= end) {
@@ -284,23 +161,42 @@ void runClients(std::vector<Client*> clients, const Args& a, Clock::time_point s
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(ring.front().first - now).count();
             timeout = int(std::clamp<long>(wait, 0, 1));
         }
+        for (Client* c : reconnector.back(worker)) {
+            c->away = false;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = std::size_t(std::find(clients.begin(), clients.end(), c) - clients.begin());
+            epoll_ctl(ep, EPOLL_CTL_ADD, c->fd, &ev);
+        }
         const int n = epoll_wait(ep, events.data(), int(events.size()), timeout);
         now = Clock::now();
         for (int k = 0; k < n; ++k) {
             Client& c = *clients[events[size_t(k)].data.u64];
+            bool lost = false;
             while (true) {
                 const ssize_t r = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
                 if (r > 0) {
                     c.in.insert(c.in.end(), buf, buf + r);
                     continue;
                 }
-                if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    ++t.errors;
-                    epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-                }
+                if (r == 0 || (errno != EAGAIN && errno != EINTR)) lost = true;
                 break;
             }
             handleFrames(c, t, now, start);
+            if (lost) {
+                // Reports still waiting were never acknowledged: whether their credits were
+                // committed the books say, not this client.
+                epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+                close(c.fd);
+                c.fd = -1;
+                c.unacknowledged += int64_t(c.awaiting.size());
+                c.awaiting.clear();
+                c.in.clear();
+                c.away = true;
+                c.lostAt = now;
+                ++c.losses;
+                reconnector.lost(c, worker);
+            }
         }
     }
     close(ep);
@@ -421,6 +317,10 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
             help = true;
             return true;
         }
+        if (f == "--postgres") {
+            a.postgres = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "flag %s needs a value\n\n%s", f.c_str(), kUsage);
             return false;
@@ -433,6 +333,10 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
         else if (f == "--threads") a.threads = std::max(1, std::atoi(v.c_str()));
         else if (f == "--tmp") a.tmp = v;
         else if (f == "--store") a.store = v;
+        else if (f == "--processes") a.processes = std::clamp(std::atoi(v.c_str()), 1, 16);
+        else if (f == "--kill-at") a.killAt = std::max(0.0, std::atof(v.c_str()));
+        else if (f == "--store-restart-at") a.storeRestartAt = std::max(0.0, std::atof(v.c_str()));
+        else if (f == "--store-down") a.storeDown = std::max(0.1, std::atof(v.c_str()));
         else if (f == "--scrape") a.scrapeEvery = std::max(0, std::atoi(v.c_str()));
         else if (f == "--attach") {
             if (std::sscanf(v.c_str(), "%d,%d", &a.attachHall, &a.attachGame) != 2 || a.attachHall <= 0 ||
@@ -445,6 +349,15 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
             return false;
         }
     }
+    std::string problem;
+    if (a.postgres && !a.store.empty()) problem = "--postgres and --store exclude each other";
+    else if (a.processes > 1 && a.store.empty() && !a.postgres) problem = "--processes needs --store or --postgres";
+    else if (a.storeRestartAt > 0 && !a.postgres) problem = "--store-restart-at needs the tool's own --postgres";
+    else if (a.attachHall > 0 && (a.processes > 1 || a.faulty() || a.postgres)) problem = "--attach drives one running server";
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n\n%s", problem.c_str(), kUsage);
+        return false;
+    }
     a.clients = std::clamp(a.clients, 1, 20000);
     a.seconds = std::clamp(a.seconds, 1, 600);
     a.rate = std::clamp(a.rate, 1, 100);
@@ -452,6 +365,14 @@ bool parseArgs(int argc, char** argv, Args& a, bool& help) {
 }
 
 }  // namespace
+
+// The fault thread's record of what it did, in seconds since the start of the run.
+struct Faults {
+    double killedAt = -1;   // the first process killed
+    int killedClients = 0;  // clients that played on it
+    double storeDownAt = -1, storeUpAt = -1;
+    bool storeRestarted = true;
+};
 
 int main(int argc, char** argv) {
     Args a;
@@ -474,28 +395,50 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make a directory under %s\n", a.tmp.c_str());
         return 2;
     }
-    const std::filesystem::path data = std::filesystem::path(tmpl) / "data";
-    support::ServerProcess server(data, a.server);
+    support::PostgresServer pg;
+    if (a.postgres) {
+        if (!pg.start() || !pg.createDatabase("reefshot")) {
+            std::fprintf(stderr, "%s\n", pg.error().empty() ? "cannot make the database" : pg.error().c_str());
+            std::filesystem::remove_all(tmpl);
+            return 2;
+        }
+        a.store = pg.url("reefshot");
+    }
+    // Process k keeps its data in DIR/data (one process) or DIR/dataK.
+    std::vector<std::unique_ptr<support::ServerProcess>> servers;
+    for (int k = 0; k < a.processes; ++k)
+        servers.push_back(std::make_unique<support::ServerProcess>(
+            std::filesystem::path(tmpl) / (a.processes == 1 ? "data" : "data" + std::to_string(k)), a.server));
+    const std::filesystem::path data = servers[0]->dataDir();
     // Cheap password hashes keep the set-up of 2,000 accounts short; the measured phase
     // does no hashing at all. New accounts start with kStartCoins: the profile upload does
     // not set balances.
     const bool attached = a.attachHall > 0;
-    support::ServerPorts ports;
+    const std::string settings = std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
+                                 std::to_string(kStartCoins) + "\n" +
+                                 (a.store.empty() ? std::string() : "store = " + a.store + "\n");
+    std::vector<support::ServerPorts> ports(size_t(a.processes));
+    std::vector<std::string> tokens(size_t(a.processes));
     if (attached) {
-        ports.hall = uint16_t(a.attachHall);
-        ports.game = uint16_t(a.attachGame);
-    } else if (!server.start({}, std::string(support::kFastPasswordSettings) + "idle_timeout = 600\nstart.coins = " +
-                                     std::to_string(kStartCoins) + "\n" +
-                                     (a.store.empty() ? std::string() : "store = " + a.store + "\n"))) {
-        std::fprintf(stderr, "server %s did not start: %s\n", a.server.c_str(), server.error().c_str());
-        std::filesystem::remove_all(tmpl);
-        return 2;
+        ports[0].hall = uint16_t(a.attachHall);
+        ports[0].game = uint16_t(a.attachGame);
     } else {
-        ports = server.ports();
+        for (int k = 0; k < a.processes; ++k) {
+            support::ServerProcess& server = *servers[size_t(k)];
+            if (!server.start({}, settings)) {
+                std::fprintf(stderr, "server %s did not start: %s\n", a.server.c_str(), server.error().c_str());
+                for (auto& s : servers) s->stop(SIGKILL);
+                std::filesystem::remove_all(tmpl);
+                return 2;
+            }
+            ports[size_t(k)] = server.ports();
+            tokens[size_t(k)] = server.adminToken();
+        }
     }
+    auto running = [&](int k) { return servers[size_t(k)]->running(); };
 
-    // Set-up: accounts through the hall, then one game login per client.
-    const std::string token = server.adminToken();
+    // Set-up: accounts through the hall, then one game login per client, client i on
+    // process i mod P.
     std::vector<Client> clients(size_t(a.clients));
     const auto setupStart = Clock::now();
     std::atomic<int> failures{0};
@@ -506,18 +449,22 @@ int main(int argc, char** argv) {
                 for (std::size_t i = size_t(w); i < clients.size(); i += 8) {
                     Client& c = clients[i];
                     c.from = 2 + int(i % kAddresses);
+                    c.process = int(i % size_t(a.processes));
+                    const support::ServerPorts& p = ports[size_t(c.process)];
+                    const std::string& token = tokens[size_t(c.process)];
+                    c.gamePort = p.game;
                     int64_t coins = 0;
                     // The room and its multipliers are the account's before it plays, as the
                     // hall's unlocks make them (an attached server starts accounts so).
                     const auto unlocked = [&] {
                         return attached ||
-                               (adminCommand(ports.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) == 0 &&
-                                adminCommand(ports.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
+                               (adminCommand(p.admin, token, "max-multiplier " + c.name + " 20").rfind("ok", 0) == 0 &&
+                                adminCommand(p.admin, token, "unlock-room " + c.name + " " + std::to_string(a.room - 1))
                                         .rfind("ok", 0) == 0);
                     };
-                    if (!makeAccount(ports.hall, c) || !unlocked() ||
-                        (c.fd = connectFrom(ports.game, c.from)) < 0 ||
-                        !sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) || coins != kStartCoins) {
+                    if (!makeAccount(p.hall, c) || !unlocked() || (c.fd = connectFrom(p.game, c.from)) < 0 ||
+                        !sendAll(c.fd, loginFrame(a.room, c)) || !readLoginReply(c.fd, c, coins) ||
+                        coins != kStartCoins) {
                         ++failures;
                         continue;
                     }
@@ -528,24 +475,28 @@ int main(int argc, char** argv) {
     }
     if (failures > 0) {
         std::fprintf(stderr, "%d clients failed to log in\n", failures.load());
-        if (!attached) server.stop(SIGKILL);
+        for (auto& s : servers) s->stop(SIGKILL);
         std::filesystem::remove_all(tmpl);
         return 1;
     }
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
-    const size_t setupLines = server.lineCount();
+    std::vector<size_t> setupLines;
+    for (auto& s : servers) setupLines.push_back(s->lineCount());
 
     // The measured run, sampled once a second.
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     const auto end = start + std::chrono::seconds(a.seconds);
+    const auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
     std::this_thread::sleep_until(start);
     std::vector<Sample> samples;
-    std::atomic<bool> running{true};
+    std::atomic<bool> runningRun{true};
     std::thread sampler([&] {
         const auto wal = data / "reefshot.db-wal";
-        for (auto at = start; running && !attached; at += std::chrono::seconds(1)) {
-            samples.push_back({std::chrono::duration<double>(Clock::now() - start).count(), cpuSeconds(server.pid()),
-                               fileSize(wal)});
+        for (auto at = start; runningRun && !attached; at += std::chrono::seconds(1)) {
+            double cpu = 0;
+            for (int k = 0; k < a.processes; ++k)
+                if (running(k)) cpu += cpuSeconds(servers[size_t(k)]->pid());
+            samples.push_back({since(Clock::now()), cpu, fileSize(wal)});
             std::this_thread::sleep_until(at + std::chrono::seconds(1));
         }
     });
@@ -553,7 +504,7 @@ int main(int argc, char** argv) {
     std::atomic<int64_t> walPeak{0};
     std::thread walWatch([&] {
         const auto wal = data / "reefshot.db-wal";
-        while (running && !attached) {
+        while (runningRun && !attached) {
             walPeak = std::max(walPeak.load(), fileSize(wal));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -562,28 +513,63 @@ int main(int argc, char** argv) {
     std::vector<double> scrapes;
     std::thread scraper([&] {
         if (a.scrapeEvery <= 0 || attached) return;
-        const std::string token = server.metricsToken();
+        const std::string token = servers[0]->metricsToken();
         for (auto at = start + std::chrono::milliseconds(500); at < end; at += std::chrono::seconds(a.scrapeEvery)) {
             std::this_thread::sleep_until(at);
-            scrapes.push_back(scrape(ports.metrics, token));
+            scrapes.push_back(scrape(ports[0].metrics, token));
+        }
+    });
+    // The faults, at their times.
+    Faults faults;
+    for (const Client& c : clients) faults.killedClients += c.process == 0;
+    std::thread faulter([&] {
+        if (a.killAt > 0) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(a.killAt)));
+            servers[0]->stop(SIGKILL);
+            faults.killedAt = since(Clock::now());
+        }
+        if (a.storeRestartAt > 0) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(a.storeRestartAt)));
+            pg.stopServer();
+            faults.storeDownAt = since(Clock::now());
+            std::this_thread::sleep_for(std::chrono::duration<double>(a.storeDown));
+            faults.storeRestarted = pg.startAgain();
+            faults.storeUpAt = since(Clock::now());
+            if (!faults.storeRestarted) {
+                std::ifstream log(pg.folder() / "server.log");
+                std::string all((std::istreambuf_iterator<char>(log)), {});
+                std::fprintf(stderr, "PostgreSQL did not start again; its log ends:\n%s\n",
+                             all.substr(all.size() > 3000 ? all.size() - 3000 : 0).c_str());
+            }
         }
     });
     std::vector<Totals> totals(size_t(a.threads));
+    std::vector<uint16_t> httpPorts, gamePorts;
+    for (const auto& p : ports) {
+        httpPorts.push_back(p.http);
+        gamePorts.push_back(p.game);
+    }
+    Reconnector reconnector(httpPorts, gamePorts, a.room, a.threads, kReconnectThreads, end);
     {
         std::vector<std::thread> workers;
         for (int w = 0; w < a.threads; ++w) {
             std::vector<Client*> mine;
             for (std::size_t i = size_t(w); i < clients.size(); i += size_t(a.threads)) mine.push_back(&clients[i]);
             workers.emplace_back(runClients, mine, std::cref(a), start, end, std::ref(totals[size_t(w)]),
-                                 1234u + unsigned(w));
+                                 1234u + unsigned(w), std::ref(reconnector), w);
         }
         for (auto& w : workers) w.join();
     }
-    running = false;
+    reconnector.stop();
+    faulter.join();
+    runningRun = false;
     sampler.join();
     walWatch.join();
     scraper.join();
     const double runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Reconnector::Stats moves = reconnector.stats();
 
     Totals all;
     for (auto& t : totals) {
@@ -594,36 +580,50 @@ int main(int argc, char** argv) {
         all.errors += t.errors;
         all.tables += t.tables;
     }
-    int64_t lost = 0, bets = 0, credits = 0;
+    int64_t lost = 0, bets = 0, credits = 0, losses = 0, unacknowledged = 0, away = 0;
     for (auto& c : clients) {
         lost += int64_t(c.awaiting.size());
         bets += c.bets;
         credits += c.credits;
+        losses += c.losses;
+        unacknowledged += c.unacknowledged;
+        away += c.fd < 0;
     }
 
-    // The books: each balance at a new login, and the server's totals.
+    // The books: each balance at a new login, and the server's totals. After a fault the
+    // balance also holds refunds and bets the lost connections never delivered: the stored
+    // books judge those runs.
     int64_t booksWrong = 0;
     for (auto& c : clients) {
+        if (c.fd < 0) continue;
         fcntl(c.fd, F_SETFL, fcntl(c.fd, F_GETFL) & ~O_NONBLOCK);
         int64_t coins = 0;
-        if (!sendAll(c.fd, loginFrame(a, c)) || !readLoginReply(c.fd, c, coins) ||
-            coins != kStartCoins - c.bets + c.credits)
+        if (!sendAll(c.fd, loginFrame(a.room, c)) || !readLoginReply(c.fd, c, coins) ||
+            (!a.faulty() && coins != kStartCoins - c.bets + c.credits))
             ++booksWrong;
     }
     // A server that others use too has totals of theirs in it.
-    const std::string stats = attached ? "not checked: attached" : adminCommand(ports.admin, server.adminToken(), "stats");
+    int live = 0;
+    while (live < a.processes && !running(live)) ++live;
+    const std::string stats = attached ? "not checked: attached"
+                              : live < a.processes ? adminCommand(ports[size_t(live)].admin, tokens[size_t(live)], "stats")
+                                                   : "no process left";
     // Every bet went out with its report: nothing is left to refund, at those logins or later.
-    const bool totalsAgree = attached || (field(stats, "wagered") == bets && field(stats, "credited") == credits &&
-                                          field(stats, "refunded") == 0 && field(stats, "stake") == 0);
-    // Only what the server said before the clients go away counts.
+    const bool totalsAgree = attached || a.faulty() ||
+                             (field(stats, "wagered") == bets && field(stats, "credited") == credits &&
+                              field(stats, "refunded") == 0 && field(stats, "stake") == 0);
+    // Only what the servers said before the clients go away counts.
     std::vector<std::string> troubles;
-    if (!attached) {
-        const auto lines = server.lines();
-        for (size_t i = setupLines; i < lines.size(); ++i)
+    for (int k = 0; k < a.processes && !attached; ++k) {
+        const auto lines = servers[size_t(k)]->lines();
+        for (size_t i = setupLines[size_t(k)]; i < lines.size(); ++i)
             if (isTrouble(lines[i])) troubles.push_back(lines[i]);
     }
-    for (auto& c : clients) close(c.fd);
-    if (!attached) server.stop(SIGTERM);
+    for (auto& c : clients)
+        if (c.fd >= 0) close(c.fd);
+    for (auto& s : servers) s->stop(SIGTERM);
+    const StoredBooks stored = a.store.empty() ? StoredBooks{} : storedBooks(a.store, clients);
+    pg.stop();
     std::filesystem::remove_all(tmpl);
 
     std::vector<float> ms;
@@ -638,17 +638,50 @@ int main(int argc, char** argv) {
     int64_t walMax = walPeak;
     for (const Sample& s : samples) walMax = std::max(walMax, s.wal);
 
-    std::printf("clients              %d (set-up %.1f s)\n", a.clients, setupSeconds);
+    std::printf("clients              %d (set-up %.1f s) on %d process%s, store %s\n", a.clients, setupSeconds,
+                a.processes, a.processes == 1 ? "" : "es", a.store.empty() ? "SQLite" : "PostgreSQL");
     std::printf("run                  %.1f s at %d shots/s per client\n", runSeconds, a.rate);
     std::printf("shots                %lld (%.0f per second)\n", (long long)all.shots, double(all.shots) / a.seconds);
     std::printf("credits              %lld, new tables %lld\n", (long long)all.credits, (long long)all.tables);
     std::printf("report -> credit     p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", percentile(ms, 0.5), p99, worst);
     std::printf("server CPU           %.2f cores (first third %.2f, last third %.2f)\n", cores, firstThird, lastThird);
-    std::printf("write-ahead log      at most %.1f MB\n", double(walMax) / (1 << 20));
+    if (a.store.empty()) std::printf("write-ahead log      at most %.1f MB\n", double(walMax) / (1 << 20));
     std::printf("lost credits         %lld, unexpected credits %lld, client errors %lld\n", (long long)lost,
                 (long long)all.unexpected, (long long)all.errors);
     std::printf("books                %lld balances differ; server totals %s (%s)\n", (long long)booksWrong,
-                totalsAgree ? "agree" : "DIFFER", stats.c_str());
+                totalsAgree ? (a.faulty() ? "not compared (faults)" : "agree") : "DIFFER", stats.c_str());
+    if (!a.store.empty()) {
+        if (stored.read)
+            std::printf("stored books         %lld accounts, %lld disagree (coins != ledger - wagered), %lld clients "
+                        "with a credit not stored, %lld with more wagered than sent; %lld coins refunded\n",
+                        (long long)stored.accounts, (long long)stored.disagreeing, (long long)stored.unbacked,
+                        (long long)stored.overWagered, (long long)stored.refundedCoins);
+        else
+            std::printf("stored books         NOT READ: %s\n", stored.error.c_str());
+    }
+    std::vector<float> reconnectMs = moves.ms;
+    const double worstReconnect =
+        reconnectMs.empty() ? 0.0 : *std::max_element(reconnectMs.begin(), reconnectMs.end());
+    if (losses > 0 || a.faulty())
+        std::printf("connections lost     %lld (%lld reports unacknowledged); back in play %zu, %lld on another "
+                    "process, %lld never back; loss to login p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+                    (long long)losses, (long long)unacknowledged, reconnectMs.size(), (long long)moves.moved,
+                    (long long)away, percentile(reconnectMs, 0.5), percentile(reconnectMs, 0.99), worstReconnect);
+    if (faults.killedAt >= 0)
+        std::printf("process killed       the first, at %.1f s, with %d clients\n", faults.killedAt, faults.killedClients);
+    int64_t creditsWhileDown = 0;
+    double firstCreditAfter = -1;
+    if (faults.storeDownAt >= 0) {
+        for (const Latency& l : all.latencies) {
+            if (l.atSeconds > faults.storeDownAt && l.atSeconds < faults.storeUpAt) ++creditsWhileDown;
+            if (l.atSeconds >= faults.storeUpAt && (firstCreditAfter < 0 || l.atSeconds < firstCreditAfter))
+                firstCreditAfter = l.atSeconds;
+        }
+        std::printf("store restarted      down from %.1f s to %.1f s%s: %lld credits arrived meanwhile; the first "
+                    "after it %.2f s after the restart\n",
+                    faults.storeDownAt, faults.storeUpAt, faults.storeRestarted ? "" : " (DID NOT START AGAIN)",
+                    (long long)creditsWhileDown, firstCreditAfter < 0 ? -1.0 : firstCreditAfter - faults.storeUpAt);
+    }
     int failedScrapes = 0;
     std::vector<float> scrapeMs;
     for (double s : scrapes) {
@@ -678,11 +711,18 @@ int main(int argc, char** argv) {
                     coresBetween(samples, from, to), double(wal) / (1 << 20));
     }
 
-    const bool flat = attached || lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
+    const bool oneSqlite = a.store.empty() && a.processes == 1;
+    const bool flat = attached || !oneSqlite || lastThird <= firstThird * (1 + kCpuDrift) + 0.02;
     const bool scrapesOk = failedScrapes == 0 && worstScrape <= kScrapeGoalMs;
+    const bool latencyOk = a.faulty() || (p99 <= (a.store.empty() ? kP99GoalMs : kP99GoalPostgresMs) && worst <= kWorstGoalMs);
+    const bool storedOk = a.store.empty() || (stored.read && stored.disagreeing == 0 && stored.unbacked == 0 &&
+                                              stored.overWagered == 0);
+    const bool faultsOk = (!a.faulty() && losses == 0) ||
+                          (a.faulty() && away == 0 && creditsWhileDown == 0 && faults.storeRestarted &&
+                           (a.killAt <= 0 || worstReconnect <= kReconnectGoalMs));
     const bool ok = lost == 0 && all.unexpected == 0 && all.errors == 0 && booksWrong == 0 && totalsAgree &&
-                    troubles.empty() && p99 <= (a.store.empty() ? kP99GoalMs : kP99GoalPostgresMs) && worst <= kWorstGoalMs && cores <= kCpuGoalCores &&
-                    flat && walMax <= kWalGoalBytes && scrapesOk;
+                    (a.faulty() || troubles.empty()) && latencyOk && (!oneSqlite || cores <= kCpuGoalCores) && flat &&
+                    walMax <= kWalGoalBytes && scrapesOk && storedOk && faultsOk;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

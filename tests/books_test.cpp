@@ -29,13 +29,13 @@
 #include "support/admin_line.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
+#include "support/room_books.h"
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFramesPerMinute = 3600;
 // Room 1 at its first multiplier, the only one the operator leaves unlocked below, where the
 // station starts; the player never changes it here. (A larger bet would outrun the 3000
 // coins while credits are on their way.)
@@ -43,31 +43,6 @@ constexpr int kBet = 1;
 constexpr int kLevel10 = 61100;  // the experience that starts level 10 (42420 more to level 11)
 constexpr int kMissionFish = 0;  // a small fish of room 1 that swims by all the time
 
-// The client's books, from its line on leaving the room.
-struct ClientBooks {
-    int64_t bets = -1, betCoins = -1, credits = -1, creditCoins = -1, coins = -1;
-};
-ClientBooks clientBooks(const PlayerProcess& p) {
-    ClientBooks b;
-    const auto lines = p.outputLines("books: ");
-    if (lines.empty()) return b;
-    std::smatch m;
-    if (std::regex_search(lines.back(), m,
-                          std::regex("(-?\\d+) bets for (-?\\d+) coins, (-?\\d+) credits applied for (-?\\d+) "
-                                     "coins; coins now (-?\\d+)"))) {
-        b = {std::stoll(m[1]), std::stoll(m[2]), std::stoll(m[3]), std::stoll(m[4]), std::stoll(m[5])};
-    }
-    return b;
-}
-
-// The server's books of the account, from its store (read once the server has stopped).
-struct ServerBooks {
-    int64_t coins = -1, wagered = -1, catches = -1, catchCoins = -1;
-    int64_t refunds = -1, refundCoins = -1;
-    int64_t ledgerCoins = -1;  // every ledger row's coins: the start row, operator grants, credits, refunds
-    int64_t diamonds = -1, experience = -1, level = -1;
-    int64_t skills = -1, missions = -1, levelUps = -1;  // ledger rows of these kinds
-};
 ServerBooks serverBooks(const std::filesystem::path& db, const std::string& account) {
     ServerBooks b;
     sqlite3* h = nullptr;
@@ -109,25 +84,11 @@ ServerBooks serverBooks(const std::filesystem::path& db, const std::string& acco
     return b;
 }
 
-// The held finger swept over the water for `minutes` and `extraSteps` half-seconds.
-std::string sweep(int minutes, int extraSteps, int phase = 0) {
-    std::ostringstream s;
-    const int steps = minutes * kFramesPerMinute / 30 + extraSteps;
-    for (int i = 0; i < steps; ++i) {
-        const int k = i + phase;
-        s << "move " << 120 + (k * 37) % 780 << " " << 220 + (k * 53) % 480 << "\nwait 30\n";
-    }
-    return s.str();
-}
-
 // Holding the finger down and sweeping it over the water for `minutes`, then letting go and
 // waiting for the last credits.
 std::string holdFire(int minutes, int phase) {
     return "down 512 400\n" + sweep(minutes, 0, phase) + "up 512 400\nwait 600\nawait-credits 10\n";
 }
-
-// The leave dialog and its OK button.
-constexpr const char* kLeave = "key back\nwait 40\ntap 512 288\nwait 5\n";
 
 // A headless run plays ten minutes in a few seconds of real time: the server's pacing of
 // boss payments by the clock is off for it (everything else stands).

@@ -60,6 +60,8 @@ net::NetSettings netSettingsFrom(const eng::Settings& s) {
     namespace k = ::settings;
     net::NetSettings n;
     n.serverHost = s.get(k::kServerHost) + ":" + std::to_string(s.get(k::kServerPort));
+    if (const std::string second = s.get(k::kSecondServerHost); !second.empty())
+        n.secondServerHost = second + ":" + std::to_string(s.get(k::kSecondServerPort));
     n.connectivityCheckUrl = s.get(k::kConnectivityCheckUrl);
     n.tcpConnectTimeoutMs = s.get(k::kConnectTimeoutSeconds) * 1000;
     n.httpConnectTimeoutS = s.get(k::kConnectTimeoutSeconds);

@@ -116,9 +116,7 @@ bool LoadRes::init() {
 
 bool LoadRes::connectGame() {
     net::TcpClientSocket& socket = net::gameSocket();
-    socket.CloseSocket();
-    const std::optional<uint16_t> port = net::portFromText(LogoState::gGPortStr);
-    if (!port || socket.ConnectServer(LogoState::gGIpStr.c_str(), *port) != 1) {
+    if (!failover.connect(socket)) {
         eng::log("loading: cannot connect to the game server at %s:%s", LogoState::gGIpStr.c_str(),
                  LogoState::gGPortStr.c_str());
         return false;

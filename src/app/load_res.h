@@ -26,6 +26,7 @@
 #include "net/frame_taker.h"
 #include "state/load_res_state.h"
 #include "net/retry_pace.h"
+#include "net/server_failover.h"
 
 class LoadRes : public eng::Layer, public LoadResState {
 public:
@@ -89,6 +90,7 @@ private:
     int step = 0;
     int ticks = 0;
     net::RetryPace reconnectPace{kReconnectTicks};
+    net::ServerFailover failover{net::ServerLink::Game};
     float tickTime = 0;  // frame time since the last tick
     bool ready = false;
     bool failed = false;

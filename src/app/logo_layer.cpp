@@ -15,6 +15,7 @@
 #include "net/connections.h"
 #include "net/net_settings.h"
 #include "net/server_addresses.h"
+#include "net/server_failover.h"
 #include "state/game_hall_state.h"
 
 namespace {
@@ -70,21 +71,9 @@ void LogoLayer::onExit() {
 
 bool LogoLayer::learnAddresses(std::string& problem) {
     const net::NetSettings& settings = net::currentSettings();
-    net::ServerAddresses a;
-    if (!net::requestServerAddresses(settings, a)) {
-        problem = "the address request to " + settings.serverHost + " failed";
-    } else {
-        problem = net::unusableAddresses(a);
-    }
-    if (!problem.empty()) {
-        eng::log("start-up: no servers to play on: %s (address server %s)", problem.c_str(), settings.serverHost.c_str());
-        return false;
-    }
-    gHIpStr = a.hallIp;
-    gHPortStr = std::to_string(a.hallPort);
-    gGIpStr = a.gameIp;
-    gGPortStr = std::to_string(a.gamePort);
-    return true;
+    if (net::learnServerAddresses(settings, problem)) return true;
+    eng::log("start-up: no servers to play on: %s", problem.c_str());
+    return false;
 }
 
 void LogoLayer::loadIpAndPort(float) {

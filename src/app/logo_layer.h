@@ -49,9 +49,10 @@ public:
     // The path archive in the writable directory (see installPathArchive).
     static void copyZip();
 
-    // Learns the server addresses over HTTP into gHIpStr ... gGPortStr. False, with what
-    // is wrong in `problem` (logged with the server's address), when the request failed or
-    // its answer names no usable hall and game server.
+    // Learns the server addresses over HTTP into gHIpStr ... gGPortStr, from the address
+    // endpoint or, when it gives no usable answer, from the second one of the settings.
+    // False, with what each endpoint gave in `problem` (logged, naming the endpoints), when
+    // none named a usable hall and game server.
     static bool learnAddresses(std::string& problem);
 
     enum class Fault { None, NoServer, NoAnswer, AccountRefused, OldAccountLost, StoreUnwritable };

@@ -15,6 +15,9 @@ using eng::StringSetting;
 // HTTP endpoints of the game server (address request, room packages, odds files).
 inline constexpr StringSetting kServerHost{"serverHost", "127.0.0.1"};
 inline constexpr IntSetting kServerPort{"serverPort", 8080, 1, 65535};
+// A second address endpoint, asked when the first does not answer; none while the host is empty.
+inline constexpr StringSetting kSecondServerHost{"secondServerHost", ""};
+inline constexpr IntSetting kSecondServerPort{"secondServerPort", 8080, 1, 65535};
 // Target of the connectivity check made before a match (a full http or https URL).
 inline constexpr StringSetting kConnectivityCheckUrl{"connectivityCheckUrl",
                                                      "http://127.0.0.1:8080/"};

@@ -38,6 +38,7 @@
 #include "hall/mission.h"
 #include "state/game_scene_state.h"
 #include "net/retry_pace.h"
+#include "net/server_failover.h"
 
 namespace net {
 class TcpClientSocket;
@@ -270,4 +271,5 @@ private:
     bool m_wasLost = false;
     int m_keepAliveCount = 0;
     net::RetryPace m_reconnectPace{kReconnectFrames};
+    net::ServerFailover m_failover{net::ServerLink::Game};
 };

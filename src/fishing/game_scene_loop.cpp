@@ -20,7 +20,6 @@
 #include "net/game_messages.h"
 #include "net/stored_account.h"
 #include "state/game_hall_state.h"
-#include "state/logo_state.h"
 
 void GameScene::updateScence(float dt) {
     if (m_closing) return;
@@ -137,10 +136,8 @@ void GameScene::reconnect() {
         return;
     }
     if (!m_reconnectPace.due()) return;
-    socket.CloseSocket();
-    const int port = std::atoi(LogoState::gGPortStr.c_str());
-    if (LogoState::gGIpStr.empty() || port <= 0 || port > 65535) return;
-    if (socket.ConnectServer(LogoState::gGIpStr.c_str(), static_cast<uint16_t>(port)) != 1) return;
+    // (After a few failures the address endpoint is asked where to go.)
+    if (!m_failover.connect(socket)) return;
     m_reconnectPace.restart();
     eng::log("game: connected again at frame %llu; logging in",
              static_cast<unsigned long long>(eng::Conductor::instance().getTotalFrames()));

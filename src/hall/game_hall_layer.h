@@ -26,6 +26,7 @@
 #include "hall/room_rules.h"
 #include "net/frame_taker.h"
 #include "net/retry_pace.h"
+#include "net/server_failover.h"
 #include "state/game_hall_state.h"
 
 namespace net {
@@ -221,6 +222,7 @@ private:
     float fishTimer = 0;
     int reconnectFrames = 0;
     net::RetryPace reconnectPace{1};  // the real-time gap between attempts
+    net::ServerFailover failover{net::ServerLink::Hall};  // another process when this one has gone
     int scopeFileGrade = 0;
     int laserFileGrade = 0;
     int loginDays = 0;

@@ -17,23 +17,13 @@
 #include "net/connections.h"
 #include "net/hall_messages.h"
 #include "net/stored_account.h"
-#include "state/logo_state.h"
 
 namespace {
 
-std::optional<uint16_t> hallPort() {
-    const int port = std::atoi(LogoState::gHPortStr.c_str());
-    if (port <= 0 || port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
-}
-
 // Connects the hall connection and logs in; false when no connection could be made.
-bool connectAndLogIn() {
+bool connectAndLogIn(net::ServerFailover& failover) {
     net::TcpClientSocket& socket = net::hallSocket();
-    socket.CloseSocket();
-    const std::optional<uint16_t> port = hallPort();
-    if (LogoState::gHIpStr.empty() || !port) return false;
-    if (socket.ConnectServer(LogoState::gHIpStr.c_str(), *port) != 1) return false;
+    if (!failover.connect(socket)) return false;
     net::hall::sendLogin(socket, net::storedAccount());
     return true;
 }
@@ -64,7 +54,7 @@ void GameHallLayer::RefreshDiamond(int delta) {
 
 void GameHallLayer::tcpRequestTimer(float) {
     if (!net::hallSocket().IsConnect()) {
-        if (connectAndLogIn()) {
+        if (connectAndLogIn(failover)) {
             eng::log("hall: connected and logged in again");
         } else {
             bNetOver = 0;
@@ -82,7 +72,7 @@ void GameHallLayer::reconnect() {
     if (++reconnectFrames % kReconnectFrames != 0) return;
     reconnectFrames = 0;
     if (!reconnectPace.due()) return;  // every tenth frame, but never more than once a second
-    if (!connectAndLogIn()) return;
+    if (!connectAndLogIn(failover)) return;
     reconnectPace.restart();
     reconnectSign->setVisible(false);
     bNetOver = 0;

@@ -9,6 +9,9 @@ namespace net {
 struct NetSettings {
     // Host and port of the HTTP endpoints (address request, room packages, odds files).
     std::string serverHost = "127.0.0.1:8080";
+    // Host and port of a second address endpoint, asked when the first does not answer
+    // (at start-up, and when the server process in use has gone away). Empty: none.
+    std::string secondServerHost;
     // Target of the connectivity check before a match (a full URL).
     std::string connectivityCheckUrl = "http://127.0.0.1:8080/";
 

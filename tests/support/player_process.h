@@ -62,11 +62,16 @@ public:
     std::filesystem::path writable() const { return m_dir / "w"; }
     std::filesystem::path file(const std::string& name) const { return m_dir / name; }
 
-    // The settings file of the writable directory: the HTTP endpoints on `httpPort`.
-    void aimAt(uint16_t httpPort) {
-        std::ofstream(writable() / "settings.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-            << "<key>serverPort</key><integer>" << httpPort << "</integer>"
+    // The settings file of the writable directory: the HTTP endpoints on `httpPort`, and a
+    // second address endpoint on `secondHttpPort` when it is not 0.
+    void aimAt(uint16_t httpPort, uint16_t secondHttpPort = 0) {
+        std::ofstream settings(writable() / "settings.plist");
+        settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            << "<key>serverPort</key><integer>" << httpPort << "</integer>";
+        if (secondHttpPort != 0)
+            settings << "<key>secondServerHost</key><string>127.0.0.1</string>"
+                     << "<key>secondServerPort</key><integer>" << secondHttpPort << "</integer>";
+        settings
             << "<key>connectivityCheckUrl</key><string>http://127.0.0.1:" << httpPort << "/</string>"
             << "<key>connectTimeoutSeconds</key><integer>2</integer>"
             << "<key>requestTimeoutSeconds</key><integer>5</integer></dict></plist>\n";

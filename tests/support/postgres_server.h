@@ -117,6 +117,8 @@ public:
     }
 
     const std::string& bin() const { return m_bin; }
+    // The cluster's folder: the data, and the server's log in server.log.
+    const std::filesystem::path& folder() const { return m_dir; }
     uint16_t port() const { return m_port; }
     const std::string& error() const { return m_error; }
 
