@@ -44,7 +44,7 @@ public:
     struct Config {
         ClusterAddress self;
         std::vector<ClusterAddress> listed;
-        int leaseSeconds = 3;
+        int leaseSeconds = 2;
         Post post;
         Lost lost;
         Warn warn;

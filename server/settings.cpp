@@ -376,7 +376,7 @@ Settings Settings::defaults() {
     s.metricsBind = "127.0.0.1";
     // A killed process's players reconnect elsewhere within a few seconds: its leases must
     // be free by then, and a beat a second keeps the database's work small.
-    s.clusterLeaseSeconds = 3;
+    s.clusterLeaseSeconds = 2;
     return s;
 }
 

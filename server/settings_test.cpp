@@ -141,7 +141,7 @@ TEST(Settings, EveryMatchTierAcceptsTheGamesStartingMultipliers) {
 
 TEST(Settings, ClusterLeaseAndListedProcesses) {
     Settings s = Settings::defaults();
-    EXPECT_EQ(s.clusterLeaseSeconds, 3);
+    EXPECT_EQ(s.clusterLeaseSeconds, 2);
     EXPECT_TRUE(s.clusterAddresses.empty());
     std::string error;
     ASSERT_TRUE(s.parse("cluster.lease_seconds = 5\ncluster.addresses = 10.0.0.1:7001:7002, 10.0.0.2:8001:8002\n", error))
