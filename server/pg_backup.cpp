@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/pg_conninfo.h"
+#include "server/pg_message.h"
 
 extern char** environ;
 
@@ -30,25 +31,20 @@ bool environmentOf(const std::string& conninfo, std::map<std::string, std::strin
     return true;
 }
 
-std::string firstLineOf(const char* message) {
-    std::string s = message ? message : "";
-    return s.substr(0, s.find('\n'));
-}
-
 // The store answers and holds the server's tables: a wrong string or an empty database is
 // told apart from a pg_dump failure.
 bool isReefshotDatabase(const std::string& conninfo, std::string& error) {
     PGconn* db = PQconnectdb(conninfo.c_str());
     bool ok = db && PQstatus(db) == CONNECTION_OK;
     if (!ok) {
-        error = "cannot connect to the PostgreSQL store: " + (db ? firstLineOf(PQerrorMessage(db)) : "out of memory");
+        error = "cannot connect to the PostgreSQL store: " + (db ? firstLine(PQerrorMessage(db)) : "out of memory");
     } else {
         PGresult* r = PQexec(db, "SELECT to_regclass('accounts') IS NOT NULL AND to_regclass('ledger') IS NOT NULL");
         ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
         if (!ok)
             error = PQresultStatus(r) == PGRES_TUPLES_OK ? "the PostgreSQL database holds no reefshot store"
                                                          : "cannot read the PostgreSQL store: " +
-                                                               firstLineOf(PQerrorMessage(db));
+                                                               firstLine(PQerrorMessage(db));
         PQclear(r);
     }
     PQfinish(db);

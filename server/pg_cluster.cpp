@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "server/pg_message.h"
+
 namespace server {
 namespace {
 
@@ -64,12 +66,6 @@ struct Result {
     std::string text(int row, int col) const { return PQgetvalue(r, row, col); }
     int64_t number(int row, int col) const { return std::strtoll(PQgetvalue(r, row, col), nullptr, 10); }
 };
-
-std::string firstLine(const char* message) {
-    std::string s = message ? message : "";
-    const auto nl = s.find('\n');
-    return nl == std::string::npos ? s : s.substr(0, nl);
-}
 
 std::string idArray(const std::unordered_set<int64_t>& ids) {
     std::string out = "{";

@@ -5,16 +5,9 @@
 
 #include <cassert>
 
+#include "server/pg_message.h"
+
 namespace server {
-namespace {
-
-std::string firstLine(const char* message) {
-    std::string s = message ? message : "";
-    const auto nl = s.find('\n');
-    return nl == std::string::npos ? s : s.substr(0, nl);
-}
-
-}  // namespace
 
 bool PgPipeline::enter() {
     // Non-blocking sends: a long turn's statements must never leave both sides writing at

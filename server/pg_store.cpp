@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "server/pg_message.h"
+
 namespace server {
 namespace {
 
@@ -170,12 +172,6 @@ struct Result {
     PGresult* r;
     ~Result() { PQclear(r); }
 };
-
-std::string firstLine(const char* message) {
-    std::string s = message ? message : "";
-    const auto nl = s.find('\n');
-    return nl == std::string::npos ? s : s.substr(0, nl);
-}
 
 }  // namespace
 
