@@ -162,6 +162,8 @@ public:
     eng::Sprite* getGlow() const { return m_glow.get(); }
 
 private:
+    // A skill button's press: its sound, then the skill bar.
+    void pressSkill(skills::SkillKind kind);
     void buildDisplay();
     void buildLevelDisplay();
     // The level plate, title and bar from one computation over the stored experience.

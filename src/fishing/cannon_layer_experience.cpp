@@ -122,27 +122,13 @@ void CannonLayer::updateDapao() {
     if (m_skills) m_skills->showGrades();
 }
 
-void CannonLayer::menuDingping(eng::Ref*) {
+void CannonLayer::pressSkill(skills::SkillKind kind) {
     GameBeginServices::buttonSound();
-    if (m_skills) m_skills->press(skills::SkillKind::Freeze);
+    if (m_skills) m_skills->press(kind);
 }
 
-void CannonLayer::menuJiasu(eng::Ref*) {
-    GameBeginServices::buttonSound();
-    if (m_skills) m_skills->press(skills::SkillKind::SpeedUp);
-}
-
-void CannonLayer::menuFanWei(eng::Ref*) {
-    GameBeginServices::buttonSound();
-    if (m_skills) m_skills->press(skills::SkillKind::Scope);
-}
-
-void CannonLayer::menuJiGuang(eng::Ref*) {
-    GameBeginServices::buttonSound();
-    if (m_skills) m_skills->press(skills::SkillKind::Laser);
-}
-
-void CannonLayer::menuVipPao(eng::Ref*) {
-    GameBeginServices::buttonSound();
-    if (m_skills) m_skills->press(skills::SkillKind::Vip);
-}
+void CannonLayer::menuDingping(eng::Ref*) { pressSkill(skills::SkillKind::Freeze); }
+void CannonLayer::menuJiasu(eng::Ref*) { pressSkill(skills::SkillKind::SpeedUp); }
+void CannonLayer::menuFanWei(eng::Ref*) { pressSkill(skills::SkillKind::Scope); }
+void CannonLayer::menuJiGuang(eng::Ref*) { pressSkill(skills::SkillKind::Laser); }
+void CannonLayer::menuVipPao(eng::Ref*) { pressSkill(skills::SkillKind::Vip); }
