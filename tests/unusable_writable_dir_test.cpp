@@ -16,24 +16,16 @@
 #include "engine/resource/scratch_fs_test_support.h"
 #include "support/game_client.h"
 #include "support/player_process.h"
+#include "support/room_books.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The leave dialog and its OK button.
-constexpr const char* kLeave = "key back\nwait 40\ntap 512 288\nwait 5\n";
 // Into room 1, a few seconds of fire on hold, out again.
-std::string playAndLeave() {
-    std::string script = "await-room\ndown 512 400\n";
-    for (int k = 0; k < 40; ++k) {
-        script += "move " + std::to_string(120 + (k * 37) % 780) + " " + std::to_string(220 + (k * 53) % 480) +
-                  "\nwait 30\n";
-    }
-    return script + "up 512 400\nwait 120\nawait-credits 10\n" + kLeave;
-}
-const std::string kPlayAndLeave = playAndLeave();
+const std::string kPlayAndLeave =
+    "await-room\ndown 512 400\n" + sweep(0, 40) + "up 512 400\nwait 120\nawait-credits 10\n" + kLeave;
 
 // Every file under `dir` with its bytes, the filler of a full ScratchFs left out.
 std::map<std::string, std::string> filesUnder(const fs::path& dir) {
