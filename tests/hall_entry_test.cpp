@@ -41,12 +41,7 @@ TEST_F(HallEntryTest, BrokeInARoomTheHallIsWhereTheWaysBackAre) {
     // The day's login window is closed unclaimed; room 1 is unlocked for free, entered,
     // played a little; the server then takes every coin.
     const std::string script =
-        "run-real 1.5\n"
-        "tap 934 615\nwait 10\n"    // the login window's close button
-        "tap 512 422\nwait 30\n"     // the centred card: room 1 is locked
-        "tap 512 288\nwait 30\n"     // OK of the unlock confirmation (free)
-        "tap 512 422\n"              // enter
-        "await-room\n"
+        std::string("run-real 1.5\n") + kRoomOneFromTheHall +
         "tap 512 500\nwait 20\ntap 300 500\nwait 20\n"
         "await-credits\n"
         "await-file " + go + "\n"

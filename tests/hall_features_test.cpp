@@ -94,13 +94,7 @@ TEST_F(HallFeaturesTest, TheOnlineRewardIsPaidOnceAndARepeatedClaimIsRefused) {
 
     // Room 1 (free) is entered; 31 s of fishing open the box; claim 1 is taken.
     const std::string enter =
-        "run-real 1.5\n"
-        "tap 934 615\nwait 10\n"    // the login window's close button
-        "tap 512 422\nwait 30\n"    // the centred card: room 1 is locked
-        "tap 512 288\nwait 30\n"    // OK of the unlock confirmation (free)
-        "tap 512 422\n"             // enter
-        "await-room\n"
-        "wait 1860\n";
+        std::string("run-real 1.5\n") + kRoomOneFromTheHall + "wait 1860\n";
     const std::string claim =
         "tap 969 593\nwait 30\n"    // the reward box
         "tap 254 222\n";            // claim 1 of the window

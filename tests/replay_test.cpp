@@ -32,12 +32,8 @@ protected:
     static std::string session(const fs::path& out) {
         const std::string at = out.string() + "/";
         return "run-real 1.5\n"
-               "dump " + at + "hall.json\nscreenshot " + at + "hall.png\n"
-               "tap 934 615\nwait 10\n"  // the login reward window's close button
-               "tap 512 422\nwait 30\n"  // the centred card: room 1 is locked
-               "tap 512 288\nwait 30\n"  // OK of the unlock confirmation (free)
-               "tap 512 422\n"           // enter
-               "await-room\n"
+               "dump " + at + "hall.json\nscreenshot " + at + "hall.png\n" +
+               kRoomOneFromTheHall +
                "run-real 1\n"
                "dump " + at + "room.json\nscreenshot " + at + "room.png\n"
                "down 512 420\nrun-real 8\nup 512 420\n"

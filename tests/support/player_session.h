@@ -20,6 +20,15 @@
 
 namespace e2e {
 
+// From the hall of a first start into room 1: the day's login window closed unclaimed, the
+// room's card (locked), its unlock (free) confirmed, the card again, and the room.
+inline constexpr const char* kRoomOneFromTheHall =
+    "tap 934 615\nwait 10\n"  // the login window's close button
+    "tap 512 422\nwait 30\n"  // the centred card: room 1 is locked
+    "tap 512 288\nwait 30\n"  // OK of the unlock confirmation (free)
+    "tap 512 422\n"           // enter
+    "await-room\n";
+
 class PlayerSessionTest : public EndToEndTest {
 protected:
     void SetUp() override {
